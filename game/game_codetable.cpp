@@ -1,0 +1,3 @@
+#include "game_codetable.h"
+
+void VortaneGame_Register() {}
