@@ -63,24 +63,44 @@ struct TextBuffer {
     TextBuffer& Append(const char* text);
 };
 
+// A new array: reference count 1, the given owner, no rows.
 ValueArray* ValueArray_Create(const Value* owner);
+// A copy with count 1 and the new owner; the caller's reference to `array`
+// moves to the clone. Null gives null.
 ValueArray* ValueArray_Clone(ValueArray* array, const Value* newOwner);
 
+// Releases what v holds: a string's block (v stays a string without text) or
+// one reference to its array (v becomes real, its real field untouched).
 void Value_Free(Value* v);
+// dst becomes a copy of src. dst's array or string is not released first: the
+// caller frees dst when it may hold an array, or a string while src is not one.
+// A string block already in dst is reused when the text fits.
 void Value_Copy(Value* dst, const Value* src);
+// As Value_Copy, but an array is cloned (owner dst); nested arrays are shared.
 void Value_DeepCopy(Value* dst, const Value* src);
+// dst (empty) gets the element, or src whole for index -1 or a non-array src.
+// Out of range: dst is real 0, ArrayIndexFailure is filled, false.
 bool Value_GetArrayElement(Value* dst, Value* src, int32_t index);
+// Assignment into a variable with an optional index; src may be dst itself or
+// one of its elements. The array's owner writes in place even when it is shared.
 void Value_SetArrayElement(Value* dst, Value* src, int32_t index);
+// The element slot to write into, growing the array and unsharing it first;
+// null for a negative row or column.
 Value* Value_ArrayElementForWrite(Value* v, int32_t index);
 
+// The binary form of a value: kind word, then the real and string, or the rows.
 void Value_WriteToBuffer(const Value* v, IBuffer* buffer);
+// Reads that form into v, overwriting it without releasing what it held.
 void Value_ReadFromBuffer(Value* v, IBuffer* buffer);
+// Length + 1 as an unsigned 32-bit number, then the text.
 void VMDebug_WriteString(IBuffer* buffer, const char* text);
 
-// Growable text held in three variables of the caller.
+// Growable text held in three variables of the caller (write cursor, block
+// start, capacity); all three may start null/0. The cursor rests on the NUL.
 void Value_ToText(char** cursor, char** start, int32_t* capacity, const Value* v);
 void Code_AppendText(char** cursor, char** start, int32_t* capacity, const char* text);
 
+// Uncleared engine block for the compiled game code.
 void* Code_Alloc(int32_t size);
 void Code_FreeBlock(void* block);
 
