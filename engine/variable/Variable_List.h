@@ -1,0 +1,73 @@
+// A small hash table of variables by id: an instance's further variables, the
+// globals and the locals of bytecode calls. Nodes are recycled through one
+// free list shared by every list, so lists that are emptied and refilled
+// stop allocating once warm.
+#pragma once
+
+#include <cstdint>
+
+#include "code/Code_Main.h"
+
+class IBuffer;
+struct tagIConsole;
+
+constexpr int32_t VARIABLE_LIST_BUCKETS = 64;
+// What a read of a missing variable yields when missing variables are errors.
+constexpr double VARIABLE_MISSING_VALUE = 12345678.9;
+
+struct CVariableNode {
+    CVariableNode* next;    // in the bucket chain
+    CVariableNode* nextAll; // in the all-nodes chain; the free-list link while free
+    Value value;
+    int32_t id;
+};
+
+class CVariableList {
+public:
+    CVariableList();
+    virtual ~CVariableList();
+    CVariableList(const CVariableList&) = delete;
+    CVariableList& operator=(const CVariableList&) = delete;
+
+    // Reads element index (-1: the whole value) of variable id into out,
+    // which is overwritten without being released.
+    bool Get(int32_t id, int32_t index, Value* out);
+    void Set(int32_t id, int32_t index, Value* in);
+    CVariableNode* FindOrCreate(int32_t id);
+    // The node of id, or null.
+    CVariableNode* Find(int32_t id) const;
+    void Clear();
+    // Replaces this list with deep copies of other's variables.
+    void CopyFrom(const CVariableList& other);
+
+    // Saved-game form.
+    void Save(IBuffer* buffer) const;
+    void Load(IBuffer* buffer);
+
+    // The error dump: one "name(id) = value" line per variable.
+    void Print(tagIConsole* console) const;
+    static void PrintValue(tagIConsole* console, const Value* value);
+
+    // The answer for a variable that is not there: real 0 and true, or
+    // VARIABLE_MISSING_VALUE and false when missing variables are errors.
+    static bool Missing(Value* out);
+
+    int32_t Count() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
+
+    CVariableNode* m_buckets[VARIABLE_LIST_BUCKETS];
+    CVariableNode* m_all; // newest first
+    int32_t m_count;
+
+private:
+    CVariableNode* AddNode(int32_t id);
+};
+
+// The game option that makes reading a never-set variable an error.
+void Variable_SetMissingIsError(bool on);
+bool Variable_MissingIsError();
+
+// Nodes waiting on the free list, and a way to give them back to the
+// allocator once no list is in use (engine shutdown).
+int32_t VariableList_FreeNodeCount();
+void VariableList_FreePool();
