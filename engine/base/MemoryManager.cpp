@@ -25,46 +25,52 @@ OutOfMemoryNotifier g_notifier = DefaultNotifier;
 void DefaultDumpSink(const char* line) { std::fputs(line, stdout); }
 MemoryDumpSink g_dumpSink = DefaultDumpSink;
 
-#ifndef NDEBUG
-// Debug builds know every live block, so a pointer that did not come from the
-// allocator is caught before its header is read.
-std::mutex g_liveMutex;
-std::set<const unsigned char*>& LiveBlocks() {
-    static std::set<const unsigned char*>* s = new std::set<const unsigned char*>();
-    return *s;
-}
-void TrackBlock(const void* p) {
-    std::lock_guard<std::mutex> lock(g_liveMutex);
-    LiveBlocks().insert(static_cast<const unsigned char*>(p));
-}
-void UntrackBlock(const void* p) {
-    std::lock_guard<std::mutex> lock(g_liveMutex);
-    LiveBlocks().erase(static_cast<const unsigned char*>(p));
-}
-// True when p is a live block or lies within the interior range of one.
-bool IsTracked(const void* p, bool allowInterior) {
-    std::lock_guard<std::mutex> lock(g_liveMutex);
-    auto& live = LiveBlocks();
-    auto* q = static_cast<const unsigned char*>(p);
-    auto it = live.upper_bound(q);
-    if (it == live.begin()) return false;
-    --it;
-    if (*it == q) return true;
-    return allowInterior && q - *it < static_cast<ptrdiff_t>(kInteriorLimit);
-}
-#else
-void TrackBlock(const void*) {}
-void UntrackBlock(const void*) {}
-#endif
+const unsigned char* Bytes(const void* p) { return static_cast<const unsigned char*>(p); }
 
 const MemoryBlockHeader* HeaderOf(const void* p) {
-    return reinterpret_cast<const MemoryBlockHeader*>(static_cast<const unsigned char*>(p) - kHeader);
+    return reinterpret_cast<const MemoryBlockHeader*>(Bytes(p) - kHeader);
 }
 
 bool HasMarks(const void* p) {
     const MemoryBlockHeader* h = HeaderOf(p);
     return h->mark1 == MemoryManager::kMark1 && h->mark2 == MemoryManager::kMark2;
 }
+
+#ifndef NDEBUG
+// Debug builds know every live block, so a pointer that did not come from the
+// allocator is recognised without reading the memory in front of it.
+std::mutex g_liveMutex;
+std::set<const unsigned char*>& LiveBlocks() {
+    static auto* live = new std::set<const unsigned char*>(); // outlives every static destructor
+    return *live;
+}
+void TrackBlock(const void* p) {
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    LiveBlocks().insert(Bytes(p));
+}
+void UntrackBlock(const void* p) {
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    LiveBlocks().erase(Bytes(p));
+}
+bool IsLiveBlock(const void* p) {
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    return LiveBlocks().count(Bytes(p)) != 0;
+}
+// True when the 32-bit word in front of p lies inside a live block's data.
+bool WordBeforeIsInsideBlock(const void* p) {
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    auto& live = LiveBlocks();
+    auto it = live.upper_bound(Bytes(p));
+    if (it == live.begin()) return false;
+    --it;
+    ptrdiff_t offset = Bytes(p) - *it;
+    return offset >= static_cast<ptrdiff_t>(sizeof(int32_t)) &&
+           offset <= static_cast<ptrdiff_t>(static_cast<uint32_t>(HeaderOf(*it)->size) & kSizeMask);
+}
+#else
+void TrackBlock(const void*) {}
+void UntrackBlock(const void*) {}
+#endif
 
 void OnNewFailure() { MemoryManager_OutOfMemory(); }
 
@@ -81,6 +87,8 @@ void MemoryManager_SetDumpSink(MemoryDumpSink sink) { g_dumpSink = sink ? sink :
     std::_Exit(-1);
 }
 
+// Failed operator new reaches the same handler; the allocator checks its own
+// C run-time calls, since malloc has no handler on this platform.
 void MemoryManager_Init() { std::set_new_handler(OnNewFailure); }
 void MemoryManager_Shutdown() {}
 
@@ -93,31 +101,29 @@ void MemoryManager_DumpTotal() {
 }
 
 bool MemoryManager::IsBlock(const void* p) {
+    if (p == nullptr) return false;
 #ifndef NDEBUG
-    if (!IsTracked(p, false)) return false;
+    if (!IsLiveBlock(p)) return false;
 #endif
-    return p != nullptr && HasMarks(p);
+    return HasMarks(p);
 }
 
 bool MemoryManager::IsInterior(const void* p) {
     if (p == nullptr) return false;
 #ifndef NDEBUG
-    if (!IsTracked(p, true)) return false;
+    if (!WordBeforeIsInsideBlock(p)) return false;
 #endif
     int32_t w;
-    std::memcpy(&w, static_cast<const unsigned char*>(p) - sizeof(int32_t), sizeof w);
+    std::memcpy(&w, Bytes(p) - sizeof(int32_t), sizeof w);
     if (w >= 0) return false;
     uint32_t offset = static_cast<uint32_t>(w) & kSizeMask;
-    if (offset >= kInteriorLimit || offset == 0) return false;
-    const void* start = static_cast<const unsigned char*>(p) - offset;
-#ifndef NDEBUG
-    if (!IsTracked(start, false)) return false;
-#endif
-    return HasMarks(start);
+    if (offset == 0 || offset >= kInteriorLimit) return false;
+    return IsBlock(Bytes(p) - offset);
 }
 
 void* MemoryManager::Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear) {
     if (size == 0) return nullptr;
+    // The header holds the size in 31 bits; a larger block cannot be described.
     if (size > kSizeMask - kHeader) MemoryManager_OutOfMemory();
     auto* raw = static_cast<unsigned char*>(std::malloc(size + kHeader));
     if (raw == nullptr) MemoryManager_OutOfMemory();
@@ -144,7 +150,7 @@ void MemoryManager::Free(void* p) {
         --s_count;
         UntrackBlock(p);
         auto* h = reinterpret_cast<MemoryBlockHeader*>(static_cast<unsigned char*>(p) - kHeader);
-        h->mark1 = h->mark2 = 0; // a second free of the same block is then caught
+        h->mark1 = h->mark2 = 0; // a stale pointer no longer passes as a block
         std::free(h);
         return;
     }
@@ -170,5 +176,6 @@ void* MemoryManager::ReAlloc(void* p, size_t newSize, const char* file, int line
 
 size_t MemoryManager::GetSize(const void* p) {
     if (p == nullptr) return 0;
+    assert((IsBlock(p) || IsInterior(p)) && "MemoryManager::GetSize of a pointer the allocator did not hand out");
     return static_cast<uint32_t>(HeaderOf(p)->size) & kSizeMask;
 }

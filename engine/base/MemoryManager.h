@@ -35,6 +35,9 @@ public:
     // True when p is the data start of a block with both marks.
     static bool IsBlock(const void* p);
     // True when p lies inside a block as the interior-pointer rule defines it.
+    // Every pointer handed to the allocator must come from it: only debug
+    // builds, which track the live blocks, can tell a foreign pointer without
+    // reading the memory in front of it, and they stop on one.
     static bool IsInterior(const void* p);
 
     static int64_t BytesInUse() { return s_total; }
@@ -48,6 +51,8 @@ private:
     static inline int64_t s_frameCount = 0;
 };
 
+// Init installs the out-of-memory handler (EngineGlobals_Init calls it first
+// thing); both may run any number of times.
 void MemoryManager_Init();
 void MemoryManager_Shutdown();
 void MemoryManager_DumpTotal();

@@ -1,0 +1,77 @@
+// Doubly linked list of pointers in order of linking; nodes are
+// memory-manager blocks. Objects keep their instance lists in it.
+#pragma once
+
+#include <cstdint>
+
+#include "base/ContainerValue.h"
+#include "base/MemoryManager.h"
+
+template <typename T>
+struct SLinkedListNode {
+    SLinkedListNode* next;
+    SLinkedListNode* prev;
+    T* value;
+};
+
+template <typename T>
+class SLinkedList {
+public:
+    using Node = SLinkedListNode<T>;
+
+    SLinkedList() = default;
+    ~SLinkedList() { Clear(CONTAINER_KEEP_VALUES); }
+    SLinkedList(const SLinkedList&) = delete;
+    SLinkedList& operator=(const SLinkedList&) = delete;
+
+    // Links value after the last node.
+    Node* Add(T* value) {
+        Node* n = static_cast<Node*>(MEM_ALLOC(sizeof(Node), true));
+        n->value = value;
+        n->prev = last;
+        if (last != nullptr) last->next = n;
+        else first = n;
+        last = n;
+        ++count;
+        return n;
+    }
+
+    Node* Find(const T* value) const {
+        for (Node* n = first; n != nullptr; n = n->next)
+            if (n->value == value) return n;
+        return nullptr;
+    }
+
+    // Unlinks the first node holding value; false when none does.
+    bool Remove(const T* value) {
+        Node* n = Find(value);
+        if (n == nullptr) return false;
+        if (n->prev != nullptr) n->prev->next = n->next;
+        else first = n->next;
+        if (n->next != nullptr) n->next->prev = n->prev;
+        else last = n->prev;
+        MEM_FREE(n);
+        --count;
+        return true;
+    }
+
+    // Frees every node; the mode says what becomes of the values.
+    void Clear(int mode = CONTAINER_KEEP_VALUES) {
+        Node* n = first;
+        first = last = nullptr;
+        count = 0;
+        while (n != nullptr) {
+            Node* next = n->next;
+            T* value = n->value;
+            MEM_FREE(n);
+            Container_DisposeValue(value, mode);
+            n = next;
+        }
+    }
+
+    int32_t Count() const { return count; }
+
+    Node* first = nullptr;
+    Node* last = nullptr;
+    int32_t count = 0;
+};
