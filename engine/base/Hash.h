@@ -31,6 +31,7 @@ public:
     // The engine's tables use 512 or 1,024 buckets; any power of two works.
     explicit Hash(int32_t bucketCount = 512) {
         assert(bucketCount > 0 && (bucketCount & (bucketCount - 1)) == 0);
+        if (bucketCount <= 0) bucketCount = 512; // a mask of -1 would index past the buckets
         buckets = static_cast<Bucket*>(MEM_ALLOC(sizeof(Bucket) * static_cast<size_t>(bucketCount), true));
         mask = bucketCount - 1;
     }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/MemoryManager.h"
 
@@ -68,4 +74,94 @@ TEST(MemoryManager, SetLengthGrowsInPlaceIdiom) {
 TEST(MemoryManagerDeathTest, ReAllocOfForeignPointerStops) {
     alignas(16) static unsigned char foreign[64] = {};
     EXPECT_DEATH(MEM_REALLOC(foreign + 16, 8), "foreign pointer");
+}
+
+TEST(MemoryManager, FrameCounterAndTotalDump) {
+    int64_t frames = MemoryManager::FrameCount();
+    MemoryManager::Tick();
+    EXPECT_EQ(MemoryManager::FrameCount(), frames + 1);
+
+    static std::string dumped;
+    MemoryManager_SetDumpSink([](const char* line) { dumped = line; });
+    void* p = MEM_ALLOC(300, false);
+    MemoryManager_DumpTotal();
+    MemoryManager_SetDumpSink(nullptr);
+    char expected[96];
+    long bytes = static_cast<long>(MemoryManager::BytesInUse());
+    std::snprintf(expected, sizeof expected, "Total memory used = %ld(0x%08lx) bytes\n", bytes, bytes);
+    EXPECT_EQ(dumped, expected);
+    MEM_FREE(p);
+}
+
+namespace {
+
+// Leaves room for little more than what the process already uses, so the
+// next large allocation really fails.
+void LimitAddressSpace() {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (16 << 20);
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+void* volatile g_sink;
+
+} // namespace
+
+TEST(MemoryManagerDeathTest, OutOfMemoryTellsTheUserAndExitsWithMinusOne) {
+    const auto minusOne = ::testing::ExitedWithCode(255);
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace();
+            g_sink = MEM_ALLOC(size_t(256) << 20, false);
+        },
+        minusOne, "Fatal Memory Error: Out of Memory!");
+    EXPECT_EXIT(
+        {
+            MemoryManager_Init();
+            LimitAddressSpace();
+            g_sink = new char[size_t(256) << 20];
+        },
+        minusOne, "Fatal Memory Error: Out of Memory!");
+    // A size the header cannot describe fails the same way.
+    EXPECT_EXIT(g_sink = MEM_ALLOC(size_t(1) << 31, false), minusOne, "Out of Memory!");
+    EXPECT_EXIT(
+        {
+            MemoryManager_SetOutOfMemoryNotifier(
+                [](const char* text, const char* caption) { std::fprintf(stderr, "box<%s|%s>\n", caption, text); });
+            LimitAddressSpace();
+            g_sink = MEM_REALLOC(nullptr, size_t(256) << 20);
+        },
+        minusOne, "box<Fatal Memory Error\\|Out of Memory!>");
+}
+
+// Debug builds track the live blocks, so a pointer the allocator did not hand
+// out is refused before anything in front of it is read.
+TEST(MemoryManagerDeathTest, ForeignPointersAreRefusedInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "live blocks are tracked in debug builds only";
+#else
+    void* foreign = std::calloc(1, 64);
+    EXPECT_FALSE(MemoryManager::IsBlock(foreign));
+    EXPECT_FALSE(MemoryManager::IsInterior(foreign));
+    EXPECT_DEATH(MEM_FREE(foreign), "did not hand out");
+    EXPECT_DEATH(MemoryManager::GetSize(foreign), "did not hand out");
+    std::free(foreign);
+
+    // Just past a live block is outside it, whatever lies there.
+    auto* p = static_cast<unsigned char*>(MEM_ALLOC(64, true));
+    EXPECT_FALSE(MemoryManager::IsInterior(p + 64 + 16));
+    EXPECT_DEATH(MEM_FREE(p + 64 + 16), "did not hand out");
+    // A freed block is no longer one.
+    void* stale = MEM_ALLOC(32, false);
+    MEM_FREE(stale);
+    EXPECT_FALSE(MemoryManager::IsBlock(stale));
+    EXPECT_DEATH(MEM_REALLOC(stale, 64), "foreign pointer");
+    MEM_FREE(p);
+#endif
 }
