@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "base/EngineGlobals.h"
@@ -47,9 +48,11 @@ TEST_F(EngineGlobalsTest, SetUpInRowOrderTearDownInReverse) {
     EngineGlobals_Plug(ENGINE_GLOBALS_GLOBAL_EXISTENCE, SetUp1, nullptr);
     EngineGlobals_Plug(ENGINE_GLOBALS_ROOM_TABLE, SetUp3, TearDown3);
 
+    std::set_new_handler(nullptr);
     for (int round = 0; round < 2; ++round) {
         g_log.clear();
         EngineGlobals_Init();
+        EXPECT_NE(std::get_new_handler(), nullptr) << "the out-of-memory handler comes first";
         EXPECT_TRUE(EngineGlobals_IsUp());
         EngineGlobals_Init(); // already up: nothing runs twice
         EXPECT_EQ(g_log, "s1 s3 s20 ");
