@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "code/Code_Main.h"
 
@@ -56,7 +57,7 @@ bool Buffer_WriteBytes(IBuffer* dest, const uint8_t* data, int length, int srcOf
 
 // Every file name a buffer saves to or loads from goes through here, so the
 // file-name mapping can take it over; for now it passes the name unchanged.
-const char* Buffer_MapFileName(const char* name);
+std::string Buffer_MapFileName(const char* name);
 
 class IBuffer {
 public:
