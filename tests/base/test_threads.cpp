@@ -49,7 +49,9 @@ TEST(CThread, RunsWithItsArgumentAndClearsRunningWhenDone) {
 }
 
 TEST(CThreadDeathTest, CreationFailureKeepsTheErrorCode) {
-    // No room for a new thread's stack: creation fails, Start reports it.
+    // No room for a new thread's stack: creation fails, Start reports it. A
+    // fresh process, so no stack kept from an earlier thread can be reused.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto body = [] {
         long pages = 0;
         if (FILE* f = std::fopen("/proc/self/statm", "r")) {
