@@ -1,0 +1,164 @@
+#include "support/Support_DS_List.h"
+
+#include <cstring>
+#include <utility>
+
+#include "base/Common.h"
+#include "base/MemoryManager.h"
+#include "support/Support_Data_Structures.h"
+#include "support/Support_Stream.h"
+
+namespace {
+
+// A copy made before the block moves, so a source inside the block stays valid.
+Value CopyOf(const Value* v) {
+    Value c{};
+    Value_Copy(&c, v);
+    return c;
+}
+
+} // namespace
+
+CDS_List::~CDS_List() {
+    Clear();
+    MEM_FREE(values);
+}
+
+void CDS_List::Grow(int32_t increment) {
+    capacity += increment;
+    MEM_SETLENGTH(&values, sizeof(Value) * static_cast<size_t>(capacity));
+}
+
+void CDS_List::Add(const Value* value) {
+    Value c = CopyOf(value);
+    if (count == capacity) Grow(capacity > 127 ? capacity / 8 : 16);
+    values[count++] = c;
+}
+
+void CDS_List::Insert(int64_t position, const Value* value) {
+    if (position < 0 || position > count) return;
+    Value c = CopyOf(value);
+    if (count == capacity) Grow(16);
+    std::memmove(&values[position + 1], &values[position], sizeof(Value) * static_cast<size_t>(count - position));
+    values[position] = c;
+    ++count;
+}
+
+void CDS_List::Replace(int64_t position, const Value* value) {
+    if (position < 0 || position >= count) return;
+    Value c = CopyOf(value);
+    Value_Free(&values[position]);
+    values[position] = c;
+}
+
+void CDS_List::Delete(int64_t position) {
+    if (position < 0 || position >= count) return;
+    Value_Free(&values[position]);
+    std::memmove(&values[position], &values[position + 1], sizeof(Value) * static_cast<size_t>(count - position - 1));
+    --count;
+    values[count] = Value{};
+}
+
+int32_t CDS_List::FindIndex(const Value* value) const {
+    for (int32_t i = 0; i < count; ++i) {
+        if (DS_CompareValues(&values[i], value) == 0) return i;
+    }
+    return -1;
+}
+
+bool CDS_List::Mark(int64_t position, uint32_t mark) {
+    Value* v = Get(position);
+    if (v == nullptr) return false;
+    v->kind |= mark;
+    return true;
+}
+
+void CDS_List::Sort(bool ascending) {
+    for (int32_t i = 1; i < count; ++i) {
+        for (int32_t n = i; n >= 1; --n) {
+            int32_t c = DS_CompareValues(&values[n - 1], &values[n]);
+            if (ascending ? c <= 0 : c > 0) break;
+            std::swap(values[n - 1], values[n]);
+        }
+    }
+}
+
+void CDS_List::Shuffle() {
+    int64_t rounds = static_cast<int64_t>(count) * 8;
+    for (int64_t r = 0; r < rounds; ++r) {
+        int32_t p = Random_Int(count);
+        int32_t q = Random_Int(count);
+        std::swap(values[p], values[q]);
+    }
+}
+
+void CDS_List::Clear() {
+    bool wasBusy = m_busy;
+    m_busy = true;
+    DS_CascadeBegin();
+    for (int32_t i = 0; i < count; ++i) {
+        DS_QueueDestroyMarked(&values[i]);
+        values[i].kind &= ~DS_MARKS;
+        Value_Free(&values[i]);
+    }
+    count = 0;
+    DS_CascadeEnd();
+    m_busy = wasBusy;
+}
+
+void CDS_List::Copy(const CDS_List* source) {
+    if (source == nullptr || source == this) return;
+    // The old values are released, but what their marks owned is not destroyed.
+    for (int32_t i = 0; i < capacity; ++i) {
+        values[i].kind &= ~DS_MARKS;
+        Value_Free(&values[i]);
+        values[i] = Value{};
+    }
+    MEM_SETLENGTH(&values, sizeof(Value) * static_cast<size_t>(source->capacity));
+    for (int32_t i = 0; i < source->capacity; ++i) Value_Copy(&values[i], &source->values[i]);
+    count = source->count;
+    capacity = source->capacity;
+}
+
+char* CDS_List::WriteToString() const {
+    CStream stream(0);
+    stream.WriteInt(DS_LIST_MAGIC);
+    stream.WriteInt(count);
+    for (int32_t i = 0; i < count; ++i) Value_WriteToStream(&stream, &values[i]);
+    char* text = stream.ToHexString();
+    stream.Free();
+    return text;
+}
+
+bool CDS_List::ReadFromString(const char* text) {
+    CStream stream(0);
+    stream.FromHexString(text);
+    bool ok = stream.ReadInt() == DS_LIST_MAGIC;
+    int32_t n = ok ? stream.ReadInt() : 0;
+    // Every value takes at least its 4-byte kind word.
+    ok = ok && n >= 0 && n <= stream.Remaining() / 4;
+    Value* read = nullptr;
+    if (ok && n > 0) {
+        read = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * static_cast<size_t>(n), true));
+        for (int32_t i = 0; i < n && ok; ++i) ok = Value_ReadFromStream(&read[i], &stream);
+    }
+    stream.Free();
+    if (!ok) {
+        for (int32_t i = 0; read != nullptr && i < n; ++i) {
+            read[i].kind &= ~DS_MARKS;
+            Value_Free(&read[i]);
+        }
+        MEM_FREE(read);
+        return false;
+    }
+    // The earlier values give way; structures they owned are left alone.
+    for (int32_t i = 0; i < count; ++i) {
+        values[i].kind &= ~DS_MARKS;
+        Value_Free(&values[i]);
+    }
+    MEM_FREE(values);
+    values = read;
+    count = n;
+    capacity = n;
+    return true;
+}
