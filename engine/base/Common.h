@@ -15,7 +15,7 @@ struct TimingClock {
     void (*sleepMilliseconds)(uint32_t milliseconds);
 };
 // Installs a clock (null: the system clock) and gives back the one in use.
-// Takes effect for readings from the next Timing_Init on.
+// Timing_Init should follow, so the start is read from the new clock.
 TimingClock Timing_SetClock(const TimingClock* clock);
 TimingClock Timing_SystemClock();
 
