@@ -57,6 +57,14 @@ struct CodeCompiler {
     bool (*generate)(class CCode* code);
 };
 extern CodeCompiler g_CodeCompiler;
+// Running code, installed by the code-execution module: executeChecked
+// reports a failure itself; executeForValue leaves "ERROR" in the result.
+struct CodeExecutor {
+    bool (*executeChecked)(struct Instance* self, struct Instance* other, class CCode* code, Value* result);
+    bool (*executeForValue)(struct Instance* self, struct Instance* other, class CCode* code, Value* result);
+};
+extern CodeExecutor g_CodeExecutor;
+
 // The VM option ("-oldexec" clears it): text compiles to bytecode as well.
 extern bool g_CodeUseVM;
 

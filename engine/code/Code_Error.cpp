@@ -10,6 +10,9 @@
 
 #include "base/MemoryManager.h"
 #include "code/CCode.h"
+#include "code/Code_EventNames.h"
+#include "code/Code_Text.h"
+#include "variable/Variable_Main.h"
 #include "platform/dialog/DialogProvider.h"
 
 // ---------------------------------------------------------------- consoles
@@ -107,9 +110,7 @@ void NoOp() {}
 void NoRoomRequest(int32_t) {}
 bool NoContext(ErrorContext*) { return false; }
 void NoPlace(ErrorPlace* out) { *out = ErrorPlace{}; }
-const char* UnknownEvent(int32_t, int32_t) { return "<Unknown Event>"; }
 const char* Undefined(int32_t) { return "<undefined>"; }
-CVariableList* NoGlobals() { return nullptr; }
 const char* NoCaption() { return ""; }
 
 const ErrorHooks kStandIns = {
@@ -123,19 +124,12 @@ const ErrorHooks kStandIns = {
     nullptr,       // pumpMessages
     NoContext,     // getContext
     NoPlace,       // getPlace
-    UnknownEvent,  // eventLongName
+    Event_GetLongName,
+    Event_GetShortName,
     Undefined,     // objectName
     Undefined,     // timeLineName
-    NoGlobals,     // globals
     NoCaption,     // windowCaption
 };
-
-char* CopyText(const char* text) {
-    size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(MEM_ALLOC(n + 1, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
 
 ErrorForm* s_errorForm = nullptr;
 
@@ -320,7 +314,7 @@ void Code_Error_Report(const char* message, bool fatal) {
         DumpVariables("Local Variables : \n", context.locals);
         DumpVariables("Self Variables : \n", context.selfVars);
     }
-    DumpVariables("Global Variables : \n", g_ErrorHooks.globals());
+    DumpVariables("Global Variables : \n", Variable_Globals);
 }
 
 void Code_Error_Show(const char* text, bool fatal) {
@@ -341,7 +335,7 @@ void Code_Error_Show(const char* text, bool fatal) {
 
     g_ErrorHooks.ioClear();
 
-    char* copy = CopyText(text);
+    char* copy = Code_CopyText(text);
     MEM_FREE(g_LastErrorText);
     g_LastErrorText = copy;
 
@@ -419,8 +413,10 @@ ErrorForm* ErrorForm_Get() {
 namespace {
 
 void DumpVariables(const char* title, CVariableList* list) {
-    (void)title;
-    (void)list;
+    if (list == nullptr || list->IsEmpty()) return;
+    OutputConsole->Output("%s\n", kDashLine.c_str());
+    OutputConsole->Output("%s", title);
+    list->Print(OutputConsole);
 }
 
 } // namespace

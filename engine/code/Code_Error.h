@@ -104,9 +104,9 @@ struct ErrorHooks {
     bool (*getContext)(ErrorContext* out);       // false without a bytecode context
     void (*getPlace)(ErrorPlace* out);
     const char* (*eventLongName)(int32_t type, int32_t number);
+    const char* (*eventShortName)(int32_t type, int32_t number);
     const char* (*objectName)(int32_t index);
     const char* (*timeLineName)(int32_t index);
-    CVariableList* (*globals)();                 // the global variables, or null
     const char* (*windowCaption)();              // caption of message boxes
 };
 extern ErrorHooks g_ErrorHooks;

@@ -1,0 +1,59 @@
+#include "code/CEvent.h"
+
+#include <cstdio>
+#include <string>
+
+#include "code/CCode.h"
+#include "code/Code_ActionList.h"
+#include "code/Code_ContainerView.h"
+#include "code/Code_Error.h"
+#include "variable/Variable_Main.h"
+
+bool CEvent::Load(const ContainerView& container, uint32_t offset) {
+    uint32_t count = 0;
+    uint32_t word = 0;
+    if (!container.ReadU32(offset, &count)) return false;
+    if (count == 0) return true;
+    if (!container.ReadU32(offset + ACTION_LIST_HEADER_BYTES, &word)) return false;
+
+    if (Code_FromIndices()) {
+        m_text = "";
+        m_code = CCode::CCodeFromIndex(static_cast<int32_t>(word), false);
+        return true;
+    }
+    const char* text = word != 0 ? container.String(word) : "";
+    if (text == nullptr) return false;
+    m_text = text;
+    m_code = new CCode(m_text, false);
+    return true;
+}
+
+bool CEvent::Compile() {
+    if (Code_FromIndices() || m_code == nullptr) return true;
+
+    ErrorPlace place;
+    g_ErrorHooks.getPlace(&place);
+    std::string name = "Object.";
+    name += g_ErrorHooks.objectName(place.objectIndex);
+    name += ".";
+    name += g_ErrorHooks.eventShortName(place.eventType, place.eventNumber);
+    name += ".";
+    name += std::to_string(place.actionIndex);
+    if (m_code->Compile(name.c_str())) return true;
+
+    std::string text = "COMPILATION ERROR in code action\n";
+    if (g_LastCompileError != nullptr) text += g_LastCompileError;
+    Code_Error_Report(text.c_str(), true);
+    return false;
+}
+
+bool CEvent::Execute(Instance* self, Instance* other) {
+    if (m_code == nullptr) return true; // an empty action list
+    uint8_t relative = Argument_Relative;
+    Argument_Relative = 0;
+    Value scratch{};
+    bool ok = g_CodeExecutor.executeChecked(self, other, m_code, &scratch);
+    Value_Free(&scratch);
+    Argument_Relative = relative;
+    return ok;
+}
