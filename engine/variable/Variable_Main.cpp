@@ -4,8 +4,8 @@
 
 #include "base/MemoryManager.h"
 #include "buffer/IBuffer.h"
+#include "code/Code_Constant.h"
 #include "code/Code_Variable.h"
-#include "platform/dialog/DialogProvider.h"
 #include "variable/Variable_Instances.h"
 
 BuiltinVariable Variable_BuiltIns[BUILTIN_VARIABLE_MAX];
@@ -19,8 +19,6 @@ uint8_t Argument_Relative = 0;
 
 namespace {
 IVariableInstances* s_instances = nullptr;
-
-void Variable_ShowMessage(const char* text) { Dialog_GetProvider()->ShowMessage(text, ""); }
 
 char* CopyText(const char* text) {
     size_t n = std::strlen(text) + 1;
@@ -97,7 +95,7 @@ bool VisitTarget(int32_t target, bool withActivated, InstanceVisitor each) {
 
 void Variable_AddBuiltIn(const char* name, BuiltinGetter getter, BuiltinSetter setter, bool /*settable*/) {
     if (Variable_BuiltInCount >= BUILTIN_VARIABLE_MAX) {
-        Variable_ShowMessage("INTERNAL ERROR: Adding too many variables");
+        ShowMessage("INTERNAL ERROR: Adding too many variables");
         return;
     }
     BuiltinVariable& row = Variable_BuiltIns[Variable_BuiltInCount++];

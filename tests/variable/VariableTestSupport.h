@@ -63,9 +63,14 @@ inline const FakeInstance* Fake(const Instance* inst) { return reinterpret_cast<
 
 class FakeRoom : public IVariableInstances {
 public:
-    ~FakeRoom() override {
-        for (FakeInstance& inst : instances)
+    ~FakeRoom() override { Release(); }
+
+    // Gives back what the instances' variables hold.
+    void Release() {
+        for (FakeInstance& inst : instances) {
             for (Value& v : inst.slots) Value_Free(&v);
+            inst.variables.Clear();
+        }
     }
 
     // parent -1: no parent. Objects exist once declared.
