@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/EngineGlobals.h"
 #include "base/MemoryManager.h"
 #include "buffer/IBuffer.h"
 #include "code/Code_Constant.h"
@@ -19,6 +20,9 @@ uint8_t Argument_Relative = 0;
 
 namespace {
 IVariableInstances* s_instances = nullptr;
+
+void EmptyGlobalExistence() { Variable_GlobalExists.SetLength(0); }
+EngineGlobalsPlug s_globalsRow(ENGINE_GLOBALS_GLOBAL_EXISTENCE, EmptyGlobalExistence, EmptyGlobalExistence);
 
 char* CopyText(const char* text) {
     size_t n = std::strlen(text) + 1;

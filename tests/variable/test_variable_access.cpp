@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/EngineGlobals.h"
 #include "buffer/IBuffer.h"
 #include "variable/VariableTestSupport.h"
 
@@ -403,6 +404,17 @@ TEST_F(VariableAccess, TheSixteenArguments) {
         EXPECT_EQ(argument.real, 0);
     }
     Argument_Relative = 0; // the fixture's leak check covers the released strings and array
+}
+
+TEST_F(VariableAccess, ExistenceBytesAreARowOfTheEngineGlobals) {
+    EngineGlobalsEntry row = EngineGlobals_Get(ENGINE_GLOBALS_GLOBAL_EXISTENCE);
+    ASSERT_NE(row.setUp, nullptr);
+    ASSERT_NE(row.tearDown, nullptr);
+    Variable_Global_Init();
+    row.tearDown();
+    EXPECT_EQ(Variable_GlobalExists.count, 0);
+    EXPECT_EQ(Variable_GlobalExists.items, nullptr);
+    EXPECT_FALSE(Variable_Global_Exists(VARIABLE_ID_USER));
 }
 
 } // namespace
