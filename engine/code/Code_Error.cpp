@@ -295,7 +295,11 @@ void Code_Error_Report(const char* message, bool fatal) {
 
     TErrStreamConsole report;
     report.Output("%s\n", kHashLine.c_str());
-    report.Output("%s\n", header.c_str());
+    // In pieces, so the stream's per-piece cut leaves the whole header.
+    for (size_t at = 0; at < header.size(); at += kStreamPiece / 2) {
+        report.Output("%s", header.substr(at, kStreamPiece / 2).c_str());
+    }
+    report.Output("\n");
     if (hasContext) {
         const ErrorFrame& current = context.frames[0];
         if (current.hasDebugTable) {
