@@ -55,6 +55,7 @@ bool Script_Load(const ContainerView& container, uint32_t payloadOffset, uint32_
         CScript* script = new CScript(nullptr);
         if (!script->Load(container, record)) {
             delete script;
+            Script_DeleteAll();
             DebugConsole->Output("SCPT: script record %u lies outside the container\n", i);
             return false;
         }
