@@ -122,6 +122,7 @@ void Code_Error_Show(const char* text, bool fatal);
 // True when the player chose Abort.
 bool Code_Error_ShowDialog(const char* text, bool allowIgnore);
 // Reports a fatal error that cannot continue and ends the process with -1.
+// While errors are suppressed, callers set the pending flag instead.
 [[noreturn]] void Code_Error_ReportAndExit(const char* message);
 
 // Builds the text the error dialog shows.
