@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/MemoryManager.h"
+#include "buffer/IBuffer.h"
 
 ArrayIndexFailureRecord ArrayIndexFailure = {};
 
@@ -151,6 +152,27 @@ void ValueText(char** cursor, char** start, int32_t* capacity, const Value* v) {
     default:
         break;
     }
+}
+
+void WriteNumber(IBuffer* buffer, int type, double x) {
+    Value n{VALUE_REAL, nullptr, x};
+    buffer->Write(type, &n);
+}
+
+double ReadNumber(IBuffer* buffer, int type) {
+    Value n{VALUE_REAL, nullptr, 0};
+    buffer->Read(type, &n);
+    return n.real;
+}
+
+// A count read from a buffer, or 0 when it is negative or more than the bytes
+// left could hold (every counted item takes at least 4 bytes), so damaged data
+// cannot ask for huge blocks.
+int32_t ReadCount(IBuffer* buffer) {
+    double x = ReadNumber(buffer, eBuffer_S32);
+    int64_t left = buffer->IsWrap() ? buffer->GetSize() : int64_t{buffer->GetSize()} - buffer->GetPosition();
+    if (!(x >= 0) || x * 4 > static_cast<double>(left)) return 0;
+    return static_cast<int32_t>(x);
 }
 
 // result becomes a copy of v; result is empty, so nothing is released.
@@ -371,4 +393,57 @@ void Value_AddInt(Value* result, const Value* v, int32_t n) {
 
 void Value_RealAdd(Value* result, double x, const Value* v) {
     SetReal(result, v->IsReal() ? x + v->real : x);
+}
+
+void Value_WriteToBuffer(const Value* v, IBuffer* buffer) {
+    auto kind = static_cast<int32_t>(v->kind);
+    WriteNumber(buffer, eBuffer_S32, kind);
+    if (kind == VALUE_REAL || kind == VALUE_STRING) {
+        WriteNumber(buffer, eBuffer_F64, v->real);
+        buffer->WriteString(kind == VALUE_STRING ? v->Str() : nullptr);
+    } else if (kind == VALUE_ARRAY) {
+        const ValueArray* a = v->Array();
+        int32_t rowCount = a ? a->rowCount : 0;
+        WriteNumber(buffer, eBuffer_S32, rowCount);
+        for (int32_t i = 0; i < rowCount; ++i) {
+            const ValueArrayRow& r = a->rows[i];
+            WriteNumber(buffer, eBuffer_S32, r.length);
+            for (int32_t j = 0; j < r.length; ++j) Value_WriteToBuffer(&r.items[j], buffer);
+        }
+    }
+}
+
+void Value_ReadFromBuffer(Value* v, IBuffer* buffer) {
+    auto kind = static_cast<int32_t>(ReadNumber(buffer, eBuffer_S32));
+    v->kind = static_cast<uint32_t>(kind);
+    v->ref = nullptr;
+    v->real = 0;
+    if (kind == VALUE_REAL || kind == VALUE_STRING) {
+        v->real = ReadNumber(buffer, eBuffer_F64);
+        char* text = buffer->ReadString();
+        // A real never holds a text.
+        if (kind == VALUE_STRING) v->ref = text;
+        else MEM_FREE(text);
+    } else if (kind == VALUE_ARRAY) {
+        ValueArray* a = ValueArray_Create(v);
+        v->ref = a;
+        int32_t rowCount = ReadCount(buffer);
+        if (rowCount == 0) return;
+        a->rows = static_cast<ValueArrayRow*>(MEM_ALLOC(static_cast<size_t>(rowCount) * sizeof(ValueArrayRow), true));
+        a->rowCount = rowCount;
+        for (int32_t i = 0; i < rowCount; ++i) {
+            ValueArrayRow& r = a->rows[i];
+            int32_t length = ReadCount(buffer);
+            if (length == 0) continue;
+            r.items = static_cast<Value*>(MEM_ALLOC(static_cast<size_t>(length) * sizeof(Value), true));
+            r.length = length;
+            for (int32_t j = 0; j < length; ++j) Value_ReadFromBuffer(&r.items[j], buffer);
+        }
+    }
+}
+
+void VMDebug_WriteString(IBuffer* buffer, const char* text) {
+    if (text == nullptr) text = "";
+    WriteNumber(buffer, eBuffer_U32, static_cast<double>(std::strlen(text) + 1));
+    buffer->WriteString(text);
 }
