@@ -284,11 +284,12 @@ const Value* CDS_Map::FindPrevious(const Value* key) const {
     return nullptr;
 }
 
-void CDS_Map::FreeEntries() {
+void CDS_Map::FreeEntries(bool destroyNested) {
     for (int32_t i = 0; i <= m_mask; ++i) {
         DSMapEntry* e = m_buckets[i].head;
         while (e != nullptr) {
             DSMapEntry* next = e->next;
+            if (destroyNested) DS_QueueDestroyMarked(&e->value);
             FreeStored(&e->key);
             FreeStored(&e->value);
             MEM_FREE(e);
@@ -303,8 +304,7 @@ void CDS_Map::Clear() {
     bool wasBusy = m_busy;
     m_busy = true;
     DS_CascadeBegin();
-    for (DSMapEntry* e = First(); e != nullptr; e = Next(e)) DS_QueueDestroyMarked(&e->value);
-    FreeEntries();
+    FreeEntries(true);
     DS_CascadeEnd();
     m_busy = wasBusy;
 }

@@ -77,8 +77,9 @@ public:
 private:
     void Append(uint32_t hash, const Value* key, const Value* value);
     void Unlink(DSMapEntry* entry);
-    // Frees every entry without touching nested structures.
-    void FreeEntries();
+    // Frees every entry; nested structures are queued for destruction only
+    // when asked (a clear), never by a read or a copy.
+    void FreeEntries(bool destroyNested = false);
     DSMapEntry* Last() const;
 
     DSMapBucket* m_buckets = nullptr;
