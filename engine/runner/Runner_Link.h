@@ -1,0 +1,41 @@
+// The compiled game code's link records and globals. The compiled functions
+// reach variables and builtins by number; the numbers are bound by name once
+// the container has been walked.
+#pragma once
+
+#include <cstdint>
+
+struct Value;
+
+struct VariableLinkRecord {
+    const char* name;
+    int32_t id; // 0 until bound
+};
+
+struct FunctionLinkRecord {
+    const char* name;
+    int32_t id; // 0 until bound; -1 when no builtin, script or extension has the name
+};
+
+// What the compiled code declares: its link-record lists, each ended by a
+// null pointer (a null list is empty), and its number of global slots.
+struct CompiledLinks {
+    VariableLinkRecord* const* variables;
+    FunctionLinkRecord* const* functions;
+    int32_t globalCount;
+};
+
+// Registers the game's (or a test's) declarations; null means none. The
+// lists are not copied.
+void Runner_SetCompiledLinks(const CompiledLinks* links);
+
+// The globals the compiled code addresses by slot: element k is slot k.
+// Made once, cleared (every global real 0); null while none are declared.
+extern Value* CompiledGlobals;
+extern int32_t CompiledGlobalCount;
+void Runner_CreateCompiledGlobals();
+void Runner_FreeCompiledGlobals();
+
+// Binds every variable record to its variable id and every function record
+// to its function id, in list order.
+void Runner_BindLinks();
