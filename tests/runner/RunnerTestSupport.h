@@ -1,0 +1,101 @@
+// A fixture for the container tests: captures the general console, answers
+// message boxes from a script and resets the loader between cases.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FormKit.h"
+#include "FormKit_Settings.h"
+#include "code/Code_Error.h"
+#include "option/Option_Main.h"
+#include "platform/dialog/DialogProvider.h"
+#include "runner/Runner_Form.h"
+#include "runner/Runner_Link.h"
+#include "runner/Runner_Wad.h"
+
+namespace runnertest {
+
+class CaptureConsole : public tagIConsole {
+public:
+    void Output(const char* format, ...) override {
+        va_list args;
+        va_start(args, format);
+        int n = std::vsnprintf(nullptr, 0, format, args);
+        va_end(args);
+        std::string piece(size_t(n), '\0');
+        va_start(args, format);
+        std::vsnprintf(piece.data(), size_t(n) + 1, format, args);
+        va_end(args);
+        text += piece;
+    }
+    bool Has(const std::string& line) const { return text.find(line) != std::string::npos; }
+    std::string text;
+};
+
+inline void Put32(std::vector<uint8_t>& bytes, uint32_t at, uint32_t v) {
+    bytes.at(at + 3);
+    std::memcpy(bytes.data() + at, &v, 4);
+}
+
+inline uint32_t Get32(const std::vector<uint8_t>& bytes, uint32_t at) {
+    uint32_t v;
+    bytes.at(at + 3);
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+class RunnerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedConsole = DebugConsole;
+        DebugConsole = &log;
+        Runner_Form_Free();
+        Option_SetInAWindow(false);
+        Option_SetDefaults();
+        Runner_SetCompiledLinks(nullptr);
+        g_RunnerLoadHooks = {};
+        Dialog_SetProvider(&dialogs);
+    }
+    void TearDown() override {
+        Runner_Form_Free();
+        Runner_SetCompiledLinks(nullptr);
+        g_RunnerLoadHooks = {};
+        Dialog_SetProvider(nullptr);
+        DebugConsole = m_savedConsole;
+    }
+
+    // Uses bytes as the loaded container.
+    void Use(const std::vector<uint8_t>& bytes) {
+        data = bytes;
+        Runner_SetContainer(data.data(), static_cast<uint32_t>(data.size()));
+    }
+    // Both passes, as start-up runs them.
+    bool Load(const std::vector<uint8_t>& bytes) {
+        Use(bytes);
+        return Runner_HeaderPass() && LoadGameData();
+    }
+    std::string Error() const { return Wad_Error() != nullptr ? Wad_Error() : ""; }
+
+    CaptureConsole log;
+    CScriptedDialogProvider dialogs;
+    std::vector<uint8_t> data;
+
+private:
+    tagIConsole* m_savedConsole = nullptr;
+};
+
+// GEN8 and OPTN: the least a game needs.
+inline std::vector<uint8_t> MinimalGame(const FormGameHeader& header = {}, const FormGameOptions& options = {}) {
+    CFormBuilder b;
+    FormKit_WriteGEN8(b, header);
+    FormKit_WriteOPTN(b, options);
+    return b.Build();
+}
+
+} // namespace runnertest
