@@ -1,0 +1,596 @@
+#include "object/Object_Instance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "base/EngineGlobals.h"
+#include "base/MemoryManager.h"
+#include "code/Code_Main.h"
+#include "object/Object_Class.h"
+#include "object/Object_Main.h"
+#include "variable/Variable_Instances.h"
+#include "variable/Variable_List.h"
+
+uint64_t g_InstancePhaseStamp = 0;
+Hash<Instance>* g_InstanceIds = nullptr;
+List<Instance>* g_ObjectChangeQueue = nullptr;
+List<Instance>* g_DepthChangeQueue = nullptr;
+List<Instance>* g_ActivationQueue = nullptr;
+cARRAY_CLASS_NO_DELETE<Instance>* g_PersistentInstances = nullptr;
+
+namespace {
+
+InstanceSpriteLookup s_spriteLookup = nullptr;
+InstanceBodyDestroyer s_bodyDestroyer = nullptr;
+int32_t s_slotCount = 0;
+int32_t s_idCounter = INSTANCE_FIRST_ID;
+RoomInstances* s_currentRoom = nullptr;
+
+bool LookUpSprite(int32_t sprite, InstanceSpriteInfo* out) {
+    *out = InstanceSpriteInfo{};
+    return s_spriteLookup != nullptr && s_spriteLookup(sprite, out);
+}
+
+int32_t FrameCount(int32_t sprite) {
+    InstanceSpriteInfo info;
+    return LookUpSprite(sprite, &info) ? info.frameCount : 0;
+}
+
+// Nearest integer, ties to even (the default rounding mode).
+int32_t Round(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+void ListRemove(List<Instance>* list, const Instance* inst) {
+    if (list == nullptr) return;
+    int32_t i = list->IndexOf(inst);
+    if (i < 0) return;
+    for (; i + 1 < list->count; ++i) list->items[i] = list->items[i + 1];
+    --list->count;
+}
+
+template <typename T>
+void FreeList(T*& list) {
+    delete list;
+    list = nullptr;
+}
+
+} // namespace
+
+InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup) {
+    InstanceSpriteLookup old = s_spriteLookup;
+    s_spriteLookup = lookup;
+    return old;
+}
+
+void Instance_SetSlotCount(int32_t count) { s_slotCount = std::max(count, 0); }
+int32_t Instance_SlotCount() { return s_slotCount; }
+void Instance_SetBodyDestroyer(InstanceBodyDestroyer destroyer) { s_bodyDestroyer = destroyer; }
+
+// ---------------------------------------------------------------- the record
+void* Instance::operator new(size_t size) { return MEM_ALLOC(size, true); }
+void Instance::operator delete(void* p) { MEM_FREE(p); }
+
+Instance::Instance(float x0, float y0, int32_t id0, int32_t objectIndex, bool link)
+    : id(id0), x(x0), y(y0), xstart(x0), ystart(y0), xprevious(x0), yprevious(y0) {
+    std::fill(std::begin(alarm), std::end(alarm), -1);
+    SetObject(objectIndex, link);
+    creation_stamp = g_InstancePhaseStamp;
+    if (s_slotCount > 0) slots = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * static_cast<size_t>(s_slotCount), true));
+    else variables = new CVariableList();
+}
+
+Instance::~Instance() {
+    if (object != nullptr) object->RemoveInstance(this);
+    if (physics_object != nullptr && s_bodyDestroyer != nullptr) s_bodyDestroyer(physics_object);
+    physics_object = nullptr;
+    delete variables;
+    variables = nullptr;
+    if (slots != nullptr) {
+        for (int32_t i = 0; i < s_slotCount; ++i) Value_Free(&slots[i]);
+        MEM_FREE(slots);
+        slots = nullptr;
+    }
+    // A freed record must not wait in a queue.
+    Instance_Unqueue(this);
+}
+
+void Instance::TakeFromObject() {
+    mask_index = object->m_mask;
+    depth = static_cast<float>(object->m_depth);
+    solid = object->IsSolid();
+    visible = object->IsVisible();
+    persistent = object->IsPersistent();
+    sprite_index = object->m_sprite;
+    FixImageIndex();
+}
+
+void Instance::FixImageIndex() {
+    if (!(std::floor(image_index) < static_cast<float>(FrameCount(sprite_index)))) image_index = 0;
+}
+
+void Instance::SetObject(int32_t objectIndex, bool link) {
+    if (object != nullptr) object->RemoveInstance(this);
+    object_index = objectIndex == -1 ? 0 : objectIndex;
+    object = Object_GetByIndex(objectIndex);
+    if (object != nullptr) {
+        if (link) object->AddInstance(this);
+        TakeFromObject();
+    }
+    bbox_dirty = 1;
+}
+
+void Instance::ChangeObject(int32_t objectIndex) {
+    if (g_ObjectChangeQueue != nullptr) g_ObjectChangeQueue->Add(this);
+    if (previous_object == nullptr) previous_object = object;
+    object_index = objectIndex == -1 ? 0 : objectIndex;
+    object = Object_GetByIndex(objectIndex);
+    if (object != nullptr) TakeFromObject();
+    bbox_dirty = 1;
+    if (g_DepthChangeQueue != nullptr) g_DepthChangeQueue->Add(this);
+}
+
+void Instance::ApplyObjectChange(RoomInstances* room) {
+    if (previous_object != nullptr) previous_object->RemoveInstance(this);
+    previous_object = nullptr;
+    // An instance parked in the deactivated list is outside every object list
+    // and the depth order; activation puts it back into both.
+    if (listed_deactivated) return;
+    if (object != nullptr) object->AddInstance(this);
+    if (!deactivated && room != nullptr) {
+        room->active.Remove(this);
+        room->active.InsertByDepth(this);
+    }
+}
+
+void Instance::SetPosition(float newX, float newY) {
+    if (newX == x && newY == y) return;
+    x = newX;
+    y = newY;
+    bbox_dirty = 1;
+}
+
+void Instance::SetSprite(int32_t sprite) {
+    sprite_index = sprite;
+    bbox_dirty = 1;
+    FixImageIndex();
+}
+
+void Instance::SetMask(int32_t mask) {
+    if (mask == mask_index) return;
+    mask_index = mask;
+    bbox_dirty = 1;
+}
+
+void Instance::SetXScale(float scale) {
+    if (scale == image_xscale) return;
+    image_xscale = scale;
+    bbox_dirty = 1;
+}
+
+void Instance::SetYScale(float scale) {
+    if (scale == image_yscale) return;
+    image_yscale = scale;
+    bbox_dirty = 1;
+}
+
+void Instance::SetAngle(float angle) {
+    if (angle == image_angle) return;
+    image_angle = angle;
+    bbox_dirty = 1;
+}
+
+void Instance::SetDepth(float newDepth) {
+    if (newDepth == depth) return;
+    depth = newDepth;
+    if (g_DepthChangeQueue != nullptr) g_DepthChangeQueue->Add(this);
+}
+
+int32_t Instance::GetAlarm(int32_t n) const { return n >= 0 && n < INSTANCE_ALARM_COUNT ? alarm[n] : -1; }
+
+void Instance::SetAlarm(int32_t n, int32_t value) {
+    if (n >= 0 && n < INSTANCE_ALARM_COUNT) alarm[n] = value;
+}
+
+int32_t Instance::GetImageNumber() const { return FrameCount(sprite_index); }
+
+Value* Instance::Slot(int32_t n) { return slots != nullptr && n >= 0 && n < s_slotCount ? &slots[n] : nullptr; }
+
+void Instance::ComputeBoundingBox() {
+    InstanceSpriteInfo s;
+    if (!LookUpSprite(mask_index >= 0 ? mask_index : sprite_index, &s)) {
+        bbox[0] = bbox[2] = static_cast<int32_t>(x);
+        bbox[1] = bbox[3] = static_cast<int32_t>(y);
+        precise_mask = 0;
+        bbox_dirty = 0;
+        return;
+    }
+    if (image_angle == 0) {
+        int32_t left = Round(static_cast<float>(s.bboxLeft - s.originX) * image_xscale + x);
+        int32_t right = Round(static_cast<float>(s.bboxRight - s.bboxLeft + 1) * image_xscale + static_cast<float>(left) - 1);
+        int32_t top = Round(static_cast<float>(s.bboxTop - s.originY) * image_yscale + y);
+        int32_t bottom = Round(static_cast<float>(s.bboxBottom - s.bboxTop + 1) * image_yscale + static_cast<float>(top) - 1);
+        if (right < left) std::swap(left, right);
+        if (bottom < top) std::swap(top, bottom);
+        bbox[0] = left;
+        bbox[1] = top;
+        bbox[2] = right;
+        bbox[3] = bottom;
+    } else {
+        float a = image_angle * 3.1415927f / 180.0f;
+        auto span = [](int32_t lo, int32_t hi, int32_t origin, float scale, float* v1, float* v2) {
+            if (lo < hi) {
+                *v1 = static_cast<float>(lo - origin) * scale;
+                *v2 = static_cast<float>(hi - origin + 1) * scale - 1;
+            } else {
+                *v1 = static_cast<float>(hi - origin) * scale;
+                *v2 = static_cast<float>(lo - origin + 1) * scale - 1;
+            }
+        };
+        float w1, w2, h1, h2;
+        span(s.bboxLeft, s.bboxRight, s.originX, image_xscale, &w1, &w2);
+        span(s.bboxTop, s.bboxBottom, s.originY, image_yscale, &h1, &h2);
+        float c = std::cos(a), sn = std::sin(a);
+        bbox[0] = Round(x + std::min(c * w1, c * w2) + std::min(sn * h1, sn * h2));
+        bbox[2] = Round(x + std::max(c * w1, c * w2) + std::max(sn * h1, sn * h2));
+        bbox[1] = Round(y + std::min(c * h1, c * h2) - std::max(sn * w1, sn * w2));
+        bbox[3] = Round(y + std::max(c * h1, c * h2) - std::min(sn * w1, sn * w2));
+    }
+    precise_mask = s.precise;
+    bbox_dirty = 0;
+}
+
+const int32_t* Instance::BoundingBox() {
+    if (bbox_dirty) ComputeBoundingBox();
+    return bbox;
+}
+
+void Instance::CopyFrom(const Instance& src, bool link) {
+    if (object != nullptr) object->RemoveInstance(this);
+    carried = 0;
+    id = src.id;
+    sprite_index = src.sprite_index;
+    image_index = src.image_index;
+    image_speed = src.image_speed;
+    image_xscale = src.image_xscale;
+    image_yscale = src.image_yscale;
+    image_angle = src.image_angle;
+    image_alpha = src.image_alpha;
+    image_blend = src.image_blend;
+    mask_index = src.mask_index;
+    depth = src.depth;
+    precise_mask = src.precise_mask;
+    x = src.x;
+    y = src.y;
+    xstart = src.xstart;
+    ystart = src.ystart;
+    xprevious = src.xprevious;
+    yprevious = src.yprevious;
+    direction = src.direction;
+    speed = src.speed;
+    friction = src.friction;
+    gravity_direction = src.gravity_direction;
+    gravity = src.gravity;
+    hspeed = src.hspeed;
+    vspeed = src.vspeed;
+    bbox_dirty = src.bbox_dirty;
+    std::copy(std::begin(src.bbox), std::end(src.bbox), bbox);
+    visible = src.visible;
+    solid = src.solid;
+    persistent = src.persistent;
+    object_index = src.object_index;
+    object = src.object;
+    if (link && object != nullptr) object->AddInstance(this);
+    std::copy(std::begin(src.alarm), std::end(src.alarm), alarm);
+    if (src.variables != nullptr) {
+        if (variables == nullptr) variables = new CVariableList();
+        variables->CopyFrom(*src.variables);
+    }
+    if (slots != nullptr && src.slots != nullptr) {
+        for (int32_t i = 0; i < s_slotCount; ++i) {
+            Value_Free(&slots[i]);
+            Value_DeepCopy(&slots[i], &src.slots[i]);
+        }
+    }
+    marked_deleted = src.marked_deleted;
+    deactivated = src.deactivated;
+    path_index = src.path_index;
+    path_position = src.path_position;
+    path_positionprevious = src.path_positionprevious;
+    path_speed = src.path_speed;
+    path_scale = src.path_scale;
+    path_orientation = src.path_orientation;
+    path_endaction = src.path_endaction;
+    timeline_index = src.timeline_index;
+    timeline_position = src.timeline_position;
+    timeline_speed = src.timeline_speed;
+    timeline_running = src.timeline_running;
+    timeline_loop = src.timeline_loop;
+    creation_code = src.creation_code;
+    outside_room = src.outside_room;
+}
+
+// ---------------------------------------------------------------- room lists
+void InstanceList::Append(Instance* inst) {
+    inst->next = nullptr;
+    inst->prev = tail;
+    if (tail != nullptr) tail->next = inst;
+    else head = inst;
+    tail = inst;
+    ++count;
+}
+
+void InstanceList::InsertByDepth(Instance* inst) {
+    inst->sort_depth = inst->depth;
+    Instance* at = head;
+    while (at != nullptr && !(at->sort_depth > inst->depth)) at = at->next;
+    if (at == nullptr) {
+        Append(inst);
+        return;
+    }
+    inst->next = at;
+    inst->prev = at->prev;
+    if (at->prev != nullptr) at->prev->next = inst;
+    else head = inst;
+    at->prev = inst;
+    ++count;
+}
+
+void InstanceList::Remove(Instance* inst) {
+    if (inst->prev == nullptr && head != inst) return; // not in this list
+    if (inst->prev != nullptr) inst->prev->next = inst->next;
+    else head = inst->next;
+    if (inst->next != nullptr) inst->next->prev = inst->prev;
+    else tail = inst->prev;
+    inst->next = inst->prev = nullptr;
+    --count;
+}
+
+bool InstanceList::Contains(const Instance* inst) const {
+    for (const Instance* i = head; i != nullptr; i = i->next)
+        if (i == inst) return true;
+    return false;
+}
+
+void Instance_SetCurrentRoom(RoomInstances* room) { s_currentRoom = room; }
+RoomInstances* Instance_CurrentRoom() { return s_currentRoom; }
+
+Instance* Room_AddInstance(RoomInstances* room, float x, float y, int32_t objectIndex) {
+    auto* inst = new Instance(x, y, Instance_NextId(), objectIndex, true);
+    room->active.InsertByDepth(inst);
+    Instance_AddToIdTable(inst);
+    return inst;
+}
+
+namespace {
+// Out of its list and the id table, then freed (which also unqueues it).
+void FreeFromRoom(InstanceList* list, Instance* inst) {
+    list->Remove(inst);
+    Instance_RemoveFromIdTable(inst);
+    delete inst;
+}
+
+void ClearList(InstanceList* list) {
+    while (list->head != nullptr) FreeFromRoom(list, list->head);
+}
+} // namespace
+
+void Room_RemoveDeleted(RoomInstances* room) {
+    for (Instance* inst = room->active.head; inst != nullptr;) {
+        Instance* next = inst->next;
+        if (inst->marked_deleted) FreeFromRoom(&room->active, inst);
+        inst = next;
+    }
+}
+
+void Room_DeleteInstance(RoomInstances* room, Instance* inst) {
+    FreeFromRoom(inst->listed_deactivated ? &room->deactivated : &room->active, inst);
+}
+
+void Room_ClearActiveInstances(RoomInstances* room) { ClearList(&room->active); }
+void Room_ClearDeactivatedInstances(RoomInstances* room) { ClearList(&room->deactivated); }
+
+void Room_UpdateActivation(RoomInstances* room) {
+    for (Instance* inst = room->deactivated.head; inst != nullptr;) {
+        Instance* next = inst->next;
+        if (!inst->deactivated) {
+            room->deactivated.Remove(inst);
+            room->active.InsertByDepth(inst);
+            inst->listed_deactivated = 0;
+            if (inst->object != nullptr) inst->object->AddInstance(inst);
+        }
+        inst = next;
+    }
+    for (Instance* inst = room->active.head; inst != nullptr;) {
+        Instance* next = inst->next;
+        if (inst->deactivated) {
+            room->active.Remove(inst);
+            room->deactivated.Append(inst);
+            inst->listed_deactivated = 1;
+            if (inst->object != nullptr) inst->object->RemoveInstance(inst);
+        }
+        inst = next;
+    }
+}
+
+// ---------------------------------------------------------------- ids
+void Instance_SetIdCounter(int32_t lastId) { s_idCounter = lastId; }
+int32_t Instance_IdCounter() { return s_idCounter; }
+int32_t Instance_NextId() { return ++s_idCounter; }
+
+Instance* Instance_FindById(int32_t id) { return g_InstanceIds != nullptr ? g_InstanceIds->Find(id) : nullptr; }
+
+void Instance_AddToIdTable(Instance* inst) {
+    if (g_InstanceIds != nullptr) g_InstanceIds->Insert(inst->id, inst);
+}
+
+void Instance_RemoveFromIdTable(Instance* inst) {
+    if (g_InstanceIds == nullptr) return;
+    // Copies share their source's id: take out this instance's own entry.
+    HashBucket<Instance>& b = g_InstanceIds->buckets[inst->id & g_InstanceIds->mask];
+    for (HashNode<Instance>* n = b.first; n != nullptr; n = n->next) {
+        if (n->key != inst->id || n->value != inst) continue;
+        if (n->prev != nullptr) n->prev->next = n->next;
+        else b.first = n->next;
+        if (n->next != nullptr) n->next->prev = n->prev;
+        else b.last = n->prev;
+        MEM_FREE(n);
+        --g_InstanceIds->count;
+        return;
+    }
+}
+
+void Instance_ClearIdTable() {
+    if (g_InstanceIds != nullptr) g_InstanceIds->Clear(CONTAINER_KEEP_VALUES);
+}
+
+void Instance_FreeAll() {
+    if (g_InstanceIds != nullptr) g_InstanceIds->Clear(CONTAINER_DELETE_VALUES);
+}
+
+// ---------------------------------------------------------------- queues
+void Instance_QueueActivation(Instance* inst) {
+    if (g_ActivationQueue != nullptr) g_ActivationQueue->Add(inst);
+}
+
+void Instance_SetDeactivated(Instance* inst, bool on) {
+    if ((inst->deactivated != 0) == on) return;
+    inst->deactivated = on ? 1 : 0;
+    Instance_QueueActivation(inst);
+}
+
+void Instance_ApplyObjectChanges(RoomInstances* room) {
+    if (g_ObjectChangeQueue == nullptr) return;
+    for (int32_t i = 0; i < g_ObjectChangeQueue->Count(); ++i) g_ObjectChangeQueue->Get(i)->ApplyObjectChange(room);
+    g_ObjectChangeQueue->Clear();
+}
+
+void Instance_ApplyDepthChanges(RoomInstances* room) {
+    if (g_DepthChangeQueue == nullptr) return;
+    List<Instance>& q = *g_DepthChangeQueue;
+    // Instances in the deactivated list (or leaving the active one) keep out
+    // of the depth order.
+    auto inOrder = [](const Instance* inst) { return !inst->deactivated && !inst->listed_deactivated; };
+    if (room != nullptr) {
+        for (int32_t i = 0; i < q.Count(); ++i)
+            if (inOrder(q[i])) room->active.Remove(q[i]);
+        for (int32_t i = 0; i < q.Count(); ++i)
+            if (inOrder(q[i])) room->active.InsertByDepth(q[i]);
+    }
+    q.Clear();
+}
+
+void Instance_AfterEventPhase(RoomInstances* room) {
+    if (g_ObjectChangeQueue != nullptr && g_ObjectChangeQueue->Count() > 0) Instance_ApplyObjectChanges(room);
+    if (g_DepthChangeQueue != nullptr && g_DepthChangeQueue->Count() > 0) Instance_ApplyDepthChanges(room);
+    if (g_ActivationQueue != nullptr && g_ActivationQueue->Count() > 0) {
+        if (room != nullptr) Room_UpdateActivation(room);
+        g_ActivationQueue->Clear();
+    }
+}
+
+void Instance_Unqueue(Instance* inst) {
+    ListRemove(g_ObjectChangeQueue, inst);
+    ListRemove(g_DepthChangeQueue, inst);
+    ListRemove(g_ActivationQueue, inst);
+}
+
+// ---------------------------------------------------------------- variable access
+namespace {
+
+class CInstanceWalk final : public IVariableInstances {
+public:
+    Instance* FindById(int32_t id) override { return Instance_FindById(id); }
+
+    void VisitActive(InstanceVisitor visit) override {
+        if (s_currentRoom == nullptr) return;
+        for (Instance* inst = s_currentRoom->active.head; inst != nullptr;) {
+            Instance* next = inst->next;
+            if (!visit(inst)) return;
+            inst = next;
+        }
+    }
+
+    bool VisitObject(int32_t objectIndex, InstanceVisitor visit) override {
+        GameObject* obj = Object_GetByIndex(objectIndex);
+        if (obj == nullptr) return false;
+        for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr && n->instance != nullptr;) {
+            ObjectInstanceNode* next = n->next;
+            if (!visit(n->instance)) break;
+            n = next;
+        }
+        return true;
+    }
+
+    void VisitObjectChanges(InstanceVisitor visit) override { VisitQueue(g_ObjectChangeQueue, visit); }
+    void VisitActivated(InstanceVisitor visit) override { VisitQueue(g_ActivationQueue, visit); }
+
+    bool IsDeleted(const Instance* inst) override { return inst->marked_deleted != 0; }
+    bool IsDeactivated(const Instance* inst) override { return inst->deactivated != 0; }
+    int32_t ObjectIndex(const Instance* inst) override { return inst->object_index; }
+    CVariableList* Variables(Instance* inst) override { return inst->variables; }
+    Value* Slot(Instance* inst, int32_t slot) override { return inst->Slot(slot); }
+
+private:
+    static void VisitQueue(List<Instance>* q, InstanceVisitor visit) {
+        if (q == nullptr) return;
+        for (int32_t i = 0; i < q->Count(); ++i)
+            if (!visit(q->Get(i))) return;
+    }
+};
+
+CInstanceWalk s_walk;
+
+void IdTableSetUp() {
+    if (g_InstanceIds == nullptr) g_InstanceIds = new Hash<Instance>(INSTANCE_ID_BUCKETS);
+    Variable_SetInstances(&s_walk);
+}
+void IdTableTearDown() {
+    if (Variable_GetInstances() == &s_walk) Variable_SetInstances(nullptr);
+    if (g_InstanceIds != nullptr) g_InstanceIds->Clear(CONTAINER_DELETE_VALUES);
+    FreeList(g_InstanceIds);
+    s_currentRoom = nullptr;
+}
+
+template <List<Instance>** Queue>
+void QueueSetUp() {
+    if (*Queue == nullptr) *Queue = new List<Instance>();
+}
+template <List<Instance>** Queue>
+void QueueTearDown() {
+    FreeList(*Queue);
+}
+
+void PersistentSetUp() {
+    if (g_PersistentInstances == nullptr) g_PersistentInstances = new cARRAY_CLASS_NO_DELETE<Instance>();
+}
+void PersistentTearDown() {
+    if (g_PersistentInstances != nullptr) g_PersistentInstances->SetLength(0);
+    FreeList(g_PersistentInstances);
+}
+
+EngineGlobalsPlug s_idRow(ENGINE_GLOBALS_INSTANCES_BY_ID, IdTableSetUp, IdTableTearDown);
+EngineGlobalsPlug s_objectQueueRow(ENGINE_GLOBALS_OBJECT_CHANGE_QUEUE, QueueSetUp<&g_ObjectChangeQueue>,
+                                   QueueTearDown<&g_ObjectChangeQueue>);
+EngineGlobalsPlug s_depthQueueRow(ENGINE_GLOBALS_DEPTH_CHANGE_QUEUE, QueueSetUp<&g_DepthChangeQueue>,
+                                  QueueTearDown<&g_DepthChangeQueue>);
+EngineGlobalsPlug s_activationRow(ENGINE_GLOBALS_ACTIVATED_INSTANCES, QueueSetUp<&g_ActivationQueue>,
+                                  QueueTearDown<&g_ActivationQueue>);
+EngineGlobalsPlug s_persistentRow(ENGINE_GLOBALS_PERSISTENT_INSTANCES, PersistentSetUp, PersistentTearDown);
+
+} // namespace
+
+void Instance_GlobalsSetUp() {
+    IdTableSetUp();
+    QueueSetUp<&g_ObjectChangeQueue>();
+    QueueSetUp<&g_DepthChangeQueue>();
+    QueueSetUp<&g_ActivationQueue>();
+    PersistentSetUp();
+}
+
+void Instance_GlobalsTearDown() {
+    PersistentTearDown();
+    QueueTearDown<&g_ActivationQueue>();
+    QueueTearDown<&g_DepthChangeQueue>();
+    QueueTearDown<&g_ObjectChangeQueue>();
+    IdTableTearDown();
+}

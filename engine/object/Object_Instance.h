@@ -1,0 +1,221 @@
+// Instances: the live copies of objects in the current room, their ids and
+// id table, the room's active (depth-ordered) and deactivated lists, and the
+// queues of object, depth and activation changes applied after each phase.
+#pragma once
+
+#include <cstdint>
+
+#include <cstddef>
+
+#include "base/Array.h"
+#include "base/Hash.h"
+#include "base/List.h"
+
+class CCode;
+class CVariableList;
+class GameObject;
+class PhysicsObject;
+struct Value;
+struct RoomInstances;
+
+constexpr int32_t INSTANCE_ALARM_COUNT = 12;
+// Instance ids start here; lower targets are object indices or keywords.
+constexpr int32_t INSTANCE_FIRST_ID = 100000;
+constexpr int32_t INSTANCE_ID_BUCKETS = 512;
+
+// What the bounding box needs of a sprite.
+struct InstanceSpriteInfo {
+    int32_t frameCount = 0;
+    int32_t bboxLeft = 0;
+    int32_t bboxTop = 0;
+    int32_t bboxRight = 0;
+    int32_t bboxBottom = 0;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    bool precise = false;
+};
+// The sprite table answers: false when no sprite has that index. Installed
+// by the sprite module; until then no sprite exists. Gives back the old one.
+using InstanceSpriteLookup = bool (*)(int32_t sprite, InstanceSpriteInfo* out);
+InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup);
+
+// The compiled game code's number of instance slot variables; 0 (the
+// default) gives every instance a variable list instead.
+void Instance_SetSlotCount(int32_t count);
+int32_t Instance_SlotCount();
+
+// The event-phase counter: each phase advances it and visits only instances
+// stamped at most its value from before.
+extern uint64_t g_InstancePhaseStamp;
+
+// The physics body's owner destroys it; null leaves bodies alone.
+using InstanceBodyDestroyer = void (*)(PhysicsObject* body);
+void Instance_SetBodyDestroyer(InstanceBodyDestroyer destroyer);
+
+struct Instance {
+    Instance(float x, float y, int32_t id, int32_t objectIndex, bool link);
+    ~Instance();
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+    // Records come from the engine allocator.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
+    void SetObject(int32_t objectIndex, bool link);
+    void ChangeObject(int32_t objectIndex);
+    void ApplyObjectChange(RoomInstances* room);
+    void SetPosition(float newX, float newY);
+    void SetSprite(int32_t sprite);
+    void SetMask(int32_t mask);
+    void SetXScale(float scale);
+    void SetYScale(float scale);
+    void SetAngle(float angle);
+    // Stores a new depth and queues the change; the same depth queues nothing.
+    void SetDepth(float newDepth);
+    int32_t GetAlarm(int32_t n) const;
+    void SetAlarm(int32_t n, int32_t value);
+    int32_t GetImageNumber() const;
+    void ComputeBoundingBox();
+    // The box, recomputed first when dirty.
+    const int32_t* BoundingBox();
+    void CopyFrom(const Instance& source, bool link);
+    // Slot variable, or null outside the slots (or without slots).
+    Value* Slot(int32_t n);
+    bool IsLive() const { return !marked_deleted && !deactivated; }
+
+    Value* slots = nullptr; // first: the compiled code reaches it at offset 0
+    uint8_t bbox_dirty = 1;
+    uint8_t visible = 0;
+    uint8_t solid = 0;
+    uint8_t persistent = 0;
+    uint8_t marked_deleted = 0;
+    uint8_t deactivated = 0;
+    uint8_t destroy_done = 0;
+    uint8_t carried = 0;
+    uint8_t created = 0;
+    uint64_t creation_stamp = 0;
+    int32_t id = 0;
+    int32_t object_index = 0;
+    GameObject* object = nullptr;
+    PhysicsObject* physics_object = nullptr;
+    int32_t sprite_index = -1;
+    float image_index = 0;
+    float image_speed = 1;
+    float image_xscale = 1;
+    float image_yscale = 1;
+    float image_angle = 0;
+    float image_alpha = 1;
+    uint32_t image_blend = 0xFFFFFF;
+    int32_t mask_index = -1;
+    uint8_t precise_mask = 0;
+    float x = 0, y = 0;
+    float xstart = 0, ystart = 0;
+    float xprevious = 0, yprevious = 0;
+    float direction = 0;
+    float speed = 0;
+    float friction = 0;
+    float gravity_direction = 270;
+    float gravity = 0;
+    float hspeed = 0, vspeed = 0;
+    int32_t bbox[4] = {0, 0, 0, 0}; // left, top, right, bottom
+    int32_t alarm[INSTANCE_ALARM_COUNT];
+    CVariableList* variables = nullptr;
+    int32_t path_index = -1;
+    float path_position = 0;
+    float path_positionprevious = 0;
+    float path_speed = 0;
+    float path_scale = 1;
+    float path_orientation = 0;
+    int32_t path_endaction = 0;
+    float path_xorigin = 0, path_yorigin = 0;
+    int32_t timeline_index = -1;
+    float timeline_position = 0;
+    float timeline_speed = 1;
+    uint8_t timeline_running = 0;
+    uint8_t timeline_loop = 0;
+    uint8_t outside_room = 0;
+    CCode* creation_code = nullptr;
+    GameObject* previous_object = nullptr;
+    Instance* next = nullptr;
+    Instance* prev = nullptr;
+    float depth = 0;
+    float sort_depth = 0;
+    uint8_t listed_deactivated = 0; // in the room's deactivated list rather than its active one
+
+private:
+    void TakeFromObject();
+    void FixImageIndex();
+};
+
+// A room's list of instances through their next and prev links.
+struct InstanceList {
+    Instance* head = nullptr;
+    Instance* tail = nullptr;
+    int32_t count = 0;
+
+    // In front of the first instance deeper than inst; sets its sort depth.
+    void InsertByDepth(Instance* inst);
+    void Append(Instance* inst);
+    void Remove(Instance* inst);
+    bool Contains(const Instance* inst) const;
+};
+
+// The instance lists a room keeps.
+struct RoomInstances {
+    InstanceList active;      // ascending sort depth from head to tail
+    InstanceList deactivated; // unordered
+};
+
+// The room the engine runs, for the walks that have no room at hand; null
+// when none.
+void Instance_SetCurrentRoom(RoomInstances* room);
+RoomInstances* Instance_CurrentRoom();
+
+// A new instance with the next id, linked to its object, inserted by depth
+// into the active list and entered in the id table.
+Instance* Room_AddInstance(RoomInstances* room, float x, float y, int32_t objectIndex);
+// Takes out, releases and frees every active instance marked deleted.
+void Room_RemoveDeleted(RoomInstances* room);
+// Moves instances between the lists as their deactivated flags now say.
+void Room_UpdateActivation(RoomInstances* room);
+// Frees one instance of the room: out of its list, the id table and the queues.
+void Room_DeleteInstance(RoomInstances* room, Instance* inst);
+void Room_ClearActiveInstances(RoomInstances* room);
+void Room_ClearDeactivatedInstances(RoomInstances* room);
+
+// Ids. The counter starts at the container's last instance id; a new id is
+// the counter after it advances.
+void Instance_SetIdCounter(int32_t lastId);
+int32_t Instance_IdCounter();
+int32_t Instance_NextId();
+
+// The id table (row 20 of the engine globals).
+extern Hash<Instance>* g_InstanceIds;
+Instance* Instance_FindById(int32_t id);
+void Instance_AddToIdTable(Instance* inst);
+void Instance_RemoveFromIdTable(Instance* inst);
+void Instance_ClearIdTable();
+// Frees every instance the id table holds and empties it.
+void Instance_FreeAll();
+
+// The pending-change queues (rows 21 to 23).
+extern List<Instance>* g_ObjectChangeQueue;
+extern List<Instance>* g_DepthChangeQueue;
+extern List<Instance>* g_ActivationQueue;
+void Instance_QueueActivation(Instance* inst);
+// Sets the deactivated flag and queues the instance when the flag changes.
+void Instance_SetDeactivated(Instance* inst, bool deactivated);
+void Instance_ApplyObjectChanges(RoomInstances* room);
+void Instance_ApplyDepthChanges(RoomInstances* room);
+// Object changes, depth changes, then activation changes; each queue emptied.
+void Instance_AfterEventPhase(RoomInstances* room);
+// Takes the instance out of every queue (it is about to be freed).
+void Instance_Unqueue(Instance* inst);
+
+// Persistent instances waiting for the next room (row 24).
+extern cARRAY_CLASS_NO_DELETE<Instance>* g_PersistentInstances;
+
+// The engine-globals rows: set up empty tables, tear them down. The variable
+// access interface is installed by the set-up.
+void Instance_GlobalsSetUp();
+void Instance_GlobalsTearDown();
