@@ -44,9 +44,9 @@ struct NumberCase {
 
 class MathStrings : public MathFixture {
 protected:
-    void Invoke(BuiltinHandler handler, const std::vector<A>& spec) {
+    void Invoke(BuiltinHandler handler, const std::vector<A>& wanted) {
         std::vector<Value> args;
-        for (const A& a : spec) args.push_back(a.Make());
+        for (const A& a : wanted) args.push_back(a.Make());
         handler(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
         for (Value& v : args) Value_Free(&v);
     }
