@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/MemoryManager.h"
+#include "code/CCode.h"
 #include "code/CEvent.h"
 #include "code/Code_ContainerView.h"
 #include "object/Object_Instance.h"
@@ -105,7 +106,12 @@ GameObject::~GameObject() {
 
 void GameObject::FreeEvents() {
     for (ObjectEventList& list : m_events) {
-        for (int32_t i = 0; i < list.count; ++i) delete list.events[i];
+        for (int32_t i = 0; i < list.count; ++i) {
+            // The object owns its events and their code; an event leaves its
+            // code to its owner.
+            if (list.events[i] != nullptr) delete list.events[i]->m_code;
+            delete list.events[i];
+        }
         MEM_FREE(list.events);
         list.events = nullptr;
         list.count = 0;

@@ -9,6 +9,8 @@
 #include "code/Code_Main.h"
 #include "object/Object_Class.h"
 #include "object/Object_Main.h"
+#include "sprite/CSprite.h"
+#include "sprite/Sprite_Main.h"
 #include "variable/Variable_Instances.h"
 #include "variable/Variable_List.h"
 
@@ -21,7 +23,22 @@ cARRAY_CLASS_NO_DELETE<Instance>* g_PersistentInstances = nullptr;
 
 namespace {
 
-InstanceSpriteLookup s_spriteLookup = nullptr;
+bool SpriteTableLookup(int32_t index, InstanceSpriteInfo* out) {
+    const CSprite* sprite = Sprite_Get(index);
+    if (sprite == nullptr) return false;
+    SpriteBox box = sprite->GetBBox();
+    out->frameCount = sprite->GetNumber();
+    out->bboxLeft = box.left;
+    out->bboxTop = box.top;
+    out->bboxRight = box.right;
+    out->bboxBottom = box.bottom;
+    out->originX = sprite->GetXOrigin();
+    out->originY = sprite->GetYOrigin();
+    out->precise = sprite->GetPrecise();
+    return true;
+}
+
+InstanceSpriteLookup s_spriteLookup = SpriteTableLookup;
 InstanceBodyDestroyer s_bodyDestroyer = nullptr;
 int32_t s_slotCount = 0;
 int32_t s_idCounter = INSTANCE_FIRST_ID;
@@ -58,7 +75,7 @@ void FreeList(T*& list) {
 
 InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup) {
     InstanceSpriteLookup old = s_spriteLookup;
-    s_spriteLookup = lookup;
+    s_spriteLookup = lookup != nullptr ? lookup : SpriteTableLookup;
     return old;
 }
 
@@ -423,20 +440,30 @@ void Instance_AddToIdTable(Instance* inst) {
     if (g_InstanceIds != nullptr) g_InstanceIds->Insert(inst->id, inst);
 }
 
-void Instance_RemoveFromIdTable(Instance* inst) {
-    if (g_InstanceIds == nullptr) return;
-    // Copies share their source's id: take out this instance's own entry.
-    HashBucket<Instance>& b = g_InstanceIds->buckets[inst->id & g_InstanceIds->mask];
+namespace {
+bool UnlinkIdEntry(HashBucket<Instance>& b, const Instance* inst) {
     for (HashNode<Instance>* n = b.first; n != nullptr; n = n->next) {
-        if (n->key != inst->id || n->value != inst) continue;
+        if (n->value != inst) continue;
         if (n->prev != nullptr) n->prev->next = n->next;
         else b.first = n->next;
         if (n->next != nullptr) n->next->prev = n->prev;
         else b.last = n->prev;
         MEM_FREE(n);
         --g_InstanceIds->count;
-        return;
+        return true;
     }
+    return false;
+}
+} // namespace
+
+void Instance_RemoveFromIdTable(Instance* inst) {
+    if (g_InstanceIds == nullptr) return;
+    // Copies share their source's id, so the entry is told by its instance;
+    // one entered under an id it no longer has is searched for everywhere, as
+    // a freed instance must not stay in the table.
+    if (UnlinkIdEntry(g_InstanceIds->buckets[inst->id & g_InstanceIds->mask], inst)) return;
+    for (int32_t i = 0; i <= g_InstanceIds->mask; ++i)
+        if (UnlinkIdEntry(g_InstanceIds->buckets[i], inst)) return;
 }
 
 void Instance_ClearIdTable() {

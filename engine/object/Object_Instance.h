@@ -34,8 +34,8 @@ struct InstanceSpriteInfo {
     int32_t originY = 0;
     bool precise = false;
 };
-// The sprite table answers: false when no sprite has that index. Installed
-// by the sprite module; until then no sprite exists. Gives back the old one.
+// Where sprites come from: false when no sprite has that index. The sprite
+// table by default; null puts it back. Gives back the old one.
 using InstanceSpriteLookup = bool (*)(int32_t sprite, InstanceSpriteInfo* out);
 InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup);
 

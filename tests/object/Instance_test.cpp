@@ -1,0 +1,357 @@
+#include <cmath>
+
+#include "ObjectTestFixture.h"
+#include "code/Code_Main.h"
+#include "variable/Variable_Instances.h"
+#include "variable/Variable_List.h"
+
+TEST_F(ObjectTest, IdsFollowTheContainersLastId) {
+    Instance_SetIdCounter(100007);
+    GameObject* obj = MakeObject();
+    Instance* a = Add(obj);
+    Instance* b = Add(obj);
+    EXPECT_EQ(a->id, 100008);
+    EXPECT_EQ(b->id, 100009);
+    EXPECT_EQ(Instance_IdCounter(), 100009);
+    EXPECT_EQ(Instance_FindById(100008), a);
+    EXPECT_EQ(Instance_FindById(100010), nullptr);
+}
+
+TEST_F(ObjectTest, NewInstancesTakeTheObjectsSettings) {
+    FakeSprites::Table()[3] = {4, 0, 0, 15, 15, 8, 8, true};
+    GameObject* obj = MakeObject(-1, 7);
+    obj->m_sprite = 3;
+    obj->m_mask = -1;
+    obj->m_flags = OBJECT_FLAG_SOLID | OBJECT_FLAG_PERSISTENT;
+    Instance* inst = Add(obj, 10, 20);
+    EXPECT_EQ(inst->object, obj);
+    EXPECT_EQ(inst->sprite_index, 3);
+    EXPECT_EQ(inst->depth, 7.0f);
+    EXPECT_TRUE(inst->solid);
+    EXPECT_FALSE(inst->visible);
+    EXPECT_TRUE(inst->persistent);
+    EXPECT_EQ(inst->xstart, 10.0f);
+    EXPECT_EQ(inst->yprevious, 20.0f);
+    EXPECT_EQ(inst->GetAlarm(11), -1);
+    EXPECT_EQ(inst->GetAlarm(12), -1);
+    inst->SetAlarm(12, 5); // ignored
+    inst->SetAlarm(0, 5);
+    EXPECT_EQ(inst->GetAlarm(0), 5);
+    EXPECT_EQ(inst->GetImageNumber(), 4);
+    EXPECT_NE(inst->variables, nullptr);
+    EXPECT_EQ(inst->slots, nullptr);
+
+    inst->image_index = 3.5f;
+    inst->SetSprite(3);
+    EXPECT_EQ(inst->image_index, 3.5f);
+    inst->SetSprite(99); // no such sprite: no frames
+    EXPECT_EQ(inst->image_index, 0.0f);
+
+    Instance orphan(0, 0, 1, -1, true);
+    EXPECT_EQ(orphan.object_index, 0) << "-1 is stored as 0";
+    EXPECT_EQ(orphan.object, nullptr);
+}
+
+TEST_F(ObjectTest, SlotVariablesReplaceTheVariableList) {
+    Instance_SetSlotCount(4);
+    GameObject* obj = MakeObject();
+    Instance* inst = Add(obj);
+    EXPECT_EQ(inst->variables, nullptr);
+    ASSERT_NE(inst->slots, nullptr);
+    EXPECT_EQ(inst->Slot(3)->real, 0.0);
+    EXPECT_EQ(inst->Slot(4), nullptr);
+    EXPECT_EQ(inst->Slot(-1), nullptr);
+    IVariableInstances* walk = Variable_GetInstances();
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->Slot(inst, 2), inst->Slot(2));
+    EXPECT_EQ(walk->Variables(inst), nullptr);
+    Room_ClearActiveInstances(&room);
+    Instance_SetSlotCount(0);
+}
+
+TEST_F(ObjectTest, EqualDepthsKeepTheirOrderAndDepthChangesWaitForThePhase) {
+    GameObject* obj = MakeObject(-1, 0);
+    Instance* a = Add(obj);
+    Instance* b = Add(obj);
+    Instance* c = Add(obj);
+    obj->m_depth = -10;
+    Instance* front = Add(obj);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{front->id, a->id, b->id, c->id}));
+
+    a->SetDepth(5);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{front->id, a->id, b->id, c->id})) << "order changes after the phase";
+    c->SetDepth(-20);
+    b->SetDepth(0); // its current value: nothing queued
+    EXPECT_EQ(g_DepthChangeQueue->Count(), 2);
+    Instance_AfterEventPhase(&room);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{c->id, front->id, b->id, a->id}));
+    EXPECT_EQ(c->sort_depth, -20.0f);
+    EXPECT_EQ(g_DepthChangeQueue->Count(), 0);
+    EXPECT_EQ(room.active.count, 4);
+    EXPECT_EQ(room.active.tail, a);
+
+    // Equal depths after the change: the moved one goes behind those already there.
+    front->SetDepth(0);
+    Instance_AfterEventPhase(&room);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{c->id, b->id, front->id, a->id}));
+}
+
+TEST_F(ObjectTest, ObjectChangesApplyAfterThePhase) {
+    GameObject* from = MakeObject(-1, 0);
+    GameObject* parent = MakeObject(-1, 0);
+    GameObject* to = MakeObject(parent->m_index, -3);
+    to->m_sprite = 9;
+    Instance* a = Add(from);
+    Instance* b = Add(from);
+    a->ChangeObject(to->m_index);
+    a->ChangeObject(to->m_index);
+    EXPECT_EQ(a->object, to);
+    EXPECT_EQ(a->sprite_index, 9);
+    EXPECT_EQ(a->previous_object, from);
+    EXPECT_EQ(g_ObjectChangeQueue->Count(), 1);
+    EXPECT_TRUE(from->m_instances.Contains(a)) << "the lists follow after the phase";
+
+    std::vector<Instance*> queued;
+    auto collect = [&](Instance* i) {
+        queued.push_back(i);
+        return true;
+    };
+    Variable_GetInstances()->VisitObjectChanges(collect);
+    EXPECT_EQ(queued, std::vector<Instance*>{a});
+
+    Instance_AfterEventPhase(&room);
+    EXPECT_FALSE(from->m_instances.Contains(a));
+    EXPECT_TRUE(to->m_instances.Contains(a));
+    EXPECT_TRUE(parent->m_familyInstances.Contains(a));
+    EXPECT_EQ(a->previous_object, nullptr);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{a->id, b->id})) << "re-inserted at its new depth";
+    EXPECT_EQ(g_ObjectChangeQueue->Count(), 0);
+}
+
+TEST_F(ObjectTest, DeactivatedInstancesLeaveTheObjectListsButKeepTheirIds) {
+    GameObject* obj = MakeObject(-1, 0);
+    Instance* a = Add(obj);
+    Instance* b = Add(obj);
+    Instance* c = Add(obj);
+    Instance_SetDeactivated(b, true);
+    EXPECT_EQ(room.active.count, 3) << "stays in the active list until the phase ends";
+    EXPECT_FALSE(Variable_IsLive(b));
+
+    Instance_AfterEventPhase(&room);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{a->id, c->id}));
+    EXPECT_EQ(room.deactivated.head, b);
+    EXPECT_EQ(Ids(obj->m_instances), (std::vector<int32_t>{a->id, c->id}));
+    EXPECT_EQ(Instance_FindById(b->id), b) << "found by id all the same";
+
+    std::vector<int32_t> visited;
+    auto collect = [&](Instance* i) {
+        visited.push_back(i->id);
+        return true;
+    };
+    EXPECT_TRUE(Variable_GetInstances()->VisitObject(obj->m_index, collect));
+    EXPECT_EQ(visited, (std::vector<int32_t>{a->id, c->id}));
+    EXPECT_FALSE(Variable_GetInstances()->VisitObject(999, collect));
+
+    // Changing its object or depth while parked does not pull it back in.
+    b->ChangeObject(obj->m_index);
+    b->SetDepth(-50);
+    Instance_AfterEventPhase(&room);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{a->id, c->id}));
+    EXPECT_FALSE(obj->m_instances.Contains(b));
+
+    Instance_SetDeactivated(b, false);
+    Instance_AfterEventPhase(&room);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{b->id, a->id, c->id}));
+    EXPECT_EQ(room.deactivated.count, 0);
+    EXPECT_EQ(obj->m_instances.count, 3);
+}
+
+TEST_F(ObjectTest, DeactivatingAndReactivatingInOnePhaseChangesNothing) {
+    GameObject* obj = MakeObject();
+    Instance* a = Add(obj);
+    Instance* b = Add(obj);
+    Instance_SetDeactivated(a, true);
+    Instance_SetDeactivated(a, false);
+    Instance_AfterEventPhase(&room);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{a->id, b->id}));
+    EXPECT_EQ(Ids(obj->m_instances), (std::vector<int32_t>{a->id, b->id}));
+}
+
+TEST_F(ObjectTest, DeletedInstancesAreRemovedAndLeaveNoQueueEntries) {
+    GameObject* obj = MakeObject();
+    Instance* a = Add(obj);
+    Instance* b = Add(obj);
+    int32_t bId = b->id;
+    b->marked_deleted = 1;
+    b->SetDepth(3);
+    b->ChangeObject(obj->m_index);
+    Instance_SetDeactivated(b, true);
+    Room_RemoveDeleted(&room);
+    EXPECT_EQ(ActiveIds(), std::vector<int32_t>{a->id});
+    EXPECT_EQ(Instance_FindById(bId), nullptr);
+    EXPECT_EQ(g_DepthChangeQueue->Count(), 0);
+    EXPECT_EQ(g_ObjectChangeQueue->Count(), 0);
+    EXPECT_EQ(g_ActivationQueue->Count(), 0);
+    EXPECT_EQ(Ids(obj->m_instances), std::vector<int32_t>{a->id});
+    Instance_AfterEventPhase(&room);
+}
+
+TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
+    GameObject* obj = MakeObject(-1, 4);
+    Instance* src = Add(obj, 5, 6);
+    src->path_index = 2;
+    src->path_position = 0.25f;
+    src->path_speed = 3;
+    src->path_xorigin = 40;
+    src->path_yorigin = 50;
+    src->hspeed = 1.5f;
+    src->gravity_direction = 90;
+    src->image_blend = 0x123456;
+    src->SetAlarm(4, 17);
+    src->timeline_index = 1;
+    src->timeline_running = 1;
+    src->outside_room = 1;
+    src->created = 1;
+    src->destroy_done = 1;
+    src->carried = 1;
+    src->creation_stamp = 77;
+    Value v{};
+    v.real = 42;
+    src->variables->Set(1, -1, &v);
+
+    Instance* copy = Add(obj, 0, 0);
+    copy->carried = 1;
+    uint64_t stamp = copy->creation_stamp;
+    copy->CopyFrom(*src, true);
+
+    EXPECT_EQ(copy->id, src->id);
+    EXPECT_EQ(copy->x, 5.0f);
+    EXPECT_EQ(copy->path_index, 2);
+    EXPECT_EQ(copy->path_position, 0.25f);
+    EXPECT_EQ(copy->path_speed, 3.0f);
+    EXPECT_EQ(copy->path_xorigin, 0.0f) << "the path origin is not copied";
+    EXPECT_EQ(copy->path_yorigin, 0.0f);
+    EXPECT_EQ(copy->hspeed, 1.5f);
+    EXPECT_EQ(copy->gravity_direction, 90.0f);
+    EXPECT_EQ(copy->image_blend, 0x123456u);
+    EXPECT_EQ(copy->GetAlarm(4), 17);
+    EXPECT_EQ(copy->timeline_index, 1);
+    EXPECT_EQ(copy->timeline_running, 1);
+    EXPECT_EQ(copy->outside_room, 1);
+    EXPECT_EQ(copy->created, 0);
+    EXPECT_EQ(copy->destroy_done, 0);
+    EXPECT_EQ(copy->carried, 0);
+    EXPECT_EQ(copy->creation_stamp, stamp);
+    EXPECT_EQ(copy->depth, 4.0f);
+
+    // A deep copy of the variables: changing the source leaves the copy.
+    Value out{};
+    ASSERT_TRUE(copy->variables->Get(1, -1, &out));
+    EXPECT_EQ(out.real, 42.0);
+    v.real = 1;
+    src->variables->Set(1, -1, &v);
+    copy->variables->Get(1, -1, &out);
+    EXPECT_EQ(out.real, 42.0);
+
+    EXPECT_EQ(obj->m_instances.count, 2) << "left and joined the object's lists once";
+    Instance_RemoveFromIdTable(copy);
+    EXPECT_EQ(Instance_FindById(src->id), src) << "the copy's entry went, not its source's";
+}
+
+TEST_F(ObjectTest, CopyFromDeepCopiesSlots) {
+    Instance_SetSlotCount(2);
+    GameObject* obj = MakeObject();
+    Instance* src = Add(obj);
+    Instance* copy = Add(obj);
+    Value_Free(src->Slot(1));
+    src->Slot(1)->real = 9;
+    copy->CopyFrom(*src, false);
+    EXPECT_EQ(copy->Slot(1)->real, 9.0);
+    EXPECT_FALSE(obj->m_instances.Contains(copy)) << "not linked";
+    Room_ClearActiveInstances(&room);
+    Instance_SetSlotCount(0);
+}
+
+TEST_F(ObjectTest, BoundingBoxes) {
+    // frames, box left, top, right, bottom, origin x, y, precise
+    FakeSprites::Table()[1] = {1, 0, 0, 15, 15, 8, 8, true};
+    FakeSprites::Table()[2] = {1, 2, 4, 9, 11, 0, 0, false};
+    GameObject* obj = MakeObject();
+    struct Case {
+        const char* what;
+        int32_t sprite, mask;
+        float x, y, xscale, yscale, angle;
+        int32_t left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"no sprite: a point at the truncated position", -1, -1, 10.7f, -3.2f, 1, 1, 0, 10, -3, 10, -3},
+        {"origin in the middle", 1, -1, 100, 50, 1, 1, 0, 92, 42, 107, 57},
+        {"the mask wins over the sprite", 1, 2, 0, 0, 1, 1, 0, 2, 4, 9, 11},
+        {"doubled", 2, -1, 0, 0, 2, 2, 0, 4, 8, 19, 23},
+        {"mirrored: sides put back in order", 1, -1, 100, 50, -1, 1, 0, 91, 42, 108, 57},
+        {"a quarter turn", 1, -1, 100, 50, 1, 1, 90, 92, 43, 107, 58},
+    };
+    for (const Case& c : cases) {
+        Instance* inst = Add(obj, c.x, c.y);
+        inst->SetSprite(c.sprite);
+        inst->SetMask(c.mask);
+        inst->SetXScale(c.xscale);
+        inst->SetYScale(c.yscale);
+        inst->SetAngle(c.angle);
+        EXPECT_EQ(inst->bbox_dirty, 1) << c.what;
+        const int32_t* box = inst->BoundingBox();
+        EXPECT_EQ(inst->bbox_dirty, 0) << c.what;
+        EXPECT_EQ(box[0], c.left) << c.what;
+        EXPECT_EQ(box[1], c.top) << c.what;
+        EXPECT_EQ(box[2], c.right) << c.what;
+        EXPECT_EQ(box[3], c.bottom) << c.what;
+        EXPECT_EQ(inst->precise_mask, c.sprite == 1 && c.mask < 0 ? 1 : 0) << c.what;
+    }
+    Instance* inst = Add(obj, 0, 0);
+    inst->BoundingBox();
+    inst->SetPosition(0, 0);
+    EXPECT_EQ(inst->bbox_dirty, 0) << "the same position marks nothing";
+    inst->SetPosition(1, 0);
+    EXPECT_EQ(inst->bbox_dirty, 1);
+}
+
+TEST_F(ObjectTest, VariableAccessWalksTheRoom) {
+    GameObject* obj = MakeObject();
+    Instance* a = Add(obj);
+    Instance* b = Add(obj);
+    IVariableInstances* walk = Variable_GetInstances();
+    ASSERT_NE(walk, nullptr);
+    std::vector<Instance*> seen;
+    auto first = [&](Instance* i) {
+        seen.push_back(i);
+        return false;
+    };
+    walk->VisitActive(first);
+    EXPECT_EQ(seen, std::vector<Instance*>{a});
+    EXPECT_EQ(walk->FindById(b->id), b);
+    EXPECT_EQ(walk->ObjectIndex(b), obj->m_index);
+    b->marked_deleted = 1;
+    EXPECT_TRUE(walk->IsDeleted(b));
+    EXPECT_FALSE(walk->IsDeactivated(b));
+    Instance_SetDeactivated(a, true);
+    seen.clear();
+    auto all = [&](Instance* i) {
+        seen.push_back(i);
+        return true;
+    };
+    walk->VisitActivated(all);
+    EXPECT_EQ(seen, std::vector<Instance*>{a});
+}
+
+TEST_F(ObjectTest, GlobalsCanGoDownAndUpAgain) {
+    GameObject* obj = MakeObject();
+    Add(obj);
+    room = RoomInstances{}; // the id table owns the instances at shutdown
+    EngineGlobals_Shutdown();
+    EXPECT_EQ(g_InstanceIds, nullptr);
+    EXPECT_EQ(Variable_GetInstances(), nullptr);
+    EngineGlobals_Init();
+    EXPECT_NE(g_InstanceIds, nullptr);
+    EXPECT_EQ(g_InstanceIds->Count(), 0);
+    EXPECT_EQ(obj->m_instances.count, 0) << "freed instances left their object";
+}
