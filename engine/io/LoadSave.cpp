@@ -196,7 +196,7 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t size) {
     File_MakeParentDirectories(path.c_str());
     std::FILE* f = Kernel32_FOpen(path.c_str(), "wb");
     if (f == nullptr) return false;
-    bool ok = std::fwrite(data, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
+    bool ok = size == 0 || std::fwrite(data, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
     ok = std::fclose(f) == 0 && ok;
     return ok;
 }

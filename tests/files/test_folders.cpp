@@ -39,6 +39,7 @@ TEST_F(PlatformTest, FullPathsFoldDotsAndConvertSeparators) {
         {"/a/./b/../c", "/a/c"},
         {"/../../x", "/x"},
         {"\\", "/"},
+        {"C:\\a\\..\\b", "C:/a/../b"},
         {"", ""},
     };
     for (const auto& c : cases) {

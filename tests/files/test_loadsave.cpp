@@ -32,6 +32,7 @@ TEST_F(MappingTest, MapsNamesIntoTheirFolderAndRefusesTheRest) {
         {save + "/../../escape.txt", "", ""},
         {"/etc/passwd", "", ""},
         {"\\etc\\passwd", "", ""},
+        {"C:\\Windows\\win.ini", "", ""},
         // prefixes match whole folders, letter case included
         {game + "x/z.txt", "", ""},
         {root + "/GAME/y.txt", "", ""},

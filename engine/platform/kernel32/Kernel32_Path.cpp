@@ -1,5 +1,6 @@
 #include "platform/kernel32/Kernel32_Path.h"
 
+#include <cctype>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ std::string Kernel32_GetCurrentDirectory() {
 std::string Kernel32_GetFullPathName(const char* name) {
     std::string path = Kernel32_ToPosixPath(name);
     if (path.empty()) return path;
+    // A drive names no folder here; it stays as written and so lies inside none.
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) return path;
     if (path[0] != '/') {
         std::string cwd = Kernel32_GetCurrentDirectory();
         if (cwd.empty()) return std::string();

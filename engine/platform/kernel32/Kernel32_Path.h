@@ -21,7 +21,8 @@ std::string Kernel32_ToPosixPath(const char* path);
 std::string Kernel32_GetCurrentDirectory();
 // The absolute form of a name: relative names are taken against the current
 // folder, "." and ".." are folded and repeated separators collapse. A final
-// separator is kept. Null or empty gives the empty text.
+// separator is kept. A name with a drive ("C:...") is only converted. Null or
+// empty gives the empty text.
 std::string Kernel32_GetFullPathName(const char* name);
 // FILE_ATTR_* bits of the entry, or FILE_ATTR_INVALID when there is none.
 uint32_t Kernel32_GetFileAttributes(const char* path);
