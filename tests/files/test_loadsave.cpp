@@ -142,6 +142,22 @@ TEST_F(MappingTest, WithoutAProgramFolderNothingMapsForReading) {
     EXPECT_EQ(LoadSave_SavePath("scores.txt"), save + "/scores.txt");
 }
 
+TEST_F(MappingTest, GameFileDialogGivesThePickedPathOrNothing) {
+    EXPECT_EQ(LoadSave_AskGameFile(), nullptr); // no dialog: cancelled
+    LoadSave_SetOpenFileDialog([](const char* filterName, const char* pattern, std::string* picked) {
+        EXPECT_STREQ(filterName, "All Files (*.*)");
+        EXPECT_STREQ(pattern, "*.*");
+        *picked = "/games/d\xC3\xA9mo/data.win"; // kept whole, not narrowed
+        return true;
+    });
+    char* path = LoadSave_AskGameFile();
+    ASSERT_NE(path, nullptr);
+    EXPECT_STREQ(path, "/games/d\xC3\xA9mo/data.win");
+    MEM_FREE(path);
+    LoadSave_SetOpenFileDialog([](const char*, const char*, std::string*) { return false; });
+    EXPECT_EQ(LoadSave_AskGameFile(), nullptr);
+}
+
 // ---------------------------------------------------------------- whole files
 
 class WholeFileTest : public FilesFixture {};
