@@ -73,6 +73,7 @@ void CSprite::Reset() {
 bool CSprite::LoadFromChunk(const ContainerView& container, uint32_t record) {
     Reset();
     CWadReader r(container);
+    if (!r.Check(record, SPRT_FRAMES + 4, "a sprite record")) return false;
     int32_t f[15];
     for (int32_t i = 1; i < 15; ++i) {
         if (!r.I32(record + 4 * static_cast<uint32_t>(i), &f[i])) return false;
