@@ -1,0 +1,88 @@
+#include "code/Code_Native.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/MemoryManager.h"
+#include "code/Code_Function.h"
+#include "code/Code_Main.h"
+#include "runner/Runner_Link.h"
+
+namespace {
+
+// Most builtins take a handful of arguments; only longer calls allocate.
+constexpr int32_t kInlineArguments = 16;
+
+char* CopyBytes(const char* a, size_t na, const char* b, size_t nb) {
+    char* out = static_cast<char*>(MEM_ALLOC(na + nb + 1, false));
+    if (na > 0) std::memcpy(out, a, na);
+    if (nb > 0) std::memcpy(out + na, b, nb);
+    out[na + nb] = '\0';
+    return out;
+}
+
+} // namespace
+
+bool VM_IsCallable(int32_t id) {
+    BuiltinFunction* row = Code_Function_Get(id);
+    return row != nullptr && row->handler != nullptr;
+}
+
+Value* VM_CallBuiltin(int32_t id, Instance* self, Instance* other, Value* result, int32_t argc, Value** args) {
+    BuiltinFunction* row = Code_Function_Get(id);
+    if (row == nullptr || row->handler == nullptr) {
+        VM_FatalError("unknown function id %d", static_cast<int>(id));
+        return result;
+    }
+    if (argc < 0 || args == nullptr) argc = 0;
+
+    Value inline_[kInlineArguments];
+    Value* temp = inline_;
+    if (argc > kInlineArguments) temp = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * size_t(argc), true));
+    else std::memset(inline_, 0, sizeof(Value) * size_t(argc));
+    for (int32_t i = 0; i < argc; ++i) Value_Copy(&temp[i], args[i]);
+
+    row->handler(result, self, other, argc, temp);
+
+    for (int32_t i = 0; i < argc; ++i) Value_Free(&temp[i]);
+    if (temp != inline_) MEM_FREE(temp);
+    return result;
+}
+
+void VM_FatalError(const char* format, ...) {
+    if (g_ErrorsSuppressed) {
+        g_CompileErrorPending = 1;
+        return;
+    }
+    char text[VM_FATAL_TEXT_LIMIT + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format != nullptr ? format : "", args);
+    va_end(args);
+    Code_Error_ReportAndExit(text);
+}
+
+char* VM_StrDup(const char* text) {
+    if (text == nullptr) return nullptr;
+    return CopyBytes(text, std::strlen(text), nullptr, 0);
+}
+
+char* VM_StrConcat(const char* a, const char* b) {
+    if (a == nullptr && b == nullptr) return nullptr;
+    return CopyBytes(a, a != nullptr ? std::strlen(a) : 0, b, b != nullptr ? std::strlen(b) : 0);
+}
+
+void VM_RefuseUnboundFunctions(FunctionLinkRecord* const* functions) {
+    if (functions == nullptr) return;
+    for (FunctionLinkRecord* const* f = functions; *f != nullptr; ++f) {
+        if (VM_IsCallable((*f)->id)) continue;
+        char text[VM_FATAL_TEXT_LIMIT + 1];
+        std::snprintf(text, sizeof text, "Error on load\nUnable to find function %s\n",
+                      (*f)->name != nullptr ? (*f)->name : "");
+        Code_Error_Report(text, true);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+}

@@ -1,0 +1,230 @@
+// What the game's hand-written code is written against: values that free
+// themselves, slot, global and link-record access, builtin calls by bound id,
+// with-blocks that always end their walk, real comparison with the runtime's
+// epsilon, and the registration that fills the compiled-code table.
+//
+// Each code is registered by its row (its code-entry number) when the
+// program starts, so the game library must be linked whole: every object
+// file's registrations have to reach the program.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <utility>
+
+#include "code/Code_CompiledTable.h"
+#include "code/Code_Main.h"
+#include "code/Code_Native.h"
+#include "code/Code_With.h"
+#include "function/Function_Math.h"
+#include "object/Object_Instance.h"
+#include "runner/Runner_Link.h"
+#include "variable/Variable_Main.h"
+
+// ---------------------------------------------------------------- values
+
+// Empties v (its text or its array reference released) and makes it real x.
+void Kit_SetReal(Value& v, double x);
+// v becomes a copy of text (null gives a string without text); text may be v's own.
+void Kit_SetString(Value& v, const char* text);
+// v takes an engine string block, such as VM_StrConcat gives.
+void Kit_TakeString(Value& v, char* block);
+// dst becomes a copy of src and releases what it held; src may lie inside dst.
+void Kit_Assign(Value& dst, const Value& src);
+// The real of v; 0 for a string or an array.
+inline double Kit_Real(const Value& v) { return v.IsReal() ? v.real : 0.0; }
+// The text of v; "" for a real or a string without text.
+inline const char* Kit_Text(const Value& v) { return v.IsString() && v.Str() != nullptr ? v.Str() : ""; }
+
+// A Value the scope owns: released when the scope ends, however it ends.
+class CLocal {
+public:
+    CLocal() : m_value{VALUE_REAL, nullptr, 0.0} {}
+    explicit CLocal(double x) : m_value{VALUE_REAL, nullptr, x} {}
+    explicit CLocal(const char* text) : CLocal() { Kit_SetString(m_value, text); }
+    CLocal(const CLocal& other) : CLocal() { Kit_Assign(m_value, other.m_value); }
+    CLocal(CLocal&& other) noexcept : m_value(other.m_value) { other.m_value = Value{VALUE_REAL, nullptr, 0.0}; }
+    CLocal& operator=(const CLocal& other) {
+        Kit_Assign(m_value, other.m_value);
+        return *this;
+    }
+    CLocal& operator=(CLocal&& other) noexcept {
+        std::swap(m_value, other.m_value);
+        return *this;
+    }
+    CLocal& operator=(double x) {
+        Kit_SetReal(m_value, x);
+        return *this;
+    }
+    CLocal& operator=(const char* text) {
+        Kit_SetString(m_value, text);
+        return *this;
+    }
+    ~CLocal() { Value_Free(&m_value); }
+
+    Value& Get() { return m_value; }
+    const Value& Get() const { return m_value; }
+    Value* Ptr() { return &m_value; }
+    double Real() const { return Kit_Real(m_value); }
+    const char* Text() const { return Kit_Text(m_value); }
+
+private:
+    Value m_value;
+};
+
+// ---------------------------------------------------------------- comparison
+// Reals compare as the bytecode does: within the epsilon of math_set_epsilon.
+inline bool Kit_Eq(double a, double b) { return Math_FAbs(a - b) < g_MathEpsilon; }
+inline bool Kit_Ne(double a, double b) { return !Kit_Eq(a, b); }
+inline bool Kit_Lt(double a, double b) { return a - b < -g_MathEpsilon; }
+inline bool Kit_Le(double a, double b) { return a - b <= g_MathEpsilon; }
+inline bool Kit_Gt(double a, double b) { return a - b > g_MathEpsilon; }
+inline bool Kit_Ge(double a, double b) { return a - b >= -g_MathEpsilon; }
+
+// ---------------------------------------------------------------- slots and globals
+// KIT_SLOT(hp, 3) names slot 3 slot_hp; KIT_GLOBAL(score, 0) names global 0 global_score.
+#define KIT_SLOT(name, n) constexpr int32_t slot_##name = (n)
+#define KIT_GLOBAL(name, k) constexpr int32_t global_##name = (k)
+
+inline Value& Kit_Slot(Instance* inst, int32_t slot) {
+    assert(inst != nullptr && inst->slots != nullptr && slot >= 0 && slot < Instance_SlotCount());
+    return inst->slots[slot];
+}
+inline Value& Kit_Global(int32_t k) {
+    assert(CompiledGlobals != nullptr && k >= 0 && k < CompiledGlobalCount);
+    return CompiledGlobals[k];
+}
+
+// ---------------------------------------------------------------- link records
+// KIT_VARIABLE(x) declares kv_x, KIT_FUNCTION(show_message) declares
+// kf_show_message; both are bound by name when the game loads. A header may
+// declare the same record in many files: it exists once.
+struct CLinkRegistrar {
+    explicit CLinkRegistrar(VariableLinkRecord* record);
+    explicit CLinkRegistrar(FunctionLinkRecord* record);
+};
+#define KIT_VARIABLE(name)                            \
+    inline VariableLinkRecord kv_##name{#name, 0};    \
+    inline const CLinkRegistrar kv_registrar_##name { &kv_##name }
+#define KIT_FUNCTION(name)                            \
+    inline FunctionLinkRecord kf_##name{#name, 0};    \
+    inline const CLinkRegistrar kf_registrar_##name { &kf_##name }
+
+// The variable (whole, or element index) of self; out is emptied first.
+bool Kit_Get(Instance* self, const VariableLinkRecord& variable, CLocal& out, int32_t index = -1);
+bool Kit_Set(Instance* self, const VariableLinkRecord& variable, const Value& in, int32_t index = -1);
+inline bool Kit_Set(Instance* self, const VariableLinkRecord& variable, const CLocal& in, int32_t index = -1) {
+    return Kit_Set(self, variable, in.Get(), index);
+}
+
+// ---------------------------------------------------------------- calls
+inline Value* Kit_ArgPtr(const CLocal& v) { return const_cast<Value*>(&v.Get()); }
+inline Value* Kit_ArgPtr(const Value& v) { return const_cast<Value*>(&v); }
+
+// Calls the bound builtin; result is emptied first, the arguments are left
+// as they were.
+template <typename... Args>
+Value& Kit_Call(const FunctionLinkRecord& function, Instance* self, Instance* other, CLocal& result,
+                const Args&... args) {
+    Value* argv[sizeof...(Args) + 1] = {Kit_ArgPtr(args)...};
+    Kit_SetReal(result.Get(), 0.0);
+    VM_CallBuiltin(function.id, self, other, result.Ptr(), int32_t(sizeof...(Args)), argv);
+    return result.Get();
+}
+
+// Calls a compiled script directly, as the compiled code does.
+template <typename... Args>
+Value& Kit_CallScript(CompiledScriptFunction script, Instance* self, Instance* other, CLocal& result,
+                      const Args&... args) {
+    Value* argv[sizeof...(Args) + 1] = {Kit_ArgPtr(args)...};
+    Kit_SetReal(result.Get(), 0.0);
+    script(self, other, result.Ptr(), int32_t(sizeof...(Args)), argv);
+    return result.Get();
+}
+
+// Argument i of a script, real 0 when the caller passed fewer.
+const Value& Kit_Arg(int32_t argc, Value** args, int32_t i);
+
+// ---------------------------------------------------------------- with-blocks
+// The walk of one with-statement; its end runs however the body is left.
+class CWith {
+public:
+    CWith(Instance*& self, Instance*& other, int32_t target) : m_self(self), m_other(other) {
+        m_count = WithIterator_Begin(&m_it, &m_self, &m_other, target);
+    }
+    ~CWith() { WithIterator_End(&m_it, &m_self, &m_other); }
+    CWith(const CWith&) = delete;
+    CWith& operator=(const CWith&) = delete;
+
+    // True while there is an instance to visit; it is self by then.
+    bool Next() {
+        if (m_first) {
+            m_first = false;
+            return m_count > 0;
+        }
+        return WithIterator_Next(&m_it, &m_self);
+    }
+    int32_t Count() const { return m_count; }
+
+private:
+    Instance*& m_self;
+    Instance*& m_other;
+    WithIterator m_it{};
+    int32_t m_count = 0;
+    bool m_first = true;
+};
+
+#define KIT_CAT2(a, b) a##b
+#define KIT_CAT(a, b) KIT_CAT2(a, b)
+// with (target) { ... } over the function's own self and other; break and
+// return leave it cleanly.
+#define KIT_WITH(target) for (CWith KIT_CAT(kit_with_, __LINE__)(self, other, (target)); KIT_CAT(kit_with_, __LINE__).Next();)
+
+// ---------------------------------------------------------------- registration
+struct CCodeRegistrar {
+    CCodeRegistrar(int32_t row, const char* name, void* function);
+};
+
+// Declares a script so other files call it directly.
+#define KIT_SCRIPT_DECL(name) \
+    Value* kls_Script_##name(Instance* self, Instance* other, Value* result, int32_t argc, Value** args)
+// KIT_SCRIPT(row, scr_name) { ... return result; }
+#define KIT_SCRIPT(row, name)                                                                         \
+    KIT_SCRIPT_DECL(name);                                                                            \
+    static const CCodeRegistrar KIT_CAT(kit_code_, __LINE__){(row), "kls_Script_" #name,              \
+                                                             reinterpret_cast<void*>(&kls_Script_##name)}; \
+    Value* kls_Script_##name([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other,        \
+                             [[maybe_unused]] Value* result, [[maybe_unused]] int32_t argc,           \
+                             [[maybe_unused]] Value** args)
+// KIT_EVENT(row, obj_name, Step, 0) { ... }: the word is the event word
+// ("Create", "Step", "Alarm", ...), sub the sub-type number.
+#define KIT_EVENT(row, object, word, sub)                                                                 \
+    void kls_Object_##object##_##word##_##sub(Instance* self, Instance* other);                          \
+    static const CCodeRegistrar KIT_CAT(kit_code_, __LINE__){                                            \
+        (row), "kls_Object_" #object "_" #word "_" #sub, reinterpret_cast<void*>(&kls_Object_##object##_##word##_##sub)}; \
+    void kls_Object_##object##_##word##_##sub([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other)
+// KIT_ROOM_CREATE(row, rmName) { ... }: row is a number, which the name carries.
+#define KIT_ROOM_CREATE(row, room)                                                                        \
+    void kls_RoomCC_##room##_##row##_Create(Instance* self, Instance* other);                            \
+    static const CCodeRegistrar KIT_CAT(kit_code_, __LINE__){                                            \
+        (row), "kls_RoomCC_" #room "_" #row "_Create", reinterpret_cast<void*>(&kls_RoomCC_##room##_##row##_Create)}; \
+    void kls_RoomCC_##room##_##row##_Create([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other)
+
+void GameKit_AddCode(int32_t row, const char* name, void* function);
+void GameKit_AddVariable(VariableLinkRecord* record);
+void GameKit_AddFunction(FunctionLinkRecord* record);
+// The game's slot variables of an instance and its global slots.
+void GameKit_SetLayout(int32_t slotCount, int32_t globalCount);
+
+// Builds the table (rows nobody registered stay empty) and the link lists,
+// and installs them with the slot count. False, naming the row on the
+// general console, when two codes claim one row or a row is negative.
+bool GameKit_Install();
+// Takes the table and the lists back out; what was registered stays.
+void GameKit_Uninstall();
+// The table and the function records as installed.
+const CompiledCodeEntry* GameKit_Table();
+int32_t GameKit_TableSize();
+FunctionLinkRecord* const* GameKit_FunctionLinks();
+// After binding: refuses the game when a function record names no builtin.
+void GameKit_RefuseUnboundFunctions();
