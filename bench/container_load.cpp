@@ -8,8 +8,10 @@
 #include "FormKit.h"
 #include "FormKit_Scripts.h"
 #include "FormKit_Settings.h"
+#include "code/Code_CompiledTable.h"
 #include "code/Code_Error.h"
 #include "runner/Runner_Form.h"
+#include "runner/Runner_Wad.h"
 
 namespace {
 
@@ -52,15 +54,22 @@ void BM_ContainerLoad(benchmark::State& state) {
     tagIConsole* saved = DebugConsole;
     DebugConsole = &silent;
     std::vector<uint8_t> bytes = BigContainer();
+    // Scripts name their code by index, as in a game of native code.
+    std::vector<CompiledCodeEntry> code(kRecords, CompiledCodeEntry{"kls_Script_bench", nullptr});
+    CompiledCode_SetTable(code.data(), kRecords);
     for (auto _ : state) {
         Runner_SetContainer(bytes.data(), static_cast<uint32_t>(bytes.size()));
         bool ok = Runner_HeaderPass() && LoadGameData();
-        if (!ok) state.SkipWithError("the container was not loaded");
+        if (!ok) {
+            state.SkipWithError(Wad_Error() != nullptr ? Wad_Error() : "the container was not loaded");
+            break;
+        }
         benchmark::DoNotOptimize(ok);
         Runner_Form_Free();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
     state.counters["container_bytes"] = double(bytes.size());
+    CompiledCode_SetTable(nullptr, 0);
     DebugConsole = saved;
 }
 BENCHMARK(BM_ContainerLoad)->Unit(benchmark::kMicrosecond);

@@ -197,9 +197,9 @@ bool StringTable_Load(const ContainerView& v, const Chunk& c, std::vector<uint32
         uint32_t entry = (*out)[i];
         const char* text;
         if (entry == 0) continue;
-        if (entry > UINT32_MAX - 4 || !r.Whole().Text(entry + 4, &text)) {
+        if (!r.Whole().Text(entry + 4, &text)) {
             out->clear();
-            return Wad_Refuse(c.payload + 4 + 4 * uint32_t(i), "string %zu does not lie inside the file", i);
+            return false;
         }
     }
     return true;

@@ -116,9 +116,10 @@ TEST_F(RefusalTest, DamagedContainersAreRefusedWithChunkAndOffset) {
          "", [](const Built& b) {
              return "chunk SPRT at offset " + std::to_string(b.sprt + 4) + ": list entry 0 points outside the file";
          }},
-        {"string table entry outside the file", [](Built& b) { Put32(b.bytes, b.strg + 8, 0xFFFFFFFFu); }, "",
+        {"string table entry outside the file",
+         [](Built& b) { Put32(b.bytes, b.strg + 8, static_cast<uint32_t>(b.bytes.size() - 2)); }, "",
          [](const Built& b) {
-             return "chunk STRG at offset " + std::to_string(b.strg + 8) + ": string 1 does not lie inside the file";
+             return "chunk STRG at offset " + std::to_string(b.bytes.size() + 2) + ": a string lies outside the file";
          }},
     };
     for (const RefusalCase& c : cases) {
