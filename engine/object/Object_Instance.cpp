@@ -338,17 +338,17 @@ void InstanceList::Append(Instance* inst) {
 
 void InstanceList::InsertByDepth(Instance* inst) {
     inst->sort_depth = inst->depth;
-    Instance* at = head;
-    while (at != nullptr && !(at->sort_depth > inst->depth)) at = at->next;
-    if (at == nullptr) {
-        Append(inst);
-        return;
-    }
-    inst->next = at;
-    inst->prev = at->prev;
-    if (at->prev != nullptr) at->prev->next = inst;
+    // The list is sorted, so the place in front of the first deeper instance
+    // is the one behind the last that is not deeper: walking from the tail
+    // finds it at once for the usual equal or greater depths.
+    Instance* after = tail;
+    while (after != nullptr && after->sort_depth > inst->depth) after = after->prev;
+    inst->prev = after;
+    inst->next = after != nullptr ? after->next : head;
+    if (inst->next != nullptr) inst->next->prev = inst;
+    else tail = inst;
+    if (after != nullptr) after->next = inst;
     else head = inst;
-    at->prev = inst;
     ++count;
 }
 
