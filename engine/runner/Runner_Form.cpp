@@ -425,8 +425,10 @@ bool RunnerLoadGame() {
 
     ReadOptionsIni(path);
 
+    // Only a '.' in the file's own name starts its extension.
     size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos) {
+    size_t separator = path.find_last_of("/\\");
+    if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) {
         std::string debugPath = path.substr(0, dot) + ".zbdebug";
         if (FileExists(debugPath)) Runner_ReadDebugFile(debugPath.c_str());
     }

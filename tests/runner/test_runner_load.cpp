@@ -109,6 +109,27 @@ TEST_F(LoadTest, GameFileOptionsIniAndDebugFileAreFound) {
     EXPECT_STREQ(g_GameName, "game");
 }
 
+TEST_F(LoadTest, DebugFileIsLookedForOnlyWithAnExtension) {
+    TempFolder folder;
+    fs::create_directories(folder.File("v1.2"));
+    CFormBuilder debug;
+    debug.AddString("unused");
+    const std::vector<uint8_t> debugBytes = debug.Build();
+    WriteBytes(folder.File("datafile.zbdebug"), debugBytes);
+    WriteBytes(folder.File("v1.zbdebug"), debugBytes);
+    const std::string games[] = {folder.File("datafile"), folder.File("v1.2/datafile")};
+    for (const std::string& game : games) {
+        SCOPED_TRACE(game);
+        WriteBytes(game, MinimalGame());
+        Runner_Form_Free();
+        log.text.clear();
+        Runner_SetGameFileName(game.c_str());
+        ASSERT_TRUE(RunnerLoadGame());
+        EXPECT_EQ(Runner_DebugContainer().size, 0u);
+        EXPECT_FALSE(log.Has("Process Chunk")) << log.text;
+    }
+}
+
 TEST_F(LoadTest, OptionsIniGoesToItsReader) {
     TempFolder folder;
     std::string game = folder.File("game.win");
