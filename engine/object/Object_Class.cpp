@@ -133,12 +133,14 @@ void GameObject::Reset() {
 }
 
 void GameObject::SetName(const char* text) {
+    char* copy = nullptr; // made before the old name goes: text may be it
+    if (text != nullptr && text[0] != '\0') {
+        size_t length = std::strlen(text);
+        copy = static_cast<char*>(MEM_ALLOC(length + 1, false));
+        std::memcpy(copy, text, length + 1);
+    }
     MEM_FREE(m_name);
-    m_name = nullptr;
-    if (text == nullptr || text[0] == '\0') return;
-    size_t length = std::strlen(text);
-    m_name = static_cast<char*>(MEM_ALLOC(length + 1, false));
-    std::memcpy(m_name, text, length + 1);
+    m_name = copy;
 }
 
 void GameObject::SetNameOwned(char* text) {

@@ -263,6 +263,8 @@ TEST_F(ObjectTest, NamesReachTheEventNamesAndConstants) {
     obj->SetName("obj_wall");
     EXPECT_EQ(Object_Find("obj_wall"), obj->m_index);
     EXPECT_NE(std::strstr(Event_GetLongName(4, obj->m_index), "obj_wall"), nullptr);
+    obj->SetName(obj->GetName());
+    EXPECT_STREQ(obj->GetName(), "obj_wall") << "a name set from itself survives";
     obj->SetName("");
     EXPECT_EQ(obj->GetName(), nullptr);
     EXPECT_EQ(Object_Find(""), -1);
