@@ -1,0 +1,52 @@
+#include "KitTestObjects.h"
+
+namespace kittest {
+
+// scr_kit_sum(a, b): a + b, and the two joined as text into global last_text.
+KIT_SCRIPT(0, scr_kit_sum) {
+    CLocal joined;
+    Kit_Call(kf_kit_test_join, self, other, joined, Kit_Arg(argc, args, 0), Kit_Arg(argc, args, 1));
+    Kit_Assign(Kit_Global(global_last_text), joined.Get());
+    Kit_SetReal(*result, Kit_Real(Kit_Arg(argc, args, 0)) + Kit_Real(Kit_Arg(argc, args, 1)));
+    return result;
+}
+
+KIT_EVENT(1, obj_kitcoin, Create, 0) {
+    Kit_SetReal(Kit_Slot(self, slot_hp), 1);
+    Kit_SetReal(Kit_Slot(self, slot_hits), 0);
+}
+
+// Pulls every coin: each visit is a hit on the coin and a point; stops once
+// the score reaches g_stopAtScore.
+KIT_EVENT(2, obj_kitmagnet, Step, 0) {
+    KIT_WITH(g_coinObject) {
+        Value& hits = Kit_Slot(self, slot_hits);
+        Kit_SetReal(hits, Kit_Real(hits) + 1);
+        Value& score = Kit_Global(global_score);
+        Kit_SetReal(score, Kit_Real(score) + 1);
+        if (Kit_Ge(Kit_Real(score), g_stopAtScore)) break;
+    }
+    CLocal sum;
+    CLocal three(3.0), four(4.0);
+    Kit_CallScript(kls_Script_scr_kit_sum, self, other, sum, three, four);
+    Kit_SetReal(Kit_Slot(self, slot_hp), sum.Real());
+}
+
+// Nested walks, left by a return from the inner one.
+KIT_EVENT(3, obj_kitmagnet, Other, 10) {
+    KIT_WITH(g_coinObject) {
+        Instance* outer = self;
+        KIT_WITH(WITH_ALL) {
+            g_pairs.push_back({outer->id, self->id});
+            if (g_pairs.size() == 3) return;
+        }
+    }
+}
+
+KIT_ROOM_CREATE(5, rmKitTest) {
+    CLocal bonus(0.25);
+    Kit_Set(self, kv_kit_test_bonus, bonus);
+    Kit_SetReal(Kit_Slot(self, slot_hp), 42);
+}
+
+} // namespace kittest

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/MemoryManager.h"
+#include "code/CCode.h"
+#include "code/Code_Exec.h"
+#include "code/Code_Function.h"
+#include "code/Code_Variable.h"
+#include "KitTestObjects.h"
+#include "NativeTestFixture.h"
+#include "variable/Variable_Main.h"
+
+namespace {
+
+using namespace kittest;
+
+// Joins the texts of its two arguments and releases them.
+void Join(Value* result, Instance*, Instance*, int32_t argc, Value* args) {
+    std::string text;
+    for (int32_t i = 0; i < argc; ++i) {
+        if (args[i].IsReal()) text += std::to_string(static_cast<int>(args[i].real));
+        Value_Free(&args[i]);
+    }
+    *result = Value{VALUE_STRING, VM_StrDup(text.c_str()), 0};
+}
+
+class KitTest : public NativeRoomTest {
+protected:
+    void SetUp() override {
+        NativeRoomTest::SetUp();
+        Code_Function_Free();
+        Code_Variable_Free();
+        Code_Function_Add("kit_test_join", Join, 2);
+        GameKit_SetLayout(kSlotCount, kGlobalCount);
+        ASSERT_TRUE(GameKit_Install());
+        Runner_BindLinks();
+        Code_Exec_Init();
+        g_pairs.clear();
+        g_stopAtScore = 1000;
+        coin = MakeObject();
+        magnet = MakeObject();
+        g_coinObject = coin->m_index;
+    }
+    void TearDown() override {
+        for (CCode* c : codes) delete c;
+        Room_ClearActiveInstances(&room);
+        Room_ClearDeactivatedInstances(&room);
+        Code_Exec_End();
+        Runner_FreeCompiledGlobals();
+        GameKit_Uninstall();
+        Code_Function_Free();
+        Code_Variable_Free();
+        NativeRoomTest::TearDown();
+    }
+    // Runs row as the event dispatcher does.
+    void Run(int32_t row, Instance* self) {
+        CCode* code = CCode::CCodeFromIndex(row, false);
+        codes.push_back(code);
+        Value scratch{};
+        EXPECT_TRUE(g_CodeExecutor.executeChecked(self, self, code, &scratch));
+        Value_Free(&scratch);
+    }
+    Instance* Coin() {
+        Instance* inst = Add(coin);
+        Run(kRowCoinCreate, inst);
+        return inst;
+    }
+
+    GameObject* coin = nullptr;
+    GameObject* magnet = nullptr;
+    std::vector<CCode*> codes;
+};
+
+TEST_F(KitTest, RegistrationFillsTheTableByRow) {
+    ASSERT_EQ(GameKit_TableSize(), 6);
+    const CompiledCodeEntry* t = GameKit_Table();
+    EXPECT_STREQ(t[kRowSum].name, "kls_Script_scr_kit_sum");
+    EXPECT_STREQ(t[kRowCoinCreate].name, "kls_Object_obj_kitcoin_Create_0");
+    EXPECT_STREQ(t[kRowMagnetStep].name, "kls_Object_obj_kitmagnet_Step_0");
+    EXPECT_STREQ(t[kRowMagnetOther].name, "kls_Object_obj_kitmagnet_Other_10");
+    EXPECT_STREQ(t[4].name, "");
+    EXPECT_EQ(t[4].function, nullptr);
+    EXPECT_STREQ(t[kRowRoomCreate].name, "kls_RoomCC_rmKitTest_5_Create");
+    EXPECT_EQ(CompiledCode_Get(kRowCoinCreate), &t[kRowCoinCreate]);
+    EXPECT_EQ(Instance_SlotCount(), kSlotCount);
+}
+
+TEST_F(KitTest, LinkRecordsAreBoundByName) {
+    int32_t join = -1;
+    ASSERT_TRUE(Code_Function_Find("kit_test_join", &join));
+    EXPECT_EQ(kf_kit_test_join.id, join);
+    EXPECT_GE(kv_kit_test_bonus.id, VARIABLE_ID_USER);
+    EXPECT_EQ(Code_Variable_Find("kit_test_bonus"), kv_kit_test_bonus.id);
+    GameKit_RefuseUnboundFunctions(); // all bound: the game goes on
+    ASSERT_NE(CompiledGlobals, nullptr);
+    EXPECT_EQ(CompiledGlobalCount, kGlobalCount);
+}
+
+TEST_F(KitTest, WithBlockVisitsEveryCoinAndBreakEndsIt) {
+    Instance* c1 = Coin();
+    Instance* c2 = Coin();
+    Instance* c3 = Coin();
+    Instance* m = Add(magnet);
+
+    Run(kRowMagnetStep, m);
+    EXPECT_EQ(Kit_Real(Kit_Global(global_score)), 3);
+    for (Instance* c : {c1, c2, c3}) EXPECT_EQ(Kit_Real(Kit_Slot(c, slot_hits)), 1);
+    // The script ran after the walk, on the magnet again.
+    EXPECT_EQ(Kit_Real(Kit_Slot(m, slot_hp)), 7);
+    EXPECT_STREQ(Kit_Text(Kit_Global(global_last_text)), "34");
+
+    // The walk runs last coin first; stopping at 5 leaves the first coin out.
+    g_stopAtScore = 5;
+    int64_t blocks = MemoryManager::BlockCount();
+    Run(kRowMagnetStep, m);
+    EXPECT_EQ(Kit_Real(Kit_Slot(c3, slot_hits)), 2);
+    EXPECT_EQ(Kit_Real(Kit_Slot(c2, slot_hits)), 2);
+    EXPECT_EQ(Kit_Real(Kit_Slot(c1, slot_hits)), 1);
+    // The walk's list is gone and the joined text replaced, not added.
+    EXPECT_EQ(MemoryManager::BlockCount(), blocks);
+}
+
+TEST_F(KitTest, ReturnFromNestedWithLeavesNoWalkBehind) {
+    Instance* c1 = Coin();
+    Instance* c2 = Coin();
+    Instance* m = Add(magnet);
+    CCode* code = CCode::CCodeFromIndex(kRowMagnetOther, false);
+    codes.push_back(code);
+    int64_t blocks = MemoryManager::BlockCount();
+    Value scratch{};
+    EXPECT_TRUE(Code_Execute(m, m, code, &scratch));
+    EXPECT_EQ(MemoryManager::BlockCount(), blocks);
+    using P = std::pair<int32_t, int32_t>;
+    EXPECT_EQ(g_pairs, (std::vector<P>{{c2->id, m->id}, {c2->id, c2->id}, {c2->id, c1->id}}));
+}
+
+TEST_F(KitTest, RoomCreationCodeRunsOnThePlacedInstance) {
+    Instance* placed = Add(magnet);
+    Run(kRowRoomCreate, placed);
+    EXPECT_EQ(Kit_Real(Kit_Slot(placed, slot_hp)), 42);
+}
+
+TEST_F(KitTest, RealsCompareWithinTheEpsilon) {
+    struct Case {
+        double a, b;
+        bool eq, lt, le, gt, ge;
+    } cases[] = {
+        {0.1 + 0.2, 0.3, true, false, true, false, true},
+        {1.0, 1.000001, true, false, true, false, true},
+        {1.0, 1.0001, false, true, true, false, false},
+        {2.0, 1.0, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " vs " + std::to_string(c.b));
+        EXPECT_EQ(Kit_Eq(c.a, c.b), c.eq);
+        EXPECT_EQ(Kit_Ne(c.a, c.b), !c.eq);
+        EXPECT_EQ(Kit_Lt(c.a, c.b), c.lt);
+        EXPECT_EQ(Kit_Le(c.a, c.b), c.le);
+        EXPECT_EQ(Kit_Gt(c.a, c.b), c.gt);
+        EXPECT_EQ(Kit_Ge(c.a, c.b), c.ge);
+    }
+    double saved = g_MathEpsilon;
+    g_MathEpsilon = 0.001;
+    EXPECT_TRUE(Kit_Eq(1.0, 1.0001));
+    g_MathEpsilon = 0;
+    EXPECT_FALSE(Kit_Eq(1.0, 1.0)) << "nothing is closer than no distance";
+    g_MathEpsilon = saved;
+}
+
+TEST_F(KitTest, LocalsReleaseWhatTheyHold) {
+    int64_t blocks = MemoryManager::BlockCount();
+    {
+        CLocal a("pelko");
+        CLocal b(a);
+        CLocal c;
+        c = b;
+        c = "other";
+        c = 3.0;
+        CLocal d(std::move(b));
+        EXPECT_STREQ(d.Text(), "pelko");
+        a = a;
+        EXPECT_STREQ(a.Text(), "pelko");
+        Kit_SetString(a.Get(), a.Text()); // its own text
+        EXPECT_STREQ(a.Text(), "pelko");
+        Kit_TakeString(c.Get(), VM_StrConcat(a.Text(), d.Text()));
+        EXPECT_STREQ(c.Text(), "pelkopelko");
+        EXPECT_EQ(c.Real(), 0);
+    }
+    EXPECT_EQ(MemoryManager::BlockCount(), blocks);
+}
+
+TEST_F(KitTest, MissingScriptArgumentsReadAsZero) {
+    CLocal result;
+    CLocal one(1.0);
+    Kit_CallScript(kls_Script_scr_kit_sum, nullptr, nullptr, result, one);
+    EXPECT_EQ(result.Real(), 1);
+    EXPECT_STREQ(Kit_Text(Kit_Global(global_last_text)), "10");
+}
+
+// In a process of its own, so the clash stays out of the other cases.
+TEST(KitRegistrationDeathTest, TwoCodesOnOneRowAreRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GameKit_AddCode(kRowMagnetStep, "kls_Object_obj_clash_Step_0", reinterpret_cast<void*>(&Join));
+            std::exit(GameKit_Install() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+} // namespace
