@@ -74,6 +74,24 @@ bool Kit_Set(Instance* self, const VariableLinkRecord& variable, const Value& in
     return Variable_SetValue(self, variable.id, index, const_cast<Value*>(&in));
 }
 
+bool Kit_GetOn(int32_t target, const VariableLinkRecord& variable, CLocal& out, int32_t index) {
+    Kit_SetReal(out.Get(), 0.0);
+    return Variable_GetBuiltInOnTarget(target, variable.id, index, out.Ptr());
+}
+
+bool Kit_SetOn(int32_t target, const VariableLinkRecord& variable, const CLocal& in, int32_t index) {
+    return Variable_SetBuiltInOnTarget(target, variable.id, index, Kit_ArgPtr(in));
+}
+
+bool Kit_GetSlotOn(int32_t target, int32_t slot, CLocal& out, int32_t index) {
+    Kit_SetReal(out.Get(), 0.0);
+    return Variable_GetSlotOnTarget(target, slot, index, out.Ptr());
+}
+
+bool Kit_SetSlotOn(int32_t target, int32_t slot, const CLocal& in, int32_t index) {
+    return Variable_SetSlotOnTarget(target, slot, index, Kit_ArgPtr(in));
+}
+
 const Value& Kit_Arg(int32_t argc, Value** args, int32_t i) {
     if (args == nullptr || i < 0 || i >= argc || args[i] == nullptr) return kNoArgument;
     return *args[i];

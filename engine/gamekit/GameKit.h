@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "code/Code_CompiledTable.h"
+#include "code/Code_Direct.h"
 #include "code/Code_Main.h"
 #include "code/Code_Native.h"
 #include "code/Code_With.h"
@@ -116,6 +117,13 @@ bool Kit_Set(Instance* self, const VariableLinkRecord& variable, const Value& in
 inline bool Kit_Set(Instance* self, const VariableLinkRecord& variable, const CLocal& in, int32_t index = -1) {
     return Kit_Set(self, variable, in.Get(), index);
 }
+
+// The same on a target (an object index, an instance id or all): reads take
+// the first live instance, writes go to every live one.
+bool Kit_GetOn(int32_t target, const VariableLinkRecord& variable, CLocal& out, int32_t index = -1);
+bool Kit_SetOn(int32_t target, const VariableLinkRecord& variable, const CLocal& in, int32_t index = -1);
+bool Kit_GetSlotOn(int32_t target, int32_t slot, CLocal& out, int32_t index = -1);
+bool Kit_SetSlotOn(int32_t target, int32_t slot, const CLocal& in, int32_t index = -1);
 
 // ---------------------------------------------------------------- calls
 inline Value* Kit_ArgPtr(const CLocal& v) { return const_cast<Value*>(&v.Get()); }

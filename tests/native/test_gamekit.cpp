@@ -143,6 +143,21 @@ TEST_F(KitTest, RoomCreationCodeRunsOnThePlacedInstance) {
     EXPECT_EQ(Kit_Real(Kit_Slot(placed, slot_hp)), 42);
 }
 
+TEST_F(KitTest, SlotsOfOtherInstancesByTarget) {
+    Instance* c1 = Coin();
+    Instance* c2 = Coin();
+    CLocal five(5.0);
+    EXPECT_TRUE(Kit_SetSlotOn(coin->m_index, slot_hits, five));
+    EXPECT_EQ(Kit_Real(Kit_Slot(c1, slot_hits)), 5);
+    EXPECT_EQ(Kit_Real(Kit_Slot(c2, slot_hits)), 5);
+    CLocal text("held");
+    EXPECT_TRUE(Kit_SetSlotOn(c2->id, slot_hp, text));
+    CLocal read(9.0);
+    EXPECT_TRUE(Kit_GetSlotOn(c2->id, slot_hp, read));
+    EXPECT_STREQ(read.Text(), "held");
+    EXPECT_STREQ(text.Text(), "held") << "the written value stays the caller's";
+}
+
 TEST_F(KitTest, RealsCompareWithinTheEpsilon) {
     struct Case {
         double a, b;
