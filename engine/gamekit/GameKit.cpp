@@ -65,6 +65,52 @@ void Kit_Assign(Value& dst, const Value& src) {
     dst = copy;
 }
 
+bool Kit_ArrayGet(const Value& v, int32_t row, int32_t column, Value& out) {
+    Kit_SetReal(out, 0.0);
+    if (!v.IsArray() || v.Array() == nullptr) {
+        VM_FatalError("trying to index variable that is not an array");
+        return false;
+    }
+    const ValueArray* a = v.Array();
+    if (row < 0 || row >= a->rowCount) {
+        VM_FatalError("first index out of bounds request %d maximum size is %d", int(row), int(a->rowCount));
+        return false;
+    }
+    const ValueArrayRow& r = a->rows[row];
+    if (column < 0 || column >= r.length) {
+        VM_FatalError("second index out of bounds request %d,%d maximum size is %d", int(row), int(column),
+                      int(r.length));
+        return false;
+    }
+    Kit_Assign(out, r.items[column]);
+    return true;
+}
+
+bool Kit_ArraySet(Value& v, int32_t row, int32_t column, const Value& in) {
+    int32_t rows = v.IsArray() && v.Array() != nullptr ? v.Array()->rowCount : 0;
+    if (row < 0 || row >= ARRAY_ROW_STRIDE) {
+        VM_FatalError("first index out of bounds request %d maximum size is %d", int(row), int(rows));
+        return false;
+    }
+    if (column < 0 || column >= ARRAY_ROW_STRIDE) {
+        int32_t length = row < rows ? v.Array()->rows[row].length : 0;
+        VM_FatalError("second index out of bounds request %d,%d maximum size is %d", int(row), int(column),
+                      int(length));
+        return false;
+    }
+    // The copy comes first: in may be an element of v.
+    Value copy{VALUE_REAL, nullptr, 0.0};
+    Value_Copy(&copy, &in);
+    Value* slot = Value_ArrayElementForWrite(&v, row * ARRAY_ROW_STRIDE + column);
+    if (slot == nullptr) {
+        Value_Free(&copy);
+        return false;
+    }
+    Value_Free(slot);
+    *slot = copy;
+    return true;
+}
+
 bool Kit_Get(Instance* self, const VariableLinkRecord& variable, CLocal& out, int32_t index) {
     Kit_SetReal(out.Get(), 0.0);
     return Variable_GetValue(self, variable.id, index, out.Ptr());

@@ -37,6 +37,14 @@ inline double Kit_Real(const Value& v) { return v.IsReal() ? v.real : 0.0; }
 // The text of v; "" for a real or a string without text.
 inline const char* Kit_Text(const Value& v) { return v.IsString() && v.Str() != nullptr ? v.Str() : ""; }
 
+// Element [row][column] of an array value. Misuse is the compiled code's
+// fatal error ("trying to index variable that is not an array", "first
+// index out of bounds ...", "second index out of bounds ..."); while errors
+// are suppressed the read gives real 0 and the write does nothing.
+bool Kit_ArrayGet(const Value& v, int32_t row, int32_t column, Value& out);
+// The element becomes a copy of in; v becomes an array, grows or is unshared first.
+bool Kit_ArraySet(Value& v, int32_t row, int32_t column, const Value& in);
+
 // A Value the scope owns: released when the scope ends, however it ends.
 class CLocal {
 public:

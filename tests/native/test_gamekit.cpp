@@ -9,6 +9,7 @@
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
 #include "code/Code_Variable.h"
+#include "platform/dialog/DialogProvider.h"
 #include "KitTestObjects.h"
 #include "NativeTestFixture.h"
 #include "variable/Variable_Main.h"
@@ -205,6 +206,70 @@ TEST_F(KitTest, LocalsReleaseWhatTheyHold) {
         EXPECT_EQ(c.Real(), 0);
     }
     EXPECT_EQ(MemoryManager::BlockCount(), blocks);
+}
+
+TEST_F(KitTest, ArrayElementsThroughTheKit) {
+    int64_t blocks = MemoryManager::BlockCount();
+    {
+        CLocal grid;
+        CLocal word("coin");
+        ASSERT_TRUE(Kit_ArraySet(grid.Get(), 1, 2, word.Get()));
+        ASSERT_TRUE(Kit_ArraySet(grid.Get(), 0, 0, CLocal(4.0).Get()));
+        CLocal out;
+        ASSERT_TRUE(Kit_ArrayGet(grid.Get(), 1, 2, out.Get()));
+        EXPECT_STREQ(out.Text(), "coin");
+        ASSERT_TRUE(Kit_ArrayGet(grid.Get(), 0, 0, out.Get()));
+        EXPECT_EQ(out.Real(), 4);
+
+        // An element written from the same array, and a shared array unshared.
+        ASSERT_TRUE(Kit_ArraySet(grid.Get(), 0, 0, grid.Get().Array()->rows[1].items[2]));
+        CLocal shared(grid);
+        ASSERT_TRUE(Kit_ArraySet(shared.Get(), 1, 2, CLocal(1.0).Get()));
+        ASSERT_TRUE(Kit_ArrayGet(grid.Get(), 1, 2, out.Get()));
+        EXPECT_STREQ(out.Text(), "coin");
+        ASSERT_TRUE(Kit_ArrayGet(grid.Get(), 0, 0, out.Get()));
+        EXPECT_STREQ(out.Text(), "coin");
+
+        // Under suppression misuse reads real 0 and writes nothing.
+        g_ErrorsSuppressed = 1;
+        out = "stale";
+        EXPECT_FALSE(Kit_ArrayGet(grid.Get(), 5, 0, out.Get()));
+        EXPECT_EQ(out.Real(), 0);
+        EXPECT_FALSE(Kit_ArrayGet(grid.Get(), 1, 3, out.Get()));
+        EXPECT_FALSE(Kit_ArrayGet(word.Get(), 0, 0, out.Get()));
+        EXPECT_FALSE(Kit_ArraySet(grid.Get(), -1, 0, word.Get()));
+        EXPECT_FALSE(Kit_ArraySet(grid.Get(), 0, ARRAY_ROW_STRIDE, word.Get()));
+        EXPECT_EQ(grid.Get().Array()->rowCount, 2);
+        g_ErrorsSuppressed = 0;
+        g_CompileErrorPending = 0;
+    }
+    EXPECT_EQ(MemoryManager::BlockCount(), blocks);
+}
+
+using KitDeathTest = KitTest;
+
+TEST_F(KitDeathTest, ArrayMisuseEndsTheGame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CLocal grid;
+    ASSERT_TRUE(Kit_ArraySet(grid.Get(), 2, 1, CLocal(1.0).Get()));
+    CLocal out;
+    struct Case {
+        const Value* v;
+        int32_t row, column;
+        const char* message;
+    } cases[] = {
+        {&grid.Get(), 3, 0, "first index out of bounds request 3 maximum size is 3"},
+        {&grid.Get(), 2, 2, "second index out of bounds request 2,2 maximum size is 2"},
+        {&out.Get(), 0, 0, "trying to index variable that is not an array"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                Dialog_SetProvider(nullptr); // headless: the dialog goes to standard error
+                Kit_ArrayGet(*c.v, c.row, c.column, out.Get());
+            },
+            ::testing::ExitedWithCode(255), c.message);
+    }
 }
 
 TEST_F(KitTest, MissingScriptArgumentsReadAsZero) {
