@@ -22,6 +22,7 @@ uint32_t s_style = 0;
 HCURSOR s_clientCursor = nullptr;
 HCURSOR s_systemCursors[WINDOW_SYSTEM_CURSOR_COUNT];
 uint32_t s_rightShiftScan = 0;
+bool s_rightShiftReported = false; // 161 went down and has not come up
 
 constexpr int32_t kCursorIds[WINDOW_SYSTEM_CURSOR_COUNT] = {
     IDC_ARROW, 0, IDC_CROSS, IDC_IBEAM, IDC_SIZENESW, IDC_SIZENS, IDC_SIZENWSE, IDC_SIZEWE,
@@ -44,15 +45,22 @@ void KeyDown(WPARAM wParam, LPARAM lParam) {
         IO_PendingKeyDown(key, repeat);
         IO_PendingKeyDown((key == VK_MENU ? VK_LMENU : VK_LCONTROL) + ExtendedBit(lParam), repeat);
         break;
-    case VK_SHIFT:
+    case VK_SHIFT: {
         IO_PendingKeyDown(VK_SHIFT, repeat);
-        if (Win32_GetKeyState(VK_RSHIFT) < 0) {
+        // The right Shift is down; with both down, the message is the right
+        // one's when it carries its scan code or the right one has not been
+        // reported yet, so the left Shift pressed beside it stays the left.
+        bool right = Win32_GetKeyState(VK_RSHIFT) < 0 &&
+                     (Win32_GetKeyState(VK_LSHIFT) >= 0 || ScanCode(lParam) == s_rightShiftScan || !s_rightShiftReported);
+        if (right) {
             s_rightShiftScan = ScanCode(lParam);
+            s_rightShiftReported = true;
             IO_PendingKeyDown(VK_RSHIFT, repeat);
         } else {
             IO_PendingKeyDown(VK_LSHIFT, repeat);
         }
         break;
+    }
     default:
         IO_PendingKeyDown(key, repeat);
         break;
@@ -69,7 +77,12 @@ void KeyUp(WPARAM wParam, LPARAM lParam) {
         break;
     case VK_SHIFT:
         IO_PendingKeyUp(VK_SHIFT);
-        IO_PendingKeyUp(ScanCode(lParam) == s_rightShiftScan ? VK_RSHIFT : VK_LSHIFT);
+        if (ScanCode(lParam) == s_rightShiftScan) {
+            s_rightShiftReported = false;
+            IO_PendingKeyUp(VK_RSHIFT);
+        } else {
+            IO_PendingKeyUp(VK_LSHIFT);
+        }
         break;
     default:
         IO_PendingKeyUp(key);
@@ -243,6 +256,7 @@ void Window_Shutdown() {
     s_clientCursor = nullptr;
     for (HCURSOR& c : s_systemCursors) c = nullptr;
     s_rightShiftScan = 0;
+    s_rightShiftReported = false;
     g_WindowShared = WindowSharedFlags{};
     Timing_SetMessagePump(nullptr);
     g_ErrorHooks.pumpMessages = nullptr;

@@ -33,6 +33,7 @@ struct MSG {
     LPARAM lParam;
     uint32_t time; // milliseconds of the system tick
     POINT pt;      // cursor position on the screen when posted
+    int32_t key;   // key messages from the keyboard: the left or right key meant; else 0
 };
 
 constexpr uint32_t Win32_LowWord(uint64_t v) { return static_cast<uint32_t>(v & 0xFFFFu); }

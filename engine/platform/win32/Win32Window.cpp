@@ -45,7 +45,8 @@ uintptr_t s_nextWindowId = 1;
 std::deque<MSG> s_queue;
 HWND s_focus = nullptr;
 
-uint8_t s_keyDown[256];
+uint8_t s_keyDown[256];   // now
+uint8_t s_keySynced[256]; // as of the messages taken
 uint8_t s_keyToggle[256];
 
 std::vector<CursorRecord> s_cursors;
@@ -62,10 +63,13 @@ WindowRecord* Find(HWND window) {
     return nullptr;
 }
 
+// The window an SDL event is for; an event naming no window of ours goes to
+// the focused one, or else the first.
 WindowRecord* FindSDL(uint32_t sdlWindowId) {
     for (WindowRecord& w : s_windows)
         if (w.sdl != nullptr && SDL_GetWindowID(w.sdl) == sdlWindowId) return &w;
-    return nullptr;
+    if (WindowRecord* w = Find(s_focus)) return w;
+    return s_windows.empty() ? nullptr : &s_windows.front();
 }
 
 const ClassRecord* FindClass(const char* name) {
@@ -203,10 +207,30 @@ int32_t GenericKey(int32_t vk) {
 
 bool KeyIsDown(int32_t vk) { return vk >= 0 && vk < 256 && s_keyDown[vk] != 0; }
 
-// Posts the key message of one transition. Alt held (without Ctrl), Alt
-// itself and F10 give the system variants, as the keyboard does.
-void PostKey(HWND window, int32_t messageKey, uint32_t scan, bool extended, bool down, bool wasDown) {
+// Moves one key of a table, with the generic code of a left or right modifier.
+void SetKey(uint8_t* table, int32_t vk, bool down) {
+    table[vk] = down ? 1 : 0;
+    int32_t generic = GenericKey(vk);
+    if (generic != vk) {
+        int32_t left = generic == VK_SHIFT ? VK_LSHIFT : generic == VK_CONTROL ? VK_LCONTROL : VK_LMENU;
+        table[generic] = (table[left] || table[left + 1]) ? 1 : 0;
+    }
+}
+
+// A key message taken off the queue moves the state GetKeyState reports.
+void SyncKey(const MSG& msg) {
+    if (msg.key <= 0 || msg.key > 255) return;
+    bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    if (down && !s_keySynced[msg.key]) s_keyToggle[msg.key] ^= 1;
+    SetKey(s_keySynced, msg.key, down);
+}
+
+// Posts the key message of one transition of key (a left or right key for
+// the modifiers). Alt held (without Ctrl), Alt itself and F10 give the
+// system variants, as the keyboard does.
+void PostKey(HWND window, int32_t key, uint32_t scan, bool extended, bool down, bool wasDown) {
     if (window == nullptr) return;
+    int32_t messageKey = GenericKey(key);
     bool alt = KeyIsDown(VK_MENU);
     bool system = (alt && !KeyIsDown(VK_CONTROL)) || messageKey == VK_MENU || messageKey == VK_F1 + 9;
     LPARAM lParam = 1 | (static_cast<LPARAM>(scan & 0xFF) << 16);
@@ -216,7 +240,7 @@ void PostKey(HWND window, int32_t messageKey, uint32_t scan, bool extended, bool
     if (!down || wasDown) lParam |= KEY_LPARAM_PREVIOUS;
     if (!down) lParam |= KEY_LPARAM_UP;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    Win32_PostMessage(window, message, static_cast<WPARAM>(messageKey), lParam);
+    if (Win32_PostMessage(window, message, static_cast<WPARAM>(messageKey), lParam)) s_queue.back().key = key;
 }
 
 // ------------------------------------------------------------ cursors
@@ -301,15 +325,15 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
     bool wasDown = KeyIsDown(vk) || (down && key.repeat != 0);
     Win32_SetKeyDown(vk, down);
     WindowRecord* w = FindSDL(key.windowID);
-    HWND window = w != nullptr ? HandleOf(*w) : s_focus;
-    PostKey(window, GenericKey(vk), row->scan, row->extended, down, wasDown);
+    HWND window = w != nullptr ? HandleOf(*w) : nullptr;
+    PostKey(window, vk, row->scan, row->extended, down, wasDown);
 }
 
 // UTF-8 text into UTF-16 units, one WM_CHAR each.
 void TranslateText(const SDL_TextInputEvent& text) {
     WindowRecord* w = FindSDL(text.windowID);
-    HWND window = w != nullptr ? HandleOf(*w) : s_focus;
-    if (window == nullptr) return;
+    if (w == nullptr) return;
+    HWND window = HandleOf(*w);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.text);
     const unsigned char* end = p + strnlen(text.text, sizeof(text.text));
     while (p < end) {
@@ -409,13 +433,21 @@ void Win32_SetHeadlessScreen(int32_t width, int32_t height) {
 bool Win32_VideoAvailable() {
     if (s_headless) return false;
     if (s_video == Video::Unknown) {
+        s_video = Video::Failed;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            // SDL falls back to drivers that show nothing; without a display
+            // there is no window, unless such a driver was asked for by name.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+            bool invisible = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+            if (invisible && (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                return false;
+            }
             s_video = Video::Started;
             SDL_Keymod mod = SDL_GetModState();
             s_keyToggle[VK_NUMLOCK] = (mod & KMOD_NUM) ? 1 : 0;
             s_keyToggle[VK_CAPITAL] = (mod & KMOD_CAPS) ? 1 : 0;
-        } else {
-            s_video = Video::Failed;
         }
     }
     return s_video == Video::Started;
@@ -432,6 +464,7 @@ void Win32_Shutdown() {
     s_cursorPos = {0, 0};
     s_focus = nullptr;
     std::memset(s_keyDown, 0, sizeof(s_keyDown));
+    std::memset(s_keySynced, 0, sizeof(s_keySynced));
     std::memset(s_keyToggle, 0, sizeof(s_keyToggle));
     if (s_video == Video::Started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     s_video = Video::Unknown;
@@ -615,7 +648,7 @@ SDL_Window* Win32_GetSDLWindow(HWND window) {
 // ---------------------------------------------------------------- messages
 bool Win32_PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window != nullptr && Find(window) == nullptr) return false;
-    MSG msg{window, message, wParam, lParam, TickMilliseconds(), {0, 0}};
+    MSG msg{window, message, wParam, lParam, TickMilliseconds(), {0, 0}, 0};
     Win32_GetCursorPos(&msg.pt);
     s_queue.push_back(msg);
     return true;
@@ -632,13 +665,17 @@ bool Win32_PeekMessage(MSG* msg, bool remove) {
     }
     if (s_queue.empty()) return false;
     if (msg != nullptr) *msg = s_queue.front();
-    if (remove) s_queue.pop_front();
+    if (remove) {
+        SyncKey(s_queue.front());
+        s_queue.pop_front();
+    }
     return true;
 }
 
 bool Win32_TranslateMessage(const MSG* msg) {
     if (msg == nullptr) return false;
     MSG out = *msg;
+    out.key = 0;
     if (msg->message == WM_KEYDOWN) {
         switch (msg->wParam) {
         case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE:
@@ -751,7 +788,7 @@ void Win32_TranslateSDLEvent(const SDL_Event& event) {
 // ---------------------------------------------------------------- keys
 int16_t Win32_GetKeyState(int32_t virtualKey) {
     if (virtualKey < 0 || virtualKey > 255) return 0;
-    uint16_t state = (s_keyDown[virtualKey] ? 0x8000u : 0u) | (s_keyToggle[virtualKey] ? 1u : 0u);
+    uint16_t state = (s_keySynced[virtualKey] ? 0x8000u : 0u) | (s_keyToggle[virtualKey] ? 1u : 0u);
     return static_cast<int16_t>(state);
 }
 
@@ -760,14 +797,7 @@ int16_t Win32_GetAsyncKeyState(int32_t virtualKey) {
 }
 
 void Win32_SetKeyDown(int32_t virtualKey, bool down) {
-    if (virtualKey < 0 || virtualKey > 255) return;
-    if (down && !s_keyDown[virtualKey]) s_keyToggle[virtualKey] ^= 1;
-    s_keyDown[virtualKey] = down ? 1 : 0;
-    int32_t generic = GenericKey(virtualKey);
-    if (generic != virtualKey) {
-        int32_t left = generic == VK_SHIFT ? VK_LSHIFT : generic == VK_CONTROL ? VK_LCONTROL : VK_LMENU;
-        s_keyDown[generic] = (s_keyDown[left] || s_keyDown[left + 1]) ? 1 : 0;
-    }
+    if (virtualKey >= 0 && virtualKey <= 255) SetKey(s_keyDown, virtualKey, down);
 }
 
 uint32_t Win32_ScanCodeOf(int32_t virtualKey, bool* extended) {
@@ -799,7 +829,7 @@ void Win32_KeybdEvent(int32_t virtualKey, uint32_t scanCode, uint32_t flags) {
     uint32_t scan = scanCode != 0 ? scanCode : Win32_ScanCodeOf(sided, &rowExtended);
     bool wasDown = KeyIsDown(sided);
     Win32_SetKeyDown(sided, down);
-    PostKey(s_focus, GenericKey(sided), scan, extended || rowExtended, down, wasDown);
+    PostKey(s_focus, sided, scan, extended || rowExtended, down, wasDown);
 }
 
 // ---------------------------------------------------------------- cursors

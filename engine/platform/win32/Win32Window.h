@@ -102,11 +102,14 @@ void Win32_TranslateSDLEvent(const SDL_Event& event);
 void Win32_SetSDLEventListener(void (*listener)(const SDL_Event& event));
 
 // ---------------------------------------------------------------- keys
-// Bit 15 set while down, bit 0 the toggle (Caps Lock, Num Lock, Scroll Lock).
+// The state as of the key messages taken off the queue so far: bit 15 set
+// while down, bit 0 the toggle (Caps Lock, Num Lock, Scroll Lock), which
+// flips as the key goes down.
 int16_t Win32_GetKeyState(int32_t virtualKey);
+// The state now, ahead of the queue: bit 15 while down.
 int16_t Win32_GetAsyncKeyState(int32_t virtualKey);
-// What the key translation records; a left or right modifier also moves its
-// generic code, and a key going down flips its toggle.
+// What the key translation records in the state now; a left or right
+// modifier also moves its generic code.
 void Win32_SetKeyDown(int32_t virtualKey, bool down);
 // Synthesises a key event as the keyboard would send it: the key state
 // moves and the key message goes to the focused window.
