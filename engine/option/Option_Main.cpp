@@ -126,6 +126,8 @@ bool Option_Load(const ContainerView& container, uint32_t payloadOffset, uint32_
                     (offset != OPTN_VERSION_WORD || g_GameHeader.version > 4);
         if (read && !r.U32(at + offset, &words[i])) return false;
     }
+    uint32_t address;
+    if (!r.Offset(at + OPTN_ADDRESS, 0, &address)) return false;
     uint32_t count;
     if (!r.U32(at + OPTN_CONSTANT_COUNT, &count)) return false;
     if (uint64_t(count) * OPTN_CONSTANT_BYTES > payloadSize - OPTN_CONSTANTS) {
