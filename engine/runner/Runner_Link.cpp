@@ -1,5 +1,7 @@
 #include "runner/Runner_Link.h"
 
+#include "code/Code_Native.h"
+
 #include "base/MemoryManager.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
@@ -44,5 +46,7 @@ void Runner_BindLinks() {
             Code_Function_Find((*f)->name, &id);
             (*f)->id = id;
         }
+        // A call through an unbound record would index outside the table.
+        VM_RefuseUnboundFunctions(s_links.functions);
     }
 }

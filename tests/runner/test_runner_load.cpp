@@ -200,8 +200,7 @@ TEST_F(LoadTest, LinkRecordsAreBoundAfterTheWalk) {
     VariableLinkRecord health{"link_test_health", 0};
     VariableLinkRecord again{"link_test_health", 0};
     VariableLinkRecord* variables[] = {&health, &again, nullptr};
-    FunctionLinkRecord missing{"link_test_no_such_builtin", 0};
-    FunctionLinkRecord* functions[] = {&missing, nullptr};
+    FunctionLinkRecord* functions[] = {nullptr};
     CompiledLinks links = {variables, functions, 3};
     Runner_SetCompiledLinks(&links);
 
@@ -214,7 +213,6 @@ TEST_F(LoadTest, LinkRecordsAreBoundAfterTheWalk) {
     EXPECT_GE(health.id, VARIABLE_ID_USER);
     EXPECT_EQ(again.id, health.id);
     EXPECT_EQ(health.id, Code_Variable_Find("link_test_health"));
-    EXPECT_EQ(missing.id, -1);
     ASSERT_NE(CompiledGlobals, nullptr);
     EXPECT_EQ(CompiledGlobalCount, 3);
     for (int32_t i = 0; i < 3; ++i) {
@@ -227,6 +225,16 @@ TEST_F(LoadTest, LinkRecordsAreBoundAfterTheWalk) {
     LoadGameData();
     EXPECT_EQ(CompiledGlobals, globals);
     EXPECT_EQ(CompiledGlobals[1].real, 5.0);
+}
+
+TEST_F(LoadTest, FunctionLinkToNoBuiltinRefusesTheGame) {
+    FunctionLinkRecord missing{"link_test_no_such_builtin", 0};
+    FunctionLinkRecord* functions[] = {&missing, nullptr};
+    CompiledLinks links = {nullptr, functions, 0};
+    Runner_SetCompiledLinks(&links);
+    EXPECT_EXIT(Runner_BindLinks(), ::testing::ExitedWithCode(1),
+                "");
+    Runner_SetCompiledLinks(nullptr);
 }
 
 // ---------------------------------------------------------------- prepare steps
