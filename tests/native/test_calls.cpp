@@ -199,12 +199,10 @@ TEST_F(CallDeathTest, FunctionLinkToNoBuiltinRefusesTheGame) {
     FunctionLinkRecord* functions[] = {&good, &missing, nullptr};
     CompiledLinks links{nullptr, functions, 0};
     Runner_SetCompiledLinks(&links);
-    Runner_BindLinks();
-    ASSERT_EQ(missing.id, -1);
     EXPECT_EXIT(
         {
             Dialog_SetProvider(nullptr);
-            VM_RefuseUnboundFunctions(functions);
+            Runner_BindLinks();
         },
         ::testing::ExitedWithCode(1), "Error on load\r?\nUnable to find function native_test_missing");
 }
