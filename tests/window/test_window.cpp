@@ -1,0 +1,142 @@
+// The game window on a real display. Without one, an Xvfb server of the
+// test's own is started when the program is installed; where no display can
+// be had at all, the tests are skipped.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "io/IO_Main.h"
+#include "io/IO_Window.h"
+#include "option/Option_Main.h"
+#include "platform/win32/Win32Window.h"
+#include "runner/Runner_Form.h"
+
+extern char** environ;
+
+namespace {
+
+// Starts Xvfb on a free display number when no display is set.
+class DisplayEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display != nullptr && display[0] != 0) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+        if (posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) m_pid = 0;
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (m_pid != 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_pid == 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+const auto* const s_display = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
+class WindowOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Win32_SetHeadless(false);
+        if (!Win32_VideoAvailable()) GTEST_SKIP() << "no display can be had";
+        Option_SetDefaults();
+        g_GameHeader = GameHeader{};
+        g_GameHeader.version = 14;
+        g_GameHeader.width = 400;
+        g_GameHeader.height = 300;
+        g_GameHeader.displayName = "Vortane \xE2\x80\x94 window test";
+        IO_Init();
+    }
+    void TearDown() override {
+        IO_CloseFiles();
+        Window_Shutdown();
+        Win32_Shutdown();
+        g_GameHeader = GameHeader{};
+    }
+};
+
+TEST_F(WindowOnDisplay, OpensWithTheCaptionAndClientSizeAndClosesCleanly) {
+    Window_Create(400, 300);
+    HWND window = Window_GetHandle();
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdl = Win32_GetSDLWindow(window);
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "Vortane \xE2\x80\x94 window test");
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE, 0u);
+
+    Win32_ShowWindow(window, SW_SHOW);
+    ProcessMessages();
+    EXPECT_NE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN, 0u);
+    SDL_GetWindowSize(sdl, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    RECT client;
+    ASSERT_TRUE(Win32_GetClientRect(window, &client));
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+
+    // The close box, through SDL's own queue.
+    uint32_t id = SDL_GetWindowID(sdl);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = id;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    ProcessMessages();
+    EXPECT_EQ(Window_GetHandle(), nullptr);
+    EXPECT_FALSE(Win32_IsWindow(window));
+    EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
+    EXPECT_TRUE(Window_QuitReceived());
+}
+
+TEST_F(WindowOnDisplay, TheSizeableFlagMakesAResizableWindow) {
+    g_GameHeader.flags = 0x0040;
+    Window_Create(320, 200);
+    ASSERT_NE(Window_GetHandle(), nullptr);
+    SDL_Window* sdl = Win32_GetSDLWindow(Window_GetHandle());
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS, 0u);
+}
+
+TEST_F(WindowOnDisplay, ASizeBeyondTheScreenIsHeldToIt) {
+    int32_t screenWidth = Win32_GetSystemMetrics(SM_CXSCREEN);
+    int32_t screenHeight = Win32_GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(screenWidth, 0);
+    Window_Create(screenWidth + 500, 200);
+    ASSERT_NE(Window_GetHandle(), nullptr);
+    RECT client;
+    ASSERT_TRUE(Win32_GetClientRect(Window_GetHandle(), &client));
+    EXPECT_EQ(client.right, screenWidth);
+    EXPECT_EQ(client.bottom, 200);
+    RECT outer;
+    ASSERT_TRUE(Win32_GetWindowRect(Window_GetHandle(), &outer));
+    EXPECT_EQ(outer.left, 0);
+    EXPECT_EQ(outer.top, (screenHeight - 200) / 2);
+}
+
+} // namespace
