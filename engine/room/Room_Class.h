@@ -92,11 +92,16 @@ struct RoomTemplate {
     char* caption = nullptr;
     int32_t width = 0, height = 0, speed = 0;
     CCode* creationCode = nullptr;
+    // Every code made for the template, kept until it goes (instances of
+    // running copies refer to them), and the source texts they were made from.
+    cARRAY_MEMORY<char> codeTexts;
+    cARRAY_CLASS<CCode> codes;
     cARRAY_STRUCTURE<RoomPlacedInstance> instances;
     cARRAY_STRUCTURE<RoomPlacedTile> tiles;
 
     RoomTemplate() = default;
     ~RoomTemplate();
+    void Own(CCode* code);
     RoomTemplate(const RoomTemplate&) = delete;
     RoomTemplate& operator=(const RoomTemplate&) = delete;
     static void* operator new(size_t size);

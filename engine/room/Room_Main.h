@@ -54,8 +54,9 @@ void RoomState_Clear();
 // whose code comes as text.
 bool Room_Prepare();
 
-// Installs the chunk reader, the prepare step and the room-name lookup of
-// the constants; Shutdown frees the tables and puts the lookup back.
+// The ROOM reader and the prepare step are registered from the start.
+// Init installs the room-name lookup of the constants (the container walk
+// does too); Shutdown frees the tables and puts the lookup back.
 void Room_Init();
 void Room_Shutdown();
 // The current room becomes none, the table is emptied (every room freed)
