@@ -398,9 +398,13 @@ static D3DMATRIX* TransformSlot(D3D9State& state, D3DTRANSFORMSTATETYPE type) {
 }
 
 HRESULT CRecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix) {
-    Log("SetTransform", {type});
-    D3DMATRIX* slot = TransformSlot(m_state, type);
     if (matrix == nullptr) return D3DERR_INVALIDCALL;
+    D3D9Call call{"SetTransform", {type}};
+    for (const auto& row : matrix->m) {
+        for (float f : row) call.args.push_back(F(f));
+    }
+    m_calls.push_back(call);
+    D3DMATRIX* slot = TransformSlot(m_state, type);
     if (slot != nullptr) *slot = *matrix;
     return D3D_OK;
 }

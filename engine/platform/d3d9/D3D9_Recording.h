@@ -10,7 +10,7 @@
 
 struct D3D9Call {
     std::string name;
-    std::vector<uint64_t> args; // objects as their addresses, floats as their bits
+    std::vector<uint64_t> args; // objects as their addresses, floats as their bits; SetTransform: type, then 16 floats
     std::string Text() const;   // "SetRenderState(19, 5)"
 };
 
