@@ -7,6 +7,7 @@
 #include "code/Code_Error.h"
 #include "function/Function_UTF8.h"
 #include "platform/kernel32/Kernel32_Path.h"
+#include "platform/win32/Win32Joystick.h"
 #include "platform/win32/Win32Window.h"
 
 InputState g_InputState;
@@ -231,6 +232,7 @@ void IO_Update() {
 
 void IO_CloseFiles() {
     if (g_IOHooks.shutdownGamepads != nullptr) g_IOHooks.shutdownGamepads();
+    Win32_JoystickShutdown();
     CloseFile();
     s_recording = false;
     s_playingBack = false;

@@ -10,6 +10,7 @@
 #include "IOTestFixture.h"
 #include "base/Common.h"
 #include "code/Code_Error.h"
+#include "platform/win32/Win32Dialogs.h"
 
 namespace {
 
@@ -325,6 +326,24 @@ TEST_F(WindowTest, ACreationFailureLeavesNoHandle) {
     Window_Create(320, 240);
     EXPECT_EQ(Window_GetHandle(), nullptr);
     EXPECT_EQ(g_WindowShared.alive, 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowTest, DialogsWithoutADisplayGoToStandardError) {
+    CSDLDialogProvider provider;
+    ErrorForm form;
+    form.text = "ERROR in action";
+    form.allowIgnore = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(provider.RunErrorDialog(form), DIALOG_CANCEL);
+    provider.ShowMessage("Failed to compile the scripts.", "Vortane");
+    std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_NE(written.find("ERROR in action"), std::string::npos);
+    EXPECT_NE(written.find("Failed to compile the scripts."), std::string::npos);
+    EXPECT_NE(written.find("Vortane"), std::string::npos);
 }
 
 } // namespace

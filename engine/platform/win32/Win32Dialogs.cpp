@@ -1,0 +1,47 @@
+#include "platform/win32/Win32Dialogs.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "code/Code_Error.h"
+#include "platform/win32/Win32Window.h"
+
+int32_t CSDLDialogProvider::RunErrorDialog(ErrorForm& form) {
+    if (!Win32_VideoAvailable()) return m_headless.RunErrorDialog(form);
+    for (;;) {
+        std::vector<SDL_MessageBoxButtonData> buttons;
+        buttons.push_back({0, ERRDLG_ABORT, "Abort"});
+        if (form.allowIgnore) buttons.push_back({0, ERRDLG_IGNORE, "Ignore"});
+        buttons.push_back({0, ERRDLG_COPY, "Copy"});
+        buttons.push_back({0, ERRDLG_CLEAR, "Clear"});
+        // A cleared form shows one blank.
+        const char* text = form.cleared ? " " : form.text.c_str();
+        SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, nullptr, "Code Error...", text,
+                               static_cast<int>(buttons.size()), buttons.data(), nullptr};
+        int pressed = -1;
+        if (SDL_ShowMessageBox(&box, &pressed) != 0) return m_headless.RunErrorDialog(form);
+        switch (pressed) {
+        case ERRDLG_ABORT:
+            return DIALOG_ABORT;
+        case ERRDLG_IGNORE:
+            return DIALOG_IGNORE;
+        case ERRDLG_COPY:
+            if (const char* copy = form.CopyText()) SDL_SetClipboardText(copy);
+            break;
+        case ERRDLG_CLEAR:
+            form.Clear();
+            break;
+        default:
+            return DIALOG_CANCEL; // closed without a button
+        }
+    }
+}
+
+void CSDLDialogProvider::ShowMessage(const char* text, const char* caption) {
+    if (!Win32_VideoAvailable()) {
+        m_headless.ShowMessage(text, caption);
+        return;
+    }
+    Win32_MessageBox(text, caption);
+}
