@@ -18,6 +18,7 @@
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "runner/Runner_Form.h"
+#include "runner/Runner_RoomOrder.h"
 #include "runner/Runner_Wad.h"
 
 namespace roomtest {
