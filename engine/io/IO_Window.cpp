@@ -3,6 +3,8 @@
 #include "base/Common.h"
 #include "base/MemoryManager.h"
 #include "code/Code_Error.h"
+#include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Hooks.h"
 #include "io/IO_Main.h"
 #include "option/Option_Main.h"
 #include "platform/win32/Win32Window.h"
@@ -90,6 +92,46 @@ void KeyUp(WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// ------------------------------------------------------------ the device's side
+void ShowForDevice() { Win32_ShowWindow(s_window, SW_SHOW); }
+void SetStyleForDevice(uint32_t style) { Win32_SetWindowLong(s_window, GWL_STYLE, style); }
+
+void PlaceForDevice(uint32_t style, int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight, bool keepPosition) {
+    RECT rect{0, 0, clientWidth, clientHeight};
+    Win32_AdjustWindowRectEx(&rect, style, false, 0);
+    if (keepPosition) {
+        RECT now;
+        if (Win32_GetWindowRect(s_window, &now)) {
+            x = now.left;
+            y = now.top;
+        }
+    }
+    Win32_SetWindowPos(s_window, x, y, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+void InstallDeviceHooks() {
+    g_GraphicsHooks.getClientSize = Window_GetClientSize;
+    g_GraphicsHooks.showWindow = ShowForDevice;
+    g_GraphicsHooks.pumpMessages = ProcessMessages;
+    g_GraphicsHooks.setWindowStyle = SetStyleForDevice;
+    g_GraphicsHooks.placeWindow = PlaceForDevice;
+    g_GraphicsHooks.setSharedFullscreen = [](bool on) { g_WindowShared.fullScreen = on ? 1 : 0; };
+    g_GraphicsHooks.windowActive = [] { return g_WindowShared.active != 0; };
+    g_GraphicsHooks.windowResizable = [] { return (g_GameHeader.flags & GEN8_FLAG_SIZEABLE) != 0; };
+}
+
+void RemoveDeviceHooks() {
+    if (g_GraphicsHooks.getClientSize != Window_GetClientSize) return;
+    g_GraphicsHooks.getClientSize = nullptr;
+    g_GraphicsHooks.showWindow = nullptr;
+    g_GraphicsHooks.pumpMessages = nullptr;
+    g_GraphicsHooks.setWindowStyle = nullptr;
+    g_GraphicsHooks.placeWindow = nullptr;
+    g_GraphicsHooks.setSharedFullscreen = nullptr;
+    g_GraphicsHooks.windowActive = nullptr;
+    g_GraphicsHooks.windowResizable = nullptr;
+}
+
 void LoadSystemCursors() {
     for (int32_t i = 0; i < WINDOW_SYSTEM_CURSOR_COUNT; ++i)
         s_systemCursors[i] = kCursorIds[i] != 0 ? Win32_LoadCursor(kCursorIds[i]) : nullptr;
@@ -104,7 +146,7 @@ void Window_Create(int32_t width, int32_t height) {
     int32_t screenHeight = Win32_GetSystemMetrics(SM_CYSCREEN);
     int32_t clientWidth = width < screenWidth ? width : screenWidth;
     int32_t clientHeight = height < screenHeight ? height : screenHeight;
-    if (g_WindowHooks.setScreenImageSize != nullptr) g_WindowHooks.setScreenImageSize(header.width, header.height);
+    Graphics_SetScreenTextureSize(header.width, header.height);
 
     if (header.flags & GEN8_FLAG_FULLSCREEN) s_style = WS_POPUP;
     else if (header.flags & GEN8_FLAG_SIZEABLE) s_style = WS_OVERLAPPEDWINDOW;
@@ -153,6 +195,7 @@ void Window_Create(int32_t width, int32_t height) {
     g_ErrorHooks.postQuit = Platform_PostQuit;
     MemoryManager_SetOutOfMemoryNotifier(Win32_MessageBox);
     g_IOHooks.windowClientSize = Window_GetClientSize;
+    InstallDeviceHooks();
 }
 
 LRESULT Window_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -261,6 +304,7 @@ void Window_Shutdown() {
     Timing_SetMessagePump(nullptr);
     g_ErrorHooks.pumpMessages = nullptr;
     if (g_IOHooks.windowClientSize == Window_GetClientSize) g_IOHooks.windowClientSize = nullptr;
+    RemoveDeviceHooks();
 }
 
 void ProcessMessages() {

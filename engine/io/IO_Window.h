@@ -29,7 +29,6 @@ struct WindowHooks {
     void (*raisePauseEvent)();                  // the window lost activation to another program
     void (*setCaption)(const char* text);       // the caption builtins' setter; null: the window text directly
     void (*setCursorConstant)(int32_t constant); // the cursor builtins' stored constant
-    void (*setScreenImageSize)(int32_t width, int32_t height);
     bool (*getFullscreen)();
     void (*setFullscreen)(bool fullScreen);
     void (*quit)();                             // the pump took WM_QUIT: the main loop ends
@@ -39,8 +38,10 @@ struct WindowHooks {
 extern WindowHooks g_WindowHooks;
 
 // Creates the window for a client area of the given size, with the style,
-// caption and cursor the general settings ask for. A failure leaves the
-// handle null. Installs the message pump in the clock and the error path.
+// caption and cursor the general settings ask for; the screen image takes
+// the general settings' size. A failure leaves the handle null. Installs the
+// message pump in the clock and the error path, and the window's hooks of
+// the graphics device.
 void Window_Create(int32_t width, int32_t height);
 LRESULT Window_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Null until created and after the window is destroyed.

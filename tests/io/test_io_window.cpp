@@ -10,6 +10,8 @@
 #include "IOTestFixture.h"
 #include "base/Common.h"
 #include "code/Code_Error.h"
+#include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Hooks.h"
 #include "platform/win32/Win32Dialogs.h"
 
 namespace {
@@ -21,8 +23,6 @@ struct Calls {
     int quit = 0;
     std::vector<bool> fullScreen;
     std::vector<int32_t> cursorConstant;
-    std::vector<std::string> captions;
-    int32_t imageWidth = 0, imageHeight = 0;
 };
 Calls s_calls;
 bool s_fullScreen = false;
@@ -38,10 +38,6 @@ void InstallHooks() {
         s_calls.fullScreen.push_back(on);
     };
     g_WindowHooks.setCursorConstant = [](int32_t c) { s_calls.cursorConstant.push_back(c); };
-    g_WindowHooks.setScreenImageSize = [](int32_t w, int32_t h) {
-        s_calls.imageWidth = w;
-        s_calls.imageHeight = h;
-    };
 }
 
 TEST_F(WindowTest, ClientSizeIsHeldToTheScreenAndCentred) {
@@ -69,8 +65,8 @@ TEST_F(WindowTest, ClientSizeIsHeldToTheScreenAndCentred) {
         EXPECT_EQ(r.bottom, c.expected.bottom);
         EXPECT_EQ(Window_GetOuterWidth(), c.expected.right - c.expected.left);
         // The screen image keeps the size asked for.
-        EXPECT_EQ(s_calls.imageWidth, c.width);
-        EXPECT_EQ(s_calls.imageHeight, c.height);
+        EXPECT_EQ(Graphics_GetScreenTextureSize().width, c.width);
+        EXPECT_EQ(Graphics_GetScreenTextureSize().height, c.height);
         EXPECT_FALSE(Win32_IsWindowVisible(window));
         Window_Shutdown();
     }
@@ -135,6 +131,44 @@ TEST_F(WindowTest, TheSystemCursorTableIsLoadedInOrder) {
     Window_SetClientCursor(nullptr);
     EXPECT_EQ(Win32_SendMessage(window, WM_SETCURSOR, 0, Win32_MakeLParam(2, WM_MOUSEMOVE)), 0);
     EXPECT_EQ(Win32_CursorId(Win32_GetCursor()), IDC_HELP) << "not over the client area";
+}
+
+TEST_F(WindowTest, TheDeviceMovesAndStylesTheWindowThroughItsHooks) {
+    Window_Create(640, 480);
+    HWND window = Window_GetHandle();
+    ASSERT_NE(g_GraphicsHooks.getClientSize, nullptr);
+    int32_t w = 0, h = 0;
+    g_GraphicsHooks.getClientSize(&w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_FALSE(g_GraphicsHooks.windowActive());
+    g_GraphicsHooks.showWindow();
+    EXPECT_TRUE(Win32_IsWindowVisible(window));
+    EXPECT_TRUE(g_GraphicsHooks.windowActive());
+
+    g_GraphicsHooks.setWindowStyle(0x10CF0000u);
+    EXPECT_EQ(Win32_GetWindowLong(window, GWL_STYLE), 0x10CF0000u);
+    g_GraphicsHooks.placeWindow(0x10CF0000u, 10, 20, 800, 600, false);
+    RECT r;
+    Win32_GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right, 810);
+    EXPECT_EQ(r.bottom, 620);
+    g_GraphicsHooks.placeWindow(0x10CF0000u, 99, 99, 320, 240, true);
+    Win32_GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, 10) << "kept in place";
+    EXPECT_EQ(r.right, 330);
+
+    g_GraphicsHooks.setSharedFullscreen(true);
+    EXPECT_EQ(g_WindowShared.fullScreen, 1);
+    EXPECT_FALSE(g_GraphicsHooks.windowResizable());
+    g_GameHeader.flags = 0x0040;
+    EXPECT_TRUE(g_GraphicsHooks.windowResizable());
+
+    Window_Shutdown();
+    EXPECT_EQ(g_GraphicsHooks.getClientSize, nullptr);
+    EXPECT_EQ(g_GraphicsHooks.placeWindow, nullptr);
 }
 
 TEST_F(WindowTest, ClosingDestroysTheWindowAndEndsTheLoop) {
