@@ -126,6 +126,7 @@ TEST_F(DeviceTest, FailedCreationRetriesWithD16AndDiscard) {
 }
 
 TEST_F(DeviceTest, NoDeviceAtAllEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             D3D9_RecordingConfig().createDeviceFailures = 2;
@@ -135,6 +136,7 @@ TEST_F(DeviceTest, NoDeviceAtAllEndsTheProcess) {
 }
 
 TEST_F(DeviceTest, NoScreenTextureEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             D3D9_RecordingConfig().renderTargetFailures = 1;

@@ -559,7 +559,7 @@ public:
         shared->Use();
         glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
         glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-        glFrontFace(GL_CCW);
+        glFrontFace(GL_CW); // clockwise on a top-down target is front-facing
         glDisable(GL_DITHER);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1087,13 +1087,21 @@ private:
     // whole coordinates as they do in Direct3D.
     D3DMATRIX HalfPixel(const D3DMATRIX& p) const {
         D3DMATRIX m = p;
-        float w = static_cast<float>(m_state.viewport.Width), h = static_cast<float>(m_state.viewport.Height);
-        if (w <= 0 || h <= 0) return m;
+        float x, y;
+        HalfPixelOffset(&x, &y);
         for (int i = 0; i < 4; ++i) {
-            m.m[i][0] += p.m[i][3] / w;
-            m.m[i][1] -= p.m[i][3] / h;
+            m.m[i][0] += p.m[i][3] * x;
+            m.m[i][1] += p.m[i][3] * y;
         }
         return m;
+    }
+    // In clip units. Downwards a little less than half a pixel: an edge lying
+    // on a row of pixel centres then takes the row below it, as Direct3D's
+    // top-left rule does, where GL on a top-down target would leave it out.
+    void HalfPixelOffset(float* x, float* y) const {
+        float w = static_cast<float>(m_state.viewport.Width), h = static_cast<float>(m_state.viewport.Height);
+        *x = w > 0 ? 1.0f / w : 0.0f;
+        *y = h > 0 ? -(1.0f - 1.0f / 64.0f) / h : 0.0f;
     }
 
     void ApplyTransforms(bool pretransformed) {
@@ -1424,8 +1432,9 @@ private:
             }
         }
         if (program->halfPixel >= 0) {
-            glUniform2f(program->halfPixel, 1.0f / std::max(1.0f, static_cast<float>(m_state.viewport.Width)),
-                        -1.0f / std::max(1.0f, static_cast<float>(m_state.viewport.Height)));
+            float x, y;
+            HalfPixelOffset(&x, &y);
+            glUniform2f(program->halfPixel, x, y);
         }
     }
 

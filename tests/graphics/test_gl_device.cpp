@@ -1,0 +1,211 @@
+// The GL device without a display: what a frame leaves in its targets, read back.
+#include <cstring>
+
+#include "GraphicsTestSupport.h"
+
+using namespace gfxtest;
+
+namespace {
+
+class GLDeviceTest : public GraphicsFixture {
+protected:
+    void SetUp() override {
+        GraphicsFixture::SetUp();
+        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
+        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
+        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
+        probe->Release();
+    }
+    bool Start(int32_t screenW, int32_t screenH, int32_t backW, int32_t backH, uint32_t flags = 0) {
+        Graphics_SetScreenTextureSize(screenW, screenH);
+        if (!GR_D3D_Init(nullptr, backW, backH, flags) || g_Graphics.device == nullptr) return false;
+        return true;
+    }
+    // Pixels of a surface, 0xAARRGGBB, top row first.
+    std::vector<uint32_t> Read(IDirect3DSurface9* surface, uint32_t* width = nullptr) {
+        D3DSURFACE_DESC desc;
+        surface->GetDesc(&desc);
+        std::vector<uint32_t> out(static_cast<size_t>(desc.Width) * desc.Height);
+        D3DLOCKED_RECT locked;
+        if (surface->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK) return {};
+        for (uint32_t y = 0; y < desc.Height; ++y) {
+            std::memcpy(&out[static_cast<size_t>(y) * desc.Width], static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                        desc.Width * 4);
+        }
+        surface->UnlockRect();
+        if (width != nullptr) *width = desc.Width;
+        return out;
+    }
+    std::vector<uint32_t> BackBuffer(uint32_t* width) {
+        IDirect3DSurface9* back = nullptr;
+        g_Graphics.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+        std::vector<uint32_t> pixels = Read(back, width);
+        back->Release();
+        return pixels;
+    }
+    struct Vertex {
+        float x, y, z;
+        uint32_t colour;
+    };
+    void DrawRect(float x1, float y1, float x2, float y2, uint32_t colour, bool clockwise = true) {
+        // Two triangles; clockwise on a screen whose y grows downwards unless asked otherwise.
+        Vertex v[6] = {{x1, y1, 0, colour}, {x2, y1, 0, colour}, {x2, y2, 0, colour},
+                       {x1, y1, 0, colour}, {x2, y2, 0, colour}, {x1, y2, 0, colour}};
+        if (!clockwise) {
+            std::swap(v[1], v[2]);
+            std::swap(v[4], v[5]);
+        }
+        Graphics_FlushBatch();
+        Graphics::SetTexture(0, nullptr);
+        g_Graphics.device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        g_Graphics.device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(Vertex));
+    }
+};
+
+TEST_F(GLDeviceTest, ClearReadsBackAsTheEngineColour) {
+    ASSERT_TRUE(Start(64, 48, 64, 48));
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0x00336699u, 1.0f, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    EXPECT_EQ(Graphics::GetScreenPixel(0, 0), 0x00336699u);
+    EXPECT_EQ(Graphics::GetScreenPixel(63, 47), 0x00336699u);
+    // Only the viewport is cleared.
+    Graphics::SetViewPort(8, 4, 16, 8);
+    Graphics::Clear(0xFF0000FFu, 1.0f, 0, D3DCLEAR_TARGET);
+    EXPECT_EQ(Graphics::GetScreenPixel(8, 4), 0xFF0000FFu);
+    EXPECT_EQ(Graphics::GetScreenPixel(23, 11), 0xFF0000FFu);
+    EXPECT_EQ(Graphics::GetScreenPixel(24, 11), 0x00336699u);
+    EXPECT_EQ(Graphics::GetScreenPixel(7, 4), 0x00336699u);
+    ASSERT_TRUE(Graphics::EndFrame(true));
+}
+
+TEST_F(GLDeviceTest, ManualClearDrawsTheSameAsAClear) {
+    ASSERT_TRUE(Start(32, 32, 32, 32));
+    g_Graphics.manualClears = true;
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0xFF224466u, 1.0f, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    EXPECT_EQ(Graphics::GetScreenPixel(0, 0), 0xFF224466u);
+    EXPECT_EQ(Graphics::GetScreenPixel(31, 31), 0xFF224466u);
+    EXPECT_EQ(Graphics::GetScreenPixel(16, 0), 0xFF224466u);
+    EXPECT_EQ(Graphics::GetScreenPixel(0, 16), 0xFF224466u);
+    EXPECT_EQ(Graphics::GetScreenPixel(31, 0), 0xFF224466u);
+    EXPECT_EQ(Graphics::GetScreenPixel(0, 31), 0xFF224466u);
+    ASSERT_TRUE(Graphics::EndFrame(false));
+}
+
+TEST_F(GLDeviceTest, LetterboxedBlitFillsTheBackBuffer) {
+    g_GraphicsHooks.windowColour = [] { return 0x0000FF00u; }; // green behind the image
+    // 64 x 48 in 128 x 80: the image is 106.67 wide, from x = 10.67.
+    ASSERT_TRUE(Start(64, 48, 128, 80, GR_FLAG_KEEPASPECT));
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0xFF0000FFu, 1.0f, 0, D3DCLEAR_TARGET); // red screen image
+    ASSERT_TRUE(Graphics::EndFrame(true));
+    uint32_t width = 0;
+    std::vector<uint32_t> pixels = BackBuffer(&width);
+    ASSERT_EQ(width, 128u);
+    ASSERT_EQ(pixels.size(), 128u * 80u);
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x] & 0x00FFFFFFu; };
+    for (int y : {0, 40, 79}) {
+        EXPECT_EQ(at(0, y), 0x0000FF00u) << y;
+        EXPECT_EQ(at(9, y), 0x0000FF00u) << y;
+        EXPECT_EQ(at(12, y), 0x00FF0000u) << y;
+        EXPECT_EQ(at(64, y), 0x00FF0000u) << y;
+        EXPECT_EQ(at(115, y), 0x00FF0000u) << y;
+        EXPECT_EQ(at(118, y), 0x0000FF00u) << y;
+        EXPECT_EQ(at(127, y), 0x0000FF00u) << y;
+    }
+}
+
+TEST_F(GLDeviceTest, BlitWithoutKeepAspectCopiesPixelForPixel) {
+    ASSERT_TRUE(Start(16, 16, 16, 16));
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+    DrawRect(2, 3, 6, 9, 0xFFFFFFFFu); // pixels 2..5 by 3..8
+    ASSERT_TRUE(Graphics::EndFrame(true));
+    uint32_t width = 0;
+    std::vector<uint32_t> pixels = BackBuffer(&width);
+    ASSERT_EQ(pixels.size(), 256u);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            bool inside = x >= 2 && x < 6 && y >= 3 && y < 9;
+            EXPECT_EQ(pixels[y * 16 + x] & 0x00FFFFFFu, inside ? 0x00FFFFFFu : 0u) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(GLDeviceTest, CullingKeepsClockwiseTriangles) {
+    ASSERT_TRUE(Start(16, 16, 16, 16));
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+    Graphics::SetCulling(true); // counter-clockwise triangles go
+    DrawRect(0, 0, 8, 8, 0xFFFF0000u, true);
+    DrawRect(8, 8, 16, 16, 0xFF00FF00u, false);
+    EXPECT_EQ(Graphics::GetScreenPixel(4, 4), 0xFF0000FFu); // engine order: red in the low byte
+    EXPECT_EQ(Graphics::GetScreenPixel(12, 12), 0xFF000000u);
+    Graphics::SetCulling(false);
+    DrawRect(8, 8, 16, 16, 0xFF00FF00u, false);
+    EXPECT_EQ(Graphics::GetScreenPixel(12, 12), 0xFF00FF00u);
+    ASSERT_TRUE(Graphics::EndFrame(false));
+}
+
+TEST_F(GLDeviceTest, TexturesModulateTheVertexColour) {
+    ASSERT_TRUE(Start(8, 8, 8, 8));
+    DeviceTexture* texture = Texture_CreateDevice(2, 2, 1, 0, 6);
+    ASSERT_NE(texture, nullptr);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const uint32_t texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu};
+    std::memcpy(locked.pBits, texels, 8);
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + locked.Pitch, texels + 2, 8);
+    texture->texture->UnlockRect(0);
+
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+    Graphics::SetBlendModeExt(D3DBLEND_ONE, D3DBLEND_ZERO);
+    Graphics_FlushBatch();
+    struct Vertex {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    const uint32_t grey = 0xFF808080u;
+    const Vertex quad[4] = {{0, 0, 0, grey, 0, 0}, {8, 0, 0, grey, 1, 0}, {8, 8, 0, grey, 1, 1}, {0, 8, 0, grey, 0, 1}};
+    Graphics::SetTexture(0, texture);
+    g_Graphics.device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    g_Graphics.device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    // Point sampling: each quarter is one texel, halved by the grey.
+    EXPECT_EQ(Graphics::GetScreenPixel(1, 1), 0xFF000080u);
+    EXPECT_EQ(Graphics::GetScreenPixel(6, 1), 0xFF008000u);
+    EXPECT_EQ(Graphics::GetScreenPixel(1, 6), 0xFF800000u);
+    EXPECT_EQ(Graphics::GetScreenPixel(6, 6), 0x80808080u);
+    Graphics::SetTexture(0, nullptr);
+    ASSERT_TRUE(Graphics::EndFrame(false));
+    Texture_FreeDevice(texture);
+}
+
+TEST_F(GLDeviceTest, SurfaceTargetsAreTopDownWhenSampled) {
+    ASSERT_TRUE(Start(8, 8, 8, 8));
+    DeviceTexture* surface = Texture_CreateDevice(8, 8, 1, DEVTEX_FLAG_RENDERTARGET, 6);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(Graphics::BeginFrame());
+    ASSERT_TRUE(Graphics::PushRenderTarget());
+    ASSERT_TRUE(Graphics::SetRenderTarget(0, surface));
+    Graphics::SetViewPort(0, 0, 8, 8);
+    Graphics::SetViewProjection(0, 0, 8, 8, 0);
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+    DrawRect(0, 0, 8, 2, 0xFFFFFFFFu); // the top two rows
+    ASSERT_TRUE(Graphics::PopRenderTarget());
+    Graphics::SetViewPort(0, 0, 8, 8);
+    Graphics::SetViewProjection(0, 0, 8, 8, 0);
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+    Graphics::SetBlendModeExt(D3DBLEND_ONE, D3DBLEND_ZERO);
+    Graphics_FlushBatch();
+    Graphics::DrawScreenQuad(surface, 0, 0, 8, 8, 0, 0, 1, 1, 0xFFFFFFFFu);
+    EXPECT_EQ(Graphics::GetScreenPixel(3, 0) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(Graphics::GetScreenPixel(3, 1) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(Graphics::GetScreenPixel(3, 2) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(Graphics::GetScreenPixel(3, 7) & 0xFFFFFFu, 0u);
+    ASSERT_TRUE(Graphics::EndFrame(false));
+    Texture_FreeDevice(surface);
+}
+
+} // namespace
