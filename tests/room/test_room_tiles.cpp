@@ -68,6 +68,13 @@ TEST_F(RoomTileTest, Searches) {
     EXPECT_EQ(r.FindTile(10000002), 1);
     EXPECT_EQ(r.FindTile(12345), -1);
     EXPECT_EQ(r.lastTileFound, 1);
+    // A cached index left behind by a removal is not trusted.
+    EXPECT_EQ(r.FindTile(10000004), 3);
+    r.DeleteTile(0);
+    EXPECT_EQ(r.FindTile(10000004), 2);
+    r.DeleteTileLayer(100);
+    EXPECT_EQ(r.FindTile(10000004), -1);
+    EXPECT_EQ(r.FindTile(10000002), 0);
 }
 
 TEST_F(RoomTileTest, Removals) {
