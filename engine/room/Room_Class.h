@@ -209,8 +209,8 @@ public:
 
 private:
     void Instantiate();
-    // Removes the tiles keep() refuses, keeping the order of the others.
-    template <typename Keep>
-    void RemoveTilesWhere(Keep&& remove);
+    // Removes the tiles remove() picks, keeping the order of the others.
+    template <typename Remove>
+    void RemoveTilesWhere(Remove&& remove);
     RoomTemplate* m_template = nullptr;
 };
