@@ -1,17 +1,22 @@
-// The program's entry. Until the runner's start-up exists, it runs the
-// engine's self-check and reports it.
-#include <cstdio>
-
-#include "base/SelfCheck.h"
+// The program's entry: the engine with the game's compiled code. It opens a
+// window when a display is there, and runs on the headless device otherwise.
+#include "game_codetable.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/dialog/DialogProvider.h"
+#include "platform/win32/Win32Dialogs.h"
+#include "platform/win32/Win32Window.h"
+#include "runner/Kestrelon.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    const char* failure = Engine_SelfCheck();
-    if (failure != nullptr) {
-        std::fprintf(stderr, "vortane: engine self-check failed: %s\n", failure);
-        return 1;
+    VortaneGame_Register();
+    static CSDLDialogProvider dialogs;
+    if (Win32_VideoAvailable()) {
+        D3D9_SetBackend(D3D9_BACKEND_WINDOW);
+        Dialog_SetProvider(&dialogs);
+    } else {
+        Win32_SetHeadless(true);
+        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
     }
-    std::printf("vortane: engine self-check passed\n");
-    return 0;
+    Runner_SetCommandLineFromArgs(argc, argv);
+    return Kestrelon_Main(g_CommandLine, nullptr);
 }

@@ -32,7 +32,7 @@ void Runner_SetCommandLine(const char* text) {
     if (text == nullptr) text = "";
     size_t n = std::strlen(text);
     if (n > size_t(COMMAND_LINE_SIZE - 1)) n = size_t(COMMAND_LINE_SIZE - 1);
-    std::memcpy(g_CommandLine, text, n);
+    std::memmove(g_CommandLine, text, n);
     g_CommandLine[n] = 0;
 }
 

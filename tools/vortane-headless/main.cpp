@@ -1,0 +1,189 @@
+// vortane-headless [engine switches] --steps N [--keys FILE] [--png FILE]
+//
+// Runs N frames without pacing on the headless device, presses and releases
+// keys on the steps a key file gives ("step key down|up" a line), prints the
+// engine's log on standard output, writes the last frame as a PNG and exits
+// with the engine's exit code (0 when the steps ran out).
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "game_codetable.h"
+#include "graphics/Graphics_DeviceTexture.h"
+#include "graphics/Graphics_Display.h"
+#include "io/IO_Window.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/win32/Win32Window.h"
+#include "runner/Kestrelon.h"
+
+namespace {
+
+struct KeyEvent {
+    int64_t step;
+    int32_t key;
+    bool down;
+};
+
+std::vector<KeyEvent> s_keys;
+std::string s_pngPath;
+bool s_pngWritten = false;
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "vortane-headless: %s\n", why);
+    std::fprintf(stderr, "usage: vortane-headless [engine switches] --steps N [--keys FILE] [--png FILE]\n");
+    return 2;
+}
+
+bool ParseCount(const char* text, int64_t* out) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (*text == 0 || *end != 0 || errno != 0 || v < 0) return false;
+    *out = v;
+    return true;
+}
+
+// One event a line: the step, the key code (1 .. 255) and "down" or "up".
+bool ReadKeys(const char* path, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = std::string("cannot read the key file ") + path;
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        KeyEvent e{};
+        std::string state, rest;
+        if (!(words >> e.step >> e.key >> state) || (words >> rest) || e.step < 0 || e.key < 1 || e.key > 255 ||
+            (state != "down" && state != "up")) {
+            *error = std::string(path) + ":" + std::to_string(number) + ": expected \"STEP KEY down|up\"";
+            return false;
+        }
+        e.down = state == "down";
+        s_keys.push_back(e);
+    }
+    return true;
+}
+
+// The window procedure takes the keys as the window would have sent them.
+void BeforeFrame(int64_t frame) {
+    HWND window = Window_GetHandle();
+    for (const KeyEvent& e : s_keys) {
+        if (e.step != frame) continue;
+        if (e.down) {
+            Window_Proc(window, WM_KEYDOWN, WPARAM(e.key), LPARAM(1));
+        } else {
+            Window_Proc(window, WM_KEYUP, WPARAM(e.key), LPARAM(0xC0000001u));
+        }
+    }
+}
+
+bool WritePng(const char* path, uint32_t width, uint32_t height, const uint8_t* bgra, int32_t pitch) {
+    FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<uint8_t> row(size_t(width) * 4);
+        for (uint32_t y = 0; y < height; ++y) {
+            const uint8_t* src = bgra + size_t(y) * size_t(pitch);
+            for (uint32_t x = 0; x < width; ++x) {
+                row[x * 4 + 0] = src[x * 4 + 2];
+                row[x * 4 + 1] = src[x * 4 + 1];
+                row[x * 4 + 2] = src[x * 4 + 0];
+                row[x * 4 + 3] = 255;
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    return std::fclose(f) == 0 && ok;
+}
+
+// The screen image as the device holds it after the last frame.
+void AfterLoop() {
+    if (s_pngPath.empty()) return;
+    IDirect3DDevice9* device = g_Graphics.device;
+    DeviceTexture* screen = g_Graphics.screenTexture;
+    if (device == nullptr || screen == nullptr || screen->renderSurface == nullptr) return;
+    D3DSURFACE_DESC desc;
+    if (D3D_FAILED(screen->renderSurface->GetDesc(&desc))) return;
+    IDirect3DSurface9* copy = nullptr;
+    if (D3D_FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                      &copy, nullptr))) {
+        return;
+    }
+    D3DLOCKED_RECT locked;
+    if (!D3D_FAILED(device->GetRenderTargetData(screen->renderSurface, copy)) &&
+        !D3D_FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        s_pngWritten = WritePng(s_pngPath.c_str(), desc.Width, desc.Height, static_cast<const uint8_t*>(locked.pBits),
+                                locked.Pitch);
+        copy->UnlockRect();
+    }
+    copy->Release();
+}
+
+// The GL device without a display when the machine can give one, else the
+// recording device.
+void ChooseDevice() {
+    Win32_SetHeadless(true);
+    D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
+    IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
+    if (probe != nullptr) {
+        probe->Release();
+    } else {
+        D3D9_SetBackend(D3D9_BACKEND_RECORDING);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int64_t steps = -1;
+    const char* keysPath = nullptr;
+    std::vector<const char*> engineArgs = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--steps" || a == "--keys" || a == "--png") {
+            if (i + 1 >= argc) return Usage((a + " takes a value").c_str());
+            const char* value = argv[++i];
+            if (a == "--steps" && !ParseCount(value, &steps)) return Usage("--steps takes a count of 0 or more");
+            if (a == "--keys") keysPath = value;
+            if (a == "--png") s_pngPath = value;
+        } else {
+            engineArgs.push_back(argv[i]);
+        }
+    }
+    if (steps < 0) return Usage("--steps N is required");
+    if (keysPath != nullptr) {
+        std::string error;
+        if (!ReadKeys(keysPath, &error)) return Usage(error.c_str());
+    }
+
+    VortaneGame_Register();
+    ChooseDevice();
+    Run_SetPacing(false);
+    Runner_SetCommandLineFromArgs(int(engineArgs.size()), engineArgs.data());
+    KestrelonRunControl control{steps, BeforeFrame, AfterLoop};
+    int code = Kestrelon_Main(g_CommandLine, &control);
+    if (!s_pngPath.empty() && !s_pngWritten) {
+        std::fprintf(stderr, "vortane-headless: no PNG written: the graphics layer gave no frame\n");
+    }
+    return code;
+}
