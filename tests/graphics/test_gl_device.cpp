@@ -1,4 +1,6 @@
 // The GL device without a display: what a frame leaves in its targets, read back.
+#include <SDL2/SDL.h>
+
 #include <cstring>
 
 #include "GraphicsTestSupport.h"
@@ -206,6 +208,104 @@ TEST_F(GLDeviceTest, SurfaceTargetsAreTopDownWhenSampled) {
     EXPECT_EQ(Graphics::GetScreenPixel(3, 7) & 0xFFFFFFu, 0u);
     ASSERT_TRUE(Graphics::EndFrame(false));
     Texture_FreeDevice(surface);
+}
+
+TEST_F(GLDeviceTest, ShaderProgramsTakeTheirUniformsFromRegisters) {
+    ASSERT_TRUE(Start(16, 16, 16, 16));
+    const char* vertex = "#version 120\n"
+                         "attribute vec3 in_Position;\n"
+                         "attribute vec4 in_Colour;\n"
+                         "uniform mat4 kl_Matrices[5];\n"
+                         "varying vec4 v_colour;\n"
+                         "void main() { gl_Position = kl_Matrices[4] * vec4(in_Position, 1.0); v_colour = in_Colour; }\n";
+    const char* fragment = "#version 120\n"
+                           "varying vec4 v_colour;\n"
+                           "uniform vec4 tint;\n"
+                           "void main() { gl_FragColor = v_colour * tint; }\n";
+    IDirect3DShaderProgram9* program = nullptr;
+    std::string messages;
+    ASSERT_EQ(g_Graphics.device->CreateShaderProgram(vertex, fragment, &program, &messages), D3D_OK) << messages;
+    D3DXCONSTANT_DESC matrices{}, tint{};
+    for (uint32_t i = 0; i < program->GetConstantCount(); ++i) {
+        D3DXCONSTANT_DESC d;
+        program->GetConstantDesc(i, &d);
+        if (d.Name == "kl_Matrices") matrices = d;
+        if (d.Name == "tint") tint = d;
+    }
+    ASSERT_EQ(matrices.Name, "kl_Matrices");
+    ASSERT_EQ(tint.Name, "tint");
+    EXPECT_EQ(matrices.RegisterSet, D3DXRS_FLOAT4);
+    EXPECT_EQ(matrices.RegisterCount, 20u);
+    EXPECT_EQ(matrices.Elements, 5u);
+    EXPECT_EQ(tint.RegisterCount, 1u);
+
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+    Graphics::SetBlendModeExt(D3DBLEND_ONE, D3DBLEND_ZERO);
+    g_Graphics.device->SetShaderProgram(program);
+    g_Graphics.device->SetVertexShaderConstantF(matrices.RegisterIndex, &g_Matrices.m[0].m[0][0], 20);
+    const float colour[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+    g_Graphics.device->SetPixelShaderConstantF(tint.RegisterIndex, colour, 1);
+    DrawRect(2, 3, 6, 9, 0xFFFFFFFFu);
+    g_Graphics.device->SetShaderProgram(nullptr);
+    // The same pixels as the fixed-function path covers.
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            bool inside = x >= 2 && x < 6 && y >= 3 && y < 9;
+            EXPECT_EQ(Graphics::GetScreenPixel(x, y) & 0xFFFFFFu, inside ? 0xFF80FFu : 0u) << x << "," << y;
+        }
+    }
+    ASSERT_TRUE(Graphics::EndFrame(false));
+    program->Release();
+
+    EXPECT_NE(g_Graphics.device->CreateShaderProgram(vertex, "void main() { gl_FragColor = nope; }", &program, &messages), D3D_OK);
+    EXPECT_FALSE(messages.empty());
+}
+
+TEST_F(GLDeviceTest, ResetToAPendingSizeRebuildsTheTargets) {
+    ASSERT_TRUE(Start(32, 24, 32, 24));
+    g_Graphics.pending = GraphicsSize{48, 40};
+    ASSERT_TRUE(Graphics::Reset());
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0xFF0000FFu, 1.0f, 0, D3DCLEAR_TARGET);
+    EXPECT_EQ(Graphics::GetScreenPixel(47, 39), 0xFF0000FFu);
+    ASSERT_TRUE(Graphics::EndFrame(true));
+    uint32_t width = 0;
+    std::vector<uint32_t> pixels = BackBuffer(&width);
+    EXPECT_EQ(width, 48u);
+    ASSERT_EQ(pixels.size(), 48u * 40u);
+    EXPECT_EQ(pixels.back() & 0xFFFFFFu, 0xFF0000u);
+}
+
+// The device in a window: needs a display (xvfb-run gives one).
+TEST(GLWindowDevice, FramesPresentIntoAnSDLWindow) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("gfx", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+    }
+    Graphics_ShutdownAll();
+    CaptureConsole console;
+    tagIConsole* saved = DebugConsole;
+    DebugConsole = &console;
+    D3D9_SetBackend(D3D9_BACKEND_WINDOW);
+    Graphics_SetScreenTextureSize(64, 48);
+    bool started = GR_D3D_Init(window, 64, 48, GR_FLAG_KEEPASPECT);
+    EXPECT_TRUE(started);
+    if (started) {
+        EXPECT_TRUE(Graphics::BeginFrame());
+        Graphics::Clear(0x00102030u, 1.0f, 0, D3DCLEAR_TARGET);
+        EXPECT_EQ(Graphics::GetScreenPixel(3, 3), 0x00102030u);
+        EXPECT_TRUE(Graphics::EndFrame(true));
+        EXPECT_TRUE(Graphics::Reset());
+        EXPECT_TRUE(Graphics::BeginFrame());
+        EXPECT_TRUE(Graphics::EndFrame(true));
+    }
+    Graphics_ShutdownAll();
+    DebugConsole = saved;
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace

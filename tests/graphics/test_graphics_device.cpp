@@ -449,6 +449,29 @@ TEST_F(DeviceTest, ShutdownReleasesTheDevice) {
     EXPECT_EQ(g_Graphics.d3d, nullptr);
 }
 
+TEST_F(DeviceTest, RecordedProgramsListTheUniformsTheTextsDeclare) {
+    ASSERT_TRUE(Init());
+    IDirect3DShaderProgram9* program = nullptr;
+    ASSERT_EQ(g_Graphics.device->CreateShaderProgram("uniform mat4 kl_Matrices[5];\nuniform highp vec4 tint;\nvoid main() {}",
+                                                     "uniform sampler2D image;\nuniform vec4 tint;\nuniform float amount;", &program, nullptr),
+              D3D_OK);
+    ASSERT_EQ(program->GetConstantCount(), 4u);
+    D3DXCONSTANT_DESC d;
+    const struct {
+        const char* name;
+        uint32_t set, index, count;
+    } expected[] = {{"kl_Matrices", D3DXRS_FLOAT4, 0, 20}, {"tint", D3DXRS_FLOAT4, 20, 1}, {"image", D3DXRS_SAMPLER, 0, 1},
+                    {"amount", D3DXRS_FLOAT4, 21, 1}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        program->GetConstantDesc(i, &d);
+        EXPECT_EQ(d.Name, expected[i].name);
+        EXPECT_EQ(d.RegisterSet, expected[i].set) << d.Name;
+        EXPECT_EQ(d.RegisterIndex, expected[i].index) << d.Name;
+        EXPECT_EQ(d.RegisterCount, expected[i].count) << d.Name;
+    }
+    program->Release();
+}
+
 TEST(TextConversion, Utf8ToWideAndBack) {
     char16_t wide[8];
     EXPECT_EQ(Text_Utf8ToWide(wide, "ab\xC3\xA9", 8), 4);

@@ -212,6 +212,10 @@ enum : uint32_t {
 };
 // Byte size of one vertex of a fixed-function format; 0 for none.
 uint32_t D3D9_FVFStride(uint32_t fvf);
+// Bytes of one row of pixels (of 4 x 4 blocks for the DXT formats) and the
+// number of such rows in a level of that format.
+uint32_t D3D9_FormatPitch(D3DFORMAT format, uint32_t width);
+uint32_t D3D9_FormatRows(D3DFORMAT format, uint32_t height);
 
 // Transforms.
 enum D3DTRANSFORMSTATETYPE : uint32_t { D3DTS_VIEW = 2, D3DTS_PROJECTION = 3, D3DTS_TEXTURE0 = 16, D3DTS_WORLD = 256 };

@@ -36,9 +36,6 @@ D3DMATRIX D3D9_Identity();
 uint32_t D3D9_FloatBits(float f);
 float D3D9_BitsFloat(uint32_t bits);
 
-// Bytes of one row of blocks or pixels, and the number of such rows.
-uint32_t D3D9_FormatPitch(D3DFORMAT format, uint32_t width);
-uint32_t D3D9_FormatRows(D3DFORMAT format, uint32_t height);
 bool D3D9_IsDepthFormat(D3DFORMAT format);
 
 // One vertex attribute, from a fixed-function format or a declaration.

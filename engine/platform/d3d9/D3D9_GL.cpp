@@ -556,6 +556,7 @@ class CGLDevice : public IDirect3DDevice9 {
 public:
     CGLDevice(GLShared* shared, uint32_t adapter, const D3DPRESENT_PARAMETERS& params, const D3DCAPS9& caps)
         : m_shared(shared), m_adapter(adapter), m_params(params), m_caps(caps) {
+        shared->AddRef();
         shared->Use();
         glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
         glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
