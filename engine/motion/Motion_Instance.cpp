@@ -1,0 +1,72 @@
+#include "motion/Motion_Instance.h"
+
+#include <cmath>
+
+#include "object/Object_Instance.h"
+
+double Motion_Snap(double value) {
+    double whole = std::nearbyint(value);
+    return std::fabs(value - whole) < MOTION_SNAP ? whole : value;
+}
+
+void Instance_ComputeDirectionSpeed(Instance* inst) {
+    double h = inst->hspeed, v = inst->vspeed;
+    double direction;
+    if (h != 0) {
+        double a = std::atan2(v, h) * 180.0 / MOTION_PI;
+        direction = a <= 0 ? -a : 360.0 - a;
+    } else {
+        direction = v > 0 ? 270.0 : v < 0 ? 90.0 : 0.0;
+    }
+    inst->direction = static_cast<float>(std::fmod(Motion_Snap(direction), 360.0));
+    inst->speed = static_cast<float>(Motion_Snap(std::sqrt(v * v + h * h)));
+    inst->bbox_dirty = 1;
+}
+
+void Instance_ComputeHVSpeed(Instance* inst) {
+    double r = static_cast<double>(inst->direction) * MOTION_PI / 180.0;
+    double s = inst->speed;
+    inst->hspeed = static_cast<float>(Motion_Snap(s * std::cos(r)));
+    inst->vspeed = static_cast<float>(Motion_Snap(-s * std::sin(r)));
+    inst->bbox_dirty = 1;
+}
+
+void Instance_SetDirection(Instance* inst, float degrees) {
+    // One remainder instead of a turn at a time, so huge values cannot stall;
+    // NaN stays NaN.
+    float d = degrees;
+    if (d < 0 || d > 360) {
+        d = std::fmod(d, 360.0f);
+        if (d < 0) d += 360.0f;
+    }
+    d = std::fmod(d, 360.0f);
+    if (d == 0) d = 0; // no negative zero
+    inst->direction = d;
+    Instance_ComputeHVSpeed(inst);
+}
+
+void Instance_SetSpeed(Instance* inst, float value) {
+    if (value == inst->speed) return;
+    inst->speed = value;
+    Instance_ComputeHVSpeed(inst);
+}
+
+void Instance_SetHspeed(Instance* inst, float value) {
+    if (value == inst->hspeed) return;
+    inst->hspeed = value;
+    Instance_ComputeDirectionSpeed(inst);
+}
+
+void Instance_SetVspeed(Instance* inst, float value) {
+    if (value == inst->vspeed) return;
+    inst->vspeed = value;
+    Instance_ComputeDirectionSpeed(inst);
+}
+
+namespace {
+float Clamp01(float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; }
+} // namespace
+
+void Instance_SetPathPosition(Instance* inst, float value) { inst->path_position = Clamp01(value); }
+void Instance_SetPathPositionPrevious(Instance* inst, float value) { inst->path_positionprevious = Clamp01(value); }
+void Instance_SetPathSpeed(Instance* inst, float value) { inst->path_speed = value; }

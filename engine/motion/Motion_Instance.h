@@ -1,0 +1,27 @@
+// The coupling of an instance's motion fields: direction and speed on one
+// side, hspeed and vspeed on the other; writing either pair recomputes the
+// other at once.
+#pragma once
+
+struct Instance;
+
+// The single-precision pi of every degree-to-radian conversion here.
+constexpr double MOTION_PI = 3.1415927410125732;
+// Values this close to a whole number become that number.
+constexpr double MOTION_SNAP = static_cast<double>(0.0001f);
+
+// value, or the nearest whole number (ties to even) when within MOTION_SNAP of it.
+double Motion_Snap(double value);
+
+void Instance_ComputeDirectionSpeed(Instance* inst);
+void Instance_ComputeHVSpeed(Instance* inst);
+// Wraps into [0, 360) and always recomputes hspeed and vspeed.
+void Instance_SetDirection(Instance* inst, float degrees);
+// These three change nothing when the value equals the stored one.
+void Instance_SetSpeed(Instance* inst, float value);
+void Instance_SetHspeed(Instance* inst, float value);
+void Instance_SetVspeed(Instance* inst, float value);
+// Clamped to [0, 1].
+void Instance_SetPathPosition(Instance* inst, float value);
+void Instance_SetPathPositionPrevious(Instance* inst, float value);
+void Instance_SetPathSpeed(Instance* inst, float value);

@@ -1,0 +1,239 @@
+// The variables that live on an instance, and four read-only values
+// registered with them.
+#include <cmath>
+
+#include "motion/Motion_Instance.h"
+#include "object/Object_Instance.h"
+#include "run/Run_State.h"
+#include "variable/Variable_BuiltIn.h"
+#include "variable/Variable_BuiltIn_Internal.h"
+
+namespace {
+float Single(const Value* in) { return static_cast<float>(in->real); }
+bool Flag(const Value* in) { return BuiltIn_SingleToInt(in->real) != 0; }
+bool FlagHalf(const Value* in) { return BuiltIn_RealToInt(in->real) >= 1; }
+
+// Without an instance a read gives 0 and a write changes nothing.
+#define SELF_GET(name, expr)                                  \
+    bool GV_##name(Instance* self, int32_t, Value* out) {     \
+        BuiltIn_SetReal(out, self != nullptr ? double(expr) : 0.0); \
+        return true;                                          \
+    }
+#define SELF_SET(name, stmt)                                  \
+    bool SV_##name(Instance* self, int32_t, Value* in) {      \
+        if (self != nullptr) { stmt; }                        \
+        return true;                                          \
+    }
+// A field read as it is and stored as a single.
+#define SINGLE_FIELD(name, field)   \
+    SELF_GET(name, self->field)     \
+    SELF_SET(name, self->field = Single(in))
+
+SELF_GET(X, self->x)
+SELF_SET(X, self->SetPosition(Single(in), self->y))
+SELF_GET(Y, self->y)
+SELF_SET(Y, self->SetPosition(self->x, Single(in)))
+SINGLE_FIELD(Xprevious, xprevious)
+SINGLE_FIELD(Yprevious, yprevious)
+SINGLE_FIELD(Xstart, xstart)
+SINGLE_FIELD(Ystart, ystart)
+SELF_GET(Hspeed, self->hspeed)
+SELF_SET(Hspeed, Instance_SetHspeed(self, Single(in)))
+SELF_GET(Vspeed, self->vspeed)
+SELF_SET(Vspeed, Instance_SetVspeed(self, Single(in)))
+SELF_GET(Direction, self->direction)
+SELF_SET(Direction, Instance_SetDirection(self, Single(in)))
+SELF_GET(Speed, self->speed)
+SELF_SET(Speed, Instance_SetSpeed(self, Single(in)))
+SINGLE_FIELD(Friction, friction)
+SINGLE_FIELD(Gravity, gravity)
+SINGLE_FIELD(GravityDirection, gravity_direction)
+SELF_GET(ObjectIndex, self->object_index)
+SELF_GET(Id, self->id)
+
+int32_t AlarmIndex(int32_t index) { return index >= 0 && index < INSTANCE_ALARM_COUNT ? index : 0; }
+bool GV_Alarm(Instance* self, int32_t index, Value* out) {
+    BuiltIn_SetReal(out, self != nullptr ? self->GetAlarm(AlarmIndex(index)) : 0);
+    return true;
+}
+bool SV_Alarm(Instance* self, int32_t index, Value* in) {
+    if (self != nullptr) self->SetAlarm(AlarmIndex(index), BuiltIn_SingleToInt(in->real));
+    return true;
+}
+
+SELF_GET(Solid, self->solid ? 1 : 0)
+SELF_SET(Solid, self->solid = Flag(in) ? 1 : 0)
+SELF_GET(Visible, self->visible ? 1 : 0)
+SELF_SET(Visible, self->visible = Flag(in) ? 1 : 0)
+SELF_GET(Persistent, self->persistent ? 1 : 0)
+SELF_SET(Persistent, self->persistent = Flag(in) ? 1 : 0)
+SELF_GET(Depth, self->depth)
+SELF_SET(Depth, self->SetDepth(Single(in)))
+
+SELF_GET(BboxLeft, self->BoundingBox()[0])
+SELF_GET(BboxTop, self->BoundingBox()[1])
+SELF_GET(BboxRight, self->BoundingBox()[2])
+SELF_GET(BboxBottom, self->BoundingBox()[3])
+
+SELF_GET(SpriteIndex, self->sprite_index)
+SELF_SET(SpriteIndex, self->SetSprite(BuiltIn_SingleToInt(in->real)))
+SINGLE_FIELD(ImageIndex, image_index)
+SELF_GET(ImageSingle, self->image_speed != 0 ? -1.0f : self->image_index)
+bool SV_ImageSingle(Instance* self, int32_t, Value* in) {
+    if (self == nullptr) return true;
+    float v = Single(in);
+    if (v < 0) {
+        self->image_speed = 1;
+    } else {
+        self->image_index = v;
+        self->image_speed = 0;
+    }
+    return true;
+}
+SELF_GET(ImageNumber, self->GetImageNumber())
+
+// Size and origin of the instance's sprite, scaled; 0 without a sprite.
+enum SpriteMeasure { SPRITE_WIDTH, SPRITE_HEIGHT, SPRITE_XOFFSET, SPRITE_YOFFSET };
+double SpriteMeasureOf(Instance* self, SpriteMeasure which) {
+    int32_t w = 0, h = 0, xo = 0, yo = 0;
+    if (self == nullptr || !g_BuiltInVariableHooks.spriteSize(self->sprite_index, &w, &h, &xo, &yo)) return 0;
+    switch (which) {
+    case SPRITE_WIDTH: return w * double(self->image_xscale);
+    case SPRITE_HEIGHT: return h * double(self->image_yscale);
+    case SPRITE_XOFFSET: return xo * double(self->image_xscale);
+    default: return yo * double(self->image_yscale);
+    }
+}
+#define SPRITE_GET(name, which)                              \
+    bool GV_##name(Instance* self, int32_t, Value* out) {    \
+        BuiltIn_SetReal(out, SpriteMeasureOf(self, which));  \
+        return true;                                         \
+    }
+SPRITE_GET(SpriteWidth, SPRITE_WIDTH)
+SPRITE_GET(SpriteHeight, SPRITE_HEIGHT)
+SPRITE_GET(SpriteXoffset, SPRITE_XOFFSET)
+SPRITE_GET(SpriteYoffset, SPRITE_YOFFSET)
+
+SELF_GET(ImageXscale, self->image_xscale)
+SELF_SET(ImageXscale, self->SetXScale(Single(in)))
+SELF_GET(ImageYscale, self->image_yscale)
+SELF_SET(ImageYscale, self->SetYScale(Single(in)))
+SELF_GET(ImageAngle, self->image_angle)
+SELF_SET(ImageAngle, self->SetAngle(Single(in)))
+SINGLE_FIELD(ImageAlpha, image_alpha)
+SINGLE_FIELD(ImageSpeed, image_speed)
+SELF_GET(ImageBlend, self->image_blend)
+SELF_SET(ImageBlend, self->image_blend = static_cast<uint32_t>(BuiltIn_SingleToInt(in->real)))
+SELF_GET(MaskIndex, self->mask_index)
+SELF_SET(MaskIndex, self->SetMask(BuiltIn_SingleToInt(in->real)))
+
+SELF_GET(PathIndex, self->path_index)
+SELF_GET(PathPosition, self->path_position)
+SELF_SET(PathPosition, Instance_SetPathPosition(self, Single(in)))
+SELF_GET(PathPositionprevious, self->path_positionprevious)
+SELF_SET(PathPositionprevious, Instance_SetPathPositionPrevious(self, Single(in)))
+SELF_GET(PathSpeed, self->path_speed)
+SELF_SET(PathSpeed, Instance_SetPathSpeed(self, Single(in)))
+SINGLE_FIELD(PathScale, path_scale)
+SINGLE_FIELD(PathOrientation, path_orientation)
+SELF_GET(PathEndaction, self->path_endaction)
+SELF_SET(PathEndaction, self->path_endaction = BuiltIn_SingleToInt(in->real))
+
+SELF_GET(TimelineIndex, self->timeline_index)
+SELF_SET(TimelineIndex, self->timeline_index = BuiltIn_SingleToInt(in->real))
+SINGLE_FIELD(TimelinePosition, timeline_position)
+SINGLE_FIELD(TimelineSpeed, timeline_speed)
+SELF_GET(TimelineRunning, self->timeline_running ? 1 : 0)
+SELF_SET(TimelineRunning, self->timeline_running = FlagHalf(in) ? 1 : 0)
+SELF_GET(TimelineLoop, self->timeline_loop ? 1 : 0)
+SELF_SET(TimelineLoop, self->timeline_loop = FlagHalf(in) ? 1 : 0)
+
+#define STATE_GET(name, expr)                             \
+    bool GV_##name(Instance*, int32_t, Value* out) {      \
+        BuiltIn_SetReal(out, double(expr));               \
+        return true;                                      \
+    }
+STATE_GET(AsyncLoad, g_RunState.asyncLoad)
+STATE_GET(DisplayAa, g_RunState.displayAA)
+STATE_GET(DeltaTime, g_RunState.deltaTime)
+STATE_GET(WebglEnabled, 1)
+
+// The physics rows answer nothing until the physics layer gives them their
+// accessors (Variable_BuiltIn_Replace); the first 13 can be written.
+bool GV_PhysicsAbsent(Instance*, int32_t, Value*) { return false; }
+bool SV_PhysicsAbsent(Instance*, int32_t, Value*) { return false; }
+constexpr const char* kPhysicsNames[] = {
+    "phy_rotation", "phy_position_x", "phy_position_y", "phy_angular_velocity",
+    "phy_linear_velocity_x", "phy_linear_velocity_y", "phy_speed_x", "phy_speed_y",
+    "phy_angular_damping", "phy_linear_damping", "phy_bullet", "phy_fixed_rotation",
+    "phy_active", "phy_mass", "phy_inertia", "phy_com_x", "phy_com_y", "phy_speed",
+    "phy_dynamic", "phy_kinematic", "phy_sleeping", "phy_position_xprevious",
+    "phy_position_yprevious", "phy_collision_points", "phy_collision_x", "phy_collision_y",
+    "phy_col_normal_x", "phy_col_normal_y",
+};
+constexpr int kPhysicsSettable = 13;
+} // namespace
+
+#define RW(text, name) Variable_AddBuiltIn(text, GV_##name, SV_##name, true)
+#define RO(text, name) Variable_AddBuiltIn(text, GV_##name, nullptr, false)
+
+void InitInstanceVariables() {
+    RW("x", X);
+    RW("y", Y);
+    RW("xprevious", Xprevious);
+    RW("yprevious", Yprevious);
+    RW("xstart", Xstart);
+    RW("ystart", Ystart);
+    RW("hspeed", Hspeed);
+    RW("vspeed", Vspeed);
+    RW("direction", Direction);
+    RW("speed", Speed);
+    RW("friction", Friction);
+    RW("gravity", Gravity);
+    RW("gravity_direction", GravityDirection);
+    RO("object_index", ObjectIndex);
+    RO("id", Id);
+    RW("alarm", Alarm);
+    RW("solid", Solid);
+    RW("visible", Visible);
+    RW("persistent", Persistent);
+    RW("depth", Depth);
+    RO("bbox_left", BboxLeft);
+    RO("bbox_right", BboxRight);
+    RO("bbox_top", BboxTop);
+    RO("bbox_bottom", BboxBottom);
+    RW("sprite_index", SpriteIndex);
+    RW("image_index", ImageIndex);
+    RW("image_single", ImageSingle);
+    RO("image_number", ImageNumber);
+    RO("sprite_width", SpriteWidth);
+    RO("sprite_height", SpriteHeight);
+    RO("sprite_xoffset", SpriteXoffset);
+    RO("sprite_yoffset", SpriteYoffset);
+    RW("image_xscale", ImageXscale);
+    RW("image_yscale", ImageYscale);
+    RW("image_angle", ImageAngle);
+    RW("image_alpha", ImageAlpha);
+    RW("image_blend", ImageBlend);
+    RW("image_speed", ImageSpeed);
+    RW("mask_index", MaskIndex);
+    RO("path_index", PathIndex);
+    RW("path_position", PathPosition);
+    RW("path_positionprevious", PathPositionprevious);
+    RW("path_speed", PathSpeed);
+    RW("path_scale", PathScale);
+    RW("path_orientation", PathOrientation);
+    RW("path_endaction", PathEndaction);
+    RW("timeline_index", TimelineIndex);
+    RW("timeline_position", TimelinePosition);
+    RW("timeline_speed", TimelineSpeed);
+    RW("timeline_running", TimelineRunning);
+    RW("timeline_loop", TimelineLoop);
+    RO("async_load", AsyncLoad);
+    int n = 0;
+    for (const char* name : kPhysicsNames)
+        Variable_AddBuiltIn(name, GV_PhysicsAbsent, n++ < kPhysicsSettable ? SV_PhysicsAbsent : nullptr, true);
+    RO("display_aa", DisplayAa);
+    RO("delta_time", DeltaTime);
+    RO("webgl_enabled", WebglEnabled);
+}
