@@ -1,0 +1,250 @@
+#include "object/Object_Collision.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "object/Object_Class.h"
+#include "object/Object_Event.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Main.h"
+#include "sprite/Sprite_Main.h"
+
+namespace {
+
+// Nearest integer, halves to even.
+int32_t Round(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+// The sprite whose mask decides, when it exists and has frames.
+const CSprite* MaskSprite(const Instance* inst) {
+    const CSprite* s = Sprite_Get(inst->mask_index >= 0 ? inst->mask_index : inst->sprite_index);
+    return s != nullptr && s->GetNumber() > 0 ? s : nullptr;
+}
+
+SpriteBox BoxOf(Instance* inst) {
+    const int32_t* b = inst->BoundingBox();
+    return {b[0], b[1], b[2], b[3]};
+}
+
+int32_t FrameOf(const Instance* inst) { return static_cast<int32_t>(std::floor(inst->image_index)); }
+
+struct Rect {
+    double left, top, right, bottom;
+};
+
+Rect Normalised(double x1, double y1, double x2, double y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+// The box rejection shared by the rectangle, ellipse and line tests.
+bool BoxMisses(Instance* inst, const SpriteBox& box, const Rect& r) {
+    return box.right + 1 <= r.left || box.left > r.right || box.bottom + 1 <= r.top || box.top > r.bottom ||
+           inst->marked_deleted;
+}
+
+SpriteBox Rounded(const Rect& r) { return {Round(r.left), Round(r.top), Round(r.right), Round(r.bottom)}; }
+
+// Walks the instances of a target in its order until visit answers true;
+// gives that instance.
+template <typename Visit>
+Instance* WalkTarget(int32_t target, Visit&& visit) {
+    if (target == TARGET_ALL) {
+        RoomInstances* room = Instance_CurrentRoom();
+        if (room == nullptr) return nullptr;
+        for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next)
+            if (visit(inst)) return inst;
+        return nullptr;
+    }
+    if (target >= INSTANCE_FIRST_ID) {
+        Instance* inst = Instance_FindById(target);
+        return inst != nullptr && visit(inst) ? inst : nullptr;
+    }
+    if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
+        GameObject* obj = Object_GetByIndex(target);
+        if (obj == nullptr) return nullptr;
+        for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr; n = n->next)
+            if (visit(n->instance)) return n->instance;
+    }
+    return nullptr;
+}
+
+template <typename Test>
+Instance* FindLive(Instance* self, int32_t target, bool notme, Test&& test) {
+    if (notme && self != nullptr && target >= INSTANCE_FIRST_ID && target == self->id) return nullptr;
+    return WalkTarget(target, [&](Instance* inst) {
+        if (!inst->IsLive() || (notme && inst == self)) return false;
+        return test(inst);
+    });
+}
+
+// Moves self to (x, y) for the length of a question and back afterwards.
+class TrialPosition {
+public:
+    TrialPosition(Instance* self, double x, double y) : m_self(self), m_x(self->x), m_y(self->y) {
+        self->SetPosition(static_cast<float>(x), static_cast<float>(y));
+    }
+    ~TrialPosition() { m_self->SetPosition(m_x, m_y); }
+    TrialPosition(const TrialPosition&) = delete;
+    TrialPosition& operator=(const TrialPosition&) = delete;
+
+private:
+    Instance* m_self;
+    float m_x, m_y;
+};
+
+// Some instance of the active list meets self at (x, y); solidOnly looks
+// only at solid ones.
+bool AnyMeets(Instance* self, double x, double y, bool solidOnly) {
+    RoomInstances* room = Instance_CurrentRoom();
+    if (self == nullptr || room == nullptr) return false;
+    TrialPosition trial(self, x, y);
+    for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) {
+        if (solidOnly && !inst->solid) continue;
+        if (Instance_CollisionInstance(inst, self, true)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Instance_CollisionPoint(Instance* inst, double px, double py, bool precise) {
+    SpriteBox box = BoxOf(inst);
+    if (px < box.left || px >= box.right + 1.0 || py < box.top || py >= box.bottom + 1.0 || inst->marked_deleted)
+        return false;
+    const CSprite* s = MaskSprite(inst);
+    if (s == nullptr) return false;
+    if (!precise || !s->GetPrecise()) return true;
+    return s->CollisionPoint(FrameOf(inst), Round(inst->x), Round(inst->y), inst->image_xscale, inst->image_yscale,
+                             inst->image_angle, Round(px), Round(py));
+}
+
+bool Instance_CollisionRectangle(Instance* inst, double x1, double y1, double x2, double y2, bool precise) {
+    SpriteBox box = BoxOf(inst);
+    Rect r = Normalised(x1, y1, x2, y2);
+    if (BoxMisses(inst, box, r)) return false;
+    if (!precise || inst->precise_mask == 0) return true;
+    const CSprite* s = MaskSprite(inst);
+    if (s == nullptr) return false;
+    return s->CollisionRectangle(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->image_xscale,
+                                 inst->image_yscale, inst->image_angle, Rounded(r));
+}
+
+bool Ellipse_ContainsPoint(const SpriteBox& rect, double px, double py) {
+    int32_t cx = (rect.left + rect.right) / 2;
+    int32_t cy = (rect.top + rect.bottom) / 2;
+    int32_t rx = (rect.right - rect.left) / 2;
+    int32_t ry = (rect.bottom - rect.top) / 2;
+    if (rx == 0 || ry == 0) return false;
+    double dx = (px - cx) / rx;
+    double dy = (py - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+bool Instance_CollisionEllipse(Instance* inst, double x1, double y1, double x2, double y2, bool precise) {
+    SpriteBox box = BoxOf(inst);
+    Rect r = Normalised(x1, y1, x2, y2);
+    if (BoxMisses(inst, box, r)) return false;
+    if (Round(x1) == Round(x2) || Round(y1) == Round(y2))
+        return Instance_CollisionRectangle(inst, x1, y1, x2, y2, precise);
+
+    SpriteBox e = Rounded(r);
+    double cx = (x1 + x2) / 2;
+    double cy = (y1 + y2) / 2;
+    bool overlap = (cx >= box.left && cx <= box.right) || (cy >= box.top && cy <= box.bottom) ||
+                   Ellipse_ContainsPoint(e, box.left, box.top) || Ellipse_ContainsPoint(e, box.left, box.bottom) ||
+                   Ellipse_ContainsPoint(e, box.right, box.top) || Ellipse_ContainsPoint(e, box.right, box.bottom);
+    if (!overlap) return false;
+    if (!precise || inst->precise_mask == 0) return true;
+    const CSprite* s = MaskSprite(inst);
+    if (s == nullptr) return false;
+    return s->CollisionEllipse(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->image_xscale,
+                               inst->image_yscale, inst->image_angle, e);
+}
+
+bool Instance_CollisionLine(Instance* inst, double x1, double y1, double x2, double y2, bool precise) {
+    SpriteBox box = BoxOf(inst);
+    if (BoxMisses(inst, box, Normalised(x1, y1, x2, y2))) return false;
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    // The box rejection leaves x1 < right + 1 and x2 >= left, so a cut line
+    // is never vertical.
+    double slope = x2 != x1 ? (y2 - y1) / (x2 - x1) : 0.0;
+    if (x1 < box.left) {
+        y1 += (box.left - x1) * slope;
+        x1 = box.left;
+    }
+    double right = box.right + 1.0;
+    if (x2 > right) {
+        y2 -= (x2 - right) * slope;
+        x2 = right;
+    }
+    if ((y1 < box.top && y2 < box.top) || (y1 >= box.bottom + 1.0 && y2 >= box.bottom + 1.0)) return false;
+    if (!precise || inst->precise_mask == 0) return true;
+    const CSprite* s = MaskSprite(inst);
+    if (s == nullptr) return false;
+    return s->CollisionLine(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->image_xscale,
+                            inst->image_yscale, inst->image_angle, Round(x1), Round(y1), Round(x2), Round(y2));
+}
+
+bool Instance_CollisionInstance(Instance* inst, Instance* other, bool precise) {
+    if (inst == other || inst == nullptr || other == nullptr || inst->marked_deleted || other->marked_deleted)
+        return false;
+    SpriteBox a = BoxOf(inst);
+    SpriteBox b = BoxOf(other);
+    if (!(a.left < b.right + 1 && b.left < a.right + 1 && a.top < b.bottom + 1 && b.top < a.bottom + 1))
+        return false;
+    const CSprite* sa = MaskSprite(inst);
+    const CSprite* sb = MaskSprite(other);
+    if (sa == nullptr || sb == nullptr) return false;
+    if (!precise || (!sa->GetPrecise() && !sb->GetPrecise())) return true;
+    return sa->CollisionSprite(FrameOf(inst), a, Round(inst->x), Round(inst->y), inst->image_xscale,
+                               inst->image_yscale, inst->image_angle, sb, FrameOf(other), b, Round(other->x),
+                               Round(other->y), other->image_xscale, other->image_yscale, other->image_angle);
+}
+
+Instance* Collision_FindPoint(Instance* self, double x, double y, int32_t target, bool precise, bool notme) {
+    return FindLive(self, target, notme, [&](Instance* i) { return Instance_CollisionPoint(i, x, y, precise); });
+}
+
+Instance* Collision_FindRectangle(Instance* self, double x1, double y1, double x2, double y2, int32_t target,
+                                 bool precise, bool notme) {
+    return FindLive(self, target, notme,
+                    [&](Instance* i) { return Instance_CollisionRectangle(i, x1, y1, x2, y2, precise); });
+}
+
+Instance* Collision_FindEllipse(Instance* self, double x1, double y1, double x2, double y2, int32_t target,
+                               bool precise, bool notme) {
+    return FindLive(self, target, notme,
+                    [&](Instance* i) { return Instance_CollisionEllipse(i, x1, y1, x2, y2, precise); });
+}
+
+Instance* Collision_FindLine(Instance* self, double x1, double y1, double x2, double y2, int32_t target,
+                            bool precise, bool notme) {
+    return FindLive(self, target, notme,
+                    [&](Instance* i) { return Instance_CollisionLine(i, x1, y1, x2, y2, precise); });
+}
+
+Instance* Instance_AtPosition(double x, double y, int32_t target) {
+    return FindLive(nullptr, target, false, [&](Instance* i) { return Instance_CollisionPoint(i, x, y, true); });
+}
+
+bool Position_Meeting(double x, double y, int32_t target) { return Instance_AtPosition(x, y, target) != nullptr; }
+
+Instance* Instance_Place(Instance* self, double x, double y, int32_t target) {
+    if (self == nullptr) return nullptr;
+    TrialPosition trial(self, x, y);
+    return FindLive(self, target, false, [&](Instance* i) { return Instance_CollisionInstance(i, self, true); });
+}
+
+bool Place_Meeting(Instance* self, int32_t target, double x, double y) {
+    return Instance_Place(self, x, y, target) != nullptr;
+}
+
+bool Place_Free(Instance* self, double x, double y) { return !AnyMeets(self, x, y, true); }
+bool Place_Empty(Instance* self, double x, double y) { return !AnyMeets(self, x, y, false); }
+
+bool Place_FreeFor(Instance* self, double x, double y, int32_t target, bool all) {
+    if (target == TARGET_ALL) return all ? Place_Empty(self, x, y) : Place_Free(self, x, y);
+    return !Place_Meeting(self, target, x, y);
+}

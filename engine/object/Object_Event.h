@@ -1,0 +1,77 @@
+// Event dispatch: finding an object's handler through its parent chain and
+// running it with the current event set, one instance or every instance of
+// the room.
+#pragma once
+
+#include <cstdint>
+
+class CEvent;
+struct Instance;
+
+// Event types (the index of an object's event list).
+enum EventType : int32_t {
+    EVENT_CREATE = 0,
+    EVENT_DESTROY = 1,
+    EVENT_ALARM = 2,
+    EVENT_STEP = 3,
+    EVENT_COLLISION = 4,
+    EVENT_KEYBOARD = 5,
+    EVENT_MOUSE = 6,
+    EVENT_OTHER = 7,
+    EVENT_DRAW = 8,
+    EVENT_KEYPRESS = 9,
+    EVENT_KEYRELEASE = 10,
+    EVENT_TIMELINE = 100000, // time-line moments: number = the moment, object = the time line
+};
+
+enum StepEventType : int32_t { STEP_NORMAL = 0, STEP_BEGIN = 1, STEP_END = 2 };
+
+// Instance targets of "with", instance commands and variable access.
+enum EventTarget : int32_t {
+    TARGET_SELF = -1,
+    TARGET_OTHER = -2,
+    TARGET_ALL = -3,
+    TARGET_NOONE = -4,
+    TARGET_GLOBAL = -5,
+    TARGET_LOCAL = -7,
+};
+
+// Events nested deeper than this end the game.
+constexpr int32_t EVENT_NESTING_LIMIT = 32;
+inline constexpr const char EVENT_RECURSION_MESSAGE[] =
+    "PerformEvent recursion depth failure - check for infinite loops, check objects for parenting";
+
+// The event being run: event_type, event_number, event_object and the error
+// reports read it.
+struct CurrentEvent {
+    int32_t type = 0;
+    int32_t number = 0;
+    int32_t object = -1;
+    int32_t depth = 0; // nesting of PerformEvent calls
+};
+extern CurrentEvent g_CurrentEvent;
+
+// The room request, as the run state holds it: -1 while no room change is
+// pending. Until the run state installs its reader every request reads -1.
+using EventRoomRequestSource = int32_t (*)();
+EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source);
+int32_t Event_RoomRequest();
+
+// The handler of (type, subType) for an object: its own or an ancestor's;
+// a collision also tries each ancestor of the other object. definingObject
+// (may be null) receives the object whose handler it is.
+CEvent* FindObjectEvent(int32_t objectIndex, int32_t type, int32_t subType, int32_t* definingObject);
+
+// Runs the handler with (self, other); 1 when a handler ran to its end,
+// else 0. Nothing runs while a room change is pending, except the create
+// event of a persistent instance.
+int32_t PerformEvent(Instance* self, Instance* other, int32_t objectIndex, int32_t type, int32_t subType);
+// PerformEvent with self's own object; nothing for no self.
+int32_t PerformInstanceEvent(Instance* self, Instance* other, int32_t type, int32_t subType);
+// The event for every live instance of the current room, in its active order.
+void PerformEventAll(int32_t type, int32_t subType);
+
+// Points the error reports and the objects' compile reports at the current
+// event; End puts the stand-ins back and resets the current event.
+void Event_Init();
+void Event_End();

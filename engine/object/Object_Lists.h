@@ -1,0 +1,29 @@
+// Per-event object lists: for each event type and sub-type the objects that
+// have a handler for it (own or inherited), in ascending index order, so a
+// phase visits only objects that can react; and the collision pair list.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t OBJECT_LIST_SUBTYPES = 256;
+
+struct ObjectEventObjects {
+    int32_t count = 0;
+    int32_t capacity = 0;
+    int32_t* objects = nullptr; // memory-manager array
+};
+
+// Each pair is (smaller object index, larger object index); (i, i) is an
+// object that collides with itself.
+struct ObjectCollisionPair {
+    int32_t a;
+    int32_t b;
+};
+
+// The list of (type, subType); null outside the filled sub-types.
+const ObjectEventObjects* ObjectLists_Get(int32_t type, int32_t subType);
+const ObjectCollisionPair* ObjectLists_Pairs(int32_t* count);
+
+// Rebuilds every list from the object table.
+void ObjectLists_Build();
+void ObjectLists_Free();

@@ -1,0 +1,298 @@
+#include "run/Run_Events.h"
+
+#include "io/IO_Main.h"
+#include "object/Object_Class.h"
+#include "object/Object_Collision.h"
+#include "object/Object_Event.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Lists.h"
+#include "object/Object_Main.h"
+#include "room/Room_Class.h"
+#include "sprite/Sprite_Main.h"
+
+RunEventHooks g_RunEventHooks = {};
+
+namespace {
+
+float s_mouseX = 0, s_mouseY = 0;
+
+// The phase stamp before it advances: instances stamped later are new.
+uint64_t AdvanceStamp() { return g_InstancePhaseStamp++; }
+
+bool Visitable(const Instance* inst, uint64_t stamp) {
+    return !inst->marked_deleted && !inst->deactivated && inst->creation_stamp <= stamp;
+}
+
+// Visits obj's own instances in list order; the next one is taken first,
+// so the visit may change the current one's lists.
+template <typename Visit>
+void VisitOwn(GameObject* obj, uint64_t stamp, Visit&& visit) {
+    for (ObjectInstanceNode* n = obj->m_instances.first; n != nullptr;) {
+        ObjectInstanceNode* next = n->next;
+        if (Visitable(n->instance, stamp)) visit(n->instance);
+        n = next;
+    }
+}
+
+// Visits every object of the (type, subType) list; stampPerObject gives each
+// object a fresh stamp, otherwise the whole list shares one.
+template <typename Visit>
+void VisitListed(int32_t type, int32_t subType, bool stampPerObject, Visit&& visit) {
+    uint64_t stamp = stampPerObject ? 0 : AdvanceStamp();
+    const ObjectEventObjects* list = ObjectLists_Get(type, subType);
+    if (list == nullptr) return;
+    for (int32_t i = 0; i < list->count; ++i) {
+        GameObject* obj = Object_GetByIndex(list->objects[i]);
+        if (stampPerObject) stamp = AdvanceStamp();
+        if (obj == nullptr) continue;
+        VisitOwn(obj, stamp, [&](Instance* inst) { visit(obj, inst); });
+    }
+}
+
+void Raise(int32_t type, int32_t subType) {
+    VisitListed(type, subType, false,
+                [&](GameObject* obj, Instance* inst) { PerformEvent(inst, inst, obj->m_index, type, subType); });
+}
+
+// The mouse and joystick raises: a fresh stamp for each object.
+void RaiseEveryInstance(int32_t subType) {
+    VisitListed(EVENT_MOUSE, subType, true,
+                [&](GameObject* obj, Instance* inst) { PerformEvent(inst, inst, obj->m_index, EVENT_MOUSE, subType); });
+}
+
+void RaiseUnderMouse(int32_t subType) {
+    VisitListed(EVENT_MOUSE, subType, true, [&](GameObject* obj, Instance* inst) {
+        if (Instance_CollisionPoint(inst, s_mouseX, s_mouseY, true))
+            PerformEvent(inst, inst, obj->m_index, EVENT_MOUSE, subType);
+    });
+}
+
+// ---------------------------------------------------------------- outside and boundary
+struct Area {
+    double left, top, right, bottom;
+};
+
+bool HasShape(const Instance* inst) { return Sprite_Exists(inst->sprite_index) || Sprite_Exists(inst->mask_index); }
+
+bool PositionIn(const Instance* inst, const Area& a) {
+    return inst->x >= a.left && inst->x <= a.right && inst->y >= a.top && inst->y <= a.bottom;
+}
+
+bool Meets(Instance* inst, const Area& a) {
+    if (!HasShape(inst)) return PositionIn(inst, a);
+    const int32_t* b = inst->BoundingBox();
+    return b[2] >= a.left && b[0] <= a.right && b[3] >= a.top && b[1] <= a.bottom;
+}
+
+bool WhollyIn(Instance* inst, const Area& a) {
+    if (!HasShape(inst)) return PositionIn(inst, a);
+    const int32_t* b = inst->BoundingBox();
+    return b[0] >= a.left && b[2] <= a.right && b[1] >= a.top && b[3] <= a.bottom;
+}
+
+// One pass of the outside phase over every view v whose event is listed.
+template <typename Outside>
+void ViewPass(const Room* room, int32_t firstSubType, Outside&& outside) {
+    uint64_t stamp = AdvanceStamp();
+    if (!room->viewsEnabled) return;
+    for (int32_t v = 0; v < 8; ++v) {
+        const RoomView& view = room->views[v];
+        if (!view.visible) continue;
+        Area area{double(view.xview), double(view.yview), double(view.xview) + view.wview,
+                  double(view.yview) + view.hview};
+        const ObjectEventObjects* list = ObjectLists_Get(EVENT_OTHER, firstSubType + v);
+        for (int32_t i = 0; list != nullptr && i < list->count; ++i) {
+            GameObject* obj = Object_GetByIndex(list->objects[i]);
+            if (obj == nullptr) continue;
+            VisitOwn(obj, stamp, [&](Instance* inst) {
+                if (outside(inst, area)) PerformEvent(inst, inst, obj->m_index, EVENT_OTHER, firstSubType + v);
+            });
+        }
+    }
+}
+
+// ---------------------------------------------------------------- collisions
+void BackToPrevious(Instance* inst) {
+    inst->SetPosition(inst->xprevious, inst->yprevious);
+    inst->path_position = inst->path_positionprevious;
+}
+
+void MoveOn(Instance* inst) {
+    if (g_RunEventHooks.advancePath != nullptr) g_RunEventHooks.advancePath(inst);
+    double nx = double(inst->x) + double(inst->hspeed);
+    double ny = double(inst->y) + double(inst->vspeed);
+    inst->SetPosition(static_cast<float>(nx), static_cast<float>(ny));
+}
+
+void Collide(Instance* x, Instance* y) {
+    if (x->solid || y->solid) {
+        BackToPrevious(x);
+        BackToPrevious(y);
+    }
+    PerformEvent(x, y, x->object_index, EVENT_COLLISION, y->object_index);
+    PerformEvent(y, x, y->object_index, EVENT_COLLISION, x->object_index);
+    if (x->solid || y->solid) {
+        MoveOn(x);
+        MoveOn(y);
+        if (Instance_CollisionInstance(x, y, true)) {
+            BackToPrevious(x);
+            BackToPrevious(y);
+        }
+    }
+}
+
+} // namespace
+
+void Run_StepEvents(int32_t subType) { Raise(EVENT_STEP, subType); }
+
+void Run_AlarmEvents() {
+    uint64_t stamp = AdvanceStamp();
+    for (int32_t a = 0; a < INSTANCE_ALARM_COUNT; ++a) {
+        const ObjectEventObjects* list = ObjectLists_Get(EVENT_ALARM, a);
+        for (int32_t i = 0; list != nullptr && i < list->count; ++i) {
+            GameObject* obj = Object_GetByIndex(list->objects[i]);
+            if (obj == nullptr) continue;
+            VisitOwn(obj, stamp, [&](Instance* inst) {
+                if (inst->alarm[a] < 0) return;
+                if (--inst->alarm[a] == 0) PerformEvent(inst, inst, obj->m_index, EVENT_ALARM, a);
+            });
+        }
+    }
+}
+
+void Run_KeyboardEvents() {
+    bool anyHeld = false, anyPressed = false, anyReleased = false;
+    for (int32_t k = 8; k < IO_KEY_COUNT; ++k) {
+        bool pressed = IO_KeyPressed(k);
+        if (IO_KeyDown(k) || pressed) {
+            anyHeld = true;
+            Raise(EVENT_KEYBOARD, k);
+            if (pressed) {
+                anyPressed = true;
+                Raise(EVENT_KEYPRESS, k);
+            }
+        }
+        if (IO_KeyReleased(k)) {
+            anyReleased = true;
+            Raise(EVENT_KEYRELEASE, k);
+        }
+    }
+    Raise(EVENT_KEYBOARD, anyHeld ? 1 : 0);
+    Raise(EVENT_KEYPRESS, anyPressed ? 1 : 0);
+    Raise(EVENT_KEYRELEASE, anyReleased ? 1 : 0);
+}
+
+void Run_JoystickEvents() {
+    if (g_RunEventHooks.readJoystick == nullptr) return;
+    for (int32_t j = 1; j <= 2; ++j) {
+        RunJoystickReading r;
+        if (!g_RunEventHooks.readJoystick(j, &r)) continue;
+        int32_t directions = j == 1 ? 16 : 31;
+        int32_t buttons = j == 1 ? 20 : 35;
+        if (r.x < 20000) RaiseEveryInstance(directions);
+        if (r.x > 44000) RaiseEveryInstance(directions + 1);
+        if (r.y < 20000) RaiseEveryInstance(directions + 2);
+        if (r.y > 44000) RaiseEveryInstance(directions + 3);
+        for (int32_t b = 1; b <= 8; ++b)
+            if (r.buttons & (1u << (b - 1))) RaiseEveryInstance(buttons + b);
+    }
+}
+
+void Run_MouseEvents() {
+    if (g_RunEventHooks.windowVisible != nullptr && !g_RunEventHooks.windowVisible()) return;
+    float previousX = s_mouseX, previousY = s_mouseY;
+    if (g_RunEventHooks.mouseRoomPosition != nullptr) g_RunEventHooks.mouseRoomPosition(&s_mouseX, &s_mouseY);
+
+    bool anyHeld = false;
+    for (int32_t i = 1; i <= 3; ++i) {
+        if (IO_MouseButtonDown(i, 0) || IO_MouseButtonPressed(i, 0)) {
+            anyHeld = true;
+            RaiseUnderMouse(i - 1);
+            RaiseEveryInstance(49 + i);
+        }
+    }
+    if (!anyHeld) RaiseUnderMouse(3);
+    for (int32_t i = 1; i <= 3; ++i) {
+        if (!IO_MouseButtonPressed(i, 0)) continue;
+        RaiseUnderMouse(3 + i);
+        RaiseEveryInstance(12);
+        RaiseEveryInstance(52 + i);
+    }
+    for (int32_t i = 1; i <= 3; ++i) {
+        if (!IO_MouseButtonReleased(i, 0)) continue;
+        RaiseUnderMouse(6 + i);
+        RaiseEveryInstance(13);
+        RaiseEveryInstance(55 + i);
+    }
+    auto crossing = [&](int32_t subType, bool entering) {
+        VisitListed(EVENT_MOUSE, subType, true, [&](GameObject* obj, Instance* inst) {
+            bool now = Instance_CollisionPoint(inst, s_mouseX, s_mouseY, true);
+            bool before = Instance_CollisionPoint(inst, previousX, previousY, true);
+            if (entering ? now && !before : before && !now)
+                PerformEvent(inst, inst, obj->m_index, EVENT_MOUSE, subType);
+        });
+    };
+    crossing(10, true);
+    crossing(11, false);
+    if (IO_MouseWheelUp(0)) RaiseEveryInstance(60);
+    if (IO_MouseWheelDown(0)) RaiseEveryInstance(61);
+}
+
+void Run_OutsideEvents() {
+    const Room* room = g_RunEventHooks.currentRoom != nullptr ? g_RunEventHooks.currentRoom() : nullptr;
+    if (room == nullptr) return;
+    Area area{0, 0, double(room->width), double(room->height)};
+
+    VisitListed(EVENT_OTHER, 0, false, [&](GameObject* obj, Instance* inst) {
+        if (Meets(inst, area)) {
+            inst->outside_room = 0;
+        } else if (!inst->outside_room) {
+            inst->outside_room = 1;
+            PerformEvent(inst, inst, obj->m_index, EVENT_OTHER, 0);
+        }
+    });
+    VisitListed(EVENT_OTHER, 1, false, [&](GameObject* obj, Instance* inst) {
+        if (!WhollyIn(inst, area)) PerformEvent(inst, inst, obj->m_index, EVENT_OTHER, 1);
+    });
+    ViewPass(room, 40, [](Instance* inst, const Area& a) { return !Meets(inst, a); });
+    ViewPass(room, 50, [](Instance* inst, const Area& a) { return !WhollyIn(inst, a); });
+}
+
+void Run_AsyncEvents() {
+    const RunAsyncHooks& hooks = g_RunEventHooks.async;
+    if (hooks.beforeDelivery != nullptr) hooks.beforeDelivery();
+    if (hooks.deliverNext == nullptr) return;
+    int32_t subType = 0;
+    while (hooks.deliverNext(&subType)) {
+        if (subType > 59) Run_OtherEvents(subType);
+        if (hooks.afterDelivery != nullptr) hooks.afterDelivery();
+    }
+}
+
+void Run_OtherEvents(int32_t subType) {
+    bool async = (subType >= 60 && subType <= 64) || subType == 67 || (subType >= 69 && subType <= 71);
+    if (async) Raise(EVENT_OTHER, subType);
+}
+
+void Run_CollisionEvents() {
+    int32_t count = 0;
+    const ObjectCollisionPair* pairs = ObjectLists_Pairs(&count);
+    for (int32_t p = 0; p < count; ++p) {
+        uint64_t stamp = AdvanceStamp();
+        GameObject* a = Object_GetByIndex(pairs[p].a);
+        GameObject* b = Object_GetByIndex(pairs[p].b);
+        if (a == nullptr || b == nullptr) continue;
+        VisitOwn(a, stamp, [&](Instance* x) {
+            VisitOwn(b, stamp, [&](Instance* y) {
+                // An earlier handler may have deleted or deactivated either.
+                if (!Visitable(x, stamp)) return;
+                if (Instance_CollisionInstance(x, y, true)) Collide(x, y);
+            });
+        });
+    }
+}
+
+void Run_Events_Reset() {
+    g_RunEventHooks = {};
+    s_mouseX = s_mouseY = 0;
+}

@@ -1,0 +1,247 @@
+// Collision tests of instances against shapes and each other, the room
+// finders, and the collision phase.
+#include "EventTestFixture.h"
+#include "object/Object_Collision.h"
+
+namespace {
+std::string Id(const Instance* i) { return std::to_string(i->id); }
+
+// Solid only on its diagonal from top left to bottom right.
+const spritetest::Picture kDiagonal = {"#...", ".#..", "..#.", "...#"};
+const spritetest::Picture kBlock = {"####", "####", "####", "####"};
+} // namespace
+
+TEST_F(EventTest, PointTestsUseTheInclusiveBoxThenThePreciseMask) {
+    int32_t diag = MakeSprite(kDiagonal, true);
+    Instance* inst = Add(MakeObject(-1, diag), 10, 20); // box 10..13, 20..23
+    struct Case {
+        double px, py;
+        bool precise, hit;
+    };
+    const Case cases[] = {
+        {13, 23, true, true},     // the right edge column hits
+        {13.9, 23, false, true},  // still inside right + 1
+        {14, 23, false, false},   // right + 1 does not
+        {9.99, 20, false, false}, // left of the box
+        {11, 20, false, true},    // box only
+        {11, 20, true, false},    // the mask is empty there
+        {11, 21, true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Instance_CollisionPoint(inst, c.px, c.py, c.precise), c.hit) << c.px << "," << c.py;
+    inst->marked_deleted = 1;
+    EXPECT_FALSE(Instance_CollisionPoint(inst, 11, 21, false));
+}
+
+TEST_F(EventTest, AnInstanceWithoutSpriteHasAOnePixelBoxNoPointHits) {
+    Instance* bare = Add(MakeObject(), 5, 7);
+    EXPECT_FALSE(Instance_CollisionPoint(bare, 5, 7, false));
+    EXPECT_TRUE(Instance_CollisionRectangle(bare, 5, 7, 5, 7, false));
+    EXPECT_TRUE(Instance_CollisionRectangle(bare, 0, 0, 10, 10, true)) << "no precise mask: the box decides";
+    EXPECT_FALSE(Instance_CollisionRectangle(bare, 6, 0, 10, 10, false));
+}
+
+TEST_F(EventTest, RectangleEllipseAndLineTests) {
+    int32_t diag = MakeSprite(kDiagonal, true);
+    Instance* inst = Add(MakeObject(-1, diag), 10, 20); // box 10..13, 20..23
+    struct Case {
+        const char* what;
+        int shape; // 0 rectangle, 1 ellipse, 2 line
+        double x1, y1, x2, y2;
+        bool precise, hit;
+    };
+    const Case cases[] = {
+        {"rect reversed corners", 0, 13, 23, 12, 22, true, true},
+        {"rect off the diagonal", 0, 12, 20, 13, 20, true, false},
+        {"rect off the diagonal, box only", 0, 12, 20, 13, 20, false, true},
+        {"rect left of the box", 0, 0, 0, 9, 30, false, false},
+        {"rect touching right + 1", 0, 14, 20, 20, 30, false, false},
+        {"thin ellipse is a rectangle", 1, 12.2, 20, 11.8, 21, true, false},
+        {"thin ellipse, box only", 1, 12.2, 20, 11.8, 21, false, true},
+        {"ellipse whose corner region misses", 1, 0, 0, 10.4, 20.4, false, false},
+        {"ellipse over the box", 1, 0, 0, 30, 40, false, true},
+        {"line through the diagonal", 2, 0, 21, 30, 21, true, true},
+        {"line beyond the right edge, cut", 2, 0, 30, 16, 14, false, true},
+        {"line passing above", 2, 0, 10, 30, 19, false, false},
+        {"line passing below", 2, 0, 24, 30, 26, false, false},
+        {"line on the empty half", 2, 12, 20, 13, 20.5, true, false},
+    };
+    for (const Case& c : cases) {
+        bool hit = c.shape == 0   ? Instance_CollisionRectangle(inst, c.x1, c.y1, c.x2, c.y2, c.precise)
+                   : c.shape == 1 ? Instance_CollisionEllipse(inst, c.x1, c.y1, c.x2, c.y2, c.precise)
+                                  : Instance_CollisionLine(inst, c.x1, c.y1, c.x2, c.y2, c.precise);
+        EXPECT_EQ(hit, c.hit) << c.what;
+    }
+}
+
+TEST_F(EventTest, EllipseContainsPoint) {
+    SpriteBox e{0, 0, 10, 6}; // centre (5, 3), radii 5 and 3
+    EXPECT_TRUE(Ellipse_ContainsPoint(e, 5, 3));
+    EXPECT_TRUE(Ellipse_ContainsPoint(e, 10, 3));
+    EXPECT_FALSE(Ellipse_ContainsPoint(e, 10, 4));
+    EXPECT_FALSE(Ellipse_ContainsPoint(e, 0, 0));
+    EXPECT_FALSE(Ellipse_ContainsPoint({0, 0, 1, 10}, 0, 5)) << "zero radius";
+}
+
+TEST_F(EventTest, InstancesMeetByBoxesOrByMasks) {
+    int32_t diag = MakeSprite(kDiagonal, true);
+    int32_t plain = MakeSprite(kDiagonal, false);
+    Instance* a = Add(MakeObject(-1, diag), 0, 0);
+    Instance* b = Add(MakeObject(-1, diag), 2, -2); // boxes overlap, diagonals do not
+    EXPECT_TRUE(Instance_CollisionInstance(a, b, false));
+    EXPECT_FALSE(Instance_CollisionInstance(a, b, true));
+    b->SetPosition(1, 0); // parallel diagonals one pixel apart
+    EXPECT_FALSE(Instance_CollisionInstance(a, b, true));
+    b->SetPosition(0, 0);
+    EXPECT_TRUE(Instance_CollisionInstance(a, b, true));
+
+    Instance* c = Add(MakeObject(-1, plain), 2, -2);
+    Instance* d = Add(MakeObject(-1, plain), 0, 0);
+    EXPECT_TRUE(Instance_CollisionInstance(c, d, true)) << "neither mask precise: boxes decide";
+    EXPECT_FALSE(Instance_CollisionInstance(c, c, false));
+    c->SetPosition(4, 0);
+    EXPECT_FALSE(Instance_CollisionInstance(c, d, false)) << "box right + 1 touches only";
+    Instance* bare = Add(MakeObject(), 1, 1);
+    EXPECT_FALSE(Instance_CollisionInstance(bare, d, false)) << "no mask sprite";
+}
+
+TEST_F(EventTest, RoomQueriesFindTheFirstLiveInstanceOfTheTarget) {
+    int32_t block = MakeSprite(kBlock, true);
+    GameObject* wall = MakeObject(-1, block);
+    wall->m_flags |= OBJECT_FLAG_SOLID;
+    GameObject* brick = MakeObject(wall->m_index, block); // a kind of wall
+    GameObject* coin = MakeObject(-1, block);
+    GameObject* hero = MakeObject(-1, block);
+    Instance* w = Add(wall, 20, 0);
+    Instance* br = Add(brick, 40, 0);
+    br->solid = 0;
+    Instance* c = Add(coin, 0, 20);
+    Instance* h = Add(hero, 0, 0);
+
+    EXPECT_TRUE(Place_Free(h, 0, 0)) << "its own place ignores itself";
+    EXPECT_TRUE(Place_Empty(h, 0, 0));
+    EXPECT_FALSE(Place_Free(h, 18, 0));
+    EXPECT_TRUE(Place_Free(h, 38, 0)) << "the brick is not solid";
+    EXPECT_FALSE(Place_Empty(h, 38, 0));
+    EXPECT_EQ(h->x, 0.0f);
+    EXPECT_EQ(h->y, 0.0f) << "put back";
+    EXPECT_EQ(Instance_Place(h, 38, 0, wall->m_index), br) << "descendants count for their parent";
+    EXPECT_EQ(Instance_Place(h, 38, 0, coin->m_index), nullptr);
+    EXPECT_TRUE(Place_Meeting(h, TARGET_ALL, 0, 18));
+    EXPECT_TRUE(Place_Meeting(h, c->id, 0, 18));
+    EXPECT_FALSE(Place_Meeting(h, h->id, 0, 0));
+    EXPECT_FALSE(Place_Meeting(h, TARGET_NOONE, 0, 18));
+    EXPECT_FALSE(Place_FreeFor(h, 0, 18, coin->m_index, false));
+    EXPECT_TRUE(Place_FreeFor(h, 0, 18, TARGET_ALL, false)) << "the coin is not solid";
+    EXPECT_FALSE(Place_FreeFor(h, 0, 18, TARGET_ALL, true));
+
+    EXPECT_EQ(Instance_AtPosition(21, 1, TARGET_ALL), w);
+    EXPECT_TRUE(Position_Meeting(43, 3, brick->m_index));
+    EXPECT_FALSE(Position_Meeting(44, 3, brick->m_index));
+    EXPECT_EQ(Collision_FindRectangle(h, 0, 0, 100, 3, TARGET_ALL, true, true), w);
+    EXPECT_EQ(Collision_FindRectangle(h, 0, 0, 100, 3, h->id, true, false), h);
+    EXPECT_EQ(Collision_FindRectangle(h, 0, 0, 100, 3, h->id, true, true), nullptr);
+    EXPECT_EQ(Collision_FindPoint(h, 1, 1, h->id, false, true), nullptr);
+    EXPECT_EQ(Collision_FindLine(h, 0, 22, 100, 22, coin->m_index, false, false), c);
+    EXPECT_EQ(Collision_FindEllipse(h, 30, -10, 50, 10, wall->m_index, false, false), br);
+
+    w->deactivated = 1;
+    EXPECT_EQ(Instance_AtPosition(21, 1, TARGET_ALL), nullptr) << "finders skip deactivated instances";
+    EXPECT_FALSE(Place_Free(h, 18, 0)) << "still in the active list, it still blocks";
+    w->marked_deleted = 1;
+    EXPECT_TRUE(Place_Free(h, 18, 0));
+}
+
+TEST_F(EventTest, CollisionEventsRunBothWaysThroughEachSidesChain) {
+    int32_t block = MakeSprite(kBlock, false);
+    GameObject* hero = MakeObject(-1, block);
+    GameObject* enemy = MakeObject(-1, block);
+    GameObject* goomba = MakeObject(enemy->m_index, block);
+    std::vector<std::string> seen;
+    On(hero, EVENT_COLLISION, enemy->m_index, [&](Instance* self, Instance* other) {
+        seen.push_back("hero:" + Id(self) + "/" + Id(other) + "/" + std::to_string(g_CurrentEvent.number));
+    });
+    On(enemy, EVENT_COLLISION, hero->m_index, [&](Instance* self, Instance* other) {
+        seen.push_back("enemy:" + Id(self) + "/" + Id(other) + "/" + std::to_string(g_CurrentEvent.object));
+    });
+    Instance* h = Add(hero, 0, 0);
+    Instance* g = Add(goomba, 3, 3);
+    Instance* far = Add(goomba, 30, 30);
+    Run_CollisionEvents();
+    using L = std::vector<std::string>;
+    EXPECT_EQ(seen, (L{"hero:" + Id(h) + "/" + Id(g) + "/" + std::to_string(goomba->m_index),
+                       "enemy:" + Id(g) + "/" + Id(h) + "/" + std::to_string(enemy->m_index)}));
+    (void)far;
+}
+
+TEST_F(EventTest, PreciseMasksDecideCollisionEvents) {
+    int32_t diag = MakeSprite(kDiagonal, true);
+    GameObject* a = MakeObject(-1, diag);
+    GameObject* b = MakeObject(-1, diag);
+    On(a, EVENT_COLLISION, b->m_index, Log("a"));
+    Add(a, 0, 0);
+    Instance* y = Add(b, 2, -2);
+    Run_CollisionEvents();
+    EXPECT_TRUE(log.empty());
+    y->SetPosition(0, 0);
+    Run_CollisionEvents();
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(EventTest, AnObjectCollidingWithItselfMeetsEachPairTwice) {
+    int32_t block = MakeSprite(kBlock, false);
+    GameObject* obj = MakeObject(-1, block);
+    On(obj, EVENT_COLLISION, obj->m_index, Log("self"));
+    Instance* p = Add(obj, 0, 0);
+    Instance* q = Add(obj, 2, 0);
+    Add(obj, 50, 50);
+    Run_CollisionEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"self:" + Id(p), "self:" + Id(q), "self:" + Id(q), "self:" + Id(p)}));
+}
+
+TEST_F(EventTest, SolidCollisionsPutBothBackAndMoveThemOn) {
+    int32_t block = MakeSprite(kBlock, false);
+    GameObject* wall = MakeObject(-1, block);
+    wall->m_flags |= OBJECT_FLAG_SOLID;
+    GameObject* ball = MakeObject(-1, block);
+    Instance* w = Add(wall, 10, 0);
+    Instance* b = Add(ball, 0, 0);
+    bool stopped = false;
+    On(ball, EVENT_COLLISION, wall->m_index, [&](Instance* self, Instance*) {
+        EXPECT_EQ(self->x, 0.0f) << "back where it was before moving";
+        if (stopped) self->hspeed = 0;
+    });
+    // Moving right by 8 overlaps the wall.
+    b->hspeed = 8;
+    b->xprevious = 0;
+    b->SetPosition(8, 0);
+    Run_CollisionEvents();
+    EXPECT_EQ(b->x, 0.0f) << "moved on by its speed into the wall again, so back once more";
+    EXPECT_EQ(w->x, 10.0f);
+
+    stopped = true;
+    b->SetPosition(8, 0);
+    Run_CollisionEvents();
+    EXPECT_EQ(b->x, 0.0f) << "stopped: stays at its previous place";
+    b->hspeed = 2;
+    stopped = false;
+    b->SetPosition(8, 0);
+    Run_CollisionEvents();
+    EXPECT_EQ(b->x, 2.0f) << "moved on from its previous place without meeting the wall";
+}
+
+TEST_F(EventTest, CollisionsSkipDeletedAndNewInstances) {
+    int32_t block = MakeSprite(kBlock, false);
+    GameObject* a = MakeObject(-1, block);
+    GameObject* b = MakeObject(-1, block);
+    On(a, EVENT_COLLISION, b->m_index, [&](Instance* self, Instance* other) {
+        log.push_back(Id(self) + "x" + Id(other));
+        other->marked_deleted = 1;
+        Add(b, 0, 0); // new: not met in this phase
+    });
+    Instance* x = Add(a, 0, 0);
+    Instance* y1 = Add(b, 1, 1);
+    Instance* y2 = Add(b, 2, 2);
+    Run_CollisionEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{Id(x) + "x" + Id(y1), Id(x) + "x" + Id(y2)}));
+}

@@ -1,0 +1,158 @@
+// Finding handlers through the parent chain, the current event, nesting and
+// pending room changes.
+#include "EventTestFixture.h"
+
+TEST_F(EventTest, AChildWithoutAHandlerRunsItsParentsAsTheParent) {
+    GameObject* parent = MakeObject();
+    GameObject* child = MakeObject(parent->m_index);
+    GameObject* grandchild = MakeObject(child->m_index);
+    std::vector<int32_t> objects;
+    On(parent, EVENT_STEP, STEP_NORMAL, [&](Instance*, Instance*) { objects.push_back(g_CurrentEvent.object); });
+    On(child, EVENT_STEP, STEP_END, [&](Instance*, Instance*) { objects.push_back(g_CurrentEvent.object); });
+
+    Instance* inst = Add(grandchild);
+    EXPECT_EQ(PerformInstanceEvent(inst, inst, EVENT_STEP, STEP_NORMAL), 1);
+    EXPECT_EQ(PerformInstanceEvent(inst, inst, EVENT_STEP, STEP_END), 1);
+    EXPECT_EQ(PerformInstanceEvent(inst, inst, EVENT_STEP, STEP_BEGIN), 0) << "no handler anywhere";
+    EXPECT_EQ(objects, (std::vector<int32_t>{parent->m_index, child->m_index}));
+
+    int32_t defining = -9;
+    EXPECT_NE(FindObjectEvent(grandchild->m_index, EVENT_STEP, STEP_NORMAL, &defining), nullptr);
+    EXPECT_EQ(defining, parent->m_index);
+    EXPECT_EQ(FindObjectEvent(99, EVENT_STEP, STEP_NORMAL, &defining), nullptr);
+    EXPECT_EQ(PerformInstanceEvent(nullptr, nullptr, EVENT_STEP, STEP_NORMAL), 0);
+}
+
+TEST_F(EventTest, TheCurrentEventIsSetForTheHandlerAndRestoredAfter) {
+    GameObject* obj = MakeObject();
+    ErrorPlace inner;
+    CurrentEvent during;
+    On(obj, EVENT_OTHER, 12, [&](Instance*, Instance*) {
+        during = g_CurrentEvent;
+        g_ErrorHooks.getPlace(&inner);
+    });
+    Instance* inst = Add(obj);
+    g_CurrentEvent.type = EVENT_STEP;
+    g_CurrentEvent.number = 2;
+    g_CurrentEvent.object = 77;
+    PerformInstanceEvent(inst, inst, EVENT_OTHER, 12);
+    EXPECT_EQ(during.type, EVENT_OTHER);
+    EXPECT_EQ(during.number, 12);
+    EXPECT_EQ(during.object, obj->m_index);
+    EXPECT_EQ(during.depth, 1);
+    EXPECT_EQ(inner.eventType, EVENT_OTHER);
+    EXPECT_EQ(inner.eventNumber, 12);
+    EXPECT_EQ(inner.objectIndex, obj->m_index);
+    EXPECT_EQ(g_CurrentEvent.type, EVENT_STEP);
+    EXPECT_EQ(g_CurrentEvent.number, 2);
+    EXPECT_EQ(g_CurrentEvent.object, 77);
+    EXPECT_EQ(g_CurrentEvent.depth, 0);
+}
+
+TEST_F(EventTest, TheThirtyThirdNestedEventIsAFatalError) {
+    GameObject* obj = MakeObject();
+    int32_t runs = 0;
+    On(obj, EVENT_OTHER, 10, [&](Instance* self, Instance* other) {
+        ++runs;
+        PerformInstanceEvent(self, other, EVENT_OTHER, 10);
+    });
+    Instance* inst = Add(obj);
+    PerformInstanceEvent(inst, inst, EVENT_OTHER, 10);
+    EXPECT_EQ(runs, EVENT_NESTING_LIMIT);
+    EXPECT_EQ(g_CurrentEvent.depth, 0);
+    std::string text = Errors();
+    EXPECT_NE(text.find("FATAL ERROR in"), std::string::npos) << text;
+    EXPECT_NE(text.find(EVENT_RECURSION_MESSAGE), std::string::npos) << text;
+    EXPECT_NE(text.find("User Defined 0"), std::string::npos) << "the report names the event: " << text;
+    EXPECT_EQ(g_ErrorAbort, 1);
+}
+
+TEST_F(EventTest, APendingRoomChangeStopsEverythingButPersistentCreates) {
+    GameObject* obj = MakeObject();
+    On(obj, EVENT_CREATE, 0, Log("create"));
+    On(obj, EVENT_STEP, STEP_NORMAL, Log("step"));
+    Instance* plain = Add(obj);
+    Instance* kept = Add(obj);
+    kept->persistent = 1;
+
+    static int32_t request = -1;
+    request = 3;
+    Event_SetRoomRequestSource([] { return request; });
+    EXPECT_EQ(PerformInstanceEvent(plain, plain, EVENT_CREATE, 0), 0);
+    EXPECT_EQ(PerformInstanceEvent(kept, kept, EVENT_CREATE, 0), 1);
+    EXPECT_EQ(PerformInstanceEvent(kept, kept, EVENT_STEP, STEP_NORMAL), 0);
+    PerformEventAll(EVENT_STEP, STEP_NORMAL);
+    Run_StepEvents(STEP_NORMAL);
+    EXPECT_EQ(log, (std::vector<std::string>{"create:" + std::to_string(kept->id)}));
+
+    request = -1;
+    log.clear();
+    PerformEventAll(EVENT_STEP, STEP_NORMAL);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(EventTest, PerformEventAllWalksTheActiveListSkippingDeletedAndDeactivated) {
+    GameObject* back = MakeObject();
+    back->m_depth = 10;
+    GameObject* front = MakeObject();
+    front->m_depth = -10;
+    On(back, EVENT_OTHER, 4, Log("back"));
+    On(front, EVENT_OTHER, 4, Log("front"));
+    Instance* b1 = Add(back);
+    Instance* gone = Add(back);
+    Instance* asleep = Add(back);
+    Instance* f1 = Add(front);
+    gone->marked_deleted = 1;
+    asleep->deactivated = 1;
+    PerformEventAll(EVENT_OTHER, 4);
+    EXPECT_EQ(log, (std::vector<std::string>{"front:" + std::to_string(f1->id), "back:" + std::to_string(b1->id)}));
+}
+
+TEST_F(EventTest, ParentLoopsEndTheSearch) {
+    GameObject* a = MakeObject();
+    GameObject* b = MakeObject(a->m_index);
+    a->m_parent = b->m_index;
+    Object_LinkParents();
+    EXPECT_EQ(FindObjectEvent(a->m_index, EVENT_STEP, STEP_NORMAL, nullptr), nullptr);
+    EXPECT_EQ(FindObjectEvent(a->m_index, EVENT_COLLISION, b->m_index, nullptr), nullptr);
+    ObjectLists_Build();
+}
+
+TEST_F(EventTest, ACollisionHandlerAgainstAParentServesItsChildren) {
+    GameObject* a = MakeObject();
+    GameObject* p = MakeObject();
+    GameObject* c = MakeObject(p->m_index);
+    GameObject* cc = MakeObject(c->m_index);
+    GameObject* unrelated = MakeObject();
+    On(a, EVENT_COLLISION, p->m_index, Log("hit"));
+    int32_t defining = -1;
+    EXPECT_NE(FindObjectEvent(a->m_index, EVENT_COLLISION, cc->m_index, &defining), nullptr);
+    EXPECT_EQ(defining, a->m_index);
+    EXPECT_EQ(FindObjectEvent(a->m_index, EVENT_COLLISION, unrelated->m_index, nullptr), nullptr);
+
+    int32_t count = 0;
+    const ObjectCollisionPair* pairs = ObjectLists_Pairs(&count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(pairs[0].a, a->m_index);
+    EXPECT_EQ(pairs[0].b, p->m_index);
+    EXPECT_EQ(pairs[1].b, c->m_index);
+    EXPECT_EQ(pairs[2].b, cc->m_index);
+}
+
+TEST_F(EventTest, ListsHoldObjectsThatInheritTheEventInIndexOrder) {
+    GameObject* parent = MakeObject();
+    GameObject* other = MakeObject();
+    GameObject* child = MakeObject(parent->m_index);
+    On(parent, EVENT_ALARM, 3, Log("a"));
+    On(other, EVENT_ALARM, 3, Log("a"));
+    On(child, EVENT_KEYPRESS, 200, Log("k"));
+    const ObjectEventObjects* alarms = ObjectLists_Get(EVENT_ALARM, 3);
+    ASSERT_NE(alarms, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(alarms->objects, alarms->objects + alarms->count),
+              (std::vector<int32_t>{parent->m_index, other->m_index, child->m_index}));
+    ASSERT_NE(ObjectLists_Get(EVENT_KEYPRESS, 200), nullptr);
+    EXPECT_EQ(ObjectLists_Get(EVENT_KEYPRESS, 200)->count, 1);
+    EXPECT_EQ(ObjectLists_Get(EVENT_ALARM, 13), nullptr);
+    EXPECT_EQ(ObjectLists_Get(EVENT_COLLISION, 0), nullptr);
+    EXPECT_EQ(ObjectLists_Get(EVENT_STEP, 17), nullptr);
+}
