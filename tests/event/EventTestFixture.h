@@ -66,7 +66,6 @@ protected:
         Event_End();
         Event_SetRoomRequestSource(nullptr);
         Object_End();
-        for (CCode* c : codes) delete c;
         g_CodeExecutor = savedExecutor;
         OutputConsole = savedConsole;
         errors.reset();
@@ -87,8 +86,7 @@ protected:
 
     // Gives obj a handler for (type, subType); the lists are rebuilt.
     void On(GameObject* obj, int32_t type, int32_t subType, Handler handler) {
-        auto* code = new CCode("handler", false);
-        codes.push_back(code);
+        auto* code = new CCode("handler", false); // the object owns it
         handlers[code] = std::move(handler);
         obj->MakeEvent(type, subType)->m_code = code;
         ObjectLists_Build();
@@ -128,7 +126,6 @@ protected:
     static inline EventTest* s_fixture = nullptr;
     Room* room = nullptr;
     std::map<CCode*, Handler> handlers;
-    std::vector<CCode*> codes;
     std::vector<std::string> log;
     std::vector<std::unique_ptr<spritetest::ContainerBuilder>> spriteBytes;
     CodeExecutor savedExecutor{};
