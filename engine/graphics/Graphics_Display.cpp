@@ -420,8 +420,7 @@ bool Display_ResetDevice() {
         if (D3D_FAILED(device->Reset(&p))) return false;
     }
     // The reset put every device state back to its default: nothing cached holds.
-    std::memset(g_DeviceStateCache.renderStates, 0xFF, sizeof(g_DeviceStateCache.renderStates));
-    std::memset(g_DeviceStateCache.samplerStates, 0xFF, sizeof(g_DeviceStateCache.samplerStates));
+    DeviceStateCache_Forget(true);
     g_Graphics.backBuffer = GraphicsSize{static_cast<int32_t>(p.BackBufferWidth), static_cast<int32_t>(p.BackBufferHeight)};
 
     if (pending) {

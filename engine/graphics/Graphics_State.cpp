@@ -191,6 +191,11 @@ void RenderStateCache::MarkAllDirty() {
     Flush();
 }
 
+void DeviceStateCache_Forget(bool samplers) {
+    std::memset(g_DeviceStateCache.renderKnown, 0, sizeof(g_DeviceStateCache.renderKnown));
+    if (samplers) std::memset(g_DeviceStateCache.samplerKnown, 0, sizeof(g_DeviceStateCache.samplerKnown));
+}
+
 void Graphics_FlushBatch() {
     if (g_GraphicsHooks.flushBatch != nullptr) {
         g_GraphicsHooks.flushBatch();
@@ -214,8 +219,9 @@ namespace Graphics {
 
 void SetDeviceRenderState(uint32_t state, uint32_t value) {
     if (g_Graphics.device == nullptr || state >= D3D_RENDERSTATE_COUNT) return;
-    if (g_DeviceStateCache.renderStates[state] == value) return;
+    if (g_DeviceStateCache.renderKnown[state] && g_DeviceStateCache.renderStates[state] == value) return;
     g_DeviceStateCache.renderStates[state] = value;
+    g_DeviceStateCache.renderKnown[state] = true;
     g_Graphics.device->SetRenderState(state, value);
 }
 
@@ -243,13 +249,17 @@ void SetStageState(int32_t stage, int32_t state, uint32_t engineValue) {
         value = engineValue == 0 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
     }
     uint32_t& cached = g_DeviceStateCache.samplerStates[stage][samplerStates[state]];
-    if (cached == value) return;
+    bool& known = g_DeviceStateCache.samplerKnown[stage][samplerStates[state]];
+    if (known && cached == value) return;
     cached = value;
+    known = true;
     g_Graphics.device->SetSamplerState(static_cast<uint32_t>(stage), samplerStates[state], value);
 }
 
 void ResetDeviceStates() {
+    // All ones in the values, and no entry known: nothing matches, whatever is sent.
     std::memset(g_DeviceStateCache.renderStates, 0xFF, sizeof(g_DeviceStateCache.renderStates));
+    std::memset(g_DeviceStateCache.renderKnown, 0, sizeof(g_DeviceStateCache.renderKnown));
     static const uint32_t sequence[][2] = {
         {D3DRS_LIGHTING, 1}, {D3DRS_ZENABLE, 1}, {D3DRS_FILLMODE, D3DFILL_SOLID}, {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
         {D3DRS_ZWRITEENABLE, 1}, {D3DRS_ALPHATESTENABLE, 0}, {D3DRS_LASTPIXEL, 1}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
@@ -266,10 +276,11 @@ void InitDeviceState() {
     g_Graphics.frameDepth = 0;
     if (g_GraphicsHooks.profilerStart != nullptr) g_GraphicsHooks.profilerStart();
     Timing_GetMicroseconds();
-    // Nothing is known of the device from here on: values sent before this
-    // point must not be taken as the device's, so no entry may match.
-    std::memset(g_DeviceStateCache.renderStates, 0xFF, sizeof(g_DeviceStateCache.renderStates));
+    // The cache starts empty; values sent before this point are not taken
+    // as the device's, so no entry matches until it is sent again.
+    std::memset(g_DeviceStateCache.renderStates, 0, sizeof(g_DeviceStateCache.renderStates));
     std::memset(g_DeviceStateCache.samplerStates, 0, sizeof(g_DeviceStateCache.samplerStates));
+    DeviceStateCache_Forget(true);
     g_DeviceStateCache.zEnable = g_DeviceStateCache.cull = g_DeviceStateCache.fog = g_DeviceStateCache.lighting = 0;
     if (g_GraphicsHooks.loadDebugFont != nullptr) g_GraphicsHooks.loadDebugFont();
 }

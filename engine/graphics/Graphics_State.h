@@ -51,13 +51,18 @@ public:
 };
 
 // The last value given to the device per render state and sampler state.
+// An entry not known (after a device start or reset) matches no value.
 struct DeviceStateCache {
     uint32_t renderStates[D3D_RENDERSTATE_COUNT];
     uint32_t samplerStates[STAGE_COUNT][D3D_SAMPLERSTATE_COUNT];
+    bool renderKnown[D3D_RENDERSTATE_COUNT];
+    bool samplerKnown[STAGE_COUNT][D3D_SAMPLERSTATE_COUNT];
     // Engine values of slots 1, 8, 13 and 21 last set, for the debug overlay.
     uint32_t zEnable, cull, fog, lighting;
 };
 extern DeviceStateCache g_DeviceStateCache;
+// Forget what the device holds: every render state, and with samplers every sampler state.
+void DeviceStateCache_Forget(bool samplers);
 
 // The device half of the draw state.
 struct DrawState {

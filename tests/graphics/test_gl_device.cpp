@@ -262,6 +262,24 @@ TEST_F(GLDeviceTest, ShaderProgramsTakeTheirUniformsFromRegisters) {
     EXPECT_FALSE(messages.empty());
 }
 
+TEST_F(GLDeviceTest, TableFogOfTwoDDrawingRunsOnDepth) {
+    ASSERT_TRUE(Start(16, 16, 16, 16));
+    ASSERT_TRUE(Graphics::BeginFrame());
+    struct Case {
+        int16_t start, end;
+        int expected; // grey level of a black rectangle in white fog
+    } cases[] = {{0, 2, 255}, {16000, 32000, 0}, {0, 32000, 128}};
+    for (const Case& c : cases) {
+        Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+        Graphics::SetFog(true, 0xFFFFFF, c.start, c.end);
+        DrawRect(0, 0, 16, 16, 0xFF000000u); // drawn at depth 0: 16000 from the eye
+        int grey = static_cast<int>(Graphics::GetScreenPixel(8, 8) & 0xFF);
+        EXPECT_NEAR(grey, c.expected, 2) << c.start << ".." << c.end;
+    }
+    Graphics::SetFog(false, 0, 0, 0);
+    ASSERT_TRUE(Graphics::EndFrame(false));
+}
+
 TEST_F(GLDeviceTest, ResetToAPendingSizeRebuildsTheTargets) {
     ASSERT_TRUE(Start(32, 24, 32, 24));
     g_Graphics.pending = GraphicsSize{48, 40};

@@ -92,7 +92,7 @@ TEST_F(RenderStateTest, SlotsSharingABit) {
 TEST_F(RenderStateTest, MarkAllDirtySendsTheListedSlotsAndEveryStageSlot) {
     ASSERT_TRUE(Init());
     Graphics_FlushBatch();
-    std::memset(&g_DeviceStateCache, 0xFF, sizeof(g_DeviceStateCache.renderStates) + sizeof(g_DeviceStateCache.samplerStates));
+    DeviceStateCache_Forget(true);
     size_t mark = Device()->Calls().size();
     RenderStateCache::MarkAllDirty();
     EXPECT_EQ(RenderStateCache::dirtyMask, 0u);
@@ -225,6 +225,12 @@ TEST_F(RenderStateTest, SettingsSentBeforeTheDeviceStateStartAreSentAgain) {
     EXPECT_EQ(DeviceState(D3DRS_ZWRITEENABLE), 0u);
     Graphics::SetRenderState(RS_SLOT_ALPHABLENDENABLE, 0);
     EXPECT_EQ(DeviceState(D3DRS_ALPHABLENDENABLE), 0u);
+    // All ones is a value like any other: white fog reaches the device.
+    Graphics::SetRenderState(RS_SLOT_FOGCOLOR, 0xFFFFFFFFu);
+    EXPECT_EQ(DeviceState(D3DRS_FOGCOLOR), 0xFFFFFFFFu);
+    Graphics::ResetDeviceStates();
+    Graphics::SetRenderState(RS_SLOT_STENCILMASK, 0xFFFFFFFFu);
+    EXPECT_EQ(Device()->Texts(Device()->Calls().size() - 1), std::vector<std::string>{"SetRenderState(58, 4294967295)"});
 }
 
 TEST_F(RenderStateTest, ManualClearRestoresEveryStateMatrixAndShader) {

@@ -1105,6 +1105,13 @@ private:
         *y = h > 0 ? -(1.0f - 1.0f / 64.0f) / h : 0.0f;
     }
 
+    static void FlipEyeZ(D3DMATRIX* modelView, D3DMATRIX* projection) {
+        for (int i = 0; i < 4; ++i) {
+            if (modelView != nullptr) modelView->m[i][2] = -modelView->m[i][2];
+            if (projection != nullptr) projection->m[2][i] = -projection->m[2][i];
+        }
+    }
+
     void ApplyTransforms(bool pretransformed) {
         if (!m_dirtyTransforms && pretransformed == m_lastPretransformed) return;
         m_dirtyTransforms = false;
@@ -1127,6 +1134,9 @@ private:
             projection = m_state.projection;
         }
         projection = HalfPixel(projection);
+        // Eye space turned to look down -z, as GL's fog and lighting expect;
+        // the projection turns it back, so clip space is unchanged.
+        FlipEyeZ(&modelView, &projection);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(&projection.m[0][0]);
         glMatrixMode(GL_MODELVIEW);
@@ -1226,7 +1236,9 @@ private:
         glEnable(GL_LIGHTING);
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-        glLoadMatrixf(&m_state.view.m[0][0]); // lights are given in world space
+        D3DMATRIX view = m_state.view; // lights are given in world space
+        FlipEyeZ(&view, nullptr);
+        glLoadMatrixf(&view.m[0][0]);
         for (uint32_t i = 0; i < D3D9_MAX_LIGHTS; ++i) {
             GLenum id = GL_LIGHT0 + i;
             if (!m_state.lightEnabled[i]) {
