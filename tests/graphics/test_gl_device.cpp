@@ -280,6 +280,37 @@ TEST_F(GLDeviceTest, TableFogOfTwoDDrawingRunsOnDepth) {
     ASSERT_TRUE(Graphics::EndFrame(false));
 }
 
+TEST_F(GLDeviceTest, DirectionalLightOnTheMaterial) {
+    ASSERT_TRUE(Start(16, 16, 16, 16));
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f}; // away from the eye, into the room
+    D3DMATERIAL9 material{};
+    material.Diffuse = D3DCOLORVALUE{0.5f, 0.25f, 1.0f, 1.0f};
+    g_Graphics.device->SetLight(0, &light);
+    g_Graphics.device->LightEnable(0, 1);
+    g_Graphics.device->SetMaterial(&material);
+    Graphics::SetLighting(true);
+    Graphics::SetBlendModeExt(D3DBLEND_ONE, D3DBLEND_ZERO);
+    Graphics_FlushBatch();
+    struct Vertex {
+        float x, y, z, nx, ny, nz;
+    };
+    const Vertex quad[4] = {{0, 0, 0, 0, 0, -1}, {16, 0, 0, 0, 0, -1}, {16, 16, 0, 0, 0, -1}, {0, 16, 0, 0, 0, -1}};
+    Graphics::SetTexture(0, nullptr);
+    g_Graphics.device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    g_Graphics.device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    uint32_t pixel = Graphics::GetScreenPixel(8, 8); // engine order: red low
+    EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 128, 1);
+    EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 64, 1);
+    EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 255, 1);
+    Graphics::SetLighting(false);
+    ASSERT_TRUE(Graphics::EndFrame(false));
+}
+
 TEST_F(GLDeviceTest, ResetToAPendingSizeRebuildsTheTargets) {
     ASSERT_TRUE(Start(32, 24, 32, 24));
     g_Graphics.pending = GraphicsSize{48, 40};
