@@ -1452,8 +1452,12 @@ private:
     }
 
     HRESULT Draw(uint32_t type, const uint8_t* base, uint32_t stride, uint32_t first, uint32_t count, const uint16_t* indices) {
-        D3D9VertexLayout layout = m_declaration != nullptr ? static_cast<CMemoryVertexDeclaration*>(m_declaration)->Layout()
-                                                           : D3D9_LayoutFromFVF(m_state.fvf);
+        if (m_declaration == nullptr && (m_fvfLayout.stride == 0 || m_fvfLayoutCode != m_state.fvf)) {
+            m_fvfLayout = D3D9_LayoutFromFVF(m_state.fvf);
+            m_fvfLayoutCode = m_state.fvf;
+        }
+        const D3D9VertexLayout& layout =
+            m_declaration != nullptr ? static_cast<CMemoryVertexDeclaration*>(m_declaration)->Layout() : m_fvfLayout;
         if (layout.elements.empty()) return D3DERR_INVALIDCALL;
         Use();
         auto* program = static_cast<CGLProgram*>(m_program);
@@ -1592,6 +1596,8 @@ private:
          m_dirtyTargets = true;
     uint32_t m_dirtySamplers = 0xFFFFu;
     bool m_lastPretransformed = false, m_lastLit = false, m_lastProgramStages = false;
+    D3D9VertexLayout m_fvfLayout; // of m_fvfLayoutCode
+    uint32_t m_fvfLayoutCode = 0;
 };
 
 std::string InfoLog(GLuint object, bool program) {
