@@ -5,13 +5,22 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
+#include "run/Run_State.h"
 
 CurrentEvent g_CurrentEvent;
 
 namespace {
 
-int32_t NoRoomRequest() { return -1; }
-EventRoomRequestSource s_roomRequest = NoRoomRequest;
+int32_t RunStateRoomRequest() { return g_RunState.roomRequest; }
+EventRoomRequestSource s_roomRequest = RunStateRoomRequest;
+
+// The run state's copy is what event_type, event_number and event_object read.
+void Publish() {
+    g_RunState.eventType = g_CurrentEvent.type;
+    g_RunState.eventNumber = g_CurrentEvent.number;
+    g_RunState.eventObject = g_CurrentEvent.object;
+    g_RunState.eventDepth = g_CurrentEvent.depth;
+}
 
 GameObject* ParentOf(const GameObject* obj) {
     return obj->m_parent >= 0 ? Object_GetByIndex(obj->m_parent) : nullptr;
@@ -53,7 +62,7 @@ void CompilePlace(int32_t objectIndex, int32_t eventType, int32_t eventNumber) {
 
 EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source) {
     EventRoomRequestSource old = s_roomRequest;
-    s_roomRequest = source != nullptr ? source : NoRoomRequest;
+    s_roomRequest = source != nullptr ? source : RunStateRoomRequest;
     return old;
 }
 
@@ -92,6 +101,7 @@ int32_t PerformEvent(Instance* self, Instance* other, int32_t objectIndex, int32
     g_CurrentEvent.type = type;
     g_CurrentEvent.number = subType;
     g_CurrentEvent.object = defining;
+    Publish();
 
     bool ok = event->Execute(self, other);
 
@@ -99,6 +109,7 @@ int32_t PerformEvent(Instance* self, Instance* other, int32_t objectIndex, int32
     g_CurrentEvent.number = saved.number;
     g_CurrentEvent.object = saved.object;
     --g_CurrentEvent.depth;
+    Publish();
     return ok ? 1 : 0;
 }
 

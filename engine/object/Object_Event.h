@@ -41,8 +41,8 @@ constexpr int32_t EVENT_NESTING_LIMIT = 32;
 inline constexpr const char EVENT_RECURSION_MESSAGE[] =
     "PerformEvent recursion depth failure - check for infinite loops, check objects for parenting";
 
-// The event being run: event_type, event_number, event_object and the error
-// reports read it.
+// The event being run, for the error reports; the dispatcher copies it into
+// the run state, where event_type, event_number and event_object read it.
 struct CurrentEvent {
     int32_t type = 0;
     int32_t number = 0;
@@ -51,8 +51,8 @@ struct CurrentEvent {
 };
 extern CurrentEvent g_CurrentEvent;
 
-// The room request, as the run state holds it: -1 while no room change is
-// pending. Until the run state installs its reader every request reads -1.
+// The room request: -1 while no room change is pending. The run state's by
+// default; null puts that back.
 using EventRoomRequestSource = int32_t (*)();
 EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source);
 int32_t Event_RoomRequest();

@@ -8,6 +8,7 @@
 #include "object/Object_Lists.h"
 #include "object/Object_Main.h"
 #include "room/Room_Class.h"
+#include "run/Run_State.h"
 #include "sprite/Sprite_Main.h"
 
 RunEventHooks g_RunEventHooks = {};
@@ -239,7 +240,7 @@ void Run_MouseEvents() {
 }
 
 void Run_OutsideEvents() {
-    const Room* room = g_RunEventHooks.currentRoom != nullptr ? g_RunEventHooks.currentRoom() : nullptr;
+    const Room* room = g_RunEventHooks.currentRoom != nullptr ? g_RunEventHooks.currentRoom() : g_RunState.currentRoom;
     if (room == nullptr) return;
     Area area{0, 0, double(room->width), double(room->height)};
 

@@ -29,7 +29,7 @@ struct RunAsyncHooks {
 // What the phases need from modules built elsewhere; a null hook means the
 // thing is not there (no room, no window, no joystick, no path).
 struct RunEventHooks {
-    Room* (*currentRoom)();
+    Room* (*currentRoom)(); // null: the run state's current room
     bool (*windowVisible)();
     // Device 0's mouse position in room coordinates.
     void (*mouseRoomPosition)(float* x, float* y);

@@ -30,6 +30,9 @@ TEST_F(EventTest, TheCurrentEventIsSetForTheHandlerAndRestoredAfter) {
     On(obj, EVENT_OTHER, 12, [&](Instance*, Instance*) {
         during = g_CurrentEvent;
         g_ErrorHooks.getPlace(&inner);
+        EXPECT_EQ(g_RunState.eventType, EVENT_OTHER);
+        EXPECT_EQ(g_RunState.eventNumber, 12);
+        EXPECT_EQ(g_RunState.eventObject, obj->m_index);
     });
     Instance* inst = Add(obj);
     g_CurrentEvent.type = EVENT_STEP;
@@ -47,6 +50,7 @@ TEST_F(EventTest, TheCurrentEventIsSetForTheHandlerAndRestoredAfter) {
     EXPECT_EQ(g_CurrentEvent.number, 2);
     EXPECT_EQ(g_CurrentEvent.object, 77);
     EXPECT_EQ(g_CurrentEvent.depth, 0);
+    EXPECT_EQ(g_RunState.eventObject, 77);
 }
 
 TEST_F(EventTest, TheThirtyThirdNestedEventIsAFatalError) {
@@ -89,6 +93,12 @@ TEST_F(EventTest, APendingRoomChangeStopsEverythingButPersistentCreates) {
     log.clear();
     PerformEventAll(EVENT_STEP, STEP_NORMAL);
     EXPECT_EQ(log.size(), 2u);
+
+    Event_SetRoomRequestSource(nullptr); // the run state's request again
+    g_RunState.roomRequest = ROOM_REQUEST_RESTART;
+    log.clear();
+    Run_StepEvents(STEP_NORMAL);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(EventTest, PerformEventAllWalksTheActiveListSkippingDeletedAndDeactivated) {

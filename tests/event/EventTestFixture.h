@@ -24,6 +24,7 @@
 #include "object/Object_Main.h"
 #include "room/Room_Class.h"
 #include "run/Run_Events.h"
+#include "run/Run_State.h"
 #include "sprite/SpriteTestSupport.h"
 
 using Handler = std::function<void(Instance* self, Instance* other)>;
@@ -51,6 +52,7 @@ protected:
         OutputConsole = errors.get();
         g_ShowErrors = 0;
         g_ErrorAbort = 0;
+        g_RunState.roomRequest = ROOM_REQUEST_NONE;
         std::memset(&g_InputState, 0, sizeof g_InputState);
         g_RunEventHooks.currentRoom = [] { return s_fixture->room; };
     }
