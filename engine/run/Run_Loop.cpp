@@ -1,0 +1,300 @@
+#include "run/Run_Loop.h"
+
+#include <cmath>
+
+#include "base/Common.h"
+#include "base/MemoryManager.h"
+#include "code/Code_Error.h"
+#include "io/IO_Main.h"
+#include "io/IO_Window.h"
+#include "object/Object_Event.h"
+#include "object/Object_Instance.h"
+#include "room/Room_Class.h"
+#include "run/Run_Loop_Phases.h"
+#include "run/Run_Room.h"
+#include "run/Run_State.h"
+#include "runner/Kestrelon.h"
+#include "runner/Runner_Form.h"
+
+RunLoopHooks g_RunLoopHooks = {};
+RunFrameClock g_RunFrameClock = {};
+
+namespace {
+
+bool s_gameStarted = false;
+
+template <typename... A>
+void Call(void (*hook)(A...), A... args) {
+    if (hook != nullptr) hook(args...);
+}
+
+Room* CurrentRoom() { return g_RunState.currentRoom; }
+
+void PumpMessages() { Call(g_RunLoopHooks.processMessages); }
+
+void StopRunning() {
+    g_RunState.running = false;
+    Runner_SetRunning(false);
+}
+
+// After a phase: true when the step must end because a room change is pending.
+bool PhaseEnds() {
+    Run_AfterEventPhase();
+    return g_RunState.roomRequest != ROOM_REQUEST_NONE;
+}
+
+struct AnimationNotes {
+    bool anyTimeline = false;
+    bool anyPath = false;
+};
+
+AnimationNotes Animate(Room* room) {
+    AnimationNotes notes;
+    for (Instance* inst = room->active.head; inst != nullptr;) {
+        Instance* next = inst->next;
+        if (inst->IsLive()) {
+            inst->xprevious = inst->x;
+            inst->yprevious = inst->y;
+            inst->path_positionprevious = inst->path_position;
+            inst->image_index = inst->image_index + inst->image_speed;
+            float n = static_cast<float>(inst->GetImageNumber());
+            if (std::trunc(inst->image_index) >= n) {
+                inst->image_index -= n;
+                PerformInstanceEvent(inst, inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+            } else if (inst->image_index < 0) {
+                inst->image_index += n;
+                PerformInstanceEvent(inst, inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+            }
+            if (inst->timeline_running) notes.anyTimeline = true;
+            if (inst->path_index >= 0) notes.anyPath = true;
+        }
+        inst = next;
+    }
+    return notes;
+}
+
+// Acts on the request left by the step; false when the loop must stop.
+bool ActOnRequest(bool reseedOnRestart) {
+    int32_t request = g_RunState.roomRequest;
+    switch (request) {
+    case ROOM_REQUEST_NONE: return true;
+    case ROOM_REQUEST_ABORT:
+    case ROOM_REQUEST_END: StopRunning(); return false;
+    case ROOM_REQUEST_LOAD: Run_LoadRequestedGame(); return true;
+    case ROOM_REQUEST_RESTART:
+        EndGame();
+        StartGame();
+        if (reseedOnRestart) CLibRand_Seed(2101988);
+        return true;
+    default:
+        Room_End(false);
+        Room_Start(request, false);
+        return true;
+    }
+}
+
+int32_t RoomSpeed() {
+    Room* room = CurrentRoom();
+    if (room == nullptr) return RUN_DEFAULT_SPEED;
+    if (room->speed < 1) room->speed = 1;
+    return room->speed;
+}
+
+void Frame() { Run_Tick(); }
+
+void GameStart() {
+    // A later start (the debugger's run command) only resumes.
+    if (!s_gameStarted) {
+        s_gameStarted = true;
+        StartGame();
+    }
+    g_RunState.running = true;
+    g_RunState.paused = false;
+    Run_EnterMainLoop();
+}
+
+void GameEndAtShutdown() {
+    EndGame();
+    Run_FreeCarried();
+}
+
+} // namespace
+
+void Run_EnterMainLoop() {
+    Timing_Init();
+    int64_t now = Timing_GetMicroseconds();
+    g_RunFrameClock.deadline = now;
+    g_RunFrameClock.secondStart = now;
+    g_RunFrameClock.frames = 0;
+    g_RunState.fps = 0;
+    PumpMessages();
+    g_RunFrameClock.stepStart = Timing_GetMicroseconds();
+}
+
+int32_t Run_Tick() {
+    MemoryManager::Tick();
+    RunFrameClock& clock = g_RunFrameClock;
+    int64_t now = Timing_GetMicroseconds();
+    if (clock.deadline > now) clock.deadline = now;
+    int32_t speed = RoomSpeed();
+    double wait = 1000000.0 / speed - static_cast<double>(now - clock.deadline);
+    if (wait < 0) wait = 0;
+    if (wait > static_cast<double>(RUN_MAX_WAIT)) wait = static_cast<double>(RUN_MAX_WAIT);
+    int64_t waitUs = Run_Paced() ? static_cast<int64_t>(wait) : 0;
+    Timing_Sleep(waitUs);
+
+    clock.deadline = now + waitUs;
+    if (clock.secondStart > clock.deadline) clock.secondStart = clock.deadline;
+    if (clock.deadline / 1000000 > clock.secondStart / 1000000) {
+        g_RunState.fps = static_cast<int32_t>(clock.frames);
+        clock.frames = 0;
+        clock.secondStart = clock.deadline;
+    }
+    ++clock.frames;
+    Call(g_RunLoopHooks.soundTick);
+
+    // Without a room (the game start stopped early) the loop only paces.
+    if (!g_RunState.paused && CurrentRoom() != nullptr) {
+        if (g_RunLoopHooks.displayChangePending != nullptr && g_RunLoopHooks.displayChangePending())
+            Call(g_RunLoopHooks.resetDisplay);
+        Call(g_RunLoopHooks.beginFrame);
+        Run_Frame();
+        Call(g_RunLoopHooks.drawVirtualKeys);
+        if (g_RunLoopHooks.endFrame != nullptr)
+            g_RunLoopHooks.endFrame(g_RunState.roomRequest < 0 && g_RunState.drawEnabled);
+        if (!ActOnRequest(false)) return RUN_DEFAULT_SPEED;
+    }
+    Call(g_RunLoopHooks.debugPoll);
+    return RoomSpeed();
+}
+
+void Run_Frame() {
+    int64_t now = Timing_GetMicroseconds();
+    g_RunState.deltaTime = now - g_RunFrameClock.stepStart;
+    g_RunFrameClock.stepStart = now;
+    Call(g_RunLoopHooks.applyQueuedSave);
+    IO_Update();
+    Call(g_RunLoopHooks.serviceTick);
+    if (g_RunLoopHooks.frozen != nullptr && g_RunLoopHooks.frozen()) return;
+    Room* room = CurrentRoom();
+    if (room == nullptr) return;
+
+    AnimationNotes notes = Animate(room);
+    RunPhase_BeginStep();
+    if (PhaseEnds()) return;
+    Call(g_RunLoopHooks.networkPoll);
+    Call(g_RunLoopHooks.steamTick);
+    if (PhaseEnds()) return;
+    if (notes.anyTimeline) Call(g_RunLoopHooks.timelinePhase);
+    if (PhaseEnds()) return;
+    RunPhase_Alarms();
+    if (PhaseEnds()) return;
+    RunPhase_Keyboard();
+    if (PhaseEnds()) return;
+    RunPhase_Joystick();
+    if (PhaseEnds()) return;
+    RunPhase_Mouse();
+    if (PhaseEnds()) return;
+    RunPhase_Step();
+    if (PhaseEnds()) return;
+    bool physics = Run_UpdateMotion(notes.anyPath);
+    if (PhaseEnds()) return;
+    RunPhase_Outside();
+    if (PhaseEnds()) return;
+    RunPhase_Async();
+    if (PhaseEnds()) return;
+    if (!physics) RunPhase_Collision();
+    if (PhaseEnds()) return;
+    RunPhase_EndStep();
+    if (PhaseEnds()) return;
+    Call(g_RunLoopHooks.particleUpdate);
+
+    // The room may have changed hands inside a phase only through a request,
+    // which ended the step above, so it is still the one we started with.
+    room->RemoveDeleted();
+    if (g_RunState.drawEnabled) {
+        Call(g_RunLoopHooks.drawScreen);
+        Run_AfterEventPhase();
+    }
+    room->ScrollBackgrounds();
+    Run_AfterEventPhase();
+    ++g_RunState.stepCounter;
+    if (g_RunnerOptions.debugMode) Call(g_RunLoopHooks.debugFormUpdate);
+}
+
+void Run_AfterEventPhase() { Instance_AfterEventPhase(CurrentRoom()); }
+
+void Run_ResetPendingLists() {
+    if (g_ObjectChangeQueue != nullptr) g_ObjectChangeQueue->Clear();
+    if (g_DepthChangeQueue != nullptr) g_DepthChangeQueue->Clear();
+    if (g_ActivationQueue != nullptr) g_ActivationQueue->Clear();
+}
+
+bool Run_UpdateMotion(bool anyPath) {
+    Room* room = CurrentRoom();
+    if (room == nullptr) return false;
+    if (room->physicsWorld != nullptr && g_RunLoopHooks.physicsStep != nullptr)
+        return g_RunLoopHooks.physicsStep(room, anyPath);
+    uint64_t stamp = g_InstancePhaseStamp++;
+    for (Instance* inst = room->active.head; inst != nullptr;) {
+        Instance* next = inst->next;
+        Call(g_RunLoopHooks.frictionGravity, inst);
+        if (g_RunLoopHooks.advancePath != nullptr && g_RunLoopHooks.advancePath(inst) &&
+            inst->creation_stamp <= stamp)
+            PerformInstanceEvent(inst, inst, EVENT_OTHER, EVENT_OTHER_PATH_END);
+        double nx = static_cast<double>(inst->x) + static_cast<double>(inst->hspeed);
+        double ny = static_cast<double>(inst->y) + static_cast<double>(inst->vspeed);
+        inst->SetPosition(static_cast<float>(nx), static_cast<float>(ny));
+        inst = next;
+    }
+    return false;
+}
+
+void Run_LoadRequestedGame() {
+    g_RunState.roomRequest = ROOM_REQUEST_NONE;
+    IO_Clear();
+    Call(g_RunLoopHooks.queueSavedGame);
+}
+
+void Run_Pause() { g_RunState.paused = true; }
+
+void Run_DebugStep() {
+    if (g_RunState.running && g_RunState.paused) Run_SingleFrame();
+}
+
+void Run_Stop() {
+    g_RunState.running = false;
+    g_RunState.paused = false;
+    if (!g_RunnerOptions.debugMode) {
+        EndGame();
+        Runner_SetRunning(false);
+    }
+}
+
+void Run_SingleFrame() {
+    PumpMessages();
+    Run_Frame();
+    if (g_RunState.roomRequest == ROOM_REQUEST_NONE && g_RunState.drawEnabled) {
+        if (g_RunLoopHooks.endFrame != nullptr) g_RunLoopHooks.endFrame(true);
+        Call(g_RunLoopHooks.beginFrame);
+    }
+    if (ActOnRequest(true)) PumpMessages();
+}
+
+void Run_Loop_Install() {
+    Run_SetFrameHook(Frame);
+    g_KestrelonHooks.startGame = GameStart;
+    g_KestrelonHooks.endGame = GameEndAtShutdown;
+    g_KestrelonHooks.gameEnded = Run_GameEnded;
+    if (g_RunLoopHooks.processMessages == nullptr) g_RunLoopHooks.processMessages = ProcessMessages;
+    Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
+    g_ErrorHooks.setRoomRequest = [](int32_t request) { g_RunState.roomRequest = request; };
+    RunPhase_InstallRoomSource();
+}
+
+void Run_Loop_Reset() {
+    g_RunLoopHooks = {};
+    g_RunFrameClock = {};
+    s_gameStarted = false;
+    Run_ResetPendingLists();
+}
