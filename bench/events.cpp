@@ -88,14 +88,15 @@ void BM_AlarmPhase(benchmark::State& state) {
     int32_t n = 0;
     for (Instance* i = e.room.active.head; i != nullptr; i = i->next, ++n)
         for (int32_t a = 0; a < INSTANCE_ALARM_COUNT; ++a) i->SetAlarm(a, 1 + (n + a) % 30);
-    for (auto _ : state) {
-        Run_AlarmEvents();
-        state.PauseTiming();
-        for (Instance* i = e.room.active.head; i != nullptr; i = i->next)
-            for (int32_t a = 0; a < INSTANCE_ALARM_COUNT; ++a)
-                if (i->alarm[a] < 0) i->alarm[a] = 30;
-        state.ResumeTiming();
-    }
+    // Each alarm sets itself again, so every step has the same share firing.
+    g_CodeExecutor.executeChecked = [](Instance* self, Instance*, CCode*, Value*) {
+        ++s_runs;
+        self->alarm[g_CurrentEvent.number] = 30;
+        return true;
+    };
+    s_runs = 0;
+    for (auto _ : state) Run_AlarmEvents();
+    state.counters["events/step"] = double(s_runs) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kInstances * INSTANCE_ALARM_COUNT);
 }
 BENCHMARK(BM_AlarmPhase)->Unit(benchmark::kMicrosecond);
