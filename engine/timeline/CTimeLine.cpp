@@ -1,5 +1,6 @@
 #include "timeline/CTimeLine.h"
 
+#include "code/CCode.h"
 #include "code/CEvent.h"
 #include "code/Code_ActionList.h"
 #include "object/Object_Event.h"
@@ -39,7 +40,19 @@ bool CTimeLine::Compile() {
     return true;
 }
 
+namespace {
+// An event leaves its code to its owner.
+void DeleteEvent(CEvent* event) {
+    if (event != nullptr) delete event->m_code;
+    delete event;
+}
+} // namespace
+
 void CTimeLine::Clear() {
+    for (int32_t i = 0; i < m_events.GetLength(); ++i) {
+        DeleteEvent(m_events[i]);
+        m_events[i] = nullptr;
+    }
     m_events.SetLength(0);
     m_times.SetLength(0);
 }
@@ -50,7 +63,7 @@ void CTimeLine::DeleteMoment(int32_t t) {
     int32_t i = FirstAtOrAfter(t);
     if (i >= n) i = n - 1;
     if (m_times[i] != t) return;
-    delete m_events[i];
+    DeleteEvent(m_events[i]);
     for (int32_t k = i; k + 1 < n; ++k) {
         m_events[k] = m_events[k + 1];
         m_times[k] = m_times[k + 1];

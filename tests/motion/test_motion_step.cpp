@@ -1,0 +1,180 @@
+#include <cmath>
+
+#include "MotionTestSupport.h"
+#include "motion/Motion_Instance.h"
+#include "motion/Motion_Step.h"
+
+namespace {
+
+using MotionStepTest = MotionTest;
+
+TEST_F(MotionStepTest, FrictionLandsOnSinglePrecisionSteps) {
+    Instance* inst = MakeInstance();
+    Instance_SetSpeed(inst, 5.0f);
+    inst->friction = 0.3f;
+    float expected = 5.0f;
+    for (int step = 0; step < 16; ++step) {
+        expected = expected - 0.3f;
+        Instance_ApplyFrictionGravity(inst);
+        ASSERT_EQ(inst->speed, expected) << "step " << step;
+        // hspeed comes through the cosine and snaps to a whole number when close.
+        ASSERT_EQ(inst->hspeed, static_cast<float>(Motion_Snap(expected)));
+    }
+    Instance_ApplyFrictionGravity(inst); // 0.2 would turn negative: stops
+    EXPECT_EQ(inst->speed, 0.0f);
+    Instance_ApplyFrictionGravity(inst);
+    EXPECT_EQ(inst->speed, 0.0f);
+
+    Instance_SetSpeed(inst, 0.5f);
+    inst->friction = 1;
+    Instance_ApplyFrictionGravity(inst);
+    EXPECT_EQ(inst->speed, 0.0f);
+    EXPECT_EQ(inst->hspeed, 0.0f);
+
+    Instance_SetDirection(inst, 180);
+    Instance_SetSpeed(inst, -2.0f); // a negative speed moves towards zero too
+    inst->friction = 0.5f;
+    Instance_ApplyFrictionGravity(inst);
+    EXPECT_EQ(inst->speed, -1.5f);
+}
+
+TEST_F(MotionStepTest, GravityAccumulatesDownwards) {
+    Instance* inst = MakeInstance();
+    inst->gravity = 0.5f;
+    inst->gravity_direction = 270;
+    for (int step = 1; step <= 10; ++step) {
+        Instance_ApplyFrictionGravity(inst);
+        ASSERT_EQ(inst->vspeed, 0.5f * float(step));
+        ASSERT_LT(std::fabs(inst->hspeed), 1e-6f);
+        ASSERT_EQ(inst->direction, 270.0f);
+        ASSERT_EQ(inst->speed, 0.5f * float(step));
+    }
+    Instance_AddMotion(inst, 0, 3); // a push to the right on top
+    EXPECT_FLOAT_EQ(inst->hspeed, 3.0f); // plus the cosine's residue of the gravity steps
+    EXPECT_LT(inst->direction, 360.0f);
+    EXPECT_GT(inst->direction, 270.0f);
+}
+
+class PathFollowTest : public MotionTest {
+protected:
+    void SetUp() override {
+        MotionTest::SetUp();
+        ASSERT_TRUE(LoadPaths({MakeFormPath("line", {{0, 0, 100}, {100, 0, 100}})}));
+    }
+    // Steps until the path reports an end (at most limit steps); the steps taken.
+    int StepsToEnd(Instance* inst, int limit = 10) {
+        for (int i = 1; i <= limit; ++i)
+            if (Instance_StepPath(inst)) return i;
+        return -1;
+    }
+};
+
+TEST_F(PathFollowTest, FollowsRelativeToTheStartAndReadsNoSpeed) {
+    Instance* inst = MakeInstance(10, 10);
+    Instance_StartPath(inst, 0, 25, 1, 0, true, PATH_END_STOP);
+    EXPECT_FALSE(Instance_StepPath(inst));
+    EXPECT_EQ(inst->path_position, 0.25f);
+    EXPECT_EQ(inst->x, 35.0f);
+    EXPECT_EQ(inst->y, 10.0f);
+    EXPECT_EQ(inst->speed, 0.0f);
+    EXPECT_EQ(inst->hspeed, 0.0f);
+    EXPECT_EQ(inst->vspeed, 0.0f);
+    EXPECT_EQ(inst->direction, 0.0f);
+}
+
+struct EndCase {
+    const char* label;
+    int32_t action;
+    float position;    // right after the end
+    int32_t pathIndex; // right after the end
+    float speed;
+    float x;           // right after the end, then one step later
+    float xNext;
+};
+
+TEST_F(PathFollowTest, EachEndAction) {
+    const EndCase cases[] = {
+        {"stop", PATH_END_STOP, 1, -1, 25, 110, 110},
+        {"restart", PATH_END_RESTART, 0, 0, 25, 10, 35},
+        {"continue", PATH_END_CONTINUE, 0, 0, 25, 110, 135},
+        {"reverse", PATH_END_REVERSE, 1, 0, -25, 110, 85},
+        {"unknown", 9, 1, -1, 25, 110, 110},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Instance* inst = MakeInstance(10, 10);
+        Instance_StartPath(inst, 0, 25, 1, 0, true, c.action);
+        ASSERT_EQ(StepsToEnd(inst), 4);
+        EXPECT_EQ(inst->path_position, c.position);
+        EXPECT_EQ(inst->path_index, c.pathIndex);
+        EXPECT_EQ(inst->path_speed, c.speed);
+        EXPECT_EQ(inst->x, c.x);
+        Instance_StepPath(inst);
+        EXPECT_EQ(inst->x, c.xNext);
+        EXPECT_EQ(inst->y, 10.0f);
+    }
+}
+
+TEST_F(PathFollowTest, ReverseReflectsPastEitherEnd) {
+    Instance* inst = MakeInstance();
+    Instance_StartPath(inst, 0, 40, 1, 0, true, PATH_END_REVERSE);
+    ASSERT_EQ(StepsToEnd(inst), 3); // 0.4, 0.8, 1.2
+    EXPECT_FLOAT_EQ(inst->path_position, 0.8f);
+    EXPECT_EQ(inst->path_speed, -40.0f);
+    ASSERT_EQ(StepsToEnd(inst), 2); // 0.4, then 0.0 reflects to 0
+    EXPECT_GE(inst->path_position, 0.0f);
+    EXPECT_EQ(inst->path_speed, 40.0f);
+}
+
+TEST_F(PathFollowTest, StartingRules) {
+    Instance* inst = MakeInstance(5, 5);
+    Instance_StartPath(inst, 3, 10, 1, 0, true, 0); // no such path
+    EXPECT_EQ(inst->path_index, -1);
+    Instance_StartPath(inst, 0, 10, -1, 0, true, 0);
+    EXPECT_EQ(inst->path_index, -1);
+    EXPECT_FALSE(Instance_StepPath(inst));
+
+    // Speed 0 reaches the end at once but never reports it.
+    Instance_StartPath(inst, 0, 0, 1, 0, true, PATH_END_STOP);
+    EXPECT_EQ(StepsToEnd(inst), -1);
+    EXPECT_EQ(inst->path_index, 0);
+
+    // Absolute with a negative speed: placed on the last point, then offset
+    // by (last - first) from there.
+    Instance_StartPath(inst, 0, -25, 1, 0, false, PATH_END_STOP);
+    EXPECT_EQ(inst->x, 100.0f);
+    EXPECT_EQ(inst->y, 0.0f);
+    EXPECT_EQ(inst->path_position, 1.0f);
+    Instance_StepPath(inst);
+    EXPECT_EQ(inst->path_position, 0.75f);
+    EXPECT_EQ(inst->x, 175.0f);
+    EXPECT_EQ(StepsToEnd(inst), 3);
+    EXPECT_EQ(inst->path_position, 1.0f); // stop puts 1 at either end
+    EXPECT_EQ(inst->path_index, -1);
+
+    Instance_StartPath(inst, -1, 10, 1, 0, true, 0);
+    EXPECT_EQ(inst->path_index, -1);
+}
+
+TEST_F(PathFollowTest, OrientationAndScale) {
+    Instance* inst = MakeInstance();
+    Instance_StartPath(inst, 0, 50, 2, 90, true, PATH_END_STOP);
+    Instance_StepPath(inst);
+    // A scale of 2 halves the fraction per step: 0.25 of the path, doubled
+    // and turned to point up.
+    EXPECT_EQ(inst->path_position, 0.25f);
+    EXPECT_NEAR(inst->x, 0.0, 1e-4);
+    EXPECT_NEAR(inst->y, -50.0, 1e-4);
+    EXPECT_EQ(inst->direction, 90.0f);
+}
+
+TEST_F(PathFollowTest, ZeroScaleWithoutSpeedKeepsANumber) {
+    Instance* inst = MakeInstance(3, 4);
+    Instance_StartPath(inst, 0, 0, 0, 0, true, PATH_END_RESTART);
+    Instance_StepPath(inst);
+    EXPECT_FALSE(std::isnan(inst->path_position));
+    EXPECT_FALSE(std::isnan(inst->x));
+    EXPECT_EQ(inst->x, 3.0f);
+}
+
+} // namespace
