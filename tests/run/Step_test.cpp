@@ -1,0 +1,226 @@
+// One game step: its phases in order, the cut after a room request, the
+// animation pass and the motion phase.
+#include "RunTestFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+class StepTest : public RunTest {
+public:
+    void SetUp() override {
+        RunTest::SetUp();
+        g_RunLoopHooks.soundTick = [] { s_fixture->log.push_back("sound"); };
+        g_RunLoopHooks.beginFrame = [] { s_fixture->log.push_back("beginFrame"); };
+        g_RunLoopHooks.endFrame = [](bool present) {
+            s_fixture->log.push_back(present ? "present" : "endFrame");
+        };
+        g_RunLoopHooks.applyQueuedSave = [] { s_fixture->log.push_back("save"); };
+        g_RunLoopHooks.serviceTick = [] { s_fixture->log.push_back("service"); };
+        g_RunLoopHooks.networkPoll = [] { s_fixture->log.push_back("network"); };
+        g_RunLoopHooks.steamTick = [] { s_fixture->log.push_back("steam"); };
+        g_RunLoopHooks.timelinePhase = [] { s_fixture->log.push_back("timeline"); };
+        g_RunLoopHooks.frictionGravity = [](Instance* i) {
+            s_fixture->log.push_back("motion:" + std::to_string(i->id));
+        };
+        g_RunLoopHooks.particleUpdate = [] { s_fixture->log.push_back("particles"); };
+        g_RunLoopHooks.drawScreen = [] { s_fixture->log.push_back("draw"); };
+        g_RunLoopHooks.drawVirtualKeys = [] { s_fixture->log.push_back("virtualKeys"); };
+        g_RunLoopHooks.debugPoll = [] { s_fixture->log.push_back("debugPoll"); };
+        g_RunEventHooks.async.beforeDelivery = [] { s_fixture->log.push_back("async"); };
+    }
+    int32_t request = 0;
+};
+
+TEST_F(StepTest, OneIterationRunsThePhasesInTheirOrder) {
+    GameObject* obj = MakeObject();
+    On(obj, EVENT_STEP, STEP_BEGIN, Log("begin"));
+    On(obj, EVENT_ALARM, 0, Log("alarm"));
+    On(obj, EVENT_KEYBOARD, 0, Log("nokey"));
+    On(obj, EVENT_STEP, STEP_NORMAL, Log("step"));
+    On(obj, EVENT_OTHER, 0, Log("outside"));
+    On(obj, EVENT_STEP, STEP_END, Log("end"));
+    On(obj, EVENT_OTHER, EVENT_OTHER_ANIMATION_END, Log("animation"));
+    On(obj, EVENT_OTHER, EVENT_OTHER_ROOM_START, Log("roomStart"));
+    int32_t room = MakeRoom();
+    int32_t id = Place(room, obj, -100, -100);
+
+    StartGame();
+    Run_EnterMainLoop();
+    Instance* inst = Instance_FindById(id);
+    ASSERT_NE(inst, nullptr);
+    inst->alarm[0] = 1;
+    inst->timeline_running = 1;
+    log.clear();
+    Run_Tick();
+    std::string s = std::to_string(id);
+    EXPECT_EQ(log, (std::vector<std::string>{"sound", "beginFrame", "save", "service", "animation:" + s,
+                                             "begin:" + s, "network", "steam", "timeline", "alarm:" + s,
+                                             "nokey:" + s, "step:" + s, "motion:" + s, "outside:" + s, "async",
+                                             "end:" + s, "particles", "draw", "virtualKeys", "present",
+                                             "debugPoll"}));
+    EXPECT_EQ(g_RunState.stepCounter, 1);
+
+    // No time line runs now: that phase is left out.
+    inst->timeline_running = 0;
+    log.clear();
+    Run_Tick();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "timeline"), 0);
+    EXPECT_EQ(g_RunState.stepCounter, 2);
+}
+
+TEST_F(StepTest, ARoomRequestInBeginStepEndsTheStepAndStartsTheNextRoomAtOnce) {
+    GameObject* obj = MakeObject();
+    int32_t second = -1;
+    On(obj, EVENT_STEP, STEP_BEGIN, [&](Instance*, Instance*) {
+        log.push_back("begin");
+        g_RunState.roomRequest = second;
+    });
+    On(obj, EVENT_ALARM, 0, Log("alarm"));
+    On(obj, EVENT_STEP, STEP_NORMAL, Log("step"));
+    On(obj, EVENT_STEP, STEP_END, Log("end"));
+    On(obj, EVENT_OTHER, EVENT_OTHER_ROOM_END, [&](Instance*, Instance*) { log.push_back("roomEnd"); });
+    On(obj, EVENT_OTHER, EVENT_OTHER_ROOM_START, [&](Instance*, Instance*) {
+        log.push_back("roomStart" + std::to_string(g_RunState.room));
+    });
+    int32_t first = MakeRoom();
+    second = MakeRoom();
+    Place(first, obj);
+    Place(second, obj);
+    StartGame();
+    Run_EnterMainLoop();
+    Instance_FindById(Current()->active.head->id)->alarm[0] = 1;
+    log.clear();
+    Run_Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"sound", "beginFrame", "save", "service", "begin", "virtualKeys", "endFrame",
+                                             "roomEnd", "roomStart" + std::to_string(second), "debugPoll"}));
+    EXPECT_EQ(g_RunState.stepCounter, 0);
+    EXPECT_EQ(g_RunState.room, second);
+    EXPECT_EQ(g_RunState.roomRequest, ROOM_REQUEST_NONE);
+}
+
+TEST_F(StepTest, EndAndAbortStopTheLoopWithoutPollingTheDebugger) {
+    for (int32_t request : {int32_t(ROOM_REQUEST_END), int32_t(ROOM_REQUEST_ABORT)}) {
+        SCOPED_TRACE(request);
+        MakeRoom();
+        StartGame();
+        Runner_SetRunning(true);
+        g_RunState.running = true;
+        g_RunLoopHooks.serviceTick = [] { g_RunState.roomRequest = static_cast<StepTest*>(s_fixture)->request; };
+        this->request = request;
+        log.clear();
+        EXPECT_EQ(Run_Tick(), RUN_DEFAULT_SPEED);
+        EXPECT_FALSE(g_RunState.running);
+        EXPECT_FALSE(Runner_IsRunning());
+        EXPECT_EQ(std::count(log.begin(), log.end(), "debugPoll"), 0);
+        EndGame();
+    }
+}
+
+TEST_F(StepTest, FrozenStepsPresentButNeitherCountNorDraw) {
+    MakeRoom();
+    StartGame();
+    g_RunLoopHooks.frozen = [] { return true; };
+    log.clear();
+    Run_Tick();
+    EXPECT_EQ(g_RunState.stepCounter, 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "draw"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "present"), 1);
+}
+
+TEST_F(StepTest, PausedIterationsPaceAndPollButRunNoStep) {
+    MakeRoom();
+    StartGame();
+    Run_Pause();
+    log.clear();
+    Run_Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"sound", "debugPoll"}));
+    Run_DebugStep(); // not running: nothing
+    EXPECT_EQ(g_RunState.stepCounter, 0);
+    g_RunState.running = true;
+    Run_DebugStep();
+    EXPECT_EQ(g_RunState.stepCounter, 1);
+}
+
+TEST_F(StepTest, RestartFromTheDebuggersSingleStepReseedsTheCGenerator) {
+    MakeRoom();
+    StartGame();
+    CLibRand_Seed(5);
+    g_RunState.roomRequest = ROOM_REQUEST_RESTART;
+    g_RunLoopHooks.serviceTick = [] { g_RunState.roomRequest = ROOM_REQUEST_RESTART; };
+    Run_SingleFrame();
+    int32_t reseeded = CLibRand_Next();
+    CLibRand_Seed(2101988);
+    EXPECT_EQ(reseeded, CLibRand_Next());
+
+    CLibRand_Seed(5);
+    int32_t five = CLibRand_Next();
+    CLibRand_Seed(5);
+    Run_Tick(); // the main loop restarts without reseeding
+    EXPECT_EQ(CLibRand_Next(), five);
+}
+
+struct AnimationCase {
+    int32_t frames; // -1: no sprite
+    float speed;
+    float start;
+    float expected;
+    bool event;
+};
+
+TEST_F(StepTest, TheAnimationPassWrapsTheImageAndRaisesAnimationEnd) {
+    static const AnimationCase kCases[] = {
+        {4, 1, 2, 3, false}, {4, 1, 3, 0, true}, {4, -1, 0, 3, true}, {4, 0.5f, 3.5f, 0, true},
+        {0, 1, 0, 1, true},  {-1, 1, 0, 1, true}, {-1, 0.25f, 5, 5.25f, true},
+    };
+    auto saved = Instance_SetSpriteLookup([](int32_t sprite, InstanceSpriteInfo* out) {
+        if (sprite < 0) return false;
+        out->frameCount = sprite;
+        return true;
+    });
+    GameObject* obj = MakeObject();
+    int32_t animations = 0;
+    On(obj, EVENT_OTHER, EVENT_OTHER_ANIMATION_END, [&](Instance*, Instance*) { ++animations; });
+    MakeRoom();
+    StartGame();
+    for (const AnimationCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, speed " << c.speed << " from " << c.start);
+        Instance* inst = Current()->AddInstance(0, 0, obj->m_index);
+        inst->sprite_index = c.frames;
+        inst->image_speed = c.speed;
+        inst->image_index = c.start;
+        animations = 0;
+        Run_Frame();
+        EXPECT_FLOAT_EQ(inst->image_index, c.expected);
+        EXPECT_EQ(animations, c.event ? 1 : 0);
+        inst->marked_deleted = 1;
+        Current()->RemoveDeleted();
+    }
+    Instance_SetSpriteLookup(saved);
+}
+
+TEST_F(StepTest, MotionMovesByTheSpeedsAndSparesNewInstancesTheirPathEnd) {
+    GameObject* obj = MakeObject();
+    MakeRoom();
+    StartGame();
+    Instance* mover = Current()->AddInstance(10, 20, obj->m_index);
+    mover->hspeed = 0.1f;
+    mover->vspeed = -2.5f;
+    std::vector<int32_t> ended;
+    On(obj, EVENT_OTHER, EVENT_OTHER_PATH_END, [&](Instance* self, Instance*) {
+        ended.push_back(self->id);
+        if (ended.size() == 1) Current()->AddInstance(0, 0, obj->m_index);
+    });
+    g_RunLoopHooks.advancePath = [](Instance*) { return true; };
+    g_RunLoopHooks.frictionGravity = nullptr;
+    EXPECT_FALSE(Run_UpdateMotion(false));
+    EXPECT_EQ(ended, std::vector<int32_t>{mover->id});
+    EXPECT_EQ(Current()->active.count, 2);
+    EXPECT_EQ(mover->x, float(double(10.0f) + double(0.1f)));
+    EXPECT_EQ(mover->y, 17.5f);
+    ended.clear();
+    Run_UpdateMotion(false);
+    EXPECT_EQ(ended.size(), 2u) << "a step later the new one ends its path too";
+}
+
+} // namespace
