@@ -1,0 +1,91 @@
+// One game step of a room of 10,000 instances whose object has begin step,
+// step and end step handlers and that move every step; the per-instance
+// counter gives the cost of one instance in one step.
+#include <benchmark/benchmark.h>
+
+#include "base/Common.h"
+#include "base/EngineGlobals.h"
+#include "code/CCode.h"
+#include "code/CEvent.h"
+#include "code/Code_Main.h"
+#include "object/Object_Class.h"
+#include "object/Object_Event.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Lists.h"
+#include "object/Object_Main.h"
+#include "room/Room_Class.h"
+#include "room/Room_Main.h"
+#include "run/Run_Events.h"
+#include "run/Run_Loop.h"
+#include "run/Run_Loop_Phases.h"
+#include "run/Run_Room.h"
+#include "run/Run_State.h"
+#include "runner/Runner_RoomOrder.h"
+
+namespace {
+
+constexpr int32_t kInstances = 10000;
+
+// Each handler does what a small game handler does: reads and writes a field.
+bool Handler(Instance* self, Instance*, CCode*, Value*) {
+    self->image_alpha = self->image_alpha * 0.5f + 0.5f;
+    return true;
+}
+
+struct Engine {
+    CodeExecutor saved = g_CodeExecutor;
+    Engine() {
+        EngineGlobals_Init();
+        Object_Init();
+        Room_Init();
+        Event_Init();
+        Run_Events_Reset();
+        Run_State_Reset();
+        Instance_SetSlotCount(0);
+        Instance_SetIdCounter(INSTANCE_FIRST_ID);
+        g_CodeExecutor.executeChecked = Handler;
+        Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
+        RunPhase_InstallRoomSource();
+        GameObject* obj = Object_GetByIndex(Object_Add());
+        for (int32_t sub : {int32_t(STEP_NORMAL), int32_t(STEP_BEGIN), int32_t(STEP_END)})
+            obj->MakeEvent(EVENT_STEP, sub)->m_code = new CCode("step", false);
+        int32_t room = Room_Add();
+        Room_Get(room)->speed = 60;
+        Room_Get(room)->width = 1 << 20;
+        g_RoomOrder.SetLength(1);
+        g_RoomOrder[0] = room;
+        for (int32_t i = 0; i < kInstances; ++i) Room_Get(room)->AddPlacedInstance(float(i % 640), float(i / 640), obj->m_index);
+        StartGame();
+        for (Instance* inst = g_RunState.currentRoom->active.head; inst != nullptr; inst = inst->next) {
+            inst->hspeed = 0.5f;
+            inst->vspeed = 0.25f;
+        }
+        Run_EnterMainLoop();
+    }
+    ~Engine() {
+        EndGame();
+        Run_Room_Reset();
+        Run_Loop_Reset();
+        RoomState_Clear();
+        Room_Shutdown();
+        ObjectLists_Free();
+        Run_Events_Reset();
+        Event_End();
+        Event_SetRoomRequestSource(nullptr);
+        Object_End();
+        g_CodeExecutor = saved;
+        Run_State_Free();
+        EngineGlobals_Shutdown();
+    }
+};
+
+void BM_GameStep(benchmark::State& state) {
+    Engine engine;
+    for (auto _ : state) Run_Frame();
+    state.counters["per_instance_step"] = benchmark::Counter(
+        double(state.iterations()) * kInstances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["steps"] = double(g_RunState.stepCounter);
+}
+BENCHMARK(BM_GameStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
