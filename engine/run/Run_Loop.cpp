@@ -113,9 +113,14 @@ void GameStart() {
     Run_EnterMainLoop();
 }
 
-void GameEndAtShutdown() {
-    EndGame();
+void GameEndAtShutdown() { EndGame(); }
+
+void (*s_nextFreeMore)() = nullptr;
+
+// The game end fills the carry list; nothing empties it after the last one.
+void FreeAtShutdown() {
     Run_FreeCarried();
+    if (s_nextFreeMore != nullptr) s_nextFreeMore();
 }
 
 } // namespace
@@ -286,6 +291,10 @@ void Run_Loop_Install() {
     g_KestrelonHooks.startGame = GameStart;
     g_KestrelonHooks.endGame = GameEndAtShutdown;
     g_KestrelonHooks.gameEnded = Run_GameEnded;
+    if (g_KestrelonHooks.freeMore != FreeAtShutdown) {
+        s_nextFreeMore = g_KestrelonHooks.freeMore;
+        g_KestrelonHooks.freeMore = FreeAtShutdown;
+    }
     if (g_RunLoopHooks.processMessages == nullptr) g_RunLoopHooks.processMessages = ProcessMessages;
     Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
     g_ErrorHooks.setRoomRequest = [](int32_t request) { g_RunState.roomRequest = request; };
@@ -296,5 +305,6 @@ void Run_Loop_Reset() {
     g_RunLoopHooks = {};
     g_RunFrameClock = {};
     s_gameStarted = false;
+    s_nextFreeMore = nullptr;
     Run_ResetPendingLists();
 }
