@@ -7,6 +7,7 @@
 #include "code/Code_Error.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
+#include "motion/Motion_Step.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "room/Room_Class.h"
@@ -15,8 +16,19 @@
 #include "run/Run_State.h"
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
+#include "timeline/TimeLine_Run.h"
 
-RunLoopHooks g_RunLoopHooks = {};
+namespace {
+RunLoopHooks DefaultHooks() {
+    RunLoopHooks hooks{};
+    hooks.timelinePhase = Run_TimeLines;
+    hooks.frictionGravity = Instance_ApplyFrictionGravity;
+    hooks.advancePath = Instance_StepPath;
+    return hooks;
+}
+} // namespace
+
+RunLoopHooks g_RunLoopHooks = DefaultHooks();
 RunFrameClock g_RunFrameClock = {};
 
 namespace {
@@ -302,7 +314,7 @@ void Run_Loop_Install() {
 }
 
 void Run_Loop_Reset() {
-    g_RunLoopHooks = {};
+    g_RunLoopHooks = DefaultHooks();
     g_RunFrameClock = {};
     s_gameStarted = false;
     s_nextFreeMore = nullptr;

@@ -15,7 +15,9 @@ constexpr int32_t EVENT_OTHER_ANIMATION_END = 7;
 constexpr int32_t EVENT_OTHER_PATH_END = 8;
 
 // What the step reaches in modules built elsewhere; null hooks are skipped
-// (a null physics step means the room has no world to step).
+// (a null physics step means the room has no world to step). The time-line
+// phase, friction and gravity and the path step start as the motion and
+// time-line modules' own; the others start null.
 struct RunLoopHooks {
     void (*soundTick)();
     bool (*displayChangePending)(); // cleared by resetDisplay

@@ -71,6 +71,7 @@ public:
         Event_Init();
         Run_Events_Reset();
         Run_State_Reset();
+        Run_Loop_Reset();
         Instance_SetSlotCount(0);
         Instance_SetIdCounter(100000);
         FakeClock::Install();

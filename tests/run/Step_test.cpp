@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "motion/Motion_Instance.h"
+#include "motion/Motion_Step.h"
+
 namespace {
 
 class StepTest : public RunTest {
@@ -221,6 +224,19 @@ TEST_F(StepTest, MotionMovesByTheSpeedsAndSparesNewInstancesTheirPathEnd) {
     ended.clear();
     Run_UpdateMotion(false);
     EXPECT_EQ(ended.size(), 2u) << "a step later the new one ends its path too";
+}
+
+TEST_F(StepTest, TheMotionPhaseAppliesFrictionBeforeMoving) {
+    g_RunLoopHooks.frictionGravity = Instance_ApplyFrictionGravity;
+    GameObject* obj = MakeObject();
+    MakeRoom();
+    StartGame();
+    Instance* inst = Current()->AddInstance(10, 0, obj->m_index);
+    Instance_SetHspeed(inst, 4);
+    inst->friction = 1;
+    Run_UpdateMotion(false);
+    EXPECT_EQ(inst->x, 13);
+    EXPECT_EQ(inst->hspeed, 3);
 }
 
 } // namespace
