@@ -3,6 +3,8 @@
 // the room.
 #pragma once
 
+#include "code/Code_Targets.h"
+
 #include <cstdint>
 
 class CEvent;
@@ -26,15 +28,6 @@ enum EventType : int32_t {
 
 enum StepEventType : int32_t { STEP_NORMAL = 0, STEP_BEGIN = 1, STEP_END = 2 };
 
-// Instance targets of "with", instance commands and variable access.
-enum EventTarget : int32_t {
-    TARGET_SELF = -1,
-    TARGET_OTHER = -2,
-    TARGET_ALL = -3,
-    TARGET_NOONE = -4,
-    TARGET_GLOBAL = -5,
-    TARGET_LOCAL = -7,
-};
 
 // Events nested deeper than this end the game.
 constexpr int32_t EVENT_NESTING_LIMIT = 32;

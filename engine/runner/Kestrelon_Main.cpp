@@ -12,16 +12,23 @@
 #include "function/Function_FileIni.h"
 #include "function/Function_Interaction.h"
 #include "function/Function_Math.h"
+#include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_State.h"
+#include "graphics/Graphics_Texture.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "io/LoadSave.h"
+#include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
 #include "platform/win32/Win32Window.h"
+#include "path/Path_Main.h"
 #include "room/Room_Main.h"
+#include "run/Run_Command.h"
+#include "run/Run_Loop.h"
+#include "run/Run_State.h"
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Prepare.h"
@@ -31,6 +38,8 @@
 #include "support/Support_CRC32.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_FileM.h"
+#include "timeline/TimeLine_Main.h"
+#include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
 
 void Kestrelon_ForgetFolders();
@@ -165,6 +174,18 @@ void Runner_StartModules() {
     Sprite_Init();
     Object_Init();
     Room_Init();
+    Path_Init();
+    TimeLine_Init();
+    Event_Init();
+    Texture_Init();
+    Batch_Init();
+    g_CommandEventHooks.performEvent = [](Instance* self, Instance* other, int32_t type, int32_t number) {
+        if (self != nullptr) PerformEvent(self, other, self->object_index, type, number);
+    };
+    g_CommandEventHooks.performEventAll = [](int32_t type, int32_t number) { PerformEventAll(type, number); };
+    g_KestrelonHooks.runGlobal = Run_State_Reset;
+    g_KestrelonHooks.registerVariables = InitBuiltInVariables;
+    Run_Loop_Install();
     g_RunnerLoadHooks.initFunctions = InitKLSFunctions;
     g_RunnerLoadHooks.steamMode = SteamMode;
     g_RunnerLoadHooks.askGameFile = AskGameFile;
@@ -284,6 +305,12 @@ void Runner_FreeAll() {
     Script_End();
     Variable_Free();
     if (g_KestrelonHooks.freeMore != nullptr) g_KestrelonHooks.freeMore();
+    TimeLine_Shutdown();
+    Path_Shutdown();
+    Event_End();
+    // The batch's buffers belong to the device, so they go first.
+    Batch_Shutdown();
+    Texture_End();
     Graphics_ShutdownAll();
     Platform_ShutdownGdiplus();
 

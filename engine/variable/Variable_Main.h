@@ -3,6 +3,8 @@
 // target (all instances, an instance id, or an object's instances).
 #pragma once
 
+#include "code/Code_Targets.h"
+
 #include <cstdint>
 
 #include "base/Array.h"
@@ -65,8 +67,6 @@ void VM_FreeArguments();
 // Targets: -3 all instances, an instance id (100,000 and up), or an object
 // index (0..99,999). Reads take the first live instance; writes go to every
 // live instance. The id may name a builtin or a user variable.
-constexpr int32_t TARGET_ALL = -3;
-constexpr int32_t TARGET_INSTANCE_ID = 100000;
 bool Variable_GetBuiltInOnTarget(int32_t target, int32_t id, int32_t index, Value* out);
 bool Variable_SetBuiltInOnTarget(int32_t target, int32_t id, int32_t index, Value* in);
 bool Variable_GetSlotOnTarget(int32_t target, int32_t slot, int32_t index, Value* out);
