@@ -10,6 +10,16 @@
 class CBitmap32;
 struct TexturePageEntry;
 
+// What backgrounds need of the bitmap code beyond the sprites' texture hooks
+// (g_SpriteGraphics, which backgrounds share); null entries are skipped.
+struct BackgroundBitmapHooks {
+    CBitmap32* (*copyBitmap)(const CBitmap32* source);
+    // The page rectangle of entry as a new bitmap of the entry's full size;
+    // null when its pixels cannot be read.
+    CBitmap32* (*bitmapFromEntry)(const TexturePageEntry* entry);
+};
+extern BackgroundBitmapHooks g_BackgroundBitmaps;
+
 class CBackground {
 public:
     CBackground();
@@ -52,6 +62,11 @@ public:
     // Becomes a copy of source: size, flags, the entry, and its own copy of
     // the source's bitmap when it has one; the texture is made again.
     void Assign(const CBackground& source);
+
+    // A container background's page rectangle becomes its bitmap and the
+    // entry is dropped; the texture is made again. A background that already
+    // has a bitmap is left as it is. False when no bitmap could be made.
+    bool MakeBitmap();
 
     // Run-time backgrounds: the background takes the bitmap (freeing its old
     // one) and makes its texture.
