@@ -1,5 +1,6 @@
 #include <string>
 
+#include "background/Background_Main.h"
 #include "base/Common.h"
 #include "base/EngineGlobals.h"
 #include "base/IniFile.h"
@@ -172,6 +173,7 @@ void Runner_StartModules() {
     File_Init();
     LoadSave_Init();
     Sprite_Init();
+    Background_Init();
     Object_Init();
     Room_Init();
     Path_Init();
@@ -301,6 +303,7 @@ void Runner_FreeAll() {
     Instance_FreeAll();
     Object_End();
     Sprite_Shutdown();
+    Background_Shutdown();
     File_DeleteTempDirectory();
     Script_End();
     Variable_Free();
