@@ -39,6 +39,7 @@
 #include "support/Support_CRC32.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_FileM.h"
+#include "room/Room_Draw.h"
 #include "timeline/TimeLine_Main.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
@@ -188,6 +189,7 @@ void Runner_StartModules() {
     g_KestrelonHooks.runGlobal = Run_State_Reset;
     g_KestrelonHooks.registerVariables = InitBuiltInVariables;
     Run_Loop_Install();
+    RoomDraw_Init();
     g_RunnerLoadHooks.initFunctions = InitKLSFunctions;
     g_RunnerLoadHooks.steamMode = SteamMode;
     g_RunnerLoadHooks.askGameFile = AskGameFile;
