@@ -9,10 +9,19 @@
 #include <vector>
 
 #include "FormKit.h"
+#include "FormKit_Backgrounds.h"
+#include "FormKit_Objects.h"
+#include "FormKit_Rooms.h"
 #include "FormKit_Scripts.h"
 #include "FormKit_Settings.h"
+#include "FormKit_Sprites.h"
+#include "FormKit_Textures.h"
 
 namespace {
+
+// Ids the text gives placed instances and tiles, counting up from these.
+constexpr int32_t INSTANCE_FIRST_ID_TEXT = 100000;
+constexpr int32_t TILE_FIRST_ID_TEXT = 10000000;
 
 struct Token {
     std::string text;
@@ -35,7 +44,7 @@ public:
     }
 
 private:
-    enum Section { NONE, GEN8, OPTN, SCPT, RAW };
+    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, OBJT, ROOM };
 
     [[noreturn]] void Fail(const std::string& message) const {
         throw FormKitError(m_name + ":" + std::to_string(m_line) + ": " + message);
@@ -128,6 +137,7 @@ private:
     void Line(const std::vector<Token>& t) {
         const std::string& key = t[0].text;
         if (t[0].quoted) Fail("a line starts with a key, not a text");
+        if (ResourceSection(t)) return;
         if (key == "gen8" || key == "optn" || key == "scpt" || key == "chunk") {
             Finish();
             if (key == "gen8") {
@@ -162,6 +172,12 @@ private:
         case OPTN: OptionLine(t); break;
         case SCPT: ScriptLine(t); break;
         case RAW: RawLine(t); break;
+        case TXTR: TextureLine(t); break;
+        case TPAG: EntryLine(t); break;
+        case SPRT: SpriteLine(t); break;
+        case BGND: BackgroundLine(t); break;
+        case OBJT: ObjectLine(t); break;
+        case ROOM: RoomLine(t); break;
         }
     }
 
@@ -294,7 +310,188 @@ private:
         }
     }
 
+    // txtr, tpag, sprt, bgnd, objt and rooms: one section each, written when it ends.
+    bool ResourceSection(const std::vector<Token>& t) {
+        static const std::map<std::string, std::pair<Section, const char*>> kSections = {
+            {"txtr", {TXTR, "TXTR"}}, {"tpag", {TPAG, "TPAG"}}, {"sprt", {SPRT, "SPRT"}},
+            {"bgnd", {BGND, "BGND"}}, {"objt", {OBJT, "OBJT"}}, {"rooms", {ROOM, "ROOM"}},
+        };
+        auto it = kSections.find(t[0].text);
+        if (it == kSections.end()) return false;
+        Finish();
+        Expect(t, 0);
+        if (m_builder.HasChunk(it->second.second)) Fail("a second " + t[0].text + " section");
+        m_section = it->second.first;
+        return true;
+    }
+
+    int32_t Int(const Token& t) const { return static_cast<int32_t>(Number(t, INT32_MIN, INT32_MAX)); }
+    uint32_t Colour(const Token& t) const { return static_cast<uint32_t>(Number(t, 0, UINT32_MAX)); }
+    std::string Name(const std::vector<Token>& t, size_t values) const {
+        if (t.size() < 2 || !t[1].quoted) Fail("\"" + t[0].text + "\" takes a name in double quotes");
+        if (t.size() != values + 1) Fail("\"" + t[0].text + "\" takes " + std::to_string(values) + " value(s)");
+        return t[1].text;
+    }
+    FormLabel Entry(const Token& t) const {
+        int32_t i = Int(t);
+        if (i < 0 || size_t(i) >= m_entryLabels.size()) Fail("no page entry " + t.text);
+        return m_entryLabels[size_t(i)];
+    }
+
+    // page W H ARGB: a new page of one colour; rect X Y W H ARGB paints on the last page.
+    void TextureLine(const std::vector<Token>& t) {
+        const std::string& key = t[0].text;
+        if (key == "page") {
+            Expect(t, 3);
+            FormTexture page;
+            page.width = static_cast<int32_t>(Number(t[1], 1, 4096));
+            page.height = static_cast<int32_t>(Number(t[2], 1, 4096));
+            page.pixels.assign(size_t(page.width) * size_t(page.height), Colour(t[3]));
+            m_textures.push_back(std::move(page));
+        } else if (key == "rect") {
+            Expect(t, 5);
+            if (m_textures.empty()) Fail("\"rect\" paints on a page given before it");
+            FormTexture& page = m_textures.back();
+            int32_t x = Int(t[1]), y = Int(t[2]), w = Int(t[3]), h = Int(t[4]);
+            uint32_t c = Colour(t[5]);
+            if (x < 0 || y < 0 || w < 0 || h < 0 || x + int64_t(w) > page.width || y + int64_t(h) > page.height) {
+                Fail("the rectangle lies outside the page");
+            }
+            for (int32_t row = y; row < y + h; ++row) {
+                for (int32_t col = x; col < x + w; ++col) page.pixels[size_t(row) * size_t(page.width) + size_t(col)] = c;
+            }
+        } else {
+            Fail("unknown txtr key \"" + key + "\"");
+        }
+    }
+
+    // entry PAGE X Y W H: a page rectangle, untrimmed.
+    void EntryLine(const std::vector<Token>& t) {
+        if (t[0].text != "entry") Fail("unknown tpag key \"" + t[0].text + "\"");
+        Expect(t, 5);
+        TexturePageEntry e{};
+        e.texture = static_cast<int16_t>(Number(t[1], 0, INT16_MAX));
+        e.sourceX = static_cast<int16_t>(Number(t[2], 0, INT16_MAX));
+        e.sourceY = static_cast<int16_t>(Number(t[3], 0, INT16_MAX));
+        e.sourceWidth = e.targetWidth = e.fullWidth = static_cast<int16_t>(Number(t[4], 1, INT16_MAX));
+        e.sourceHeight = e.targetHeight = e.fullHeight = static_cast<int16_t>(Number(t[5], 1, INT16_MAX));
+        m_entries.push_back(e);
+    }
+
+    // sprite "name" W H XORIGIN YORIGIN ENTRY...: a sprite with rectangle masks.
+    void SpriteLine(const std::vector<Token>& t) {
+        if (t[0].text != "sprite") Fail("unknown sprt key \"" + t[0].text + "\"");
+        if (t.size() < 7) Fail("a sprite takes a name, its size, its origin and its frames' page entries");
+        FormSprite s;
+        s.name = Name({t.begin(), t.begin() + 2}, 1);
+        s.width = static_cast<int32_t>(Number(t[2], 1, INT16_MAX));
+        s.height = static_cast<int32_t>(Number(t[3], 1, INT16_MAX));
+        s.xorigin = Int(t[4]);
+        s.yorigin = Int(t[5]);
+        s.bboxRight = s.width - 1;
+        s.bboxBottom = s.height - 1;
+        s.bboxMode = 1;
+        s.precise = false;
+        for (size_t i = 6; i < t.size(); ++i) s.frames.push_back(Entry(t[i]));
+        m_sprites.push_back(std::move(s));
+    }
+
+    // background "name" ENTRY
+    void BackgroundLine(const std::vector<Token>& t) {
+        if (t[0].text != "background") Fail("unknown bgnd key \"" + t[0].text + "\"");
+        FormBackground b;
+        b.name = Name(t, 2);
+        b.entry = Entry(t[2]);
+        m_backgrounds.push_back(std::move(b));
+    }
+
+    // object "name" SPRITE DEPTH
+    void ObjectLine(const std::vector<Token>& t) {
+        if (t[0].text != "object") Fail("unknown objt key \"" + t[0].text + "\"");
+        FormObject o;
+        o.name = Name(t, 3);
+        int32_t sprite = Int(t[2]);
+        o.spriteWord = static_cast<uint32_t>(sprite);
+        o.depth = Int(t[3]);
+        m_objects.push_back(std::move(o));
+    }
+
+    // room "name" W H COLOUR starts a room; the lines after it fill it:
+    //   view N XVIEW YVIEW WVIEW HVIEW XPORT YPORT WPORT HPORT [OBJECT]
+    //   layer N BACKGROUND X Y [foreground]
+    //   instance X Y OBJECT
+    //   tile X Y BACKGROUND LEFT TOP WIDTH HEIGHT DEPTH
+    void RoomLine(const std::vector<Token>& t) {
+        const std::string& key = t[0].text;
+        if (key == "room") {
+            FormRoom r;
+            r.name = Name(t, 4);
+            r.width = static_cast<int32_t>(Number(t[2], 1, INT32_MAX));
+            r.height = static_cast<int32_t>(Number(t[3], 1, INT32_MAX));
+            r.colour = Colour(t[4]);
+            m_rooms.push_back(std::move(r));
+            return;
+        }
+        if (m_rooms.empty()) Fail("\"" + key + "\" belongs to a room given before it");
+        FormRoom& r = m_rooms.back();
+        auto layer = [&](const Token& n) { return static_cast<size_t>(Number(n, 0, ROOM_LAYER_COUNT - 1)); };
+        if (key == "view") {
+            if (t.size() != 10 && t.size() != 11) Fail("a view takes its number, view and port, and may follow an object");
+            FormRoomView& v = r.views[layer(t[1])];
+            v.visible = true;
+            v.xview = Int(t[2]);
+            v.yview = Int(t[3]);
+            v.wview = Int(t[4]);
+            v.hview = Int(t[5]);
+            v.xport = Int(t[6]);
+            v.yport = Int(t[7]);
+            v.wport = Int(t[8]);
+            v.hport = Int(t[9]);
+            if (t.size() == 11) v.object = Int(t[10]);
+            r.viewsEnabled = true;
+        } else if (key == "layer") {
+            if (t.size() != 5 && !(t.size() == 6 && t[5].text == "foreground" && !t[5].quoted)) {
+                Fail("a layer takes its number, a background and a position, and may be \"foreground\"");
+            }
+            FormRoomBackground& b = r.backgrounds[layer(t[1])];
+            b.visible = true;
+            b.index = Int(t[2]);
+            b.x = Int(t[3]);
+            b.y = Int(t[4]);
+            b.foreground = t.size() == 6;
+        } else if (key == "instance") {
+            Expect(t, 3);
+            FormRoomInstance inst;
+            inst.x = Int(t[1]);
+            inst.y = Int(t[2]);
+            inst.objectIndex = Int(t[3]);
+            inst.id = ++m_lastInstanceId;
+            r.instances.push_back(inst);
+        } else if (key == "tile") {
+            Expect(t, 8);
+            FormRoomTile tile;
+            tile.x = Int(t[1]);
+            tile.y = Int(t[2]);
+            tile.background = Int(t[3]);
+            tile.left = Int(t[4]);
+            tile.top = Int(t[5]);
+            tile.width = Int(t[6]);
+            tile.height = Int(t[7]);
+            tile.depth = Int(t[8]);
+            tile.id = ++m_lastTileId;
+            r.tiles.push_back(tile);
+        } else {
+            Fail("unknown room key \"" + key + "\"");
+        }
+    }
+
     void Finish() {
+        if (m_section == TXTR) FormKit_WriteTXTR(m_builder, m_textures);
+        if (m_section == TPAG) m_entryLabels = FormKit_WriteTPAG(m_builder, m_entries);
+        if (m_section == SPRT) FormKit_WriteSPRT(m_builder, m_sprites);
+        if (m_section == BGND) FormKit_WriteBGND(m_builder, m_backgrounds);
+        if (m_section == OBJT) FormKit_WriteOBJT(m_builder, m_objects);
+        if (m_section == ROOM) FormKit_WriteROOM(m_builder, m_rooms);
         if (m_section == GEN8) FormKit_WriteGEN8(m_builder, m_header);
         if (m_section == OPTN) FormKit_WriteOPTN(m_builder, m_options);
         if (m_section == SCPT) FormKit_WriteSCPT(m_builder, m_scripts);
@@ -311,6 +508,15 @@ private:
     FormGameOptions m_options;
     std::vector<FormScript> m_scripts;
     CFormChunk* m_raw = nullptr;
+    std::vector<FormTexture> m_textures;
+    std::vector<TexturePageEntry> m_entries;
+    std::vector<FormLabel> m_entryLabels;
+    std::vector<FormSprite> m_sprites;
+    std::vector<FormBackground> m_backgrounds;
+    std::vector<FormObject> m_objects;
+    std::vector<FormRoom> m_rooms;
+    int32_t m_lastInstanceId = INSTANCE_FIRST_ID_TEXT;
+    int32_t m_lastTileId = TILE_FIRST_ID_TEXT;
 };
 
 } // namespace
