@@ -52,3 +52,19 @@ void Command_RoomGotoNext();
 void Command_RoomRestart();
 void Command_GameEnd();
 void Command_GameRestart();
+
+// Wraps an instance that left the room on the side it is moving towards.
+void Command_MoveWrap(Instance* inst, bool horizontal, bool vertical);
+// Steps one pixel at a time along direction while the next place is free (of
+// solids, or of everything with all); a maximum of 0 or below means 1000.
+void Command_MoveContact(Instance* inst, float direction, float maximum, bool all);
+// Steps along direction while the place is not free; true when it ends free.
+bool Command_MoveOutside(Instance* inst, float direction, float maximum, bool all);
+void Command_MoveBounce(Instance* inst, bool advanced, bool all);
+// The instances whose precise shape holds the point.
+void Command_PositionDestroy(float x, float y);
+void Command_PositionChange(float x, float y, int32_t objectIndex, bool performEvents);
+// Reads the screen back and writes it as a PNG; false when nothing was written.
+using CommandScreenSaver = bool (*)(const char* fileName);
+extern CommandScreenSaver g_CommandScreenSaver; // null until the renderer installs it
+void Command_ScreenSave(const char* fileName);

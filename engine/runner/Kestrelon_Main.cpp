@@ -12,6 +12,7 @@
 #include "function/Function_Data_Structures.h"
 #include "function/Function_FileIni.h"
 #include "function/Function_Interaction.h"
+#include "function/Function_Instance.h"
 #include "function/Function_Math.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
@@ -218,7 +219,7 @@ void InitKLSFunctions() {
         void (*add)();
     };
     static const Group kGroups[] = {
-        {"HighScore..", nullptr}, {"Game..", nullptr},     {"Math..", InitMathFunctions},
+        {"HighScore..", nullptr}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", nullptr},   {"Action..", nullptr},   {"File..", nullptr},
         {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", nullptr},
