@@ -17,10 +17,11 @@ bool Background_Load(const ContainerView& container, uint32_t payloadOffset, uin
     g_Backgrounds.Reset(static_cast<int32_t>(records.size()));
     for (size_t i = 0; i < records.size(); ++i) {
         if (records[i] == 0) continue;
-        const char* name;
-        if (!CWadReader(container).String(records[i] + BGND_NAME, &name)) return false;
+        // The record is checked whole before its name is followed.
         auto* background = new CBackground();
-        if (!background->LoadFromChunk(container, records[i])) {
+        const char* name;
+        if (!background->LoadFromChunk(container, records[i]) ||
+            !CWadReader(container).String(records[i] + BGND_NAME, &name)) {
             delete background;
             return false;
         }
