@@ -26,6 +26,7 @@
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
 #include "platform/win32/Win32Window.h"
+#include "motion/Motion_Grid.h"
 #include "path/Path_Main.h"
 #include "room/Room_Main.h"
 #include "run/Run_Command.h"
@@ -311,6 +312,7 @@ void Runner_FreeAll() {
     Script_End();
     Variable_Free();
     if (g_KestrelonHooks.freeMore != nullptr) g_KestrelonHooks.freeMore();
+    Grid_DestroyAll();
     TimeLine_Shutdown();
     Path_Shutdown();
     Event_End();
