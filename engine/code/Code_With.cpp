@@ -74,8 +74,8 @@ int32_t WithIterator_Begin(WithIterator* it, Instance** self, Instance** other, 
             }
         }
     } else if (GameObject* obj = Object_GetByIndex(target)) {
-        for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr && n->instance != nullptr; n = n->next) {
-            if (n->instance->IsLive()) found.push_back(n->instance);
+        for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr && n->value != nullptr; n = n->next) {
+            if (n->value->IsLive()) found.push_back(n->value);
         }
         if (g_ObjectChangeQueue != nullptr) {
             for (int32_t i = 0; i < g_ObjectChangeQueue->Count(); ++i) {

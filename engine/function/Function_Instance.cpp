@@ -161,7 +161,7 @@ GAME_BUILTIN(F_InstanceFind) {
         Instance* inst = Instance_FindById(target);
         if (n == 0 && inst != nullptr && inst->IsLive()) found = inst;
     } else if (GameObject* obj = target >= 0 ? Object_GetByIndex(target) : nullptr; obj != nullptr) {
-        for (ObjectInstanceNode* o = obj->m_familyInstances.first; o != nullptr && nth(o->instance); o = o->next) {}
+        for (ObjectInstanceNode* o = obj->m_familyInstances.first; o != nullptr && nth(o->value); o = o->next) {}
     }
     SetReal(result, IdOf(found));
 }

@@ -56,7 +56,7 @@ void VisitTarget(Instance* other, int32_t target, Visit&& visit) {
     } else if (target >= INSTANCE_FIRST_ID) {
         visit(Instance_FindById(target));
     } else if (GameObject* obj = Object_GetByIndex(target); target >= 0 && obj != nullptr) {
-        for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr; n = n->next) visit(n->instance);
+        for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr; n = n->next) visit(n->value);
     }
 }
 

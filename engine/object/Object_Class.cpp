@@ -44,51 +44,7 @@ GameObject* ParentOf(const GameObject* obj) {
 }
 int32_t ChainLimit() { return (g_ObjectTable != nullptr ? g_ObjectTable->Count() : 0) + 1; }
 
-ObjectInstanceNode* FindNode(const ObjectInstanceList& list, const Instance* inst) {
-    for (ObjectInstanceNode* n = list.first; n != nullptr; n = n->next)
-        if (n->instance == inst) return n;
-    return nullptr;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- instance lists
-void ObjectInstanceList::Append(Instance* inst) {
-    auto* n = static_cast<ObjectInstanceNode*>(MEM_ALLOC(sizeof(ObjectInstanceNode), true));
-    n->instance = inst;
-    n->prev = last;
-    if (last != nullptr) last->next = n;
-    else first = n;
-    last = n;
-    ++count;
-}
-
-bool ObjectInstanceList::Remove(Instance* inst) {
-    ObjectInstanceNode* n = FindNode(*this, inst);
-    if (n == nullptr) return false;
-    if (n->prev != nullptr) n->prev->next = n->next;
-    else first = n->next;
-    if (n->next != nullptr) n->next->prev = n->prev;
-    else last = n->prev;
-    MEM_FREE(n);
-    --count;
-    return true;
-}
-
-bool ObjectInstanceList::Contains(const Instance* inst) const { return FindNode(*this, inst) != nullptr; }
-
-void ObjectInstanceList::Clear(bool deleteInstances) {
-    ObjectInstanceNode* n = first;
-    first = last = nullptr;
-    count = 0;
-    while (n != nullptr) {
-        ObjectInstanceNode* next = n->next;
-        Instance* inst = n->instance;
-        MEM_FREE(n);
-        if (deleteInstances) delete inst;
-        n = next;
-    }
-}
 
 // ---------------------------------------------------------------- the object
 void* GameObject::operator new(size_t size) { return MEM_ALLOC(size, true); }
@@ -98,7 +54,7 @@ GameObject::GameObject(int32_t index) : m_index(index) { Reset(); }
 
 GameObject::~GameObject() {
     for (ObjectInstanceNode* n = m_instances.first; n != nullptr; n = n->next)
-        if (n->instance != nullptr && n->instance->object == this) n->instance->object = nullptr;
+        if (n->value != nullptr && n->value->object == this) n->value->object = nullptr;
     Reset();
     MEM_FREE(m_vertices);
     m_vertices = nullptr;
@@ -128,8 +84,8 @@ void GameObject::Reset() {
     MEM_FREE(m_name);
     m_name = nullptr;
     FreeEvents();
-    m_instances.Clear(false);
-    m_familyInstances.Clear(false);
+    m_instances.Clear(CONTAINER_KEEP_VALUES);
+    m_familyInstances.Clear(CONTAINER_KEEP_VALUES);
 }
 
 void GameObject::SetName(const char* text) {
@@ -300,10 +256,10 @@ bool GameObject::HasAncestor(int32_t index) const {
 }
 
 void GameObject::AddInstance(Instance* inst) {
-    m_instances.Append(inst);
+    m_instances.Add(inst);
     int32_t steps = ChainLimit();
     for (GameObject* o = this; o != nullptr && steps > 0; o = o->m_parentObject, --steps)
-        o->m_familyInstances.Append(inst);
+        o->m_familyInstances.Add(inst);
 }
 
 bool GameObject::RemoveInstance(Instance* inst) {

@@ -2,6 +2,8 @@
 // type and sub-type, and the live instances of it and of its descendants.
 #pragma once
 
+#include "base/SLinkedList.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -23,32 +25,9 @@ constexpr int32_t OBJECT_NO_PARENT = -1;
 // the engine version by the profiler overlay).
 extern uint32_t g_ObjectSpriteMarker;
 
-struct ObjectInstanceNode {
-    ObjectInstanceNode* next;
-    ObjectInstanceNode* prev;
-    Instance* instance;
-};
-
-// A doubly linked list of instances in order of linking; nodes come from the
-// engine allocator.
-class ObjectInstanceList {
-public:
-    ObjectInstanceList() = default;
-    ~ObjectInstanceList() { Clear(false); }
-    ObjectInstanceList(const ObjectInstanceList&) = delete;
-    ObjectInstanceList& operator=(const ObjectInstanceList&) = delete;
-
-    void Append(Instance* inst);
-    // False (and the list unchanged) when the instance is not in it.
-    bool Remove(Instance* inst);
-    bool Contains(const Instance* inst) const;
-    // Frees every node; deleteInstances also frees the instances they hold.
-    void Clear(bool deleteInstances);
-
-    ObjectInstanceNode* first = nullptr;
-    ObjectInstanceNode* last = nullptr;
-    int32_t count = 0;
-};
+// An object's instances in order of linking.
+using ObjectInstanceList = SLinkedList<Instance>;
+using ObjectInstanceNode = SLinkedListNode<Instance>;
 
 struct ObjectEventList {
     int32_t count = 0;          // entries, indexed by sub-type

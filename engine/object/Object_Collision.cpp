@@ -62,7 +62,7 @@ Instance* WalkTarget(int32_t target, Visit&& visit) {
         GameObject* obj = Object_GetByIndex(target);
         if (obj == nullptr) return nullptr;
         for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr; n = n->next)
-            if (visit(n->instance)) return n->instance;
+            if (visit(n->value)) return n->value;
     }
     return nullptr;
 }

@@ -540,9 +540,9 @@ public:
     bool VisitObject(int32_t objectIndex, InstanceVisitor visit) override {
         GameObject* obj = Object_GetByIndex(objectIndex);
         if (obj == nullptr) return false;
-        for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr && n->instance != nullptr;) {
+        for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr && n->value != nullptr;) {
             ObjectInstanceNode* next = n->next;
-            if (!visit(n->instance)) break;
+            if (!visit(n->value)) break;
             n = next;
         }
         return true;

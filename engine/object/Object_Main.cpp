@@ -147,7 +147,7 @@ bool Object_Delete(int32_t index) {
     while (GameObject* obj = it.Next())
         if (obj->m_parentObject == doomed) obj->m_parentObject = nullptr;
     while (doomed->m_instances.first != nullptr) {
-        Instance* inst = doomed->m_instances.first->instance;
+        Instance* inst = doomed->m_instances.first->value;
         doomed->RemoveInstance(inst);
         if (inst->object == doomed) inst->object = nullptr;
     }

@@ -53,7 +53,7 @@ Instance* FollowTarget(int32_t target) {
     GameObject* obj = Object_GetByIndex(target);
     if (obj == nullptr) return nullptr;
     for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr; n = n->next) {
-        if (n->instance != nullptr && n->instance->IsLive()) return n->instance;
+        if (n->value != nullptr && n->value->IsLive()) return n->value;
     }
     return nullptr;
 }

@@ -30,7 +30,7 @@ void VisitObject(int32_t object, Visit&& visit) {
     GameObject* obj = Object_GetByIndex(object);
     if (obj == nullptr) return;
     for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr; n = n->next)
-        if (!visit(n->instance)) return;
+        if (!visit(n->value)) return;
 }
 
 template <typename Visit>

@@ -30,7 +30,7 @@ template <typename Visit>
 void VisitOwn(GameObject* obj, uint64_t stamp, Visit&& visit) {
     for (ObjectInstanceNode* n = obj->m_instances.first; n != nullptr;) {
         ObjectInstanceNode* next = n->next;
-        if (Visitable(n->instance, stamp)) visit(n->instance);
+        if (Visitable(n->value, stamp)) visit(n->value);
         n = next;
     }
 }

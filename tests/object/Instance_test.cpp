@@ -109,7 +109,7 @@ TEST_F(ObjectTest, ObjectChangesApplyAfterThePhase) {
     EXPECT_EQ(a->sprite_index, 9);
     EXPECT_EQ(a->previous_object, from);
     EXPECT_EQ(g_ObjectChangeQueue->Count(), 1);
-    EXPECT_TRUE(from->m_instances.Contains(a)) << "the lists follow after the phase";
+    EXPECT_TRUE(from->m_instances.Find(a) != nullptr) << "the lists follow after the phase";
 
     std::vector<Instance*> queued;
     auto collect = [&](Instance* i) {
@@ -120,9 +120,9 @@ TEST_F(ObjectTest, ObjectChangesApplyAfterThePhase) {
     EXPECT_EQ(queued, std::vector<Instance*>{a});
 
     Instance_AfterEventPhase(&room);
-    EXPECT_FALSE(from->m_instances.Contains(a));
-    EXPECT_TRUE(to->m_instances.Contains(a));
-    EXPECT_TRUE(parent->m_familyInstances.Contains(a));
+    EXPECT_FALSE(from->m_instances.Find(a) != nullptr);
+    EXPECT_TRUE(to->m_instances.Find(a) != nullptr);
+    EXPECT_TRUE(parent->m_familyInstances.Find(a) != nullptr);
     EXPECT_EQ(a->previous_object, nullptr);
     EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{a->id, b->id})) << "re-inserted at its new depth";
     EXPECT_EQ(g_ObjectChangeQueue->Count(), 0);
@@ -157,7 +157,7 @@ TEST_F(ObjectTest, DeactivatedInstancesLeaveTheObjectListsButKeepTheirIds) {
     b->SetDepth(-50);
     Instance_AfterEventPhase(&room);
     EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{a->id, c->id}));
-    EXPECT_FALSE(obj->m_instances.Contains(b));
+    EXPECT_FALSE(obj->m_instances.Find(b) != nullptr);
 
     Instance_SetDeactivated(b, false);
     Instance_AfterEventPhase(&room);
@@ -267,7 +267,7 @@ TEST_F(ObjectTest, CopyFromDeepCopiesSlots) {
     src->Slot(1)->real = 9;
     copy->CopyFrom(*src, false);
     EXPECT_EQ(copy->Slot(1)->real, 9.0);
-    EXPECT_FALSE(obj->m_instances.Contains(copy)) << "not linked";
+    EXPECT_FALSE(obj->m_instances.Find(copy) != nullptr) << "not linked";
     Room_ClearActiveInstances(&room);
     Instance_SetSlotCount(0);
 }

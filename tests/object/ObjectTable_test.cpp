@@ -278,8 +278,8 @@ TEST_F(ObjectTest, ParentCyclesEndTheWalks) {
     EXPECT_FALSE(a->HasEvent(3, 0));
     EXPECT_FALSE(a->HasAncestor(99));
     Instance* inst = Add(a);
-    EXPECT_TRUE(a->m_familyInstances.Contains(inst));
-    EXPECT_TRUE(b->m_familyInstances.Contains(inst));
+    EXPECT_TRUE(a->m_familyInstances.Find(inst) != nullptr);
+    EXPECT_TRUE(b->m_familyInstances.Find(inst) != nullptr);
 }
 
 TEST_F(ObjectTest, DeletingAnObjectLeavesNoDanglingLinks) {

@@ -64,7 +64,7 @@ protected:
     }
     static std::vector<int32_t> Ids(const ObjectInstanceList& list) {
         std::vector<int32_t> ids;
-        for (ObjectInstanceNode* n = list.first; n != nullptr; n = n->next) ids.push_back(n->instance->id);
+        for (ObjectInstanceNode* n = list.first; n != nullptr; n = n->next) ids.push_back(n->value->id);
         return ids;
     }
 
