@@ -29,21 +29,11 @@
 #include "run/Run_State.h"
 #include "sprite/SpriteTestSupport.h"
 #include "sprite/Sprite_Main.h"
+#include "shared/ConsoleCapture.h"
 
 namespace bitest {
 
-class Capture : public tagIConsole {
-public:
-    void Output(const char* format, ...) override {
-        char line[4096];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        text += line;
-    }
-    std::string text;
-};
+using Capture = TestConsoleCapture;
 
 inline std::vector<std::pair<int32_t, int32_t>>* g_events = nullptr; // (id, event type)
 

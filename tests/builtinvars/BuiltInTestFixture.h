@@ -23,21 +23,11 @@
 #include "run/Run_State.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
+#include "shared/ConsoleCapture.h"
 
 namespace bvtest {
 
-class Capture : public tagIConsole {
-public:
-    void Output(const char* format, ...) override {
-        char line[4096];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        text += line;
-    }
-    std::string text;
-};
+using Capture = TestConsoleCapture;
 
 struct EventCall {
     int32_t self; // instance id, or -1 for every instance

@@ -12,24 +12,11 @@
 
 #include "code/Code_Error.h"
 #include "platform/dialog/DialogProvider.h"
+#include "shared/ConsoleCapture.h"
 
 namespace errtest {
 
-class CaptureConsole : public tagIConsole {
-public:
-    void Output(const char* format, ...) override {
-        va_list args;
-        va_start(args, format);
-        int n = std::vsnprintf(nullptr, 0, format, args);
-        va_end(args);
-        std::string piece(n, '\0');
-        va_start(args, format);
-        std::vsnprintf(piece.data(), n + 1, format, args);
-        va_end(args);
-        text += piece;
-    }
-    std::string text;
-};
+using CaptureConsole = TestConsoleCapture;
 
 // What the stand-in hooks of a test saw.
 struct HookLog {

@@ -17,24 +17,11 @@
 #include "code/Code_Main.h"
 #include "code/Code_Text.h"
 #include "function/Function_Math.h"
+#include "shared/ConsoleCapture.h"
 
 namespace mathtest {
 
-class CaptureConsole : public tagIConsole {
-public:
-    void Output(const char* format, ...) override {
-        va_list args;
-        va_start(args, format);
-        int n = std::vsnprintf(nullptr, 0, format, args);
-        va_end(args);
-        std::string piece(static_cast<size_t>(n), '\0');
-        va_start(args, format);
-        std::vsnprintf(piece.data(), piece.size() + 1, format, args);
-        va_end(args);
-        text += piece;
-    }
-    std::string text;
-};
+using CaptureConsole = TestConsoleCapture;
 
 inline Value Real(double x) { return Value{VALUE_REAL, nullptr, x}; }
 // A string with its own block; a null text gives the missing text.

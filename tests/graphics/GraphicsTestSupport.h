@@ -18,22 +18,11 @@
 #include "platform/d3d9/D3D9_Recording.h"
 #include "platform/d3d9/DisplaySystem.h"
 #include "platform/dialog/DialogProvider.h"
+#include "shared/ConsoleCapture.h"
 
 namespace gfxtest {
 
-class CaptureConsole : public tagIConsole {
-public:
-    void Output(const char* format, ...) override {
-        char line[2048];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof(line), format, args);
-        va_end(args);
-        text += line;
-    }
-    bool Has(const std::string& part) const { return text.find(part) != std::string::npos; }
-    std::string text;
-};
+using CaptureConsole = TestConsoleCapture;
 
 class GraphicsFixture : public ::testing::Test {
 protected:

@@ -14,21 +14,11 @@
 #include "code/Code_Main.h"
 #include "code/Code_Native.h"
 #include "code/VMBuffer.h"
+#include "shared/ConsoleCapture.h"
 
 namespace {
 
-class Capture : public tagIConsole {
-public:
-    void Output(const char* format, ...) override {
-        char piece[4096];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(piece, sizeof piece, format, args);
-        va_end(args);
-        text += piece;
-    }
-    std::string text;
-};
+using Capture = TestConsoleCapture;
 
 Instance* const kSelf = reinterpret_cast<Instance*>(0x1000);
 Instance* const kOther = reinterpret_cast<Instance*>(0x2000);

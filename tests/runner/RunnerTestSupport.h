@@ -18,25 +18,11 @@
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Link.h"
 #include "runner/Runner_Wad.h"
+#include "shared/ConsoleCapture.h"
 
 namespace runnertest {
 
-class CaptureConsole : public tagIConsole {
-public:
-    void Output(const char* format, ...) override {
-        va_list args;
-        va_start(args, format);
-        int n = std::vsnprintf(nullptr, 0, format, args);
-        va_end(args);
-        std::string piece(size_t(n), '\0');
-        va_start(args, format);
-        std::vsnprintf(piece.data(), size_t(n) + 1, format, args);
-        va_end(args);
-        text += piece;
-    }
-    bool Has(const std::string& line) const { return text.find(line) != std::string::npos; }
-    std::string text;
-};
+using CaptureConsole = TestConsoleCapture;
 
 inline void Put32(std::vector<uint8_t>& bytes, uint32_t at, uint32_t v) {
     bytes.at(at + 3);

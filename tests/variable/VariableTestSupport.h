@@ -19,6 +19,7 @@
 #include "variable/Variable_Instances.h"
 #include "variable/Variable_List.h"
 #include "variable/Variable_Main.h"
+#include "shared/ConsoleCapture.h"
 
 namespace vartest {
 
@@ -31,18 +32,7 @@ inline Value Str(const char* text) {
     return v;
 }
 
-class CaptureConsole : public tagIConsole {
-public:
-    void Output(const char* format, ...) override {
-        char line[4096];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        text += line;
-    }
-    std::string text;
-};
+using CaptureConsole = TestConsoleCapture;
 
 // A room of instances as the variable module sees it. Instance handles are
 // FakeInstance records; the engine never looks inside them.
