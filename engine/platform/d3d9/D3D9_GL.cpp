@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/d3d9/D3D9_Common.h"
 #include "platform/d3d9/DisplaySystem.h"
@@ -383,34 +384,49 @@ HRESULT CGLTexture::GetSurfaceLevel(uint32_t level, IDirect3DSurface9** surface)
     return D3D_OK;
 }
 
+// A single-sampled copy of the multisampled surface bound for reading, kept
+// until it goes out of scope; reads and flipped blits need one.
+class CResolvedCopy {
+public:
+    CResolvedCopy(uint32_t width, uint32_t height) {
+        glGenFramebuffers(1, &m_fbo);
+        glGenRenderbuffers(1, &m_rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_rb);
+        glBlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, 0, static_cast<GLint>(width),
+                          static_cast<GLint>(height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    ~CResolvedCopy() {
+        glDeleteFramebuffers(1, &m_fbo);
+        glDeleteRenderbuffers(1, &m_rb);
+    }
+    CResolvedCopy(const CResolvedCopy&) = delete;
+    CResolvedCopy& operator=(const CResolvedCopy&) = delete;
+    GLuint Framebuffer() const { return m_fbo; }
+
+private:
+    GLuint m_fbo = 0, m_rb = 0;
+};
+
 // Reads rows of a GL-backed colour surface as 32-bit BGRA, top row first.
 void ReadColour(GLShared* shared, CGLSurface* surface, const RECT_D3D& r, uint8_t* out, uint32_t pitch) {
     shared->EnsureCopyFramebuffers();
     GLsizei w = r.right - r.left, h = r.bottom - r.top;
-    GLuint resolveFbo = 0, resolveRb = 0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, shared->copyRead);
     surface->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+    std::optional<CResolvedCopy> resolved;
     if (surface->Multisampled()) {
-        const D3DSURFACE_DESC& d = surface->Desc();
-        glGenFramebuffers(1, &resolveFbo);
-        glGenRenderbuffers(1, &resolveRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(d.Width), static_cast<GLsizei>(d.Height));
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb);
-        glBlitFramebuffer(0, 0, static_cast<GLint>(d.Width), static_cast<GLint>(d.Height), 0, 0, static_cast<GLint>(d.Width),
-                          static_cast<GLint>(d.Height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+        resolved.emplace(surface->Desc().Width, surface->Desc().Height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved->Framebuffer());
     }
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / 4));
     glReadPixels(r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    if (resolveFbo != 0) {
-        glDeleteFramebuffers(1, &resolveFbo);
-        glDeleteRenderbuffers(1, &resolveRb);
-    }
+    resolved.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, shared->drawFramebuffer);
 }
 
@@ -610,20 +626,13 @@ public:
         const D3DSURFACE_DESC& d = back->Desc();
         m_shared->EnsureCopyFramebuffers();
         GLuint source = m_shared->copyRead;
-        GLuint resolveFbo = 0, resolveRb = 0;
+        std::optional<CResolvedCopy> resolved;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         back->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
         if (back->Multisampled()) {
             // A multisampled copy cannot flip: resolve first.
-            glGenFramebuffers(1, &resolveFbo);
-            glGenRenderbuffers(1, &resolveRb);
-            glBindRenderbuffer(GL_RENDERBUFFER, resolveRb);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(d.Width), static_cast<GLsizei>(d.Height));
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb);
-            glBlitFramebuffer(0, 0, static_cast<GLint>(d.Width), static_cast<GLint>(d.Height), 0, 0, static_cast<GLint>(d.Width),
-                              static_cast<GLint>(d.Height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            source = resolveFbo;
+            resolved.emplace(d.Width, d.Height);
+            source = resolved->Framebuffer();
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -632,10 +641,7 @@ public:
         // The window shows row 0 at the bottom; ours is the top.
         glBlitFramebuffer(0, 0, static_cast<GLint>(d.Width), static_cast<GLint>(d.Height), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
                           same ? GL_NEAREST : GL_LINEAR);
-        if (resolveFbo != 0) {
-            glDeleteFramebuffers(1, &resolveFbo);
-            glDeleteRenderbuffers(1, &resolveRb);
-        }
+        resolved.reset();
         m_shared->context->Swap();
         glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
         m_dirtyRender = true;
