@@ -17,7 +17,6 @@
 #include "room/Room_Main.h"
 #include "run/Run_Events.h"
 #include "run/Run_Loop.h"
-#include "run/Run_Loop_Phases.h"
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
 #include "runner/Runner_RoomOrder.h"
@@ -45,7 +44,6 @@ struct Engine {
         Instance_SetIdCounter(INSTANCE_FIRST_ID);
         g_CodeExecutor.executeChecked = Handler;
         Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
-        RunPhase_InstallRoomSource();
         GameObject* obj = Object_GetByIndex(Object_Add());
         for (int32_t sub : {int32_t(STEP_NORMAL), int32_t(STEP_BEGIN), int32_t(STEP_END)})
             obj->MakeEvent(EVENT_STEP, sub)->m_code = new CCode("step", false);
@@ -56,7 +54,7 @@ struct Engine {
         g_RoomOrder[0] = room;
         for (int32_t i = 0; i < kInstances; ++i) Room_Get(room)->AddPlacedInstance(float(i % 640), float(i / 640), obj->m_index);
         StartGame();
-        for (Instance* inst = g_RunState.currentRoom->active.head; inst != nullptr; inst = inst->next) {
+        for (Instance* inst = Run_CurrentRoom()->active.head; inst != nullptr; inst = inst->next) {
             inst->hspeed = 0.5f;
             inst->vspeed = 0.25f;
         }

@@ -138,6 +138,7 @@ ErrorForm* s_errorForm = nullptr;
 ErrorHooks g_ErrorHooks = kStandIns;
 
 void Code_Error_ResetHooks() { g_ErrorHooks = kStandIns; }
+const ErrorHooks& Code_Error_StandIns() { return kStandIns; }
 
 void Code_Error_Init() {
     g_ErrorAbort = 0;

@@ -90,8 +90,12 @@ struct ErrorPlace {
     const char* shaderName = "";
 };
 
-// What the error path needs from modules built elsewhere; each defaults to
-// a harmless stand-in until its module installs the real one.
+// What the error path needs from modules above it; each defaults to a
+// harmless stand-in for tests that build part of the engine. The runner's
+// wiring fills the room request, input clear, quit, names and caption and
+// start-up refuses to run with a stand-in left there; the debug form, the
+// debugger link, the bytecode context and the window's pump are optional
+// (null or a stand-in while their module is absent or not yet open).
 struct ErrorHooks {
     void (*leaveFullscreen)();
     void (*debugFormUpdate)();                   // refresh the debug window when open
@@ -112,6 +116,7 @@ struct ErrorHooks {
 extern ErrorHooks g_ErrorHooks;
 // Restores every hook to its stand-in.
 void Code_Error_ResetHooks();
+const ErrorHooks& Code_Error_StandIns();
 
 void Code_Error_Init();
 void Code_Error_End();

@@ -78,6 +78,7 @@ void Code_Function_Free() {
 }
 
 void Code_Function_SetScriptLookup(ScriptFindHook find) { s_findScript = find; }
+ScriptFindHook Code_Function_ScriptLookup() { return s_findScript; }
 
 void Code_Function_SetExtensionLookup(ExtensionFindHook find, ExtensionArgCountHook argCount) {
     s_findExtension = find;

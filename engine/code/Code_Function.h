@@ -46,4 +46,5 @@ using ScriptFindHook = int32_t (*)(const char* name);            // script index
 using ExtensionFindHook = int32_t (*)(const char* name);         // extension function id or -1
 using ExtensionArgCountHook = int32_t (*)(int32_t extensionId);  // count, or FUNCTION_ARGS_UNKNOWN
 void Code_Function_SetScriptLookup(ScriptFindHook find);
+ScriptFindHook Code_Function_ScriptLookup();
 void Code_Function_SetExtensionLookup(ExtensionFindHook find, ExtensionArgCountHook argCount);

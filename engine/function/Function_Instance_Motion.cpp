@@ -70,7 +70,7 @@ bool PathOk(int32_t path) {
 // ---------------------------------------------------------------- motion
 
 GAME_BUILTIN(F_MoveRandom) {
-    Room* room = g_RunState.currentRoom;
+    Room* room = Run_CurrentRoom();
     if (self == nullptr || room == nullptr) return;
     double hsnap = Real(args, 0), vsnap = Real(args, 1);
     int32_t x1 = 0, x2 = room->width, y1 = 0, y2 = room->height;
@@ -128,7 +128,7 @@ GAME_BUILTIN(F_MoveBounceSolid) { Command_MoveBounce(self, Flag(args, 0), false)
 GAME_BUILTIN(F_MoveBounceAll) { Command_MoveBounce(self, Flag(args, 0), true); }
 
 GAME_BUILTIN(F_MoveWrap) {
-    Room* room = g_RunState.currentRoom;
+    Room* room = Run_CurrentRoom();
     if (self == nullptr || room == nullptr) return;
     double margin = Real(args, 2);
     float x = self->x, y = self->y;

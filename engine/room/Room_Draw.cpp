@@ -32,7 +32,7 @@ constexpr float DEPTH_ITEM_LIMIT = 11000.0f;
 float s_scaleX = 1.0f, s_scaleY = 1.0f;
 RoomDrawRect s_cull{0, 0, 0, 0};
 
-Room* CurrentRoom() { return g_RunState.currentRoom; }
+Room* CurrentRoom() { return Run_CurrentRoom(); }
 
 bool ObjectHasEvent(int32_t objectIndex, int32_t type, int32_t subType) {
     GameObject* obj = Object_GetByIndex(objectIndex);
@@ -347,14 +347,12 @@ void Window_MouseToScreen(int32_t windowX, int32_t windowY, int32_t* x, int32_t*
 
 void RoomDraw_Init() {
     g_RunLoopHooks.drawScreen = Screen_Redraw;
-    g_RunRoomHooks.drawScreen = Screen_Redraw;
     g_RunRoomHooks.setupScreen = [](Room*) { Room_SetupScreen(); };
     s_scaleX = s_scaleY = 1.0f;
 }
 
 void RoomDraw_Shutdown() {
     if (g_RunLoopHooks.drawScreen == Screen_Redraw) g_RunLoopHooks.drawScreen = nullptr;
-    if (g_RunRoomHooks.drawScreen == Screen_Redraw) g_RunRoomHooks.drawScreen = nullptr;
     g_RunRoomHooks.setupScreen = nullptr;
     g_RoomDrawHooks = {};
     s_scaleX = s_scaleY = 1.0f;

@@ -50,7 +50,7 @@ void VisitAtPoint(float x, float y, Visit&& visit) {
 } // namespace
 
 void Command_MoveWrap(Instance* inst, bool horizontal, bool vertical) {
-    Room* room = g_RunState.currentRoom;
+    Room* room = Run_CurrentRoom();
     if (inst == nullptr || room == nullptr) return;
     float w = 0, h = 0;
     if (CSprite* sprite = Sprite_Get(inst->sprite_index); sprite != nullptr) {

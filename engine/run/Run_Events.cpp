@@ -8,6 +8,7 @@
 #include "object/Object_Lists.h"
 #include "object/Object_Main.h"
 #include "room/Room_Class.h"
+#include "run/Run_Loop.h"
 #include "run/Run_State.h"
 #include "sprite/Sprite_Main.h"
 
@@ -119,7 +120,7 @@ void BackToPrevious(Instance* inst) {
 }
 
 void MoveOn(Instance* inst) {
-    if (g_RunEventHooks.advancePath != nullptr) g_RunEventHooks.advancePath(inst);
+    if (g_RunLoopHooks.advancePath != nullptr) g_RunLoopHooks.advancePath(inst);
     double nx = double(inst->x) + double(inst->hspeed);
     double ny = double(inst->y) + double(inst->vspeed);
     inst->SetPosition(static_cast<float>(nx), static_cast<float>(ny));
@@ -240,7 +241,7 @@ void Run_MouseEvents() {
 }
 
 void Run_OutsideEvents() {
-    const Room* room = g_RunEventHooks.currentRoom != nullptr ? g_RunEventHooks.currentRoom() : g_RunState.currentRoom;
+    const Room* room = Run_CurrentRoom();
     if (room == nullptr) return;
     Area area{0, 0, double(room->width), double(room->height)};
 

@@ -29,14 +29,11 @@ struct RunAsyncHooks {
 // What the phases need from modules built elsewhere; a null hook means the
 // thing is not there (no room, no window, no joystick, no path).
 struct RunEventHooks {
-    Room* (*currentRoom)(); // null: the run state's current room
     bool (*windowVisible)();
     // Device 0's mouse position in room coordinates.
     void (*mouseRoomPosition)(float* x, float* y);
     // False when the joystick (1 or 2) cannot be read.
     bool (*readJoystick)(int32_t joystick, RunJoystickReading* out);
-    // Moves the instance along its path for one step.
-    void (*advancePath)(Instance* inst);
     RunAsyncHooks async;
 };
 extern RunEventHooks g_RunEventHooks;

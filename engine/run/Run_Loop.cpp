@@ -11,7 +11,7 @@
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "room/Room_Class.h"
-#include "run/Run_Loop_Phases.h"
+#include "run/Run_Events.h"
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
 #include "runner/Kestrelon.h"
@@ -34,20 +34,18 @@ RunFrameClock g_RunFrameClock = {};
 namespace {
 
 bool s_gameStarted = false;
+bool s_paced = true;
 
 template <typename... A>
 void Call(void (*hook)(A...), A... args) {
     if (hook != nullptr) hook(args...);
 }
 
-Room* CurrentRoom() { return g_RunState.currentRoom; }
+Room* CurrentRoom() { return Run_CurrentRoom(); }
 
 void PumpMessages() { Call(g_RunLoopHooks.processMessages); }
 
-void StopRunning() {
-    g_RunState.running = false;
-    Runner_SetRunning(false);
-}
+void StopRunning() { g_RunState.running = false; }
 
 // After a phase: true when the step must end because a room change is pending.
 bool PhaseEnds() {
@@ -112,9 +110,15 @@ int32_t RoomSpeed() {
     return room->speed;
 }
 
-void Frame() { Run_Tick(); }
+} // namespace
 
-void GameStart() {
+void Run_SetPacing(bool paced) { s_paced = paced; }
+bool Run_Paced() { return s_paced; }
+
+void Run_Start() {
+    Runner_Log("**********************************\n");
+    Runner_Log("Entering main loop.\n");
+    Runner_Log("**********************************\n");
     // A later start (the debugger's run command) only resumes.
     if (!s_gameStarted) {
         s_gameStarted = true;
@@ -124,18 +128,6 @@ void GameStart() {
     g_RunState.paused = false;
     Run_EnterMainLoop();
 }
-
-void GameEndAtShutdown() { EndGame(); }
-
-void (*s_nextFreeMore)() = nullptr;
-
-// The game end fills the carry list; nothing empties it after the last one.
-void FreeAtShutdown() {
-    Run_FreeCarried();
-    if (s_nextFreeMore != nullptr) s_nextFreeMore();
-}
-
-} // namespace
 
 void Run_EnterMainLoop() {
     Timing_Init();
@@ -187,6 +179,9 @@ int32_t Run_Tick() {
 
 void Run_Frame() {
     int64_t now = Timing_GetMicroseconds();
+    // A game restart starts the clock again; like the deadline, a start
+    // that lies ahead of now is taken back to now.
+    if (g_RunFrameClock.stepStart > now) g_RunFrameClock.stepStart = now;
     g_RunState.deltaTime = now - g_RunFrameClock.stepStart;
     g_RunFrameClock.stepStart = now;
     Call(g_RunLoopHooks.applyQueuedSave);
@@ -197,32 +192,32 @@ void Run_Frame() {
     if (room == nullptr) return;
 
     AnimationNotes notes = Animate(room);
-    RunPhase_BeginStep();
+    Run_StepEvents(1);
     if (PhaseEnds()) return;
     Call(g_RunLoopHooks.networkPoll);
     Call(g_RunLoopHooks.steamTick);
     if (PhaseEnds()) return;
     if (notes.anyTimeline) Call(g_RunLoopHooks.timelinePhase);
     if (PhaseEnds()) return;
-    RunPhase_Alarms();
+    Run_AlarmEvents();
     if (PhaseEnds()) return;
-    RunPhase_Keyboard();
+    Run_KeyboardEvents();
     if (PhaseEnds()) return;
-    RunPhase_Joystick();
+    Run_JoystickEvents();
     if (PhaseEnds()) return;
-    RunPhase_Mouse();
+    Run_MouseEvents();
     if (PhaseEnds()) return;
-    RunPhase_Step();
+    Run_StepEvents(0);
     if (PhaseEnds()) return;
     bool physics = Run_UpdateMotion(notes.anyPath);
     if (PhaseEnds()) return;
-    RunPhase_Outside();
+    Run_OutsideEvents();
     if (PhaseEnds()) return;
-    RunPhase_Async();
+    Run_AsyncEvents();
     if (PhaseEnds()) return;
-    if (!physics) RunPhase_Collision();
+    if (!physics) Run_CollisionEvents();
     if (PhaseEnds()) return;
-    RunPhase_EndStep();
+    Run_StepEvents(2);
     if (PhaseEnds()) return;
     Call(g_RunLoopHooks.particleUpdate);
 
@@ -284,7 +279,7 @@ void Run_Stop() {
     g_RunState.paused = false;
     if (!g_RunnerOptions.debugMode) {
         EndGame();
-        Runner_SetRunning(false);
+        Platform_PostQuit();
     }
 }
 
@@ -298,25 +293,9 @@ void Run_SingleFrame() {
     if (ActOnRequest(true)) PumpMessages();
 }
 
-void Run_Loop_Install() {
-    Run_SetFrameHook(Frame);
-    g_KestrelonHooks.startGame = GameStart;
-    g_KestrelonHooks.endGame = GameEndAtShutdown;
-    g_KestrelonHooks.gameEnded = Run_GameEnded;
-    if (g_KestrelonHooks.freeMore != FreeAtShutdown) {
-        s_nextFreeMore = g_KestrelonHooks.freeMore;
-        g_KestrelonHooks.freeMore = FreeAtShutdown;
-    }
-    if (g_RunLoopHooks.processMessages == nullptr) g_RunLoopHooks.processMessages = ProcessMessages;
-    Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
-    g_ErrorHooks.setRoomRequest = [](int32_t request) { g_RunState.roomRequest = request; };
-    RunPhase_InstallRoomSource();
-}
-
 void Run_Loop_Reset() {
     g_RunLoopHooks = DefaultHooks();
     g_RunFrameClock = {};
     s_gameStarted = false;
-    s_nextFreeMore = nullptr;
     Run_ResetPendingLists();
 }

@@ -14,31 +14,34 @@ constexpr int64_t RUN_MAX_WAIT = 1000000;
 constexpr int32_t EVENT_OTHER_ANIMATION_END = 7;
 constexpr int32_t EVENT_OTHER_PATH_END = 8;
 
-// What the step reaches in modules built elsewhere; null hooks are skipped
-// (a null physics step means the room has no world to step). The time-line
-// phase, friction and gravity and the path step start as the motion and
-// time-line modules' own; the others start null.
+// What the loop reaches in the modules above it. Required services are
+// filled by the runner's wiring, which refuses to start without them; tests
+// that build part of the engine leave out what they do not watch. Optional
+// services belong to modules this build may lack: null means the module is
+// not there (no sound, no physics world to step, no debugger).
 struct RunLoopHooks {
-    void (*soundTick)();
-    bool (*displayChangePending)(); // cleared by resetDisplay
-    void (*resetDisplay)();
+    // Required.
     void (*beginFrame)();
     void (*endFrame)(bool present);
     void (*drawVirtualKeys)();
+    void (*drawScreen)();
+    void (*processMessages)();
+    bool (*frozen)();               // the freeze option is on and the window inactive
+    void (*timelinePhase)();
+    void (*frictionGravity)(Instance* inst);
+    bool (*advancePath)(Instance* inst);           // true when the path ended; also after a solid collision
+    // Optional.
+    void (*soundTick)();
+    bool (*displayChangePending)(); // cleared by resetDisplay
+    void (*resetDisplay)();
     void (*debugPoll)();
     void (*applyQueuedSave)();
     void (*serviceTick)();
-    bool (*frozen)();               // the freeze option is on and the window inactive
     void (*networkPoll)();
     void (*steamTick)();
-    void (*timelinePhase)();
     bool (*physicsStep)(Room* room, bool anyPath); // true when a world stepped
-    void (*frictionGravity)(Instance* inst);
-    bool (*advancePath)(Instance* inst);           // true when the path ended
     void (*particleUpdate)();
-    void (*drawScreen)();
     void (*queueSavedGame)();       // reads the remembered file and queues it
-    void (*processMessages)();
     void (*debugFormUpdate)();
 };
 extern RunLoopHooks g_RunLoopHooks;
@@ -53,6 +56,9 @@ struct RunFrameClock {
 };
 extern RunFrameClock g_RunFrameClock;
 
+// Starts the game the first time (a later call, the debugger's run command,
+// only resumes), sets the loop running and enters it.
+void Run_Start();
 void Run_EnterMainLoop();
 // One main-loop iteration; the current room's speed (60 without a room).
 int32_t Run_Tick();
@@ -69,8 +75,9 @@ void Run_DebugStep();
 void Run_Stop();
 void Run_SingleFrame();
 
-// Puts the loop into the main loop's frame and the game start and end into
-// start-up and shutdown.
-void Run_Loop_Install();
+// False runs the loop without pacing (the headless tool).
+void Run_SetPacing(bool paced);
+bool Run_Paced();
+
 // Hooks, frame clock and queues back to their starting state.
 void Run_Loop_Reset();

@@ -11,6 +11,7 @@
 #include "object/Object_Lists.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
+#include "run/Run_Loop.h"
 #include "run/Run_State.h"
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
@@ -27,8 +28,7 @@ bool s_gameEnded = false;
 
 void SetCurrentRoom(int32_t index, Room* room) {
     g_RunState.room = index;
-    g_RunState.currentRoom = room;
-    Instance_SetCurrentRoom(room);
+    Run_SetCurrentRoom(room);
 }
 
 void Carry(Instance* inst) {
@@ -53,8 +53,8 @@ void EmptyCarryList(int32_t capacity) {
 }
 
 void MakeBody(Room* room, Instance* inst) {
-    if (inst->object != nullptr && inst->object->m_usesPhysics && g_RunRoomHooks.createBody != nullptr)
-        g_RunRoomHooks.createBody(room, inst);
+    if (inst->object != nullptr && inst->object->m_usesPhysics && g_RoomHooks.createBody != nullptr)
+        g_RoomHooks.createBody(room->physicsWorld, inst);
 }
 
 // Merges the copies carried from the previous room.
@@ -201,12 +201,12 @@ void Room_Start(int32_t roomIndex, bool gameStart) {
     if (gameStart) EventAll(room, EVENT_OTHER_GAME_START);
     if (fresh && room->creationCode != nullptr) RunRoomCreationCode(room);
     EventAll(room, EVENT_OTHER_ROOM_START);
-    if (g_RunState.roomRequest == ROOM_REQUEST_NONE && g_RunState.drawEnabled && g_RunRoomHooks.drawScreen != nullptr)
-        g_RunRoomHooks.drawScreen();
+    if (g_RunState.roomRequest == ROOM_REQUEST_NONE && g_RunState.drawEnabled && g_RunLoopHooks.drawScreen != nullptr)
+        g_RunLoopHooks.drawScreen();
 }
 
 void Room_End(bool gameEnd) {
-    Room* room = g_RunState.currentRoom;
+    Room* room = Run_CurrentRoom();
     if (room == nullptr) return;
     room->RemoveDeleted();
     int32_t request = g_RunState.roomRequest;

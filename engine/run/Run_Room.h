@@ -31,9 +31,7 @@ struct RunRoomHooks {
     void (*setCursor)(int32_t cursor);
     void (*clearEffects)();
     void (*setupScreen)(Room* room);
-    void (*drawScreen)();           // once at room start when nothing is pending
     void (*deleteVirtualKeys)();
-    void (*createBody)(Room* room, struct Instance* inst);
 };
 extern RunRoomHooks g_RunRoomHooks;
 

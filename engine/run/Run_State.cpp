@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "base/MemoryManager.h"
+#include "object/Object_Instance.h"
+#include "room/Room_Class.h"
 
 RunState g_RunState;
 
@@ -28,3 +30,6 @@ void Run_State_Reset() {
     Run_State_SetText(&g_RunState.captionLives, RUN_CAPTION_LIVES);
     Run_State_SetText(&g_RunState.captionHealth, RUN_CAPTION_HEALTH);
 }
+
+Room* Run_CurrentRoom() { return static_cast<Room*>(Instance_CurrentRoom()); }
+void Run_SetCurrentRoom(Room* room) { Instance_SetCurrentRoom(room); }

@@ -26,7 +26,6 @@ struct RunState {
     bool paused = false;
     int32_t roomRequest = ROOM_REQUEST_NONE;
     int32_t room = 0;
-    Room* currentRoom = nullptr;
     int32_t stepCounter = 0;
     bool drawEnabled = true;
     int32_t fps = 0;
@@ -56,6 +55,11 @@ struct RunState {
 };
 
 extern RunState g_RunState;
+
+// The running state of the current room, or null. The object layer keeps the
+// one pointer (as the instance list it runs over); this is its room view.
+Room* Run_CurrentRoom();
+void Run_SetCurrentRoom(Room* room);
 
 // Every field back to its initial value; captions freed and set again.
 void Run_State_Reset();

@@ -73,9 +73,6 @@ const char* Platform_SaveDirectory();
 const char* Platform_DefaultGameFile();
 
 // ---------------------------------------------------------------- life
-// Starts every module's tables (before the command line is read); undone by
-// Runner_FreeAll.
-void Runner_StartModules();
 bool Runner_Init();
 void Runner_StartUp();
 bool PrepareGame();
@@ -85,35 +82,9 @@ void Runner_FreeAll();
 void Platform_InitCommonControls();
 void Platform_ShutdownGdiplus();
 
-// The main loop's condition.
-bool Runner_IsRunning();
-void Runner_SetRunning(bool running);
-// Sets the running flag, logs the banner and starts the game.
-void Run_Start();
-// How start-up ended: 0, or 1 when no game data could be loaded.
+// How start-up ended: 0, 1 when no game data could be loaded or a required
+// service of the engine was not wired.
 int32_t Runner_StartUpExitCode();
-bool Runner_MainLoopEntered();
-
-// What modules not built here do at their places in start-up, the loop and
-// shutdown; null hooks are skipped.
-struct KestrelonHooks {
-    void (*runGlobal)();        // the run state reset
-    void (*registerVariables)(); // the builtin variables
-    void (*startGame)();        // after the running flag is set
-    void (*frame)();            // one frame of the main loop
-    bool (*gameEnded)();        // the game was ended already
-    void (*endGame)();
-    void (*closeInput)();       // default: the record/playback file, gamepads, virtual keys
-    void (*stopSound)();
-    void (*freeMore)();         // tables of modules that came later, before graphics go
-};
-extern KestrelonHooks g_KestrelonHooks;
-using RunFrameHook = void (*)();
-// Installs the frame of the main loop; gives back the old one.
-RunFrameHook Run_SetFrameHook(RunFrameHook hook);
-// False asks the frame to run without pacing (the headless tool).
-void Run_SetPacing(bool paced);
-bool Run_Paced();
 
 // How the main function runs: a frame limit (below 0: none) and callbacks
 // around each frame, for the headless tool.

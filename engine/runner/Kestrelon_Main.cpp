@@ -31,11 +31,13 @@
 #include "room/Room_Main.h"
 #include "run/Run_Command.h"
 #include "run/Run_Loop.h"
+#include "run/Run_Room.h"
 #include "run/Run_State.h"
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Prepare.h"
 #include "runner/Runner_Wad.h"
+#include "runner/Runner_Wiring.h"
 #include "script/Script_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_CRC32.h"
@@ -48,19 +50,12 @@
 
 void Kestrelon_ForgetFolders();
 
-KestrelonHooks g_KestrelonHooks = {};
-
 namespace {
 
-bool s_running = false;
-bool s_loopEntered = false;
-bool s_paced = true;
 int32_t s_exitCode = 0;
 std::string s_askedGameFile;
 
 void Log(const char* line) { Runner_Log("%s", line); }
-
-void DumpToConsole(const char* line) { DebugConsole->Output("%s", line); }
 
 const char* AskGameFile() {
     char* picked = LoadSave_AskGameFile();
@@ -90,7 +85,7 @@ void ReadOptionsIni(const char* path) {
     LoadSave_OptionsHook();
 }
 
-void StopRunning() { s_running = false; }
+void StopRunning() { g_RunState.running = false; }
 
 // The display mode the options ask for, as codes.
 void SetDisplayModeFromOptions() {
@@ -148,68 +143,19 @@ void LoadFailed() {
 
 } // namespace
 
-bool Runner_IsRunning() { return s_running; }
-void Runner_SetRunning(bool running) { s_running = running; }
 int32_t Runner_StartUpExitCode() { return s_exitCode; }
-bool Runner_MainLoopEntered() { return s_loopEntered; }
-
-RunFrameHook Run_SetFrameHook(RunFrameHook hook) {
-    RunFrameHook old = g_KestrelonHooks.frame;
-    g_KestrelonHooks.frame = hook;
-    return old;
-}
-void Run_SetPacing(bool paced) { s_paced = paced; }
-bool Run_Paced() { return s_paced; }
 
 void Platform_InitCommonControls() {}
 void Platform_ShutdownGdiplus() {}
-
-void Runner_StartModules() {
-    g_RunnerOptions = RunnerOptions{};
-    EngineGlobals_Init();
-    MemoryManager_SetDumpSink(DumpToConsole);
-    Timing_Init();
-    Code_Error_Init();
-    Code_Exec_Init();
-    Math_Init();
-    DS_Init();
-    File_Init();
-    LoadSave_Init();
-    Sprite_Init();
-    Background_Init();
-    Object_Init();
-    Room_Init();
-    Path_Init();
-    TimeLine_Init();
-    Event_Init();
-    Texture_Init();
-    Batch_Init();
-    g_CommandEventHooks.performEvent = [](Instance* self, Instance* other, int32_t type, int32_t number) {
-        if (self != nullptr) PerformEvent(self, other, self->object_index, type, number);
-    };
-    g_CommandEventHooks.performEventAll = [](int32_t type, int32_t number) { PerformEventAll(type, number); };
-    g_KestrelonHooks.runGlobal = Run_State_Reset;
-    g_KestrelonHooks.registerVariables = InitBuiltInVariables;
-    Run_Loop_Install();
-    RoomDraw_Init();
-    g_RunnerLoadHooks.initFunctions = InitKLSFunctions;
-    g_RunnerLoadHooks.steamMode = SteamMode;
-    g_RunnerLoadHooks.askGameFile = AskGameFile;
-    g_RunnerLoadHooks.readOptionsIni = ReadOptionsIni;
-    g_RunnerLoadHooks.setWorkingDirectory = File_SetWorkingDirectory;
-    g_WindowHooks.quit = StopRunning;
-    s_running = false;
-    s_loopEntered = false;
-    s_exitCode = 0;
-}
 
 bool Runner_Init() {
     Platform_InitCommonControls();
     CRC32_BuildTable();
     File_InitTempDirectory();
     Code_Constant_AddBuiltIns();
-    if (g_KestrelonHooks.runGlobal != nullptr) g_KestrelonHooks.runGlobal();
-    if (g_KestrelonHooks.registerVariables != nullptr) g_KestrelonHooks.registerVariables();
+    Run_State_Reset();
+    InitBuiltInVariables();
+    Run_ResetPendingLists();
     ProcessMessages();
     return true;
 }
@@ -249,15 +195,6 @@ bool PrepareGame() {
     return true;
 }
 
-void Run_Start() {
-    s_running = true;
-    s_loopEntered = true;
-    Log("**********************************\n");
-    Log("Entering main loop.\n");
-    Log("**********************************\n");
-    if (g_KestrelonHooks.startGame != nullptr) g_KestrelonHooks.startGame();
-}
-
 void Runner_StartUp() {
     if (!RunnerLoadGame()) {
         LoadFailed();
@@ -290,35 +227,29 @@ void Runner_StartUp() {
     PrepareGame();
 }
 
-void Runner_Quit() {
-    if (g_KestrelonHooks.closeInput != nullptr) {
-        g_KestrelonHooks.closeInput();
-    } else {
-        IO_CloseFiles();
-    }
-    if (g_KestrelonHooks.stopSound != nullptr) g_KestrelonHooks.stopSound();
-}
+void Runner_Quit() { IO_CloseFiles(); }
 
 void Runner_FreeAll() {
     Code_Constant_Free();
     Code_Function_Free();
     VM_FreeArguments();
+    Grid_DestroyAll();
     Room_Shutdown();
     Instance_FreeAll();
+    // The game end filled the carry list; nothing empties it after the last one.
+    Run_FreeCarried();
     Object_End();
     Sprite_Shutdown();
-    Background_Shutdown();
     File_DeleteTempDirectory();
-    Script_End();
-    Variable_Free();
-    if (g_KestrelonHooks.freeMore != nullptr) g_KestrelonHooks.freeMore();
-    Grid_DestroyAll();
+    Background_Shutdown();
     TimeLine_Shutdown();
     Path_Shutdown();
     Event_End();
-    // The batch's buffers belong to the device, so they go first.
+    // The batch's buffers are the device's, so they go before the textures.
     Batch_Shutdown();
     Texture_End();
+    Script_End();
+    Variable_Free();
     Graphics_ShutdownAll();
     Platform_ShutdownGdiplus();
 
@@ -342,7 +273,18 @@ void Runner_FreeAll() {
 }
 
 int Kestrelon_Main(const char* commandLine, const KestrelonRunControl* control) {
-    Runner_StartModules();
+    g_RunnerOptions = RunnerOptions{};
+    s_exitCode = 0;
+    Runner_WireModules();
+    g_RunnerLoadHooks.steamMode = SteamMode;
+    g_RunnerLoadHooks.askGameFile = AskGameFile;
+    g_RunnerLoadHooks.readOptionsIni = ReadOptionsIni;
+    g_WindowHooks.quit = StopRunning;
+    if (const char* missing = Runner_MissingService()) {
+        Runner_Log("Start-up failed: the engine has no %s.\n", missing);
+        Runner_FreeAll();
+        return 1;
+    }
     Runner_SetCommandLine(commandLine);
     Platform_MoveAtFiles();
     const char* defaultFile = Platform_DefaultGameFile();
@@ -355,19 +297,18 @@ int Kestrelon_Main(const char* commandLine, const KestrelonRunControl* control) 
     Runner_StartUp();
 
     int64_t frame = 0;
-    while (s_running) {
+    while (g_RunState.running) {
         if (control != nullptr && control->maxFrames >= 0 && frame >= control->maxFrames) {
-            s_running = false;
+            g_RunState.running = false;
             break;
         }
         if (control != nullptr && control->beforeFrame != nullptr) control->beforeFrame(frame);
-        if (g_KestrelonHooks.frame != nullptr) g_KestrelonHooks.frame();
+        Run_Tick();
         ProcessMessages();
         ++frame;
     }
     if (control != nullptr && control->afterLoop != nullptr) control->afterLoop();
-    bool ended = g_KestrelonHooks.gameEnded != nullptr && g_KestrelonHooks.gameEnded();
-    if (!ended && g_KestrelonHooks.endGame != nullptr) g_KestrelonHooks.endGame();
+    if (!Run_GameEnded()) EndGame();
     Runner_Quit();
     Platform_PostQuit();
     int code = s_exitCode;

@@ -30,7 +30,7 @@ constexpr int32_t NOONE = -4;
 
 int32_t RealInt(const Value* in) { return BuiltIn_RealToInt(in->real); }
 bool FlagHalf(const Value* in) { return BuiltIn_RealToInt(in->real) >= 1; }
-Room* Current() { return g_RunState.currentRoom; }
+Room* Current() { return Run_CurrentRoom(); }
 
 #define GET(name, expr)                                  \
     bool GV_##name(Instance*, int32_t, Value* out) {     \

@@ -61,7 +61,6 @@ protected:
         room->width = 200;
         room->height = 160;
         Instance_SetCurrentRoom(room);
-        g_RunState.currentRoom = room;
         Motion_ResetPotentialSettings();
         InitGameFunctions();
     }
@@ -72,7 +71,6 @@ protected:
         Room_ClearDeactivatedInstances(room);
         Instance_SetCurrentRoom(nullptr);
         delete room;
-        g_RunState.currentRoom = nullptr;
         Run_State_Free();
         Command_ResetEventHooks();
         Function_Instance_ResetHooks();

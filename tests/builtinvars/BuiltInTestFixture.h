@@ -84,7 +84,6 @@ protected:
         Run_State_Reset();
         room = new Room();
         Instance_SetCurrentRoom(room);
-        g_RunState.currentRoom = room;
         InitBuiltInVariables();
     }
     void TearDown() override {
@@ -92,7 +91,6 @@ protected:
         Room_ClearDeactivatedInstances(room);
         Instance_SetCurrentRoom(nullptr);
         delete room;
-        g_RunState.currentRoom = nullptr;
         Run_State_Free();
         Command_ResetEventHooks();
         Variable_BuiltIn_ResetHooks();

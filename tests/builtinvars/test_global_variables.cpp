@@ -144,7 +144,7 @@ TEST_F(BuiltInTest, LayerAndViewArrays) {
     g_RoomHooks.backgroundSize = nullptr;
 
     // Without a current room nothing is read or written.
-    g_RunState.currentRoom = nullptr;
+    Instance_SetCurrentRoom(nullptr);
     EXPECT_TRUE(Set("view_xview", 5));
     EXPECT_EQ(Get("view_xview"), 0.0);
     EXPECT_EQ(Get("room_width"), 0.0);

@@ -54,7 +54,6 @@ protected:
         g_ErrorAbort = 0;
         g_RunState.roomRequest = ROOM_REQUEST_NONE;
         std::memset(&g_InputState, 0, sizeof g_InputState);
-        g_RunEventHooks.currentRoom = [] { return s_fixture->room; };
     }
     void TearDown() override {
         Room_ClearActiveInstances(room);

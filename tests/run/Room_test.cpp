@@ -199,41 +199,26 @@ TEST_F(RoomStartTest, FailedExtensionsStopTheStartBeforeAnyRoom) {
 
 namespace {
 
-TEST_F(RoomStartTest, InstalledTheLoopStartsTheGameOnceAndFreesTheCarriedAtShutdown) {
-    KestrelonHooks savedHooks = g_KestrelonHooks;
-    ErrorHooks savedErrors = g_ErrorHooks;
-    static int32_t otherFrees = 0;
-    otherFrees = 0;
-    g_KestrelonHooks.freeMore = [] { ++otherFrees; };
-    Run_Loop_Install();
-    Run_Loop_Install(); // twice changes nothing
-    g_RunLoopHooks.processMessages = nullptr;
+TEST_F(RoomStartTest, RunStartStartsTheGameOnceAndTheEndCarriesPersistentInstancesOut) {
     GameObject* hero = MakeObject(true);
     LogLife(hero);
     Place(MakeRoom(), hero);
 
-    g_KestrelonHooks.startGame();
+    Run_Start();
+    EXPECT_TRUE(g_RunState.running);
     g_RunState.paused = true;
-    g_KestrelonHooks.startGame(); // the debugger's run command: resumes only
+    Run_Start(); // the debugger's run command: resumes only
     EXPECT_FALSE(g_RunState.paused);
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("create", 0) == 0; }), 1);
 
-    g_ErrorHooks.setRoomRequest(ROOM_REQUEST_ABORT);
-    EXPECT_EQ(Event_RoomRequest(), ROOM_REQUEST_ABORT);
-    g_RunState.roomRequest = ROOM_REQUEST_NONE;
-
-    g_KestrelonHooks.frame();
+    Run_Tick();
     EXPECT_EQ(g_RunState.stepCounter, 1);
-    EXPECT_FALSE(g_KestrelonHooks.gameEnded());
-    g_KestrelonHooks.endGame();
-    EXPECT_TRUE(g_KestrelonHooks.gameEnded());
+    EXPECT_FALSE(Run_GameEnded());
+    EndGame();
+    EXPECT_TRUE(Run_GameEnded());
     EXPECT_GT(g_PersistentInstances->GetLength(), 0) << "the game end carried the hero out";
-    g_KestrelonHooks.freeMore();
+    Run_FreeCarried();
     EXPECT_EQ(g_PersistentInstances->GetLength(), 0);
-    EXPECT_EQ(otherFrees, 1);
-
-    g_KestrelonHooks = savedHooks;
-    g_ErrorHooks = savedErrors;
 }
 
 } // namespace

@@ -26,7 +26,6 @@
 #include "room/Room_Main.h"
 #include "run/Run_Events.h"
 #include "run/Run_Loop.h"
-#include "run/Run_Loop_Phases.h"
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
 #include "runner/Kestrelon.h"
@@ -87,7 +86,6 @@ public:
         errors = std::make_unique<TErrStreamConsole>();
         OutputConsole = errors.get();
         Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
-        RunPhase_InstallRoomSource();
     }
     void TearDown() override {
         EndGame();
@@ -155,7 +153,7 @@ public:
     }
     void SetRoomCode(int32_t room, Handler code) { Room_Get(room)->creationCode = Code(std::move(code)); }
 
-    Room* Current() const { return g_RunState.currentRoom; }
+    Room* Current() const { return Run_CurrentRoom(); }
     int32_t CountOf(const GameObject* obj) const {
         int32_t n = 0;
         for (Instance* i = Current()->active.head; i != nullptr; i = i->next) n += i->object == obj;

@@ -96,7 +96,8 @@ TEST_F(StepTest, ARoomRequestInBeginStepEndsTheStepAndStartsTheNextRoomAtOnce) {
     log.clear();
     Run_Tick();
     EXPECT_EQ(log, (std::vector<std::string>{"sound", "beginFrame", "save", "service", "begin", "virtualKeys", "endFrame",
-                                             "roomEnd", "roomStart" + std::to_string(second), "debugPoll"}));
+                                             "roomEnd", "roomStart" + std::to_string(second), "draw", "debugPoll"}))
+        << "the new room is drawn once at its start";
     EXPECT_EQ(g_RunState.stepCounter, 0);
     EXPECT_EQ(g_RunState.room, second);
     EXPECT_EQ(g_RunState.roomRequest, ROOM_REQUEST_NONE);
@@ -107,14 +108,12 @@ TEST_F(StepTest, EndAndAbortStopTheLoopWithoutPollingTheDebugger) {
         SCOPED_TRACE(request);
         MakeRoom();
         StartGame();
-        Runner_SetRunning(true);
         g_RunState.running = true;
         g_RunLoopHooks.serviceTick = [] { g_RunState.roomRequest = static_cast<StepTest*>(s_fixture)->request; };
         this->request = request;
         log.clear();
         EXPECT_EQ(Run_Tick(), RUN_DEFAULT_SPEED);
         EXPECT_FALSE(g_RunState.running);
-        EXPECT_FALSE(Runner_IsRunning());
         EXPECT_EQ(std::count(log.begin(), log.end(), "debugPoll"), 0);
         EndGame();
     }

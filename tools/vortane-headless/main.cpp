@@ -21,6 +21,7 @@
 #include "io/IO_Window.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/win32/Win32Window.h"
+#include "run/Run_Loop.h"
 #include "runner/Kestrelon.h"
 
 namespace {

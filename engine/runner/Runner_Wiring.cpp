@@ -1,0 +1,240 @@
+#include "runner/Runner_Wiring.h"
+
+#include <cstring>
+#include <string>
+
+#include "background/Background_Main.h"
+#include "base/Common.h"
+#include "base/EngineGlobals.h"
+#include "base/MemoryManager.h"
+#include "code/Code_Error.h"
+#include "code/Code_Exec.h"
+#include "code/Code_Function.h"
+#include "function/Function_Math.h"
+#include "graphics/Graphics_Batch.h"
+#include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Hooks.h"
+#include "graphics/Graphics_State.h"
+#include "graphics/Graphics_Texture.h"
+#include "io/IO_Main.h"
+#include "io/IO_Window.h"
+#include "io/LoadSave.h"
+#include "motion/Motion_Step.h"
+#include "object/Object_Event.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Main.h"
+#include "option/Option_Main.h"
+#include "path/Path_Main.h"
+#include "platform/win32/Win32Joystick.h"
+#include "platform/win32/Win32Window.h"
+#include "room/Room_Class.h"
+#include "room/Room_Draw.h"
+#include "room/Room_Main.h"
+#include "run/Run_Command.h"
+#include "run/Run_Events.h"
+#include "run/Run_Loop.h"
+#include "run/Run_Room.h"
+#include "run/Run_State.h"
+#include "runner/Kestrelon.h"
+#include "runner/Runner_Form.h"
+#include "script/Script_Main.h"
+#include "sprite/CSprite.h"
+#include "sprite/Sprite_Main.h"
+#include "support/Support_Data_Structures.h"
+#include "support/Support_FileM.h"
+#include "timeline/TimeLine_Main.h"
+#include "timeline/TimeLine_Run.h"
+#include "variable/Variable_BuiltIn.h"
+
+namespace {
+
+// ---------------------------------------------------------------- services
+// Small adapters where a service's shape differs from the module's own call.
+
+void BeginFrame() { Graphics::BeginFrame(); }
+void EndFrame(bool present) { Graphics::EndFrame(present); }
+
+// The freeze option holds the game while another window has the focus;
+// without a window of its own (headless) nothing can take the focus away.
+bool Frozen() {
+    HWND window = Window_GetHandle();
+    return g_GameOptions.freeze && window != nullptr && !Win32_IsHeadless() && Win32_GetForegroundWindow() != window;
+}
+
+bool WindowVisible() {
+    HWND window = Window_GetHandle();
+    return window == nullptr || Win32_IsHeadless() || Win32_IsWindowVisible(window);
+}
+
+void MouseRoomPosition(float* x, float* y) {
+    double rx = 0, ry = 0;
+    g_BuiltInVariableHooks.mouseRoom(&rx, &ry);
+    *x = static_cast<float>(rx);
+    *y = static_cast<float>(ry);
+}
+
+bool ReadJoystick(int32_t joystick, RunJoystickReading* out) {
+    JOYINFOEX info{};
+    info.dwSize = sizeof info;
+    info.dwFlags = JOY_RETURNALL;
+    if (Win32_JoyGetPosEx(static_cast<uint32_t>(joystick - 1), &info) != JOYERR_NOERROR) return false;
+    out->x = info.dwXpos;
+    out->y = info.dwYpos;
+    out->buttons = info.dwButtons;
+    return true;
+}
+
+void SetCursor(int32_t cursor) {
+    // 0 is the arrow; -1 hides the cursor over the client area.
+    Window_SetClientCursor(cursor < 0 ? nullptr : Window_GetSystemCursor(0));
+}
+
+bool ShowCursorOption() { return g_GameOptions.showCursor; }
+
+void DrawTriangles(const IOVertex* vertices, int32_t count) {
+    void* out = Graphics::AllocVertices(D3DPT_TRIANGLELIST, nullptr, sizeof(IOVertex), count);
+    if (out == nullptr) return;
+    std::memcpy(out, vertices, sizeof(IOVertex) * static_cast<size_t>(count));
+}
+
+void ScreenImageSize(int32_t* width, int32_t* height) {
+    GraphicsSize size = Graphics_GetScreenTextureSize();
+    *width = size.width;
+    *height = size.height;
+}
+
+const char* WindowCaption() {
+    static std::string caption;
+    HWND window = Window_GetHandle();
+    caption = window != nullptr ? Win32_GetWindowText(window) : std::string();
+    if (caption.empty() && g_GameHeader.displayName != nullptr) caption = g_GameHeader.displayName;
+    return caption.c_str();
+}
+
+const char* TimeLineName(int32_t index) {
+    const char* name = TimeLine_GetName(index);
+    return name != nullptr ? name : "<undefined>";
+}
+
+void PerformOne(Instance* self, Instance* other, int32_t type, int32_t number) {
+    if (self != nullptr) PerformEvent(self, other, self->object_index, type, number);
+}
+
+void DumpToConsole(const char* line) { DebugConsole->Output("%s", line); }
+
+// ---------------------------------------------------------------- the check
+
+struct RequiredService {
+    const char* name;
+    bool filled;
+};
+
+} // namespace
+
+void Runner_WireModules() {
+    // The globals and the allocator's sink first: every later start logs or allocates.
+    EngineGlobals_Init();
+    MemoryManager_SetDumpSink(DumpToConsole);
+    Timing_Init();
+    Code_Error_Init();
+    Code_Exec_Init();
+    Math_Init();
+    DS_Init();
+    File_Init();
+    LoadSave_Init();
+    Sprite_Init();
+    Background_Init();
+    Object_Init();
+    Room_Init();
+    Path_Init();
+    TimeLine_Init();
+    Event_Init();
+    Texture_Init();
+    Batch_Init();
+    RoomDraw_Init();
+    Run_Loop_Reset();
+
+    // Code reaches scripts by name, and events and room changes through the run loop.
+    Code_Function_SetScriptLookup(Script_Find);
+    g_CommandEventHooks.performEvent = PerformOne;
+    g_CommandEventHooks.performEventAll = PerformEventAll;
+    Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
+    g_ErrorHooks.setRoomRequest = [](int32_t request) { g_RunState.roomRequest = request; };
+    g_ErrorHooks.ioClear = IO_Clear;
+    g_ErrorHooks.postQuit = Platform_PostQuit;
+    g_ErrorHooks.timeLineName = TimeLineName;
+    g_ErrorHooks.windowCaption = WindowCaption;
+    g_ErrorHooks.leaveFullscreen = Display_LeaveFullscreen;
+
+    // The frame: graphics around the step, the virtual keys on top.
+    g_RunLoopHooks.beginFrame = BeginFrame;
+    g_RunLoopHooks.endFrame = EndFrame;
+    g_RunLoopHooks.drawVirtualKeys = IO_DrawVirtualButtons;
+    g_RunLoopHooks.drawScreen = Screen_Redraw;
+    g_RunLoopHooks.processMessages = ProcessMessages;
+    g_RunLoopHooks.frozen = Frozen;
+    g_RunLoopHooks.timelinePhase = Run_TimeLines;
+    g_RunLoopHooks.frictionGravity = Instance_ApplyFrictionGravity;
+    g_RunLoopHooks.advancePath = Instance_StepPath;
+
+    // The event phases' input and window.
+    g_RunEventHooks.windowVisible = WindowVisible;
+    g_RunEventHooks.mouseRoomPosition = MouseRoomPosition;
+    g_RunEventHooks.readJoystick = ReadJoystick;
+
+    // Game and room start.
+    g_RunRoomHooks.setupScreen = [](Room*) { Room_SetupScreen(); };
+    g_RunRoomHooks.deleteVirtualKeys = IO_DeleteAllVirtualButtons;
+    g_RunRoomHooks.setCursor = SetCursor;
+    g_RunRoomHooks.showCursorOption = ShowCursorOption;
+
+    // Input draws its virtual keys through the batch.
+    g_IOHooks.drawTriangles = DrawTriangles;
+    g_IOHooks.screenImageSize = ScreenImageSize;
+
+    // Loading the game.
+    g_RunnerLoadHooks.initFunctions = InitKLSFunctions;
+    g_RunnerLoadHooks.setWorkingDirectory = File_SetWorkingDirectory;
+}
+
+const char* Runner_MissingService() {
+    const ErrorHooks& standIn = Code_Error_StandIns();
+    const RequiredService services[] = {
+        {"code: script lookup", Code_Function_ScriptLookup() != nullptr},
+        {"command events: perform event", g_CommandEventHooks.performEvent != nullptr},
+        {"command events: perform event for all", g_CommandEventHooks.performEventAll != nullptr},
+        {"errors: room request", g_ErrorHooks.setRoomRequest != standIn.setRoomRequest},
+        {"errors: input clear", g_ErrorHooks.ioClear != standIn.ioClear},
+        {"errors: quit", g_ErrorHooks.postQuit != standIn.postQuit},
+        {"errors: object name", g_ErrorHooks.objectName != standIn.objectName},
+        {"errors: time line name", g_ErrorHooks.timeLineName != standIn.timeLineName},
+        {"errors: message caption", g_ErrorHooks.windowCaption != standIn.windowCaption},
+        {"run loop: begin frame", g_RunLoopHooks.beginFrame != nullptr},
+        {"run loop: end frame", g_RunLoopHooks.endFrame != nullptr},
+        {"run loop: virtual keys drawing", g_RunLoopHooks.drawVirtualKeys != nullptr},
+        {"run loop: screen drawing", g_RunLoopHooks.drawScreen != nullptr},
+        {"run loop: message pump", g_RunLoopHooks.processMessages != nullptr},
+        {"run loop: freeze test", g_RunLoopHooks.frozen != nullptr},
+        {"run loop: time lines", g_RunLoopHooks.timelinePhase != nullptr},
+        {"run loop: friction and gravity", g_RunLoopHooks.frictionGravity != nullptr},
+        {"run loop: path advance", g_RunLoopHooks.advancePath != nullptr},
+        {"event phases: window visibility", g_RunEventHooks.windowVisible != nullptr},
+        {"event phases: mouse position", g_RunEventHooks.mouseRoomPosition != nullptr},
+        {"event phases: joystick", g_RunEventHooks.readJoystick != nullptr},
+        {"room start: screen set-up", g_RunRoomHooks.setupScreen != nullptr},
+        {"room start: virtual keys deletion", g_RunRoomHooks.deleteVirtualKeys != nullptr},
+        {"room start: cursor", g_RunRoomHooks.setCursor != nullptr},
+        {"room start: cursor option", g_RunRoomHooks.showCursorOption != nullptr},
+        {"input: triangle drawing", g_IOHooks.drawTriangles != nullptr},
+        {"input: screen image size", g_IOHooks.screenImageSize != nullptr},
+        {"loading: builtin registration", g_RunnerLoadHooks.initFunctions != nullptr},
+        {"loading: working folder", g_RunnerLoadHooks.setWorkingDirectory != nullptr},
+        {"graphics: batch flush", g_GraphicsHooks.flushBatch != nullptr},
+        {"graphics: texture table", g_GraphicsHooks.clearTextureTable != nullptr},
+        {"sprites: textures", g_SpriteGraphics.createTexture != nullptr},
+        {"rooms: background size", g_RoomHooks.backgroundSize != nullptr},
+    };
+    for (const RequiredService& s : services)
+        if (!s.filled) return s.name;
+    return nullptr;
+}
