@@ -10,6 +10,7 @@
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "code/Code_Variable.h"
+#include "io/IO_Main.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/win32/Win32Window.h"
 #include "runner/Kestrelon.h"
@@ -209,6 +210,24 @@ TEST_F(OptionsIniStartUpTest, DebugAndTraceKeysOverrideTheCommandLineEitherWay) 
         EXPECT_EQ(g_RunnerOptions.trace, c.trace);
         ShutDown();
     }
+}
+
+TEST_F(OptionsIniStartUpTest, VirtualKeyLayoutOutlastsIOInit) {
+    StartUp("", "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=2\nTEXTURE=pad.png\n"
+                "[IO_BUTTON_0]\nX=10\nY=20\nW=30\nH=40\nKEY=VK_LEFT\n"
+                "[IO_BUTTON_1]\nBUTTON=MB_RIGHT\n");
+    const IOVirtualButton* left = IO_GetVirtualButton(0);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->flags, IO_VB_ACTIVE);
+    EXPECT_EQ(left->index, 0);
+    EXPECT_EQ(left->key, 37);
+    EXPECT_EQ(left->right, 40);
+    EXPECT_EQ(left->bottom, 60);
+    EXPECT_EQ(IO_GetVirtualButton(1)->flags, IO_VB_ACTIVE);
+    EXPECT_EQ(IO_GetVirtualButton(1)->index, 1);
+    EXPECT_EQ(IO_GetVirtualButton(1)->button, 2);
+    EXPECT_EQ(IO_GetVirtualButton(2)->flags, 0);
+    EXPECT_STREQ(IO_GetVirtualButtonTexture(), "pad.png");
 }
 
 TEST_F(LoadTest, DamagedDebugFileIsSetAsideAndTheGameStillLoads) {
