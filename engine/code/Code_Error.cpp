@@ -1,13 +1,12 @@
 #include "code/Code_Error.h"
 
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
+#include "base/Common.h"
 #include "base/MemoryManager.h"
 #include "code/CCode.h"
 #include "code/Code_EventNames.h"
@@ -396,14 +395,16 @@ bool Code_Error_ShowDialog(const char* text, bool allowIgnore) {
 }
 
 int32_t ErrorForm::Show() {
-    // Let a window that is about to lose its full-screen mode settle first.
-    if (g_ErrorHooks.pumpMessages != nullptr) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    IDialogProvider* provider = Dialog_GetProvider();
+    // Let a window that is about to lose its full-screen mode settle before a
+    // dialog opens over it; a dialog that opens nowhere waits for nothing.
+    if (g_ErrorHooks.pumpMessages != nullptr && provider->OpensWindows()) {
+        Timing_Wait(100000);
         g_ErrorHooks.pumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Timing_Wait(100000);
         g_ErrorHooks.pumpMessages();
     }
-    return Dialog_GetProvider()->RunErrorDialog(*this);
+    return provider->RunErrorDialog(*this);
 }
 
 void ErrorForm_Create() {

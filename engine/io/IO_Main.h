@@ -172,7 +172,8 @@ struct IOVertex {
 };
 
 // The table of 128 records, each with its index, and the touch table, both
-// cleared; IO_Init calls it. Freed by IO_CloseFiles.
+// cleared, then a layout read before the table existed laid in; IO_Init calls
+// it. Freed by IO_CloseFiles.
 void IO_InitVirtualButtons();
 void IO_FreeVirtualButtons();
 // Records and touches by index (null out of range, before IO_Init and after
@@ -185,7 +186,8 @@ IOVirtualButton* IO_AddVirtualButton();
 void IO_DeleteVirtualButton(int32_t index);
 void IO_DeleteAllVirtualButtons();
 // The layout of section "IO_VIRTUAL_BUTTONS"; reads keys through a lookup so
-// the INI reader and tests share one path.
+// the INI reader and tests share one path. Read before IO_Init, it is kept
+// for the table IO_Init makes.
 struct IOIniReader {
     const void* context;
     int32_t (*readInt)(const void* context, const char* section, const char* key, int32_t defaultValue);

@@ -18,6 +18,9 @@ IOVirtualButton* s_buttons = nullptr; // engine block of IO_VIRTUAL_BUTTON_COUNT
 IOTouch s_touches[IO_VIRTUAL_BUTTON_COUNT];
 uint32_t s_downBefore[kBitWords];
 std::string s_texture;
+// A layout read before the table exists ("options.ini" comes before IO_Init),
+// laid into the table when it is made.
+std::vector<IOVirtualButton> s_earlyLayout;
 
 bool Active(const IOVirtualButton& b) { return (b.flags & IO_VB_ACTIVE) != 0; }
 
@@ -73,6 +76,22 @@ void WriteValue(IBuffer* buffer, int type, int32_t n) {
     buffer->Write(type, &v);
 }
 
+// Into the first free record, which keeps its own index; skipped when all are
+// in use.
+void Place(const IOVirtualButton& button) {
+    IOVirtualButton* b = IO_AddVirtualButton();
+    if (b == nullptr) return;
+    uint16_t index = b->index;
+    *b = button;
+    b->index = index;
+}
+
+// In the table, or in the early layout before the table exists.
+bool HasFreeRecord() {
+    if (s_buttons == nullptr) return s_earlyLayout.size() < size_t(IO_VIRTUAL_BUTTON_COUNT);
+    return IO_AddVirtualButton() != nullptr;
+}
+
 } // namespace
 
 void IO_InitVirtualButtons() {
@@ -80,12 +99,15 @@ void IO_InitVirtualButtons() {
         s_buttons = static_cast<IOVirtualButton*>(MEM_ALLOC(sizeof(IOVirtualButton) * IO_VIRTUAL_BUTTON_COUNT, true));
     ResetRecords();
     std::memset(s_touches, 0, sizeof(s_touches));
+    for (const IOVirtualButton& b : s_earlyLayout) Place(b);
+    s_earlyLayout.clear();
 }
 
 void IO_FreeVirtualButtons() {
     if (s_buttons != nullptr) MEM_FREE(s_buttons);
     s_buttons = nullptr;
     s_texture.clear();
+    s_earlyLayout.clear();
 }
 
 IOVirtualButton* IO_GetVirtualButton(int32_t index) {
@@ -134,23 +156,25 @@ void IO_LoadVirtualButtons(const IOIniReader& reader) {
     int32_t count = reader.readInt(reader.context, kSection, "NUM_BUTTONS", 0);
     const char* texture = reader.readString(reader.context, kSection, "TEXTURE", "");
     s_texture = texture != nullptr ? texture : "";
-    for (int32_t i = 0; i < count; ++i) {
-        IOVirtualButton* b = IO_AddVirtualButton();
-        if (b == nullptr) continue;
+    // Nothing frees a record meanwhile, so the first button without one ends the layout.
+    for (int32_t i = 0; i < count && HasFreeRecord(); ++i) {
         char section[32];
         std::snprintf(section, sizeof(section), "IO_BUTTON_%d", i);
         auto readInt = [&](const char* key) { return reader.readInt(reader.context, section, key, 0); };
-        b->left = readInt("X");
-        b->top = readInt("Y");
-        b->width = readInt("W");
-        b->height = readInt("H");
-        b->u = readInt("U");
-        b->v = readInt("V");
-        b->right = b->left + b->width;
-        b->bottom = b->top + b->height;
-        b->key = static_cast<uint8_t>(IO_VirtualKeyCode(reader.readString(reader.context, section, "KEY", "")));
-        b->button = static_cast<uint8_t>(IO_VirtualButtonCode(reader.readString(reader.context, section, "BUTTON", "")));
-        b->flags = IO_VB_ACTIVE;
+        IOVirtualButton b{};
+        b.left = readInt("X");
+        b.top = readInt("Y");
+        b.width = readInt("W");
+        b.height = readInt("H");
+        b.u = readInt("U");
+        b.v = readInt("V");
+        b.right = b.left + b.width;
+        b.bottom = b.top + b.height;
+        b.key = static_cast<uint8_t>(IO_VirtualKeyCode(reader.readString(reader.context, section, "KEY", "")));
+        b.button = static_cast<uint8_t>(IO_VirtualButtonCode(reader.readString(reader.context, section, "BUTTON", "")));
+        b.flags = IO_VB_ACTIVE;
+        if (s_buttons != nullptr) Place(b);
+        else s_earlyLayout.push_back(b);
     }
 }
 

@@ -32,10 +32,12 @@ std::string FolderKey(const std::string& folder) {
 
 // True when full is the folder or lies below it; rest is what follows the
 // folder, empty or beginning with '/'. Whole components only: "/a/bc" is not
-// inside "/a/b".
+// inside "/a/b". The root holds only what lies directly in it, so a folder
+// of "/" does not let in the whole file system.
 bool Inside(const std::string& full, const std::string& folder, std::string* rest) {
     if (folder.empty()) return false;
     if (folder == "/") {
+        if (full.find('/', 1) != std::string::npos) return false;
         *rest = full == "/" ? std::string() : full;
         return true;
     }

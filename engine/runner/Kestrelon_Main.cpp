@@ -67,7 +67,13 @@ const char* AskGameFile() {
 
 void SteamMode() { g_RunnerOptions.steam = true; }
 
-// [DEFAULT] "Debug" and "Trace"; the virtual keys' layout.
+// A [DEFAULT] switch that is present sets its mode either way; a missing one
+// leaves what the command line set.
+void ReadSwitch(const IniFile& ini, const char* key, bool* mode) {
+    if (ini.FindKey("DEFAULT", key) != nullptr) *mode = ini.ReadInt("DEFAULT", key, 0) != 0;
+}
+
+// The virtual keys' layout; [DEFAULT] "Debug" and "Trace".
 void ReadOptionsIni(const char* path) {
     IniFile ini(nullptr, false);
     int32_t size = 0;
@@ -76,13 +82,12 @@ void ReadOptionsIni(const char* path) {
     std::string copy(reinterpret_cast<const char*>(text), size_t(size));
     MEM_FREE(text);
     if (!ini.OpenFromString(copy.c_str())) return;
-    if (ini.ReadInt("DEFAULT", "Debug", 0) != 0) {
-        g_RunnerOptions.debugMode = true;
-        g_RunnerOptions.debugOverlayFlags = 2;
-    }
-    if (ini.ReadInt("DEFAULT", "Trace", 0) != 0) g_RunnerOptions.trace = true;
     IO_LoadVirtualButtons(&ini);
     LoadSave_OptionsHook();
+    RunnerOptions& o = g_RunnerOptions;
+    ReadSwitch(ini, "Debug", &o.debugMode);
+    o.debugOverlayFlags = o.debugMode ? 2 : 0;
+    ReadSwitch(ini, "Trace", &o.trace);
 }
 
 void StopRunning() { g_RunState.running = false; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ErrorTestSupport.h"
+#include "base/Common.h"
 #include "code/CCode.h"
 #include "code/Code_Error.h"
 #include "code/Code_Variable.h"
@@ -409,6 +410,74 @@ TEST_F(ErrorDialogTest, CopyAndClear) {
     dialogs.presses.push_back(ERRDLG_ABORT);
     EXPECT_TRUE(Code_Error_ShowDialog("two", false));
     EXPECT_STREQ(ErrorForm_Get()->CopyText(), Code_Error_DialogText("two").c_str());
+}
+
+// The settling wait before the dialog, seen through a scripted clock (in
+// milliseconds, moved by sleeps and by 1 for every read) and a counted pump.
+class ErrorWaitTest : public ErrorFixture {
+protected:
+    void SetUp() override {
+        ErrorFixture::SetUp();
+        s_now = 0;
+        s_sleeps = 0;
+        s_pumps = 0;
+        TimingClock clock{Frequency, Counter, Ticks, Sleep};
+        m_savedClock = Timing_SetClock(&clock);
+        Timing_Init();
+        g_ErrorHooks.pumpMessages = [] { ++s_pumps; };
+    }
+    void TearDown() override {
+        Timing_SetClock(&m_savedClock);
+        Timing_Init();
+        ErrorFixture::TearDown();
+    }
+
+    static bool Frequency(int64_t* countsPerSecond) {
+        *countsPerSecond = 1000;
+        return true;
+    }
+    static int64_t Counter() { return s_now++; }
+    static uint32_t Ticks() { return static_cast<uint32_t>(s_now++); }
+    static void Sleep(uint32_t ms) {
+        ++s_sleeps;
+        s_now += ms;
+    }
+
+    static inline int64_t s_now = 0;
+    static inline int s_sleeps = 0;
+    static inline int s_pumps = 0;
+
+private:
+    TimingClock m_savedClock{};
+};
+
+// Scripted, but as though its dialogs opened on a display.
+struct OnScreenDialogs : CScriptedDialogProvider {
+    bool OpensWindows() override { return true; }
+};
+
+TEST_F(ErrorWaitTest, DialogsThatOpenNowhereDoNotWait) {
+    CHeadlessDialogProvider headless;
+    IDialogProvider* providers[] = {&dialogs, &headless};
+    for (IDialogProvider* provider : providers) {
+        Dialog_SetProvider(provider);
+        testing::internal::CaptureStderr();
+        Code_Error_Show("oops", false);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s_sleeps, 0);
+        EXPECT_EQ(s_pumps, 0);
+    }
+}
+
+TEST_F(ErrorWaitTest, ADialogOnScreenLetsTheWindowSettleFirst) {
+    OnScreenDialogs onScreen;
+    Dialog_SetProvider(&onScreen);
+    int64_t before = Timing_GetMicroseconds();
+    Code_Error_Show("oops", false);
+    ASSERT_EQ(onScreen.dialogs.size(), 1u);
+    EXPECT_GE(Timing_GetMicroseconds() - before, 200000);
+    EXPECT_GT(s_sleeps, 0);
+    EXPECT_EQ(s_pumps, 2);
 }
 
 // ---------------------------------------------------------------- ending the process

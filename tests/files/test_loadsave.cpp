@@ -51,6 +51,37 @@ TEST_F(MappingTest, MapsNamesIntoTheirFolderAndRefusesTheRest) {
     EXPECT_EQ(LoadSave_SavePath(nullptr), "");
 }
 
+TEST_F(MappingTest, ARootFolderHoldsOnlyWhatLiesDirectlyInIt) {
+    struct Case {
+        std::string programFolder;
+        std::string current;
+        std::string name;
+        std::string savePath;    // "" refused
+        std::string programPath; // "" refused
+    };
+    const std::vector<Case> cases = {
+        // the program folder at the root
+        {"\\", game, "/options.ini", "", "/options.ini"},
+        {"\\", game, "/etc/passwd", "", ""},
+        {"/", game, "\\etc\\passwd", "", ""},
+        {"\\", game, root + "/secret.txt", "", ""},
+        {"\\", game, "scores.txt", save + "/scores.txt", "/scores.txt"},
+        {"\\", game, game + "/k.dll", save + "/k.dll", "/k.dll"},
+        // the current folder at the root
+        {game + "\\", "/", "notes.txt", save + "/notes.txt", game + "/notes.txt"},
+        {game + "\\", "/", "etc/passwd", "", ""},
+        {game + "\\", "/", "/etc/passwd", "", ""},
+        {game + "\\", "/", game + "/level.dat", save + "/level.dat", game + "/level.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.programFolder + " | " + c.current + " | " + c.name);
+        File_SetProgramFolder(c.programFolder.c_str());
+        fs::current_path(c.current);
+        EXPECT_EQ(LoadSave_SavePath(c.name.c_str()), c.savePath);
+        EXPECT_EQ(LoadSave_ProgramPath(c.name.c_str()), c.programPath);
+    }
+}
+
 TEST_F(MappingTest, RefusedNamesAreLoggedAndNeverFollowed) {
     WriteFile(root + "/secret.txt", "secret");
     int32_t size = -1;

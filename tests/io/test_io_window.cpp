@@ -368,6 +368,7 @@ namespace {
 
 TEST_F(WindowTest, DialogsWithoutADisplayGoToStandardError) {
     CSDLDialogProvider provider;
+    EXPECT_FALSE(provider.OpensWindows());
     ErrorForm form;
     form.text = "ERROR in action";
     form.allowIgnore = 1;

@@ -10,6 +10,10 @@
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "code/Code_Variable.h"
+#include "io/IO_Main.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/win32/Win32Window.h"
+#include "runner/Kestrelon.h"
 #include "runner/Runner_Prepare.h"
 
 using namespace runnertest;
@@ -142,6 +146,88 @@ TEST_F(LoadTest, OptionsIniGoesToItsReader) {
     ASSERT_TRUE(RunnerLoadGame());
     EXPECT_EQ(s_ini, folder.File("options.ini"));
     EXPECT_FALSE(log.Has("!!!!No INI File"));
+}
+
+// Start-up as the program runs it, without a display and on the recording
+// device, with an "options.ini" beside the game.
+class OptionsIniStartUpTest : public RunnerFixture {
+protected:
+    void SetUp() override {
+        RunnerFixture::SetUp();
+        m_savedBackend = D3D9_GetBackend();
+        Win32_SetHeadless(true);
+        D3D9_SetBackend(D3D9_BACKEND_RECORDING);
+    }
+    void TearDown() override {
+        ShutDown();
+        D3D9_SetBackend(m_savedBackend);
+        Win32_SetHeadless(false);
+        RunnerFixture::TearDown();
+    }
+    void StartUp(const char* commandLine, const std::string& ini) {
+        std::string game = folder.File("game.win");
+        WriteBytes(game, MinimalGame());
+        std::ofstream(folder.File("options.ini"), std::ios::binary) << ini;
+        Runner_StartModules();
+        m_started = true;
+        Runner_ParseCommandLine(commandLine);
+        Runner_SetGameFileName(game.c_str());
+        ASSERT_TRUE(Runner_Init());
+        Runner_StartUp();
+        ASSERT_TRUE(log.Has("Entering main loop.\n")) << log.text;
+    }
+    void ShutDown() {
+        if (!m_started) return;
+        Runner_Quit();
+        Runner_FreeAll();
+        m_started = false;
+    }
+    TempFolder folder;
+
+private:
+    D3D9Backend m_savedBackend = D3D9_BACKEND_WINDOW;
+    bool m_started = false;
+};
+
+TEST_F(OptionsIniStartUpTest, DebugAndTraceKeysOverrideTheCommandLineEitherWay) {
+    struct Case {
+        const char* commandLine;
+        const char* keys;
+        bool debug, trace;
+    } cases[] = {
+        {"", "Debug=1\nTrace=1\n", true, true},
+        {"", "Debug=7\nTrace=0\n", true, false},
+        {"-debug -trace", "Debug=0\nTrace=0\n", false, false},
+        {"-debug -trace", "Trace=0\n", true, false},
+        {"-debug -trace", "", true, true},
+        {"", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.commandLine) + " | " + c.keys);
+        StartUp(c.commandLine, std::string("[DEFAULT]\n") + c.keys);
+        EXPECT_EQ(g_RunnerOptions.debugMode, c.debug);
+        EXPECT_EQ(g_RunnerOptions.debugOverlayFlags, c.debug ? 2u : 0u);
+        EXPECT_EQ(g_RunnerOptions.trace, c.trace);
+        ShutDown();
+    }
+}
+
+TEST_F(OptionsIniStartUpTest, VirtualKeyLayoutOutlastsIOInit) {
+    StartUp("", "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=2\nTEXTURE=pad.png\n"
+                "[IO_BUTTON_0]\nX=10\nY=20\nW=30\nH=40\nKEY=VK_LEFT\n"
+                "[IO_BUTTON_1]\nBUTTON=MB_RIGHT\n");
+    const IOVirtualButton* left = IO_GetVirtualButton(0);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->flags, IO_VB_ACTIVE);
+    EXPECT_EQ(left->index, 0);
+    EXPECT_EQ(left->key, 37);
+    EXPECT_EQ(left->right, 40);
+    EXPECT_EQ(left->bottom, 60);
+    EXPECT_EQ(IO_GetVirtualButton(1)->flags, IO_VB_ACTIVE);
+    EXPECT_EQ(IO_GetVirtualButton(1)->index, 1);
+    EXPECT_EQ(IO_GetVirtualButton(1)->button, 2);
+    EXPECT_EQ(IO_GetVirtualButton(2)->flags, 0);
+    EXPECT_STREQ(IO_GetVirtualButtonTexture(), "pad.png");
 }
 
 TEST_F(LoadTest, DamagedDebugFileIsSetAsideAndTheGameStillLoads) {

@@ -31,6 +31,9 @@ public:
     virtual int32_t RunErrorDialog(ErrorForm& form) = 0;
     // A top-most message box without owner window.
     virtual void ShowMessage(const char* text, const char* caption) = 0;
+    // True when the dialogs open as windows on a display, rather than being
+    // written out or answered by a script.
+    virtual bool OpensWindows() { return false; }
 };
 
 // The provider in use; null restores the headless one.

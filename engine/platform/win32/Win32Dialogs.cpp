@@ -45,3 +45,5 @@ void CSDLDialogProvider::ShowMessage(const char* text, const char* caption) {
     }
     Win32_MessageBox(text, caption);
 }
+
+bool CSDLDialogProvider::OpensWindows() { return Win32_VideoAvailable(); }

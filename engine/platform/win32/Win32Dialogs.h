@@ -10,6 +10,7 @@ class CSDLDialogProvider : public IDialogProvider {
 public:
     int32_t RunErrorDialog(ErrorForm& form) override;
     void ShowMessage(const char* text, const char* caption) override;
+    bool OpensWindows() override;
 
 private:
     CHeadlessDialogProvider m_headless;
