@@ -74,6 +74,12 @@ const char* Platform_DefaultGameFile();
 
 // ---------------------------------------------------------------- life
 bool Runner_Init();
+// What loading the game asks of the runner: the open-file dialog (null when
+// cancelled), the header's Steam flag, and "options.ini" beside the game
+// (the virtual keys' layout; [DEFAULT] "Debug" and "Trace").
+const char* Runner_AskGameFile();
+void Runner_SetSteamMode();
+void Runner_ReadOptionsIni(const char* path);
 void Runner_StartUp();
 bool PrepareGame();
 void InitKLSFunctions();

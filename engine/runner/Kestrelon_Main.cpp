@@ -57,7 +57,15 @@ std::string s_askedGameFile;
 
 void Log(const char* line) { Runner_Log("%s", line); }
 
-const char* AskGameFile() {
+// A [DEFAULT] switch that is present sets its mode either way; a missing one
+// leaves what the command line set.
+void ReadSwitch(const IniFile& ini, const char* key, bool* mode) {
+    if (ini.FindKey("DEFAULT", key) != nullptr) *mode = ini.ReadInt("DEFAULT", key, 0) != 0;
+}
+
+} // namespace
+
+const char* Runner_AskGameFile() {
     char* picked = LoadSave_AskGameFile();
     if (picked == nullptr) return nullptr;
     s_askedGameFile = picked;
@@ -65,16 +73,9 @@ const char* AskGameFile() {
     return s_askedGameFile.c_str();
 }
 
-void SteamMode() { g_RunnerOptions.steam = true; }
+void Runner_SetSteamMode() { g_RunnerOptions.steam = true; }
 
-// A [DEFAULT] switch that is present sets its mode either way; a missing one
-// leaves what the command line set.
-void ReadSwitch(const IniFile& ini, const char* key, bool* mode) {
-    if (ini.FindKey("DEFAULT", key) != nullptr) *mode = ini.ReadInt("DEFAULT", key, 0) != 0;
-}
-
-// The virtual keys' layout; [DEFAULT] "Debug" and "Trace".
-void ReadOptionsIni(const char* path) {
+void Runner_ReadOptionsIni(const char* path) {
     IniFile ini(nullptr, false);
     int32_t size = 0;
     uint8_t* text = LoadSave_ReadWholeFile(path, &size);
@@ -90,7 +91,7 @@ void ReadOptionsIni(const char* path) {
     ReadSwitch(ini, "Trace", &o.trace);
 }
 
-void StopRunning() { g_RunState.running = false; }
+namespace {
 
 // The display mode the options ask for, as codes.
 void SetDisplayModeFromOptions() {
@@ -278,13 +279,8 @@ void Runner_FreeAll() {
 }
 
 int Kestrelon_Main(const char* commandLine, const KestrelonRunControl* control) {
-    g_RunnerOptions = RunnerOptions{};
     s_exitCode = 0;
     Runner_WireModules();
-    g_RunnerLoadHooks.steamMode = SteamMode;
-    g_RunnerLoadHooks.askGameFile = AskGameFile;
-    g_RunnerLoadHooks.readOptionsIni = ReadOptionsIni;
-    g_WindowHooks.quit = StopRunning;
     if (const char* missing = Runner_MissingService()) {
         Runner_Log("Start-up failed: the engine has no %s.\n", missing);
         Runner_FreeAll();

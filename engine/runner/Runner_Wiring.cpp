@@ -133,6 +133,7 @@ struct RequiredService {
 
 void Runner_WireModules() {
     // The globals and the allocator's sink first: every later start logs or allocates.
+    g_RunnerOptions = RunnerOptions{};
     EngineGlobals_Init();
     MemoryManager_SetDumpSink(DumpToConsole);
     Timing_Init();
@@ -195,6 +196,12 @@ void Runner_WireModules() {
     // Loading the game.
     g_RunnerLoadHooks.initFunctions = InitKLSFunctions;
     g_RunnerLoadHooks.setWorkingDirectory = File_SetWorkingDirectory;
+    g_RunnerLoadHooks.askGameFile = Runner_AskGameFile;
+    g_RunnerLoadHooks.steamMode = Runner_SetSteamMode;
+    g_RunnerLoadHooks.readOptionsIni = Runner_ReadOptionsIni;
+
+    // The pump's WM_QUIT ends the main loop.
+    g_WindowHooks.quit = [] { g_RunState.running = false; };
 }
 
 const char* Runner_MissingService() {
@@ -229,6 +236,10 @@ const char* Runner_MissingService() {
         {"input: screen image size", g_IOHooks.screenImageSize != nullptr},
         {"loading: builtin registration", g_RunnerLoadHooks.initFunctions != nullptr},
         {"loading: working folder", g_RunnerLoadHooks.setWorkingDirectory != nullptr},
+        {"loading: game file dialog", g_RunnerLoadHooks.askGameFile != nullptr},
+        {"loading: Steam mode", g_RunnerLoadHooks.steamMode != nullptr},
+        {"loading: options file", g_RunnerLoadHooks.readOptionsIni != nullptr},
+        {"window: quit", g_WindowHooks.quit != nullptr},
         {"graphics: batch flush", g_GraphicsHooks.flushBatch != nullptr},
         {"graphics: texture table", g_GraphicsHooks.clearTextureTable != nullptr},
         {"sprites: textures", g_SpriteGraphics.createTexture != nullptr},

@@ -11,6 +11,7 @@
 #include "code/Code_Main.h"
 #include "code/Code_Variable.h"
 #include "io/IO_Main.h"
+#include "runner/Runner_Wiring.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/win32/Win32Window.h"
 #include "runner/Kestrelon.h"
@@ -168,7 +169,7 @@ protected:
         std::string game = folder.File("game.win");
         WriteBytes(game, MinimalGame());
         std::ofstream(folder.File("options.ini"), std::ios::binary) << ini;
-        Runner_StartModules();
+        Runner_WireModules();
         m_started = true;
         Runner_ParseCommandLine(commandLine);
         Runner_SetGameFileName(game.c_str());
