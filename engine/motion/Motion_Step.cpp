@@ -128,7 +128,9 @@ bool Instance_StepPath(Instance* inst) {
 
     Instance_SetHspeed(inst, static_cast<float>(double(tx) - inst->x));
     Instance_SetVspeed(inst, static_cast<float>(double(ty) - inst->y));
-    if (inst->speed != 0) {
+    // A move below the snapping tolerance reads speed 0 yet keeps its hspeed
+    // or vspeed, which would carry the instance on once the path has ended.
+    if (inst->speed != 0 || inst->hspeed != 0 || inst->vspeed != 0) {
         inst->speed = 0;
         Instance_ComputeHVSpeed(inst);
     }

@@ -97,10 +97,17 @@ int32_t PerformEvent(Instance* self, Instance* other, int32_t objectIndex, int32
         --g_CurrentEvent.depth;
         return 0;
     }
+    bool ok = Event_ExecuteAs(event, self, other, type, subType, defining);
+    --g_CurrentEvent.depth;
+    Publish();
+    return ok ? 1 : 0;
+}
+
+bool Event_ExecuteAs(CEvent* event, Instance* self, Instance* other, int32_t type, int32_t number, int32_t object) {
     CurrentEvent saved = g_CurrentEvent;
     g_CurrentEvent.type = type;
-    g_CurrentEvent.number = subType;
-    g_CurrentEvent.object = defining;
+    g_CurrentEvent.number = number;
+    g_CurrentEvent.object = object;
     Publish();
 
     bool ok = event->Execute(self, other);
@@ -108,9 +115,8 @@ int32_t PerformEvent(Instance* self, Instance* other, int32_t objectIndex, int32
     g_CurrentEvent.type = saved.type;
     g_CurrentEvent.number = saved.number;
     g_CurrentEvent.object = saved.object;
-    --g_CurrentEvent.depth;
     Publish();
-    return ok ? 1 : 0;
+    return ok;
 }
 
 int32_t PerformInstanceEvent(Instance* self, Instance* other, int32_t type, int32_t subType) {

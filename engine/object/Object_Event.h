@@ -59,6 +59,11 @@ CEvent* FindObjectEvent(int32_t objectIndex, int32_t type, int32_t subType, int3
 // else 0. Nothing runs while a room change is pending, except the create
 // event of a persistent instance.
 int32_t PerformEvent(Instance* self, Instance* other, int32_t objectIndex, int32_t type, int32_t subType);
+// Runs event with (self, other) as the current event (type, number, object),
+// which event_type, event_number and event_object read, then puts back the
+// event that was current; true when its code ran to its end. No room-request
+// or nesting checks: those are the callers'.
+bool Event_ExecuteAs(CEvent* event, Instance* self, Instance* other, int32_t type, int32_t number, int32_t object);
 // PerformEvent with self's own object; nothing for no self.
 int32_t PerformInstanceEvent(Instance* self, Instance* other, int32_t type, int32_t subType);
 // The event for every live instance of the current room, in its active order.

@@ -51,12 +51,18 @@ bool CPath::LoadFromChunk(const ContainerView& container, uint32_t offset) {
     m_closed = closed != 0 ? 1 : 0;
     m_precision = precision;
     if (count > 0) SetControlCapacity(count);
+    bool precisionInRange = precision >= 0 && precision <= PATH_MAX_PRECISION;
     for (int32_t i = 0; i < count; ++i) {
         uint32_t at = first + uint32_t(i) * PATH_RECORD_POINT_BYTES;
         PathPoint& p = m_points[i];
         r.F32(at, &p.x);
         r.F32(at + 4, &p.y);
         r.F32(at + 8, &p.speed);
+        // NaN compares false, so it is out of range too.
+        bool pointInRange = std::fabs(p.x) <= PATH_COORDINATE_LIMIT && std::fabs(p.y) <= PATH_COORDINATE_LIMIT;
+        if (!precisionInRange && !pointInRange)
+            return Wad_Refuse(at, "a path of precision %d has point %d at (%g, %g), out of range", precision, i,
+                              double(p.x), double(p.y));
     }
     m_count = count;
     Recompute();
@@ -151,11 +157,14 @@ void CPath::ComputeSmooth() {
     if (n == 0) return;
     if (!m_closed) AddComputed(m_points[0].x, m_points[0].y, m_points[0].speed);
     int32_t last = m_closed ? n : n - 2;
+    // A precision from the file may be negative (refine until the legs are
+    // short) or above the range; either is held to the depth limit.
+    int32_t depth = m_precision < 0 || m_precision > PATH_REFINE_DEPTH_LIMIT ? PATH_REFINE_DEPTH_LIMIT : m_precision;
     for (int32_t i = 1; i <= last; ++i) {
         const PathPoint& p = m_points[(i - 1) % n];
         const PathPoint& b = m_points[i % n];
         const PathPoint& q = m_points[(i + 1) % n];
-        Subdivide(m_precision, (double(p.x) + b.x) / 2, (double(p.y) + b.y) / 2, (double(p.speed) + b.speed) / 2,
+        Subdivide(depth, (double(p.x) + b.x) / 2, (double(p.y) + b.y) / 2, (double(p.speed) + b.speed) / 2,
                   b.x, b.y, b.speed, (double(b.x) + q.x) / 2, (double(b.y) + q.y) / 2,
                   (double(b.speed) + q.speed) / 2);
     }
@@ -170,10 +179,9 @@ void CPath::ComputeSmooth() {
 
 void CPath::Subdivide(int32_t depth, double ax, double ay, double as, double bx, double by, double bs, double cx,
                       double cy, double cs) {
-    // The second half loops rather than recursing; a negative depth runs
-    // until every leg is short enough.
+    // The second half loops rather than recursing.
     for (;;) {
-        if (depth == 0) return;
+        if (depth <= 0) return;
         double mx = (ax + 2 * bx + cx) * 0.25, my = (ay + 2 * by + cy) * 0.25, ms = (as + 2 * bs + cs) * 0.25;
         double abx = bx - ax, aby = by - ay;
         if (abx * abx + aby * aby > PATH_LEG_LIMIT)

@@ -19,6 +19,14 @@ struct PathComputedPoint {
 constexpr int32_t PATH_KIND_STRAIGHT = 0;
 constexpr int32_t PATH_KIND_SMOOTH = 1;
 constexpr int32_t PATH_MAX_PRECISION = 8;
+// A stored precision outside 0 to PATH_MAX_PRECISION refines until the legs
+// are short, so such a record must keep its points finite and within this
+// distance of the origin on each axis.
+constexpr float PATH_COORDINATE_LIMIT = 4096.0f;
+// No piece is refined deeper than this, whatever the precision or the points
+// (NaN, infinite or huge ones never get short legs). It is deep enough for
+// every leg between points within PATH_COORDINATE_LIMIT to get short.
+constexpr int32_t PATH_REFINE_DEPTH_LIMIT = 12;
 // The speed factor of a normal point.
 constexpr float PATH_NORMAL_SPEED = 100.0f;
 
@@ -35,7 +43,8 @@ public:
     CPath& operator=(const CPath&) = delete;
 
     // Reads the record at offset (its name is the table's business). False
-    // when the record does not lie inside the container (Wad_Error says where).
+    // when the record does not lie inside the container, or has a precision
+    // out of range with a point out of range (Wad_Error says where).
     bool LoadFromChunk(const ContainerView& container, uint32_t offset);
     void Assign(const CPath& other);
     // Both point arrays freed; kind, closed and precision stay.

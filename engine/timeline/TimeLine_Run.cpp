@@ -11,15 +11,7 @@ int32_t PerformTimeLineMoment(Instance* self, Instance* other, int32_t timeLine,
     CTimeLine* line = TimeLine_Get(timeLine);
     CEvent* event = line != nullptr ? line->GetEvent(moment) : nullptr;
     if (event == nullptr) return 0;
-    CurrentEvent saved = g_CurrentEvent;
-    g_CurrentEvent.type = TIMELINE_EVENT_TYPE;
-    g_CurrentEvent.number = line->GetTime(moment);
-    g_CurrentEvent.object = timeLine;
-    bool ran = event->Execute(self, other);
-    g_CurrentEvent.type = saved.type;
-    g_CurrentEvent.number = saved.number;
-    g_CurrentEvent.object = saved.object;
-    return ran ? 1 : 0;
+    return Event_ExecuteAs(event, self, other, TIMELINE_EVENT_TYPE, line->GetTime(moment), timeLine) ? 1 : 0;
 }
 
 namespace {

@@ -115,6 +115,19 @@ TEST_F(PathFollowTest, EachEndAction) {
     }
 }
 
+TEST_F(PathFollowTest, StopLeavesNoMotionBehind) {
+    // Three steps of a third land a hair short of the end, so the stop's last
+    // move is far below the snapping tolerance.
+    Instance* inst = MakeInstance();
+    Instance_StartPath(inst, 0, 100.0f / 3, 1, 0, true, PATH_END_STOP);
+    ASSERT_EQ(StepsToEnd(inst), 4);
+    EXPECT_EQ(inst->x, 100.0f);
+    EXPECT_EQ(inst->path_index, -1);
+    EXPECT_EQ(inst->speed, 0.0f);
+    EXPECT_EQ(inst->hspeed, 0.0f);
+    EXPECT_EQ(inst->vspeed, 0.0f);
+}
+
 TEST_F(PathFollowTest, ReverseReflectsPastEitherEnd) {
     Instance* inst = MakeInstance();
     Instance_StartPath(inst, 0, 40, 1, 0, true, PATH_END_REVERSE);

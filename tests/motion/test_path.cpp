@@ -140,6 +140,73 @@ TEST_F(PathTest, NegativeLoadedPrecisionSubdividesToShortLegs) {
     }
 }
 
+struct DamagedPointCase {
+    const char* label;
+    int32_t precision;
+    float x, y;
+    bool refused;
+};
+
+TEST_F(PathTest, RefusesAnOutOfRangePrecisionWithAPointOutOfRange) {
+    const DamagedPointCase cases[] = {
+        {"negative precision, NaN", -1, NAN, 0, true},
+        {"negative precision, infinite", -1, 0, -INFINITY, true},
+        {"negative precision, huge", -5, 1e30f, 0, true},
+        {"negative precision, past the limit", -1, 0, PATH_COORDINATE_LIMIT * 1.5f, true},
+        {"precision above the range, infinite", 9, INFINITY, 0, true},
+        {"negative precision at the limit", -1, PATH_COORDINATE_LIMIT, -PATH_COORDINATE_LIMIT, false},
+        {"precision in range, NaN", 4, NAN, 0, false},
+        {"precision in range, huge", 8, 1e30f, 1e30f, false},
+    };
+    for (const DamagedPointCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Wad_ClearError();
+        bool loaded = LoadPaths({MakeFormPath("p", {{0, 0, 100}, {c.x, c.y, 100}, {100, 100, 100}}, 1, false,
+                                              c.precision)});
+        EXPECT_EQ(loaded, !c.refused);
+        if (c.refused) {
+            ASSERT_NE(Wad_Error(), nullptr);
+            EXPECT_NE(std::strstr(Wad_Error(), "PATH"), nullptr);
+            EXPECT_NE(std::strstr(Wad_Error(), "point 1"), nullptr) << Wad_Error();
+        } else {
+            EXPECT_EQ(Wad_Error(), nullptr);
+            ASSERT_TRUE(Path_Exists(0));
+            EXPECT_LE(Path_Get(0)->ComputedCount(), 2 + (1 << PATH_REFINE_DEPTH_LIMIT) - 1);
+        }
+    }
+}
+
+TEST_F(PathTest, UnboundedPrecisionRefinesLegsAcrossTheWholeCoordinateRange) {
+    const float l = PATH_COORDINATE_LIMIT;
+    ASSERT_TRUE(LoadPaths({MakeFormPath("p", {{-l, -l, 100}, {l, l, 100}, {-l, l, 100}}, 1, true, -1)}));
+    CPath* path = Path_Get(0);
+    for (int32_t i = 1; i < path->ComputedCount(); ++i) {
+        const PathComputedPoint &a = path->Computed(i - 1), &b = path->Computed(i);
+        ASSERT_LT(std::hypot(b.x - a.x, b.y - a.y), 8.0) << i;
+    }
+}
+
+TEST_F(PathTest, BadPointsOnAnUnboundedPrecisionStillComputeToAnEnd) {
+    // A stored negative precision refines until the legs are short; points
+    // edited in later can never get short legs.
+    ASSERT_TRUE(LoadPaths({MakeFormPath("p", {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}}, 1, false, -1)}));
+    CPath* path = Path_Get(0);
+    const int32_t pieceLimit = (1 << PATH_REFINE_DEPTH_LIMIT) - 1;
+    auto bounded = [&](const CPath& p) { return p.ComputedCount() <= 2 + (p.GetNumber() - 2) * pieceLimit; };
+
+    path->AddPoint(NAN, 50, 100);
+    EXPECT_TRUE(bounded(*path));
+    path->ChangePoint(3, INFINITY, -INFINITY, 100);
+    EXPECT_TRUE(bounded(*path));
+    path->InsertPoint(1, 3e38f, -3e38f, 100);
+    EXPECT_TRUE(bounded(*path));
+
+    CPath copy;
+    copy.Assign(*path);
+    EXPECT_EQ(copy.GetPrecision(), -1);
+    EXPECT_EQ(copy.ComputedCount(), path->ComputedCount());
+}
+
 TEST_F(PathTest, ChunkRoundTripAndTable) {
     FormPath missing;
     missing.present = false;

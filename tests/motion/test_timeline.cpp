@@ -1,4 +1,5 @@
 #include <cstring>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -6,22 +7,45 @@
 #include "code/CCode.h"
 #include "code/CEvent.h"
 #include "object/Object_Event.h"
+#include "run/Run_State.h"
 #include "timeline/CTimeLine.h"
 #include "timeline/TimeLine_Run.h"
+#include "variable/Variable_BuiltIn.h"
+#include "variable/Variable_Main.h"
 
 namespace {
+
+// The event as the game's code sees it: event_type, event_number, event_object.
+struct SeenEvent {
+    double type, number, object;
+    bool operator==(const SeenEvent&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const SeenEvent& e) {
+        return os << "(" << e.type << ", " << e.number << ", " << e.object << ")";
+    }
+};
+
+SeenEvent Seen() {
+    auto read = [](const char* name) {
+        Value v{VALUE_REAL, nullptr, -99};
+        EXPECT_TRUE(Variable_GetValue(nullptr, Variable_FindBuiltIn(name), -1, &v)) << name;
+        return v.real;
+    };
+    return {read("event_type"), read("event_number"), read("event_object")};
+}
 
 struct Ran {
     int32_t code;
     int32_t eventType, eventNumber, eventObject;
     Instance* self;
+    SeenEvent seen;
 };
 std::vector<Ran> g_ran;
 int32_t g_request = -1;
 int32_t g_requestAfter = -1; // a moment with this code asks for a room change
 
 bool Record(Instance* self, Instance*, CCode* code, Value*) {
-    g_ran.push_back({code->m_codeIndex, g_CurrentEvent.type, g_CurrentEvent.number, g_CurrentEvent.object, self});
+    g_ran.push_back(
+        {code->m_codeIndex, g_CurrentEvent.type, g_CurrentEvent.number, g_CurrentEvent.object, self, Seen()});
     if (code->m_codeIndex == g_requestAfter) g_request = 5;
     return true;
 }
@@ -54,8 +78,10 @@ protected:
         savedRequest = Event_SetRoomRequestSource([] { return g_request; });
         g_ran.clear();
         g_request = g_requestAfter = -1;
+        InitBuiltInVariables();
     }
     void TearDown() override {
+        Variable_Free();
         Event_SetRoomRequestSource(savedRequest);
         g_CodeExecutor = savedExecutor;
         g_CodeEntrySource = savedSource;
@@ -101,6 +127,24 @@ TEST_F(TimeLineTest, MomentsRunAsThePositionPassesThem) {
     EXPECT_EQ(g_ran[0].eventObject, 0);
     EXPECT_EQ(g_ran[0].self, inst);
     EXPECT_EQ(g_CurrentEvent.type, 0); // put back
+}
+
+TEST_F(TimeLineTest, MomentCodeSeesItsOwnEventAndTheOuterOneAfter) {
+    ASSERT_TRUE(LoadTimeLines({Line("A", {0}), Line("B", {2, 3})}));
+    Runner(2, 2, false, 1);
+    // The phase run while an end-step event of object 4 is current.
+    g_CurrentEvent.type = g_RunState.eventType = EVENT_STEP;
+    g_CurrentEvent.number = g_RunState.eventNumber = STEP_END;
+    g_CurrentEvent.object = g_RunState.eventObject = 4;
+    const SeenEvent outer{EVENT_STEP, STEP_END, 4};
+    ASSERT_EQ(Seen(), outer);
+
+    EXPECT_EQ(Phase(), (Codes{2, 3}));
+    EXPECT_EQ(g_ran[0].seen, (SeenEvent{100000, 2, 1}));
+    EXPECT_EQ(g_ran[1].seen, (SeenEvent{100000, 3, 1}));
+    EXPECT_EQ(Seen(), outer);
+    EXPECT_EQ(g_CurrentEvent.type, EVENT_STEP);
+    EXPECT_EQ(g_CurrentEvent.object, 4);
 }
 
 TEST_F(TimeLineTest, SpeedsAndLooping) {
