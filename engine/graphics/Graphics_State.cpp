@@ -206,6 +206,8 @@ void Graphics_FlushBatch() {
 
 int32_t Graphics_RenderTargetDepth() { return g_targetDepth; }
 
+bool Graphics_SurfaceTargetSet() { return g_targetDepth > g_Graphics.frameDepth; }
+
 void Graphics_ResetState() {
     while (g_targetDepth > 0) ReleaseEntry(g_targetStack[--g_targetDepth]);
     RenderStateCache::Reset();
