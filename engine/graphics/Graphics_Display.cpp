@@ -74,6 +74,13 @@ void SetWindowStyle(uint32_t style) {
 void Graphics_SetScreenTextureSize(int32_t width, int32_t height) { g_Graphics.screenTextureSize = GraphicsSize{width, height}; }
 GraphicsSize Graphics_GetScreenTextureSize() { return g_Graphics.screenTextureSize; }
 
+void Window_SetFullscreen(bool on) {
+    g_Graphics.fullScreen = on;
+    g_Graphics.displayChangePending = true;
+}
+
+bool Window_GetFullscreen() { return g_Graphics.fullScreen; }
+
 void Display_SetSoftwareSwitch(bool on) { g_Graphics.softwareVertexProcessing = on; }
 
 void Display_SetIntelSwitch(bool on) {
