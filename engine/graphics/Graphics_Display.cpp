@@ -74,6 +74,13 @@ void SetWindowStyle(uint32_t style) {
 void Graphics_SetScreenTextureSize(int32_t width, int32_t height) { g_Graphics.screenTextureSize = GraphicsSize{width, height}; }
 GraphicsSize Graphics_GetScreenTextureSize() { return g_Graphics.screenTextureSize; }
 
+void Window_SetFullscreen(bool on) {
+    g_Graphics.fullScreen = on;
+    g_Graphics.displayChangePending = true;
+}
+
+bool Window_GetFullscreen() { return g_Graphics.fullScreen; }
+
 void Display_SetSoftwareSwitch(bool on) { g_Graphics.softwareVertexProcessing = on; }
 
 void Display_SetIntelSwitch(bool on) {
@@ -549,12 +556,15 @@ uint32_t Graphics::GetScreenPixel(int32_t x, int32_t y) {
         static_cast<uint32_t>(y) >= desc.Height) {
         return 0;
     }
+    // Only the pixel leaves the screen texture, through the smallest lockable target.
     IDirect3DSurface9* copy = nullptr;
-    if (D3D_FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr))) return 0;
+    if (D3D_FAILED(device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, 0, 0, 1, &copy, nullptr))) return 0;
+    const RECT_D3D from{x, y, x + 1, y + 1}, to{0, 0, 1, 1};
     uint32_t pixel = 0;
     D3DLOCKED_RECT locked;
-    if (!D3D_FAILED(device->GetRenderTargetData(screen->renderSurface, copy)) && !D3D_FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        std::memcpy(&pixel, static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch + static_cast<size_t>(x) * 4, 4);
+    if (!D3D_FAILED(device->StretchRect(screen->renderSurface, &from, copy, &to, D3DTEXF_POINT)) &&
+        !D3D_FAILED(copy->LockRect(&locked, &to, D3DLOCK_READONLY))) {
+        std::memcpy(&pixel, locked.pBits, 4);
         copy->UnlockRect();
         pixel = (pixel & 0xFF00FF00u) | ((pixel & 0xFFu) << 16) | ((pixel >> 16) & 0xFFu);
     }

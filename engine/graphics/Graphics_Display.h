@@ -81,6 +81,7 @@ struct GraphicsDevice {
     bool interpolationOption = false; // start-up flag 8
     bool keepAspect = false;
     bool fullScreen = false;
+    bool displayChangePending = false; // put into effect by the reset at the next frame begin
     int32_t frameDepth = 0;
     DeviceTexture* screenTexture = nullptr;
     GraphicsSize screen;        // requested size capped by the main display
@@ -108,6 +109,11 @@ extern GraphicsDevice g_Graphics;
 // The screen-texture size, as the window module and window builtins set it.
 void Graphics_SetScreenTextureSize(int32_t width, int32_t height);
 GraphicsSize Graphics_GetScreenTextureSize();
+
+// The full-screen switch of the window builtins and Alt+Enter: the wanted
+// state, which the next frame begin puts into effect with a reset.
+void Window_SetFullscreen(bool on);
+bool Window_GetFullscreen();
 
 // Command-line switches, given before GR_D3D_Init.
 void Display_SetSoftwareSwitch(bool on);   // "-software"

@@ -206,6 +206,8 @@ void Graphics_FlushBatch() {
 
 int32_t Graphics_RenderTargetDepth() { return g_targetDepth; }
 
+bool Graphics_SurfaceTargetSet() { return g_targetDepth > g_Graphics.frameDepth; }
+
 void Graphics_ResetState() {
     while (g_targetDepth > 0) ReleaseEntry(g_targetStack[--g_targetDepth]);
     RenderStateCache::Reset();
@@ -697,7 +699,11 @@ void Display_BeginScene() {
     IDirect3DDevice9* device = g_Graphics.device;
     if (device == nullptr || g_Graphics.frameDepth != 0) return;
     HRESULT level = device->TestCooperativeLevel();
-    if (level == D3DERR_DEVICENOTRESET || (level == D3DERR_DEVICELOST && g_Graphics.d3dEx != nullptr)) Graphics::Reset();
+    bool lost = level == D3DERR_DEVICENOTRESET || (level == D3DERR_DEVICELOST && g_Graphics.d3dEx != nullptr);
+    if (lost || g_Graphics.displayChangePending) {
+        g_Graphics.displayChangePending = false;
+        Graphics::Reset();
+    }
     device = g_Graphics.device;
     if (device == nullptr) return;
     device->BeginScene();

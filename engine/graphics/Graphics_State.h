@@ -107,6 +107,10 @@ void Graphics_FlushBatch();
 void Graphics_ResetState();
 // Depth of the render-target stack.
 int32_t Graphics_RenderTargetDepth();
+// True while a target pushed over the frame's own is set (a surface is being
+// drawn to). Inside a frame the stack holds the frame's entry, so its depth
+// alone does not tell.
+bool Graphics_SurfaceTargetSet();
 
 namespace Graphics {
 void SetRenderState(int32_t slot, uint32_t engineValue);

@@ -95,6 +95,11 @@ void KeyUp(WPARAM wParam, LPARAM lParam) {
 // ------------------------------------------------------------ the device's side
 void ShowForDevice() { Win32_ShowWindow(s_window, SW_SHOW); }
 void SetStyleForDevice(uint32_t style) { Win32_SetWindowLong(s_window, GWL_STYLE, style); }
+// The device went to full screen or back: the shared flag and the window follow.
+void SetFullscreenForDevice(bool on) {
+    g_WindowShared.fullScreen = on ? 1 : 0;
+    Win32_SetFullscreen(s_window, on);
+}
 
 void PlaceForDevice(uint32_t style, int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight, bool keepPosition) {
     RECT rect{0, 0, clientWidth, clientHeight};
@@ -115,7 +120,7 @@ void InstallDeviceHooks() {
     g_GraphicsHooks.pumpMessages = ProcessMessages;
     g_GraphicsHooks.setWindowStyle = SetStyleForDevice;
     g_GraphicsHooks.placeWindow = PlaceForDevice;
-    g_GraphicsHooks.setSharedFullscreen = [](bool on) { g_WindowShared.fullScreen = on ? 1 : 0; };
+    g_GraphicsHooks.setSharedFullscreen = SetFullscreenForDevice;
     g_GraphicsHooks.windowActive = [] { return g_WindowShared.active != 0; };
     g_GraphicsHooks.windowResizable = [] { return (g_GameHeader.flags & GEN8_FLAG_SIZEABLE) != 0; };
 }
@@ -130,6 +135,16 @@ void RemoveDeviceHooks() {
     g_GraphicsHooks.setSharedFullscreen = nullptr;
     g_GraphicsHooks.windowActive = nullptr;
     g_GraphicsHooks.windowResizable = nullptr;
+}
+
+// Alt+Enter: the wanted state flips, through the hooks when they are set.
+void ToggleFullscreen() {
+    bool fullScreen = g_WindowHooks.getFullscreen != nullptr ? g_WindowHooks.getFullscreen() : Window_GetFullscreen();
+    if (g_WindowHooks.setFullscreen != nullptr) {
+        g_WindowHooks.setFullscreen(!fullScreen);
+    } else {
+        Window_SetFullscreen(!fullScreen);
+    }
 }
 
 void LoadSystemCursors() {
@@ -242,10 +257,7 @@ LRESULT Window_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         IO_PendingChar(static_cast<uint16_t>(wParam));
         return 0;
     case WM_SYSCOMMAND:
-        if (wParam == SC_KEYMENU && lParam == 13 && g_GameOptions.altEnter && g_WindowHooks.setFullscreen != nullptr) {
-            bool fullScreen = g_WindowHooks.getFullscreen != nullptr && g_WindowHooks.getFullscreen();
-            g_WindowHooks.setFullscreen(!fullScreen);
-        }
+        if (wParam == SC_KEYMENU && lParam == 13 && g_GameOptions.altEnter) ToggleFullscreen();
         break;
     case WM_MOUSEMOVE:
         IO_PendingMouseMove(static_cast<int32_t>(Win32_LowWord(static_cast<uint64_t>(lParam))),

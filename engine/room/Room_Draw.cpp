@@ -206,7 +206,7 @@ void DrawViews(Room* room) {
         float sx = s_scaleX, sy = s_scaleY;
         if (surface != nullptr) {
             Graphics_FlushBatch();
-            if (Graphics_RenderTargetDepth() > 0) Graphics::PopRenderTarget();
+            if (Graphics_SurfaceTargetSet()) Graphics::PopRenderTarget();
             Graphics::PushRenderTarget();
             Graphics::SetRenderTarget(0, surface);
             sx = sy = 1.0f;

@@ -17,7 +17,7 @@ float Radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 // Off-region culling applies only while drawing to the screen image: a
 // surface may lie anywhere relative to the view.
 bool Visible(float x, float y, float marginX, float marginY) {
-    if (Graphics_RenderTargetDepth() > 0) return true;
+    if (Graphics_SurfaceTargetSet()) return true;
     return s_region.left - marginX <= x && x <= s_region.right + marginX && s_region.top - marginY <= y &&
            y <= s_region.bottom + marginY;
 }

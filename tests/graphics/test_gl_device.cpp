@@ -80,6 +80,41 @@ TEST_F(GLDeviceTest, ClearReadsBackAsTheEngineColour) {
     ASSERT_TRUE(Graphics::EndFrame(true));
 }
 
+TEST_F(GLDeviceTest, ScreenPixelsReadOneByOneWithAndWithoutAntialiasing) {
+    for (int32_t samples : {0, 4}) {
+        SCOPED_TRACE(samples);
+        ASSERT_TRUE(Start(64, 48, 64, 48));
+        if (samples != 0) {
+            Display_SetAntialias(samples);
+            ASSERT_TRUE(Graphics::Reset());
+            ASSERT_EQ(g_Graphics.antialiasType, static_cast<uint32_t>(samples)); // the screen texture is multisampled
+        }
+        ASSERT_TRUE(Graphics::BeginFrame());
+        Graphics::Clear(0x00336699u, 1.0f, 0, D3DCLEAR_TARGET);
+        // The last clear leaves its viewport's scissor behind on the device.
+        Graphics::SetViewPort(8, 4, 16, 8);
+        Graphics::Clear(0xFF0000FFu, 1.0f, 0, D3DCLEAR_TARGET);
+        Graphics::SetViewPort(0, 0, 64, 48);
+        Graphics::SetViewProjection(0, 0, 64, 48, 0); // a reset leaves the device's matrices at identity
+        DrawRect(40, 30, 64, 48, 0xFFFF8000u); // device order: orange
+        struct Probe {
+            int32_t x, y;
+            uint32_t want;
+        } probes[] = {
+            {0, 0, 0x00336699u},   {63, 0, 0x00336699u},  {0, 47, 0x00336699u}, {8, 4, 0xFF0000FFu},
+            {23, 11, 0xFF0000FFu}, {24, 11, 0x00336699u}, {7, 4, 0x00336699u},  {39, 29, 0x00336699u},
+            {40, 30, 0xFF0080FFu}, {63, 47, 0xFF0080FFu},
+        };
+        for (const Probe& p : probes) {
+            EXPECT_EQ(Graphics::GetScreenPixel(p.x, p.y), p.want) << p.x << "," << p.y;
+        }
+        EXPECT_EQ(Graphics::GetScreenPixel(64, 0), 0u);
+        EXPECT_EQ(Graphics::GetScreenPixel(0, -1), 0u);
+        ASSERT_TRUE(Graphics::EndFrame(false));
+        Graphics_ShutdownAll();
+    }
+}
+
 TEST_F(GLDeviceTest, ManualClearDrawsTheSameAsAClear) {
     ASSERT_TRUE(Start(32, 32, 32, 32));
     g_Graphics.manualClears = true;

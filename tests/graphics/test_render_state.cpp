@@ -361,6 +361,23 @@ TEST_F(RenderStateTest, NormalClearExchangesRedAndBlue) {
     EXPECT_EQ(Graphics::GetScreenPixel(640, 10), 0u); // outside
 }
 
+TEST_F(RenderStateTest, AScreenPixelIsReadWithoutCopyingTheScreen) {
+    ASSERT_TRUE(Init());
+    Graphics::BeginFrame();
+    Graphics::Clear(0x80123456u, 1.0f, 0, D3DCLEAR_TARGET);
+    Graphics::SetViewPort(600, 400, 40, 80);
+    Graphics::Clear(0x01ABCDEFu, 1.0f, 0, D3DCLEAR_TARGET);
+    size_t mark = Device()->Calls().size();
+    EXPECT_EQ(Graphics::GetScreenPixel(599, 479), 0x80123456u);
+    EXPECT_EQ(Graphics::GetScreenPixel(639, 479), 0x01ABCDEFu);
+    EXPECT_TRUE(CallsNamed(Device(), "GetRenderTargetData", mark).empty());
+    for (const char* create : {"CreateRenderTarget", "CreateOffscreenPlainSurface", "CreateTexture"}) {
+        for (const D3D9Call* c : CallsNamed(Device(), create, mark)) {
+            EXPECT_LE(c->args[0] * c->args[1], 64u) << c->Text();
+        }
+    }
+}
+
 TEST_F(RenderStateTest, LetterboxOffsets) {
     struct Case {
         bool keep;

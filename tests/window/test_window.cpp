@@ -123,6 +123,34 @@ TEST_F(WindowOnDisplay, TheSizeableFlagMakesAResizableWindow) {
     EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS, 0u);
 }
 
+TEST_F(WindowOnDisplay, FullScreenCoversTheDisplayAndGivesTheWindowBack) {
+    Window_Create(400, 300);
+    HWND window = Window_GetHandle();
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdl = Win32_GetSDLWindow(window);
+    ASSERT_NE(sdl, nullptr);
+    Win32_ShowWindow(window, SW_SHOW);
+    ProcessMessages();
+    SDL_Rect bounds;
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &bounds), 0);
+
+    ASSERT_TRUE(Win32_SetFullscreen(window, true));
+    EXPECT_TRUE(Win32_IsFullscreen(window));
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, uint32_t{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    // The size the window reports at once; the system's own size events follow later.
+    RECT client;
+    ASSERT_TRUE(Win32_GetClientRect(window, &client));
+    EXPECT_EQ(client.right, bounds.w);
+    EXPECT_EQ(client.bottom, bounds.h);
+
+    ASSERT_TRUE(Win32_SetFullscreen(window, false));
+    EXPECT_FALSE(Win32_IsFullscreen(window));
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    ASSERT_TRUE(Win32_GetClientRect(window, &client));
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+}
+
 TEST_F(WindowOnDisplay, ASizeBeyondTheScreenIsHeldToIt) {
     int32_t screenWidth = Win32_GetSystemMetrics(SM_CXSCREEN);
     int32_t screenHeight = Win32_GetSystemMetrics(SM_CYSCREEN);

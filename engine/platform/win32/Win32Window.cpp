@@ -24,6 +24,8 @@ struct WindowRecord {
     RECT rect; // outer and client alike: the window manager owns the frame
     std::string caption;
     bool visible;
+    bool fullScreen;
+    RECT windowed; // the rectangle to go back to from full screen
     SDL_Window* sdl;
 };
 
@@ -569,6 +571,30 @@ bool Win32_ShowWindow(HWND window, int32_t command) {
 bool Win32_IsWindowVisible(HWND window) {
     WindowRecord* w = Find(window);
     return w != nullptr && w->visible;
+}
+
+bool Win32_SetFullscreen(HWND window, bool fullScreen) {
+    WindowRecord* w = Find(window);
+    if (w == nullptr) return false;
+    if (w->fullScreen == fullScreen) return true;
+    RECT screen{0, 0, s_headlessWidth, s_headlessHeight};
+    if (w->sdl != nullptr) {
+        SDL_Rect bounds;
+        int display = SDL_GetWindowDisplayIndex(w->sdl);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
+        if (SDL_SetWindowFullscreen(w->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+        screen = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    }
+    // The size events that follow correct the rectangle should the system differ.
+    if (fullScreen) w->windowed = w->rect;
+    w->rect = fullScreen ? screen : w->windowed;
+    w->fullScreen = fullScreen;
+    return true;
+}
+
+bool Win32_IsFullscreen(HWND window) {
+    WindowRecord* w = Find(window);
+    return w != nullptr && w->fullScreen;
 }
 
 bool Win32_SetWindowText(HWND window, const char* text) {

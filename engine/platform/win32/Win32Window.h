@@ -58,6 +58,12 @@ bool Win32_DestroyWindow(HWND window);
 bool Win32_IsWindow(HWND window);
 bool Win32_ShowWindow(HWND window, int32_t command);
 bool Win32_IsWindowVisible(HWND window);
+// Full screen on the window's display at the desktop's own mode, or back to
+// the rectangle the window had before. Headless, the state is only recorded
+// and the client area becomes the headless screen. False for a window that
+// is gone or a switch the system refused.
+bool Win32_SetFullscreen(HWND window, bool fullScreen);
+bool Win32_IsFullscreen(HWND window);
 // UTF-8 text.
 bool Win32_SetWindowText(HWND window, const char* text);
 std::string Win32_GetWindowText(HWND window);
