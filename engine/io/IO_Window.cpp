@@ -137,15 +137,8 @@ void RemoveDeviceHooks() {
     g_GraphicsHooks.windowResizable = nullptr;
 }
 
-// Alt+Enter: the wanted state flips, through the hooks when they are set.
-void ToggleFullscreen() {
-    bool fullScreen = g_WindowHooks.getFullscreen != nullptr ? g_WindowHooks.getFullscreen() : Window_GetFullscreen();
-    if (g_WindowHooks.setFullscreen != nullptr) {
-        g_WindowHooks.setFullscreen(!fullScreen);
-    } else {
-        Window_SetFullscreen(!fullScreen);
-    }
-}
+// Alt+Enter: the wanted state flips; the next frame begin switches the window.
+void ToggleFullscreen() { Window_SetFullscreen(!Window_GetFullscreen()); }
 
 void LoadSystemCursors() {
     for (int32_t i = 0; i < WINDOW_SYSTEM_CURSOR_COUNT; ++i)

@@ -29,8 +29,6 @@ struct WindowHooks {
     void (*raisePauseEvent)();                  // the window lost activation to another program
     void (*setCaption)(const char* text);       // the caption builtins' setter; null: the window text directly
     void (*setCursorConstant)(int32_t constant); // the cursor builtins' stored constant
-    bool (*getFullscreen)();                    // null: the graphics layer's own switch
-    void (*setFullscreen)(bool fullScreen);     // null: the graphics layer's own switch
     void (*quit)();                             // the pump took WM_QUIT: the main loop ends
     bool (*dialogMessage)(const MSG* msg);      // true when the open modeless dialog took the message
     void (*debugFormMessage)(const MSG* msg);   // shown every message while the debug form is open

@@ -164,8 +164,8 @@ int32_t Run_Tick() {
 
     // Without a room (the game start stopped early) the loop only paces.
     if (!g_RunState.paused && CurrentRoom() != nullptr) {
-        if (g_RunLoopHooks.displayChangePending != nullptr && g_RunLoopHooks.displayChangePending())
-            Call(g_RunLoopHooks.resetDisplay);
+        // A pending display change (full screen, a display builtin) is put
+        // into effect by the device reset at the frame's begin.
         Call(g_RunLoopHooks.beginFrame);
         Run_Frame();
         Call(g_RunLoopHooks.drawVirtualKeys);

@@ -32,8 +32,6 @@ struct RunLoopHooks {
     bool (*advancePath)(Instance* inst);           // true when the path ended; also after a solid collision
     // Optional.
     void (*soundTick)();
-    bool (*displayChangePending)(); // cleared by resetDisplay
-    void (*resetDisplay)();
     void (*debugPoll)();
     void (*applyQueuedSave)();
     void (*serviceTick)();

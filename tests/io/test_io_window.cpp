@@ -25,18 +25,13 @@ struct Calls {
     std::vector<int32_t> cursorConstant;
 };
 Calls s_calls;
-bool s_fullScreen = false;
 
 void InstallHooks() {
     s_calls = Calls{};
-    s_fullScreen = false;
+    Window_SetFullscreen(false);
+    g_Graphics.displayChangePending = false;
     g_WindowHooks.raisePauseEvent = [] { ++s_calls.pause; };
     g_WindowHooks.quit = [] { ++s_calls.quit; };
-    g_WindowHooks.getFullscreen = [] { return s_fullScreen; };
-    g_WindowHooks.setFullscreen = [](bool on) {
-        s_fullScreen = on;
-        s_calls.fullScreen.push_back(on);
-    };
     g_WindowHooks.setCursorConstant = [](int32_t c) { s_calls.cursorConstant.push_back(c); };
 }
 
@@ -273,6 +268,9 @@ TEST_F(WindowTest, AltEnterSwitchesFullScreenOnlyWhenTheOptionAllowsIt) {
         key(SDL_SCANCODE_RETURN, false);
         key(SDL_SCANCODE_LALT, false);
         ProcessMessages();
+        // Each switch is a request the next frame begin puts into effect.
+        if (g_Graphics.displayChangePending) s_calls.fullScreen.push_back(Window_GetFullscreen());
+        g_Graphics.displayChangePending = false;
     };
     g_GameOptions.altEnter = false;
     altEnter();
@@ -290,7 +288,7 @@ TEST_F(WindowTest, AltEnterSwitchesFullScreenOnlyWhenTheOptionAllowsIt) {
     // Enter alone, or with Ctrl and Alt, is no full-screen request.
     PostKeyDown(VK_RETURN);
     ProcessMessages();
-    EXPECT_EQ(s_calls.fullScreen.size(), 2u);
+    EXPECT_FALSE(g_Graphics.displayChangePending);
 }
 
 TEST_F(WindowTest, SystemTextAndMouseEventsBecomeMessages) {

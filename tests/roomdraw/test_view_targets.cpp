@@ -94,12 +94,12 @@ TEST_F(FrameTargets, AViewDrawnIntoASurfaceLeavesTheFramesTarget) {
     view.wview = view.wport = 320;
     view.hview = view.hport = 240;
     view.surfaceId = 7;
-    Room* saved = g_RunState.currentRoom;
-    g_RunState.currentRoom = room;
+    Room* saved = Run_CurrentRoom();
+    Run_SetCurrentRoom(room);
 
     size_t from = Device()->Calls().size();
     Screen_Redraw();
-    g_RunState.currentRoom = saved;
+    Run_SetCurrentRoom(saved);
     delete room;
 
     EXPECT_EQ(Graphics_RenderTargetDepth(), 1);
