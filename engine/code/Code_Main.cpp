@@ -413,7 +413,8 @@ void Value_WriteToBuffer(const Value* v, IBuffer* buffer) {
     }
 }
 
-void Value_ReadFromBuffer(Value* v, IBuffer* buffer) {
+namespace {
+bool ReadNested(Value* v, IBuffer* buffer, int32_t depth) {
     auto kind = static_cast<int32_t>(ReadNumber(buffer, eBuffer_S32));
     v->kind = static_cast<uint32_t>(kind);
     v->ref = nullptr;
@@ -428,7 +429,8 @@ void Value_ReadFromBuffer(Value* v, IBuffer* buffer) {
         ValueArray* a = ValueArray_Create(v);
         v->ref = a;
         int32_t rowCount = ReadCount(buffer);
-        if (rowCount == 0) return;
+        if (rowCount == 0) return true;
+        if (depth >= VALUE_NESTING_LIMIT) return false;
         a->rows = static_cast<ValueArrayRow*>(MEM_ALLOC(static_cast<size_t>(rowCount) * sizeof(ValueArrayRow), true));
         a->rowCount = rowCount;
         for (int32_t i = 0; i < rowCount; ++i) {
@@ -437,9 +439,20 @@ void Value_ReadFromBuffer(Value* v, IBuffer* buffer) {
             if (length == 0) continue;
             r.items = static_cast<Value*>(MEM_ALLOC(static_cast<size_t>(length) * sizeof(Value), true));
             r.length = length;
-            for (int32_t j = 0; j < length; ++j) Value_ReadFromBuffer(&r.items[j], buffer);
+            for (int32_t j = 0; j < length; ++j)
+                if (!ReadNested(&r.items[j], buffer, depth + 1)) return false;
         }
     }
+    return true;
+}
+} // namespace
+
+bool Value_ReadFromBuffer(Value* v, IBuffer* buffer) {
+    if (ReadNested(v, buffer, 0)) return true;
+    // The elements not reached are still cleared, so the part read goes whole.
+    Value_Free(v);
+    *v = Value{VALUE_REAL, nullptr, 0.0};
+    return false;
 }
 
 void VMDebug_WriteString(IBuffer* buffer, const char* text) {

@@ -88,10 +88,16 @@ void Value_SetArrayElement(Value* dst, Value* src, int32_t index);
 // null for a negative row or column.
 Value* Value_ArrayElementForWrite(Value* v, int32_t index);
 
+// Arrays holding arrays are read back from stored data this many levels deep
+// at most: deeper data is damaged, and reading it on would exhaust the stack.
+constexpr int32_t VALUE_NESTING_LIMIT = 64;
+
 // The binary form of a value: kind word, then the real and string, or the rows.
 void Value_WriteToBuffer(const Value* v, IBuffer* buffer);
 // Reads that form into v, overwriting it without releasing what it held.
-void Value_ReadFromBuffer(Value* v, IBuffer* buffer);
+// False, with v real 0, when arrays nest deeper than VALUE_NESTING_LIMIT; the
+// buffer's position is then somewhere inside the refused value.
+bool Value_ReadFromBuffer(Value* v, IBuffer* buffer);
 // Length + 1 as an unsigned 32-bit number, then the text.
 void VMDebug_WriteString(IBuffer* buffer, const char* text);
 

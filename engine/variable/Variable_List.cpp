@@ -165,18 +165,19 @@ void CVariableList::Save(IBuffer* buffer) const {
     }
 }
 
-void CVariableList::Load(IBuffer* buffer) {
+bool CVariableList::Load(IBuffer* buffer) {
     Clear();
     Value stored{VALUE_REAL, nullptr, 0.0};
     buffer->Read(eBuffer_S32, &stored);
     int32_t count = static_cast<int32_t>(stored.real);
-    for (int32_t i = 0; i < count && !Exhausted(buffer); ++i) {
+    bool read = true;
+    for (int32_t i = 0; i < count && read && !Exhausted(buffer); ++i) {
         char* name = buffer->ReadString();
         int32_t id = Code_Variable_Find(name);
         if (id < 0) {
             DebugConsole->Output("WARNING: Load game failed to find variable \"%s\"\n", name != nullptr ? name : "");
             Value skipped{VALUE_REAL, nullptr, 0.0};
-            Value_ReadFromBuffer(&skipped, buffer);
+            read = Value_ReadFromBuffer(&skipped, buffer);
             Value_Free(&skipped);
         } else {
             // A name saved twice replaces its first value instead of leaving
@@ -184,10 +185,11 @@ void CVariableList::Load(IBuffer* buffer) {
             CVariableNode* node = FindOrCreate(id);
             Value_Free(&node->value);
             node->value = Value{VALUE_REAL, nullptr, 0.0};
-            Value_ReadFromBuffer(&node->value, buffer);
+            read = Value_ReadFromBuffer(&node->value, buffer);
         }
         MEM_FREE(name);
     }
+    return read;
 }
 
 void CVariableList::Print(tagIConsole* console) const {
