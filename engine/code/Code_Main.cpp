@@ -116,7 +116,7 @@ ValueArray* WritableArray(Value* v, bool ownerWritesInPlace, int32_t extraRefs) 
     return a;
 }
 
-void ValueText(char** cursor, char** start, int32_t* capacity, const Value* v) {
+void ValueText(char** cursor, char** start, int32_t* capacity, const Value* v, const ValueArrayTrail* trail) {
     switch (v->kind) {
     case VALUE_REAL: {
         double x = v->real;
@@ -136,13 +136,19 @@ void ValueText(char** cursor, char** start, int32_t* capacity, const Value* v) {
         if (v->Str()) Code_AppendText(cursor, start, capacity, v->Str());
         break;
     case VALUE_ARRAY: {
+        const ValueArray* a = v->Array();
+        if (!ValueArrayTrail_MayEnter(trail, a)) {
+            Code_AppendText(cursor, start, capacity, "{ ... }");
+            break;
+        }
         Code_AppendText(cursor, start, capacity, "{ ");
-        if (const ValueArray* a = v->Array()) {
+        if (a != nullptr) {
+            const ValueArrayTrail inside{a, trail};
             for (int32_t i = 0; i < a->rowCount; ++i) {
                 const ValueArrayRow& r = a->rows[i];
                 for (int32_t j = 0; j < r.length; ++j) {
                     if (j > 0) Code_AppendText(cursor, start, capacity, ",");
-                    ValueText(cursor, start, capacity, &r.items[j]);
+                    ValueText(cursor, start, capacity, &r.items[j], &inside);
                 }
             }
         }
@@ -325,8 +331,15 @@ Value* Value_ArrayElementForWrite(Value* v, int32_t index) {
     return GrowToElement(a, row, column);
 }
 
+bool ValueArrayTrail_MayEnter(const ValueArrayTrail* trail, const ValueArray* array) {
+    int32_t open = 0;
+    for (const ValueArrayTrail* t = trail; t != nullptr; t = t->outer, ++open)
+        if (t->array == array) return false;
+    return open < VALUE_NESTING_LIMIT;
+}
+
 void Value_ToText(char** cursor, char** start, int32_t* capacity, const Value* v) {
-    ValueText(cursor, start, capacity, v);
+    ValueText(cursor, start, capacity, v, nullptr);
 }
 
 void Code_AppendText(char** cursor, char** start, int32_t* capacity, const char* text) {

@@ -45,7 +45,8 @@ public:
     void Save(IBuffer* buffer) const;
     bool Load(IBuffer* buffer);
 
-    // The error dump: one "name(id) = value" line per variable.
+    // The error dump: one "name(id) = value" line per variable. An array met
+    // again inside itself, or nested too deeply, prints as "{ ... }".
     void Print(tagIConsole* console) const;
     static void PrintValue(tagIConsole* console, const Value* value);
 

@@ -353,4 +353,13 @@ TEST_F(VariableList, PrintValueForms) {
     Value_Free(&rows);
 }
 
+TEST_F(VariableList, PrintOfAnArrayHoldingItselfEnds) {
+    Value a = Row(1);
+    Value_SetArrayElement(&a, &a, 1);
+    EXPECT_EQ(Printed(a), "{ { 0 ,{ ... }},   }");
+    Value zero = Real(0);
+    Value_SetArrayElement(&a, &zero, 1);
+    Value_Free(&a);
+}
+
 } // namespace
