@@ -116,7 +116,7 @@ ValueArray* WritableArray(Value* v, bool ownerWritesInPlace, int32_t extraRefs) 
     return a;
 }
 
-void ValueText(char** cursor, char** start, int32_t* capacity, const Value* v) {
+void ValueText(char** cursor, char** start, int32_t* capacity, const Value* v, const ValueArrayTrail* trail) {
     switch (v->kind) {
     case VALUE_REAL: {
         double x = v->real;
@@ -136,13 +136,19 @@ void ValueText(char** cursor, char** start, int32_t* capacity, const Value* v) {
         if (v->Str()) Code_AppendText(cursor, start, capacity, v->Str());
         break;
     case VALUE_ARRAY: {
+        const ValueArray* a = v->Array();
+        if (!ValueArrayTrail_MayEnter(trail, a)) {
+            Code_AppendText(cursor, start, capacity, "{ ... }");
+            break;
+        }
         Code_AppendText(cursor, start, capacity, "{ ");
-        if (const ValueArray* a = v->Array()) {
+        if (a != nullptr) {
+            const ValueArrayTrail inside{a, trail};
             for (int32_t i = 0; i < a->rowCount; ++i) {
                 const ValueArrayRow& r = a->rows[i];
                 for (int32_t j = 0; j < r.length; ++j) {
                     if (j > 0) Code_AppendText(cursor, start, capacity, ",");
-                    ValueText(cursor, start, capacity, &r.items[j]);
+                    ValueText(cursor, start, capacity, &r.items[j], &inside);
                 }
             }
         }
@@ -325,8 +331,15 @@ Value* Value_ArrayElementForWrite(Value* v, int32_t index) {
     return GrowToElement(a, row, column);
 }
 
+bool ValueArrayTrail_MayEnter(const ValueArrayTrail* trail, const ValueArray* array) {
+    int32_t open = 0;
+    for (const ValueArrayTrail* t = trail; t != nullptr; t = t->outer, ++open)
+        if (t->array == array) return false;
+    return open < VALUE_NESTING_LIMIT;
+}
+
 void Value_ToText(char** cursor, char** start, int32_t* capacity, const Value* v) {
-    ValueText(cursor, start, capacity, v);
+    ValueText(cursor, start, capacity, v, nullptr);
 }
 
 void Code_AppendText(char** cursor, char** start, int32_t* capacity, const char* text) {
@@ -413,7 +426,8 @@ void Value_WriteToBuffer(const Value* v, IBuffer* buffer) {
     }
 }
 
-void Value_ReadFromBuffer(Value* v, IBuffer* buffer) {
+namespace {
+bool ReadNested(Value* v, IBuffer* buffer, int32_t depth) {
     auto kind = static_cast<int32_t>(ReadNumber(buffer, eBuffer_S32));
     v->kind = static_cast<uint32_t>(kind);
     v->ref = nullptr;
@@ -428,7 +442,8 @@ void Value_ReadFromBuffer(Value* v, IBuffer* buffer) {
         ValueArray* a = ValueArray_Create(v);
         v->ref = a;
         int32_t rowCount = ReadCount(buffer);
-        if (rowCount == 0) return;
+        if (rowCount == 0) return true;
+        if (depth >= VALUE_NESTING_LIMIT) return false;
         a->rows = static_cast<ValueArrayRow*>(MEM_ALLOC(static_cast<size_t>(rowCount) * sizeof(ValueArrayRow), true));
         a->rowCount = rowCount;
         for (int32_t i = 0; i < rowCount; ++i) {
@@ -437,9 +452,20 @@ void Value_ReadFromBuffer(Value* v, IBuffer* buffer) {
             if (length == 0) continue;
             r.items = static_cast<Value*>(MEM_ALLOC(static_cast<size_t>(length) * sizeof(Value), true));
             r.length = length;
-            for (int32_t j = 0; j < length; ++j) Value_ReadFromBuffer(&r.items[j], buffer);
+            for (int32_t j = 0; j < length; ++j)
+                if (!ReadNested(&r.items[j], buffer, depth + 1)) return false;
         }
     }
+    return true;
+}
+} // namespace
+
+bool Value_ReadFromBuffer(Value* v, IBuffer* buffer) {
+    if (ReadNested(v, buffer, 0)) return true;
+    // The elements not reached are still cleared, so the part read goes whole.
+    Value_Free(v);
+    *v = Value{VALUE_REAL, nullptr, 0.0};
+    return false;
 }
 
 void VMDebug_WriteString(IBuffer* buffer, const char* text) {

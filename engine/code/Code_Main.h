@@ -88,15 +88,35 @@ void Value_SetArrayElement(Value* dst, Value* src, int32_t index);
 // null for a negative row or column.
 Value* Value_ArrayElementForWrite(Value* v, int32_t index);
 
+// Arrays holding arrays are followed this many levels deep at most: deeper
+// stored data is damaged and refused, deeper text is elided, so neither can
+// exhaust the stack.
+constexpr int32_t VALUE_NESTING_LIMIT = 64;
+
+// The arrays a walk through nested values is inside, innermost first; each
+// level of the walk keeps its link on its own stack frame.
+struct ValueArrayTrail {
+    const ValueArray* array;
+    const ValueArrayTrail* outer;
+};
+// False when the walk along trail (null: at the top) must not go into array:
+// the trail holds it already (an array that holds itself) or is
+// VALUE_NESTING_LIMIT arrays deep.
+bool ValueArrayTrail_MayEnter(const ValueArrayTrail* trail, const ValueArray* array);
+
 // The binary form of a value: kind word, then the real and string, or the rows.
 void Value_WriteToBuffer(const Value* v, IBuffer* buffer);
 // Reads that form into v, overwriting it without releasing what it held.
-void Value_ReadFromBuffer(Value* v, IBuffer* buffer);
+// False, with v real 0, when arrays nest deeper than VALUE_NESTING_LIMIT; the
+// buffer's position is then somewhere inside the refused value.
+bool Value_ReadFromBuffer(Value* v, IBuffer* buffer);
 // Length + 1 as an unsigned 32-bit number, then the text.
 void VMDebug_WriteString(IBuffer* buffer, const char* text);
 
 // Growable text held in three variables of the caller (write cursor, block
 // start, capacity); all three may start null/0. The cursor rests on the NUL.
+// An array met again inside itself, or nested deeper than VALUE_NESTING_LIMIT,
+// appears as "{ ... }".
 void Value_ToText(char** cursor, char** start, int32_t* capacity, const Value* v);
 void Code_AppendText(char** cursor, char** start, int32_t* capacity, const char* text);
 

@@ -1,5 +1,6 @@
 #include "code/Code_Native.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,8 @@
 
 namespace {
 
-// Most builtins take a handful of arguments; only longer calls allocate.
+// Most builtins take a handful of arguments; only longer calls allocate. As
+// many as an interpreted call has room for, all cleared.
 constexpr int32_t kInlineArguments = 16;
 
 char* CopyBytes(const char* a, size_t na, const char* b, size_t nb) {
@@ -38,15 +40,19 @@ Value* VM_CallBuiltin(int32_t id, Instance* self, Instance* other, Value* result
     }
     if (argc < 0 || args == nullptr) argc = 0;
 
+    // A builtin of a fixed count reads that many arguments whatever argc says:
+    // those not passed are real 0, as are the unused ones of the inline room.
+    int32_t slots = std::max({argc, row->argCount, kInlineArguments});
     Value inline_[kInlineArguments];
     Value* temp = inline_;
-    if (argc > kInlineArguments) temp = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * size_t(argc), true));
-    else std::memset(inline_, 0, sizeof(Value) * size_t(argc));
+    if (slots > kInlineArguments) temp = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * size_t(slots), true));
+    else std::memset(inline_, 0, sizeof inline_);
     for (int32_t i = 0; i < argc; ++i) Value_Copy(&temp[i], args[i]);
 
     row->handler(result, self, other, argc, temp);
 
-    for (int32_t i = 0; i < argc; ++i) Value_Free(&temp[i]);
+    // The handler may have stored into any slot it was given.
+    for (int32_t i = 0; i < slots; ++i) Value_Free(&temp[i]);
     if (temp != inline_) MEM_FREE(temp);
     return result;
 }

@@ -11,8 +11,10 @@ struct Instance;
 struct Value;
 
 // Calls builtin row id with copies of the arguments, so the builtin may change
-// or release them without touching the caller's values. An id that names no
-// row ends the process as a fatal error instead of reaching outside the table.
+// or release them without touching the caller's values. Arguments the row
+// declares beyond argc read as real 0; argc stays the count passed. An id that
+// names no row ends the process as a fatal error instead of reaching outside
+// the table.
 Value* VM_CallBuiltin(int32_t id, Instance* self, Instance* other, Value* result, int32_t argc, Value** args);
 
 // Reports a fatal error and ends the process with -1; while errors are

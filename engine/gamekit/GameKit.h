@@ -138,7 +138,8 @@ inline Value* Kit_ArgPtr(const CLocal& v) { return const_cast<Value*>(&v.Get());
 inline Value* Kit_ArgPtr(const Value& v) { return const_cast<Value*>(&v); }
 
 // Calls the bound builtin; result is emptied first, the arguments are left
-// as they were.
+// as they were. Arguments the builtin declares beyond those given read as
+// real 0 (VM_CallBuiltin).
 template <typename... Args>
 Value& Kit_Call(const FunctionLinkRecord& function, Instance* self, Instance* other, CLocal& result,
                 const Args&... args) {

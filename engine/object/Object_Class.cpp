@@ -53,8 +53,11 @@ void GameObject::operator delete(void* p) { MEM_FREE(p); }
 GameObject::GameObject(int32_t index) : m_index(index) { Reset(); }
 
 GameObject::~GameObject() {
-    for (ObjectInstanceNode* n = m_instances.first; n != nullptr; n = n->next)
-        if (n->value != nullptr && n->value->object == this) n->value->object = nullptr;
+    for (ObjectInstanceNode* n = m_instances.first; n != nullptr; n = n->next) {
+        if (n->value == nullptr) continue;
+        if (n->value->object == this) n->value->object = nullptr;
+        if (n->value->previous_object == this) n->value->previous_object = nullptr;
+    }
     Reset();
     MEM_FREE(m_vertices);
     m_vertices = nullptr;

@@ -98,6 +98,10 @@ Instance::Instance(float x0, float y0, int32_t id0, int32_t objectIndex, bool li
 
 Instance::~Instance() {
     if (object != nullptr) object->RemoveInstance(this);
+    // A queued object change leaves the instance in its old object's lists
+    // until the phase ends.
+    if (previous_object != nullptr) previous_object->RemoveInstance(this);
+    previous_object = nullptr;
     if (physics_object != nullptr && s_bodyDestroyer != nullptr) s_bodyDestroyer(physics_object);
     physics_object = nullptr;
     delete variables;

@@ -10,9 +10,6 @@
 namespace {
 
 constexpr int64_t kMaxStreamSize = 0x7FFFFFFF;
-// Deeper nesting than any array the engine builds; stops a damaged text from
-// exhausting the stack.
-constexpr int kMaxValueDepth = 64;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 int HexValue(char c) {
@@ -76,7 +73,7 @@ bool ReadArray(Value* value, CStream* stream, int depth) {
     // Every row costs at least its 4-byte length.
     if (rows < 0 || rows > stream->Remaining() / 4) return false;
     if (rows == 0) return true;
-    if (depth >= kMaxValueDepth) return false;
+    if (depth >= VALUE_NESTING_LIMIT) return false;
     array->rows = static_cast<ValueArrayRow*>(MEM_ALLOC(static_cast<size_t>(rows) * sizeof(ValueArrayRow), true));
     array->rowCount = rows;
     for (int32_t r = 0; r < rows; ++r) {

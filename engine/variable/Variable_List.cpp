@@ -54,7 +54,14 @@ void PrintReal(tagIConsole* console, double r) {
     }
 }
 
-void PrintArray(tagIConsole* console, const ValueArray* array) {
+void PrintNested(tagIConsole* console, const Value* value, const ValueArrayTrail* trail);
+
+void PrintArray(tagIConsole* console, const ValueArray* array, const ValueArrayTrail* trail) {
+    if (!ValueArrayTrail_MayEnter(trail, array)) {
+        console->Output("{ ... }");
+        return;
+    }
+    const ValueArrayTrail inside{array, trail};
     console->Output("{ ");
     int32_t rows = array != nullptr ? array->rowCount : 0;
     for (int32_t r = 0; r < rows && r < PRINT_LIMIT; ++r) {
@@ -62,13 +69,22 @@ void PrintArray(tagIConsole* console, const ValueArray* array) {
         console->Output("{ ");
         for (int32_t c = 0; c < row.length && c < PRINT_LIMIT; ++c) {
             if (c > 0) console->Output(" ,");
-            CVariableList::PrintValue(console, &row.items[c]);
+            PrintNested(console, &row.items[c], &inside);
         }
         if (row.length > PRINT_LIMIT) console->Output(" ... ");
         console->Output("},  ");
     }
     if (rows > PRINT_LIMIT) console->Output(" ... ");
     console->Output(" }");
+}
+
+void PrintNested(tagIConsole* console, const Value* value, const ValueArrayTrail* trail) {
+    switch (value->Kind()) {
+    case VALUE_REAL: PrintReal(console, value->real); break;
+    case VALUE_STRING: console->Output("\"%s\"", value->Str() != nullptr ? value->Str() : ""); break;
+    case VALUE_ARRAY: PrintArray(console, value->Array(), trail); break;
+    default: break;
+    }
 }
 } // namespace
 
@@ -165,18 +181,19 @@ void CVariableList::Save(IBuffer* buffer) const {
     }
 }
 
-void CVariableList::Load(IBuffer* buffer) {
+bool CVariableList::Load(IBuffer* buffer) {
     Clear();
     Value stored{VALUE_REAL, nullptr, 0.0};
     buffer->Read(eBuffer_S32, &stored);
     int32_t count = static_cast<int32_t>(stored.real);
-    for (int32_t i = 0; i < count && !Exhausted(buffer); ++i) {
+    bool read = true;
+    for (int32_t i = 0; i < count && read && !Exhausted(buffer); ++i) {
         char* name = buffer->ReadString();
         int32_t id = Code_Variable_Find(name);
         if (id < 0) {
             DebugConsole->Output("WARNING: Load game failed to find variable \"%s\"\n", name != nullptr ? name : "");
             Value skipped{VALUE_REAL, nullptr, 0.0};
-            Value_ReadFromBuffer(&skipped, buffer);
+            read = Value_ReadFromBuffer(&skipped, buffer);
             Value_Free(&skipped);
         } else {
             // A name saved twice replaces its first value instead of leaving
@@ -184,10 +201,11 @@ void CVariableList::Load(IBuffer* buffer) {
             CVariableNode* node = FindOrCreate(id);
             Value_Free(&node->value);
             node->value = Value{VALUE_REAL, nullptr, 0.0};
-            Value_ReadFromBuffer(&node->value, buffer);
+            read = Value_ReadFromBuffer(&node->value, buffer);
         }
         MEM_FREE(name);
     }
+    return read;
 }
 
 void CVariableList::Print(tagIConsole* console) const {
@@ -200,11 +218,4 @@ void CVariableList::Print(tagIConsole* console) const {
     }
 }
 
-void CVariableList::PrintValue(tagIConsole* console, const Value* value) {
-    switch (value->Kind()) {
-    case VALUE_REAL: PrintReal(console, value->real); break;
-    case VALUE_STRING: console->Output("\"%s\"", value->Str() != nullptr ? value->Str() : ""); break;
-    case VALUE_ARRAY: PrintArray(console, value->Array()); break;
-    default: break;
-    }
-}
+void CVariableList::PrintValue(tagIConsole* console, const Value* value) { PrintNested(console, value, nullptr); }

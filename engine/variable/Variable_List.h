@@ -40,11 +40,13 @@ public:
     // Replaces this list with deep copies of other's variables.
     void CopyFrom(const CVariableList& other);
 
-    // Saved-game form.
+    // Saved-game form. Load is false when a stored value is refused (arrays
+    // nested too deeply): it stops there, keeping the variables read before.
     void Save(IBuffer* buffer) const;
-    void Load(IBuffer* buffer);
+    bool Load(IBuffer* buffer);
 
-    // The error dump: one "name(id) = value" line per variable.
+    // The error dump: one "name(id) = value" line per variable. An array met
+    // again inside itself, or nested too deeply, prints as "{ ... }".
     void Print(tagIConsole* console) const;
     static void PrintValue(tagIConsole* console, const Value* value);
 

@@ -187,8 +187,8 @@ void Variable_Global_Save(IBuffer* buffer) {
     }
 }
 
-void Variable_Global_Load(IBuffer* buffer) {
-    GlobalList()->Load(buffer);
+bool Variable_Global_Load(IBuffer* buffer) {
+    if (!GlobalList()->Load(buffer)) return false;
     int32_t count = StoredCount(buffer);
     Variable_GlobalExists.SetLength(count);
     Value number{VALUE_REAL, nullptr, 0.0};
@@ -196,6 +196,7 @@ void Variable_Global_Load(IBuffer* buffer) {
         buffer->Read(eBuffer_S32, &number);
         Variable_GlobalExists.items[i] = number.real != 0 ? 1 : 0;
     }
+    return true;
 }
 
 void Variable_Free() {

@@ -53,7 +53,8 @@ void Variable_Global_Set(int32_t id, int32_t index, Value* in);
 CVariableNode* Variable_Global_Declare(int32_t id);
 bool Variable_Global_Exists(int32_t id);
 void Variable_Global_Save(IBuffer* buffer);
-void Variable_Global_Load(IBuffer* buffer);
+// False when the global list refuses its data (CVariableList::Load).
+bool Variable_Global_Load(IBuffer* buffer);
 // Builtin names, the globals and their existence bytes.
 void Variable_Free();
 

@@ -419,6 +419,46 @@ TEST_F(ValueTest, TextForms) {
     Value_Free(&nested);
 }
 
+// An array can hold itself, directly or through another array; its text
+// stays finite, as does the text of a chain deeper than the nesting limit.
+TEST_F(ValueTest, TextOfArraysHoldingThemselvesEnds) {
+    Value zero = Real(0);
+    Value a = Rows({{1}});
+    Value_SetArrayElement(&a, &a, 1);
+    EXPECT_EQ(Text(a), "{ 1,{ ... } }");
+    Value_SetArrayElement(&a, &zero, 1); // the cycle goes, so the array can
+
+    Value b = Rows({{2}});
+    Value_SetArrayElement(&b, &a, 1);
+    Value_SetArrayElement(&a, &b, 1);
+    EXPECT_EQ(Text(a), "{ 1,{ 2,{ ... } } }");
+    EXPECT_EQ(Text(b), "{ 2,{ 1,{ ... } } }");
+    Value_SetArrayElement(&a, &zero, 1);
+
+    // One array twice side by side is no cycle.
+    Value twice = Real(0);
+    Value_SetArrayElement(&twice, &b, 0);
+    Value_SetArrayElement(&twice, &b, 1);
+    EXPECT_EQ(Text(twice), "{ { 2,{ 1,0 } },{ 2,{ 1,0 } } }");
+    Value_Free(&twice);
+    Value_Free(&b);
+    Value_Free(&a);
+
+    Value chain = Real(7);
+    for (int32_t i = 0; i < VALUE_NESTING_LIMIT + 10; ++i) {
+        Value outer = Real(0);
+        Value_SetArrayElement(&outer, &chain, 0);
+        Value_Free(&chain);
+        chain = outer;
+    }
+    std::string want;
+    for (int32_t i = 0; i < VALUE_NESTING_LIMIT; ++i) want += "{ ";
+    want += "{ ... }";
+    for (int32_t i = 0; i < VALUE_NESTING_LIMIT; ++i) want += " }";
+    EXPECT_EQ(Text(chain), want);
+    Value_Free(&chain);
+}
+
 TEST_F(ValueTest, AppendTextDoublesAndKeepsTheText) {
     char* start = nullptr;
     char* cursor = nullptr;

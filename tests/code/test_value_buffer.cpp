@@ -189,6 +189,47 @@ TEST_F(ValueBufferTest, DamagedData) {
     EXPECT_EQ(v.ref, nullptr);
 }
 
+// levels arrays each holding one array in its one row; the innermost is empty.
+std::vector<uint8_t> NestedArrays(int32_t levels) {
+    std::vector<uint8_t> level = Le32({VALUE_ARRAY, 1, 1});
+    std::vector<uint8_t> bytes;
+    bytes.reserve(level.size() * static_cast<size_t>(levels) + 8);
+    for (int32_t i = 0; i < levels; ++i) bytes.insert(bytes.end(), level.begin(), level.end());
+    std::vector<uint8_t> innermost = Le32({VALUE_ARRAY, 0});
+    bytes.insert(bytes.end(), innermost.begin(), innermost.end());
+    return bytes;
+}
+
+// Damaged data can nest arrays without end; reading it must refuse the data,
+// not recurse until the stack runs out.
+TEST_F(ValueBufferTest, NestingDeeperThanTheLimitIsRefused) {
+    struct Case {
+        int32_t levels;
+        bool accepted;
+    } cases[] = {{VALUE_NESTING_LIMIT, true}, {VALUE_NESTING_LIMIT + 1, false}, {1000000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        std::vector<uint8_t> bytes = NestedArrays(c.levels);
+        IBuffer b(bytes.data(), static_cast<int>(bytes.size()), eBuffer_Fixed, 1, false);
+        Value v = Str("overwritten, not released");
+        void* block = v.ref;
+        EXPECT_EQ(Value_ReadFromBuffer(&v, &b), c.accepted);
+        MEM_FREE(block);
+        if (!c.accepted) {
+            EXPECT_EQ(v.kind, VALUE_REAL);
+            EXPECT_EQ(v.ref, nullptr);
+            EXPECT_EQ(v.real, 0);
+            continue;
+        }
+        EXPECT_EQ(b.GetPosition(), static_cast<int>(bytes.size()));
+        int32_t depth = 0;
+        for (const Value* at = &v; at->IsArray() && at->Array()->rowCount > 0; at = &at->Array()->rows[0].items[0])
+            ++depth;
+        EXPECT_EQ(depth, c.levels);
+        Value_Free(&v);
+    }
+}
+
 TEST_F(ValueBufferTest, DebuggerString) {
     IBuffer b(4, eBuffer_Grow, 1);
     VMDebug_WriteString(&b, "abc");

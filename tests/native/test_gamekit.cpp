@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/MemoryManager.h"
 #include "code/CCode.h"
@@ -13,6 +14,9 @@
 #include "KitTestObjects.h"
 #include "NativeTestFixture.h"
 #include "variable/Variable_Main.h"
+
+KIT_FUNCTION(kit_test_peek);
+KIT_FUNCTION(kit_test_peek_wide);
 
 namespace {
 
@@ -28,6 +32,28 @@ void Join(Value* result, Instance*, Instance*, int32_t argc, Value* args) {
     *result = Value{VALUE_STRING, VM_StrDup(text.c_str()), 0};
 }
 
+// What a builtin of a fixed count saw: its argument count and every argument
+// it declares; it overwrites the last one, as a handler may.
+constexpr int32_t kPeekCount = 3;
+constexpr int32_t kWidePeekCount = 20;
+int32_t g_peekArgc = -1;
+std::vector<Value> g_peeked;
+
+template <int32_t Declared>
+void Peek(Value* result, Instance*, Instance*, int32_t argc, Value* args) {
+    g_peekArgc = argc;
+    g_peeked.assign(args, args + Declared);
+    Value_Free(&args[Declared - 1]);
+    args[Declared - 1] = Value{VALUE_STRING, VM_StrDup("stored"), 0};
+    *result = Value{VALUE_REAL, nullptr, 0};
+}
+
+// Leaves the stack below the caller full of bytes that are no Value.
+__attribute__((noinline)) void SoilTheStack() {
+    volatile unsigned char soil[1 << 16];
+    for (size_t i = 0; i < sizeof soil; ++i) soil[i] = 0xFF;
+}
+
 class KitTest : public NativeRoomTest {
 protected:
     void SetUp() override {
@@ -35,6 +61,8 @@ protected:
         Code_Function_Free();
         Code_Variable_Free();
         Code_Function_Add("kit_test_join", Join, 2);
+        Code_Function_Add("kit_test_peek", Peek<kPeekCount>, kPeekCount);
+        Code_Function_Add("kit_test_peek_wide", Peek<kWidePeekCount>, kWidePeekCount);
         GameKit_SetLayout(kSlotCount, kGlobalCount);
         ASSERT_TRUE(GameKit_Install());
         Runner_BindLinks();
@@ -269,6 +297,32 @@ TEST_F(KitDeathTest, ArrayMisuseEndsTheGame) {
                 Kit_ArrayGet(*c.v, c.row, c.column, out.Get());
             },
             ::testing::ExitedWithCode(255), c.message);
+    }
+}
+
+TEST_F(KitTest, ArgumentsABuiltinDeclaresButIsNotGivenReadAsZero) {
+    struct Case {
+        const FunctionLinkRecord& function;
+        int32_t declared;
+    } cases[] = {{kf_kit_test_peek, kPeekCount}, {kf_kit_test_peek_wide, kWidePeekCount}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declared);
+        CLocal result;
+        CLocal five(5.0);
+        int64_t blocks = MemoryManager::BlockCount();
+        SoilTheStack();
+        Kit_Call(c.function, nullptr, nullptr, result, five);
+        EXPECT_EQ(MemoryManager::BlockCount(), blocks) << "every slot is released";
+        EXPECT_EQ(g_peekArgc, 1) << "the count is the one passed";
+        ASSERT_EQ(g_peeked.size(), size_t(c.declared));
+        EXPECT_EQ(g_peeked[0].kind, VALUE_REAL);
+        EXPECT_EQ(g_peeked[0].real, 5);
+        for (int32_t i = 1; i < c.declared; ++i) {
+            EXPECT_EQ(g_peeked[size_t(i)].kind, VALUE_REAL) << i;
+            EXPECT_EQ(g_peeked[size_t(i)].ref, nullptr) << i;
+            EXPECT_EQ(g_peeked[size_t(i)].real, 0) << i;
+        }
+        EXPECT_EQ(five.Real(), 5);
     }
 }
 

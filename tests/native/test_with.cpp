@@ -122,6 +122,17 @@ TEST_F(WithOrderTest, DeactivatedListIsNotWalked) {
     EXPECT_EQ(Walk(Q->m_index, c, f, &count).size(), 0u);
 }
 
+TEST_F(WithOrderTest, FreedInstanceWithAQueuedChangeIsNotWalked) {
+    Room_DeleteInstance(&room, g);
+    int32_t count = 0;
+    EXPECT_EQ(Walk(Q->m_index, c, f, &count).size(), 0u);
+    EXPECT_EQ(count, 0);
+    std::vector<Visit> family = Walk(P->m_index, c, f, &count);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(family.size(), 3u);
+    EXPECT_EQ(family[0].self, f->id);
+}
+
 TEST_F(WithOrderTest, NestedWalksRestoreTheOuterPair) {
     Instance* self = a;
     Instance* other = b;

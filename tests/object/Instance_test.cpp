@@ -196,6 +196,53 @@ TEST_F(ObjectTest, DeletedInstancesAreRemovedAndLeaveNoQueueEntries) {
     Instance_AfterEventPhase(&room);
 }
 
+// An instance whose object change still waits for the phase's end sits in
+// its old object's lists; freeing it must take it out of them too.
+TEST_F(ObjectTest, FreeingAnInstanceWithAQueuedObjectChangeLeavesNoTrace) {
+    GameObject* parent = MakeObject();
+    GameObject* from = MakeObject(parent->m_index);
+    GameObject* to = MakeObject();
+    GameObject* third = MakeObject();
+    Instance* keep = Add(from);
+    Instance* once = Add(from);
+    Instance* twice = Add(from);
+    Instance* same = Add(from);
+    Instance* parked = Add(from);
+    Instance_SetDeactivated(parked, true);
+    Instance_AfterEventPhase(&room);
+    once->ChangeObject(to->m_index);
+    twice->ChangeObject(to->m_index);
+    twice->ChangeObject(third->m_index);
+    same->ChangeObject(from->m_index);
+    parked->ChangeObject(to->m_index);
+    once->SetDepth(-7);
+    ASSERT_EQ(from->m_instances.count, 4);
+
+    once->marked_deleted = 1;
+    twice->marked_deleted = 1;
+    Room_RemoveDeleted(&room);
+    Room_DeleteInstance(&room, same);
+    Room_DeleteInstance(&room, parked);
+
+    // Compared by address: a freed record left behind must not be read.
+    auto members = [](const ObjectInstanceList& list) {
+        std::vector<const Instance*> out;
+        for (ObjectInstanceNode* n = list.first; n != nullptr; n = n->next) out.push_back(n->value);
+        return out;
+    };
+    for (const ObjectInstanceList* list : {&from->m_instances, &from->m_familyInstances, &parent->m_familyInstances})
+        EXPECT_EQ(members(*list), std::vector<const Instance*>{keep});
+    for (const GameObject* obj : {to, third}) {
+        EXPECT_EQ(obj->m_instances.count, 0);
+        EXPECT_EQ(obj->m_familyInstances.count, 0);
+    }
+    EXPECT_EQ(g_ObjectChangeQueue->Count(), 0);
+    EXPECT_EQ(g_DepthChangeQueue->Count(), 0);
+    EXPECT_EQ(ActiveIds(), std::vector<int32_t>{keep->id});
+    Instance_AfterEventPhase(&room);
+    EXPECT_EQ(Ids(from->m_instances), std::vector<int32_t>{keep->id});
+}
+
 TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
     GameObject* obj = MakeObject(-1, 4);
     Instance* src = Add(obj, 5, 6);

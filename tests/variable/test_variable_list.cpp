@@ -174,7 +174,7 @@ TEST_F(VariableList, SaveAndLoadRoundTrip) {
     CVariableList loaded;
     Value junk = Real(1);
     loaded.Set(Code_Variable_Add("junk"), -1, &junk);
-    loaded.Load(&buffer);
+    EXPECT_TRUE(loaded.Load(&buffer));
     EXPECT_EQ(loaded.Count(), 4);
     EXPECT_EQ(loaded.Find(Code_Variable_Find("junk")), nullptr);
     Value out = Real(0);
@@ -262,6 +262,35 @@ TEST_F(VariableList, LoadOfATruncatedSaveStopsAtItsEnd) {
     EXPECT_EQ(console.text, "");
 }
 
+TEST_F(VariableList, LoadRefusesValuesNestedTooDeeply) {
+    int32_t first = Code_Variable_Add("first");
+    Code_Variable_Add("deep");
+    int32_t last = Code_Variable_Add("last");
+    Buffer_Standard buffer(16, eBuffer_Grow, 1);
+    Value number = Real(3);
+    buffer.Write(eBuffer_S32, &number);
+    Value one = Real(1);
+    buffer.WriteString("first");
+    Value_WriteToBuffer(&one, &buffer);
+    buffer.WriteString("deep");
+    // Far deeper than the stack could follow, each level an array of one.
+    for (int32_t i = 0; i < 1000000; ++i) {
+        for (double word : {double(VALUE_ARRAY), 1.0, 1.0}) {
+            number.real = word;
+            buffer.Write(eBuffer_S32, &number);
+        }
+    }
+    buffer.WriteString("last");
+    Value_WriteToBuffer(&one, &buffer);
+    buffer.Seek(eBuffer_SeekStart, 0);
+
+    CVariableList loaded;
+    EXPECT_FALSE(loaded.Load(&buffer));
+    ASSERT_NE(loaded.Find(first), nullptr);
+    EXPECT_EQ(loaded.Find(first)->value.real, 1);
+    EXPECT_EQ(loaded.Find(last), nullptr) << "nothing is read past the refused value";
+}
+
 TEST_F(VariableList, PrintGoesBucketByBucketNewestFirst) {
     for (int32_t i = 0; i <= 64; ++i) Code_Variable_Add(("v" + std::to_string(i)).c_str());
     CVariableList list;
@@ -322,6 +351,15 @@ TEST_F(VariableList, PrintValueForms) {
     expected += " ...  }";
     EXPECT_EQ(Printed(rows), expected);
     Value_Free(&rows);
+}
+
+TEST_F(VariableList, PrintOfAnArrayHoldingItselfEnds) {
+    Value a = Row(1);
+    Value_SetArrayElement(&a, &a, 1);
+    EXPECT_EQ(Printed(a), "{ { 0 ,{ ... }},   }");
+    Value zero = Real(0);
+    Value_SetArrayElement(&a, &zero, 1);
+    Value_Free(&a);
 }
 
 } // namespace
