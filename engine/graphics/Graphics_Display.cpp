@@ -486,7 +486,9 @@ bool Display_ShowWindow() {
 bool Display_Present() {
     Display_ShowWindow();
     if (g_Graphics.device == nullptr) return false;
-    return !D3D_FAILED(g_Graphics.device->Present(nullptr, nullptr, nullptr, nullptr));
+    if (D3D_FAILED(g_Graphics.device->Present(nullptr, nullptr, nullptr, nullptr))) return false;
+    ++g_Graphics.framesPresented;
+    return true;
 }
 
 bool Display_GetShaderSupport() {

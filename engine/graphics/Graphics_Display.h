@@ -83,6 +83,7 @@ struct GraphicsDevice {
     bool fullScreen = false;
     bool displayChangePending = false; // put into effect by the reset at the next frame begin
     int32_t frameDepth = 0;
+    int64_t framesPresented = 0; // frames the device took for showing since it was made
     DeviceTexture* screenTexture = nullptr;
     GraphicsSize screen;        // requested size capped by the main display
     GraphicsSize screenTextureSize; // set by the window module and the window builtins

@@ -101,3 +101,6 @@ struct KestrelonRunControl {
 };
 // The process entry: everything from the command line to the exit code.
 int Kestrelon_Main(const char* commandLine, const KestrelonRunControl* control);
+// All of it after the wiring step: refuses to start (exit code 1) when a
+// required service is missing, naming it.
+int Kestrelon_Run(const char* commandLine, const KestrelonRunControl* control);

@@ -279,8 +279,12 @@ void Runner_FreeAll() {
 }
 
 int Kestrelon_Main(const char* commandLine, const KestrelonRunControl* control) {
-    s_exitCode = 0;
     Runner_WireModules();
+    return Kestrelon_Run(commandLine, control);
+}
+
+int Kestrelon_Run(const char* commandLine, const KestrelonRunControl* control) {
+    s_exitCode = 0;
     if (const char* missing = Runner_MissingService()) {
         Runner_Log("Start-up failed: the engine has no %s.\n", missing);
         Runner_FreeAll();

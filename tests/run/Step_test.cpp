@@ -162,6 +162,21 @@ TEST_F(StepTest, RestartFromTheDebuggersSingleStepReseedsTheCGenerator) {
     EXPECT_EQ(CLibRand_Next(), five);
 }
 
+TEST_F(StepTest, DeltaTimeAfterARestartIsNeverNegative) {
+    MakeRoom();
+    StartGame();
+    Run_EnterMainLoop();
+    FakeClock::now += 5000000; // well into the game, so the last step started late on its clock
+    Run_Tick();
+    EXPECT_GE(g_RunState.deltaTime, 5000000);
+    g_RunLoopHooks.serviceTick = [] { g_RunState.roomRequest = ROOM_REQUEST_RESTART; };
+    Run_Tick(); // the restart starts the game's clock again
+    g_RunLoopHooks.serviceTick = nullptr;
+    Run_Tick();
+    EXPECT_GE(g_RunState.deltaTime, 0);
+    EXPECT_LT(g_RunState.deltaTime, 1000000);
+}
+
 struct AnimationCase {
     int32_t frames; // -1: no sprite
     float speed;

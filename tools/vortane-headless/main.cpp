@@ -2,8 +2,9 @@
 //
 // Runs N frames without pacing on the headless device, presses and releases
 // keys on the steps a key file gives ("step key down|up" a line), prints the
-// engine's log on standard output, writes the last frame as a PNG and exits
-// with the engine's exit code (0 when the steps ran out).
+// engine's log on standard output, writes the last presented picture as a
+// PNG, says on standard error how many frames ran and were presented, and
+// exits with the engine's exit code (0 when the steps ran out).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@ struct KeyEvent {
 std::vector<KeyEvent> s_keys;
 std::string s_pngPath;
 bool s_pngWritten = false;
+int64_t s_framesRun = 0;
+int64_t s_framesPresented = 0;
 
 int Usage(const char* why) {
     std::fprintf(stderr, "vortane-headless: %s\n", why);
@@ -77,6 +80,7 @@ bool ReadKeys(const char* path, std::string* error) {
 
 // The window procedure takes the keys as the window would have sent them.
 void BeforeFrame(int64_t frame) {
+    s_framesRun = frame + 1;
     HWND window = Window_GetHandle();
     for (const KeyEvent& e : s_keys) {
         if (e.step != frame) continue;
@@ -117,27 +121,32 @@ bool WritePng(const char* path, uint32_t width, uint32_t height, const uint8_t* 
     return std::fclose(f) == 0 && ok;
 }
 
-// The screen image as the device holds it after the last frame.
-void AfterLoop() {
-    if (s_pngPath.empty()) return;
+// The picture the last present showed: the back buffer, which presenting
+// copies out and leaves as it was.
+void WriteLastPresented() {
     IDirect3DDevice9* device = g_Graphics.device;
-    DeviceTexture* screen = g_Graphics.screenTexture;
-    if (device == nullptr || screen == nullptr || screen->renderSurface == nullptr) return;
+    IDirect3DSurface9* back = nullptr;
+    if (device == nullptr || D3D_FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) return;
     D3DSURFACE_DESC desc;
-    if (D3D_FAILED(screen->renderSurface->GetDesc(&desc))) return;
     IDirect3DSurface9* copy = nullptr;
-    if (D3D_FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                      &copy, nullptr))) {
-        return;
+    if (!D3D_FAILED(back->GetDesc(&desc)) &&
+        !D3D_FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                        &copy, nullptr))) {
+        D3DLOCKED_RECT locked;
+        if (!D3D_FAILED(device->GetRenderTargetData(back, copy)) &&
+            !D3D_FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            s_pngWritten = WritePng(s_pngPath.c_str(), desc.Width, desc.Height,
+                                    static_cast<const uint8_t*>(locked.pBits), locked.Pitch);
+            copy->UnlockRect();
+        }
+        copy->Release();
     }
-    D3DLOCKED_RECT locked;
-    if (!D3D_FAILED(device->GetRenderTargetData(screen->renderSurface, copy)) &&
-        !D3D_FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        s_pngWritten = WritePng(s_pngPath.c_str(), desc.Width, desc.Height, static_cast<const uint8_t*>(locked.pBits),
-                                locked.Pitch);
-        copy->UnlockRect();
-    }
-    copy->Release();
+    back->Release();
+}
+
+void AfterLoop() {
+    s_framesPresented = g_Graphics.framesPresented;
+    if (!s_pngPath.empty() && g_Graphics.framesPresented > 0) WriteLastPresented();
 }
 
 // The GL device without a display when the machine can give one, else the
@@ -183,6 +192,8 @@ int main(int argc, char** argv) {
     Runner_SetCommandLineFromArgs(int(engineArgs.size()), engineArgs.data());
     KestrelonRunControl control{steps, BeforeFrame, AfterLoop};
     int code = Kestrelon_Main(g_CommandLine, &control);
+    std::fprintf(stderr, "vortane-headless: %lld frames run, %lld presented\n", static_cast<long long>(s_framesRun),
+                 static_cast<long long>(s_framesPresented));
     if (!s_pngPath.empty() && !s_pngWritten) {
         std::fprintf(stderr, "vortane-headless: no PNG written: the graphics layer gave no frame\n");
     }

@@ -1,0 +1,227 @@
+// The shipped programs end to end on the default container: the headless
+// program presents every frame it runs and writes the presented picture,
+// its memory stays flat over a long run, and the window program maps its
+// window on a display and shows the room there.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shared/XvfbDisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const s_display = ::testing::AddGlobalTestEnvironment(new testdisplay::DisplayEnvironment);
+
+fs::path FreshFolder() {
+    const char* root = std::getenv("VORTANE_TEST_TMP");
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    fs::path dir = (root != nullptr ? fs::path(root) : fs::temp_directory_path() / "vortane-test-tmp") / "e2e" /
+                   (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A child in folder with its standard output and error in one file.
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& folder, const fs::path& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+    long peakKb = 0; // the child's own peak resident size
+};
+
+RunResult RunHeadless(const fs::path& folder, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {VORTANE_HEADLESS_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    RunResult r;
+    pid_t pid = Spawn(all, folder, folder / "out.log");
+    if (pid == 0) return r;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = ReadText(folder / "out.log");
+    r.peakKb = usage.ru_maxrss;
+    return r;
+}
+
+// Where the default room puts its things on the 320 x 240 screen: the view
+// looks at the room from (32, 32).
+struct Expected {
+    int x, y;
+    uint32_t rgb;
+    const char* what;
+};
+const Expected kRoom[] = {
+    {4, 4, 0x43A047, "floor, light square"},   {20, 4, 0x2E7D32, "floor, dark square"},
+    {40, 40, 0x9E9E9E, "stone tile"},          {176, 116, 0x1E88E5, "blue block"},
+    {236, 156, 0xE53935, "red block"},         {60, 240 - 4, 0x2E7D32, "floor at the bottom edge"},
+};
+
+using PixelAt = std::function<uint32_t(int x, int y)>;
+
+void ExpectRoom(const PixelAt& pixel) {
+    for (const Expected& e : kRoom)
+        EXPECT_EQ(pixel(e.x, e.y), e.rgb) << e.what << " at " << e.x << "," << e.y;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    uint32_t At(int x, int y) const {
+        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+bool ReadPng(const fs::path& path, Picture* out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    out->width = int(image.width);
+    out->height = int(image.height);
+    out->rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) != 0;
+}
+
+TEST(HeadlessProgram, PresentsEveryFrameAndWritesThePresentedRoom) {
+    fs::path dir = FreshFolder();
+    RunResult r = RunHeadless(dir, {"--steps", "120", "--png", "frame.png"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("120 frames run, 120 presented"), std::string::npos) << r.output;
+    Picture picture;
+    ASSERT_TRUE(ReadPng(dir / "frame.png", &picture)) << r.output;
+    ASSERT_EQ(picture.width, 320);
+    ASSERT_EQ(picture.height, 240);
+    ExpectRoom([&](int x, int y) { return picture.At(x, y); });
+}
+
+TEST(HeadlessProgram, MemoryStaysFlatOverALongRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker holds freed memory back on purpose";
+#endif
+    fs::path dir = FreshFolder();
+    RunResult shortRun = RunHeadless(dir, {"--steps", "100"});
+    RunResult longRun = RunHeadless(dir, {"--steps", "10000"});
+    ASSERT_EQ(shortRun.exitCode, 0) << shortRun.output;
+    ASSERT_EQ(longRun.exitCode, 0) << longRun.output;
+    EXPECT_NE(longRun.output.find("10000 frames run, 10000 presented"), std::string::npos);
+    EXPECT_LE(longRun.peakKb - shortRun.peakKb, 8 * 1024)
+        << "peak " << shortRun.peakKb << " KB after 100 steps, " << longRun.peakKb << " KB after 10000";
+}
+
+// ---------------------------------------------------------------- the window
+
+Window FindWindow(Display* display, Window under, const char* name) {
+    char* title = nullptr;
+    if (XFetchName(display, under, &title) != 0 && title != nullptr) {
+        bool match = std::string(title) == name;
+        XFree(title);
+        if (match) return under;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, under, &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && found == 0; ++i) found = FindWindow(display, children[i], name);
+        if (children != nullptr) XFree(children);
+    }
+    return found;
+}
+
+uint32_t WindowPixel(XImage* image, int x, int y) { return uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu; }
+
+TEST(WindowProgram, MapsItsWindowAndShowsTheRoom) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) GTEST_SKIP() << "no display can be had";
+    fs::path dir = FreshFolder();
+    fs::create_directories(dir / "runtime");
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    pid_t pid = Spawn({VORTANE_WINDOW_PROGRAM}, dir, dir / "out.log");
+    ASSERT_NE(pid, 0);
+
+    // The window is there once it is mapped at its size and a presented
+    // frame shows the room; a few seconds is plenty on any machine.
+    Window window = 0;
+    XWindowAttributes attributes{};
+    XImage* image = nullptr;
+    auto shown = [&] {
+        if (image != nullptr) XDestroyImage(image);
+        image = nullptr;
+        window = FindWindow(display, DefaultRootWindow(display), "Vortane");
+        if (window == 0 || XGetWindowAttributes(display, window, &attributes) == 0) return false;
+        if (attributes.map_state != IsViewable || attributes.width != 320 || attributes.height != 240) return false;
+        image = XGetImage(display, window, 0, 0, 320, 240, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        for (const Expected& e : kRoom)
+            if (WindowPixel(image, e.x, e.y) != e.rgb) return false;
+        return true;
+    };
+    bool ok = false;
+    for (int i = 0; i < 300 && !ok; ++i) {
+        ok = shown();
+        if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    int status = 0;
+    bool exited = waitpid(pid, &status, WNOHANG) == pid;
+    if (!exited) {
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) != pid; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (kill(pid, SIGKILL) == 0) waitpid(pid, &status, 0);
+    }
+    EXPECT_FALSE(exited) << "the program ended early:\n" << ReadText(dir / "out.log");
+    EXPECT_NE(window, Window(0)) << "no window named \"Vortane\"";
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    EXPECT_EQ(attributes.width, 320);
+    EXPECT_EQ(attributes.height, 240);
+    ASSERT_NE(image, nullptr);
+    ExpectRoom([&](int x, int y) { return WindowPixel(image, x, y); });
+    XDestroyImage(image);
+    XCloseDisplay(display);
+}
+
+} // namespace

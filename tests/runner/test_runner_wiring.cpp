@@ -1,0 +1,93 @@
+// The wiring step: it leaves no required service empty, start-up refuses to
+// run with one missing and names it, and what it connects works across
+// modules (scripts found by name ahead of builtins).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "code/ContainerTestSupport.h"
+#include "graphics/Graphics_Hooks.h"
+#include "io/IO_Main.h"
+#include "room/Room_Class.h"
+#include "run/Run_Command.h"
+#include "run/Run_Events.h"
+#include "run/Run_Loop.h"
+#include "run/Run_Room.h"
+#include "runner/Kestrelon.h"
+#include "runner/Runner_Form.h"
+#include "runner/Runner_Wiring.h"
+#include "script/Script_Main.h"
+#include "shared/ConsoleCapture.h"
+
+namespace {
+
+void Builtin(Value*, Instance*, Instance*, int32_t, Value*) {}
+
+class Wiring : public ::testing::Test {
+protected:
+    void SetUp() override { Runner_WireModules(); }
+    void TearDown() override { Runner_FreeAll(); }
+};
+
+TEST_F(Wiring, LeavesNoRequiredServiceEmptyAndTheCheckNamesEachGap) {
+    EXPECT_EQ(Runner_MissingService(), nullptr);
+    struct Gap {
+        std::function<void()> remove;
+        const char* name;
+    } gaps[] = {
+        {[] { g_RunLoopHooks.beginFrame = nullptr; }, "run loop: begin frame"},
+        {[] { g_RunLoopHooks.endFrame = nullptr; }, "run loop: end frame"},
+        {[] { g_RunLoopHooks.drawVirtualKeys = nullptr; }, "run loop: virtual keys drawing"},
+        {[] { g_RunEventHooks.mouseRoomPosition = nullptr; }, "event phases: mouse position"},
+        {[] { g_RunEventHooks.readJoystick = nullptr; }, "event phases: joystick"},
+        {[] { Code_Function_SetScriptLookup(nullptr); }, "code: script lookup"},
+        {[] { g_ErrorHooks.windowCaption = Code_Error_StandIns().windowCaption; }, "errors: message caption"},
+        {[] { g_IOHooks.drawTriangles = nullptr; }, "input: triangle drawing"},
+        {[] { g_RunRoomHooks.setupScreen = nullptr; }, "room start: screen set-up"},
+    };
+    for (const Gap& g : gaps) {
+        Runner_WireModules();
+        g.remove();
+        EXPECT_STREQ(Runner_MissingService(), g.name);
+    }
+}
+
+TEST_F(Wiring, StartUpWithAServiceMissingRefusesAndNamesIt) {
+    TestConsoleCapture log;
+    tagIConsole* saved = DebugConsole;
+    DebugConsole = &log;
+    g_RunLoopHooks.endFrame = nullptr;
+    KestrelonRunControl control{1, nullptr, nullptr};
+    int code = Kestrelon_Run("vortane", &control);
+    DebugConsole = saved;
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(log.Has("Start-up failed: the engine has no run loop: end frame.")) << log.text;
+    EXPECT_FALSE(log.Has("RunnerLoadGame")) << "nothing starts once a service is missing";
+    Runner_WireModules(); // the run freed everything; the fixture frees once more
+}
+
+TEST_F(Wiring, ScriptsAreFoundByNameAheadOfBuiltinsOfTheSameName) {
+    errtest::ContainerBuilder c;
+    uint32_t shadow = c.U32(c.String("draw_text"));
+    c.U32(0);
+    uint32_t own = c.U32(c.String("scr_own"));
+    c.U32(0);
+    uint32_t payload = c.U32(2);
+    c.U32(shadow);
+    c.U32(own);
+    ASSERT_TRUE(Script_Load(c.View(), payload, c.Here() - payload));
+    Code_Function_Add("draw_text", Builtin, 3);
+    Code_Function_Add("draw_rectangle", Builtin, 5);
+
+    int32_t id = -1;
+    EXPECT_TRUE(Code_Function_Find("draw_text", &id));
+    EXPECT_EQ(id, FUNCTION_ID_SCRIPT + 0);
+    EXPECT_TRUE(Code_Function_Find("scr_own", &id));
+    EXPECT_EQ(id, FUNCTION_ID_SCRIPT + 1);
+    EXPECT_TRUE(Code_Function_Find("draw_rectangle", &id));
+    EXPECT_EQ(id, 1);
+}
+
+} // namespace
