@@ -1,7 +1,10 @@
 // What the device layer needs from modules built beside it (the vertex
 // batcher, textures, surfaces, shaders, the window, the debug overlay).
-// Each hook is null until its module installs it; a null hook is skipped,
-// or stood in for as its comment says.
+// Each hook is null until its module installs it: the batcher and the
+// texture table when the runner's wiring starts them (start-up checks
+// them), the window's when the window is made; surfaces, shaders and the
+// overlay are optional, skipped or stood in for as the comment says while
+// their module is absent.
 #pragma once
 
 #include <cstdint>

@@ -66,7 +66,10 @@ struct PendingInput {
 extern InputState g_InputState;
 extern PendingInput g_PendingInput;
 
-// What the update needs from modules built elsewhere; null hooks are skipped.
+// What input needs from the modules above it. Drawing the virtual keys and
+// the screen image size are required (filled by the runner's wiring); the
+// gamepads and the display size are optional, null while their module is
+// absent; the window's client size comes with the window.
 struct IOHooks {
     void (*pollGamepads)();
     void (*shutdownGamepads)();

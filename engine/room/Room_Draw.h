@@ -9,8 +9,9 @@ struct RoomDrawRect {
     float left, top, right, bottom;
 };
 
-// What room drawing reaches in modules built elsewhere; null entries are
-// skipped, or stood in for as the comment says.
+// What room drawing reaches in modules this build may lack (surfaces, the
+// view mouse regions, the GUI size, particles); all optional: null entries
+// are skipped, or stood in for as the comment says.
 struct RoomDrawHooks {
     // Surfaces: the device texture of a live surface, null when none.
     struct DeviceTexture* (*surfaceTexture)(int32_t surface);

@@ -19,8 +19,9 @@ constexpr const char COMMAND_EMPTY_SCREEN_NAME[] = "Trying to save screen to emp
 constexpr int32_t COMMAND_EVENT_CREATE = 0;
 constexpr int32_t COMMAND_EVENT_DESTROY = 1;
 
-// What the commands need from the event dispatcher; each hook defaults to
-// doing nothing until the dispatcher installs itself.
+// What the commands need from the event dispatcher. Required: the runner's
+// wiring fills both; each defaults to doing nothing for tests that build
+// part of the engine.
 struct CommandEventHooks {
     // Runs the event of self's object (through its parents) with self and other.
     void (*performEvent)(Instance* self, Instance* other, int32_t type, int32_t number);

@@ -26,8 +26,10 @@ struct RunAsyncHooks {
     void (*afterDelivery)();
 };
 
-// What the phases need from modules built elsewhere; a null hook means the
-// thing is not there (no room, no window, no joystick, no path).
+// What the phases need from the modules above them: the window, the mouse
+// and the joysticks are required (the runner's wiring fills them and
+// start-up refuses to run without them); the asynchronous deliveries are
+// optional, null while no module that makes requests is built.
 struct RunEventHooks {
     bool (*windowVisible)();
     // Device 0's mouse position in room coordinates.

@@ -19,19 +19,23 @@ constexpr int32_t EVENT_OTHER_ROOM_END = 5;
 constexpr int32_t RUN_CARRY_CAPACITY = 10;
 constexpr int32_t RUN_CARRY_GROWTH = 5;
 
-// What game and room start need from modules built elsewhere; null hooks are
-// skipped (and the extensions then count as started).
+// What game and room start need from the modules above them. The runner's
+// wiring fills the required ones and start-up refuses to run without them;
+// the optional ones belong to modules this build may lack, and null means
+// the module is absent (the extensions then count as started).
 struct RunRoomHooks {
+    // Required.
+    bool (*showCursorOption)();     // the show-cursor option
+    void (*setCursor)(int32_t cursor);
+    void (*setupScreen)(Room* room);
+    void (*deleteVirtualKeys)();
+    // Optional.
     void (*createDebugForm)();      // debug mode, when no form exists
     void (*closeDebugForm)();
     void (*initLibraries)();
     bool (*initExtensions)();       // false stops the game start before any room
     bool (*finalExtensions)();
-    bool (*showCursorOption)();     // the show-cursor option
-    void (*setCursor)(int32_t cursor);
     void (*clearEffects)();
-    void (*setupScreen)(Room* room);
-    void (*deleteVirtualKeys)();
 };
 extern RunRoomHooks g_RunRoomHooks;
 
