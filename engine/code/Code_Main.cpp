@@ -408,7 +408,8 @@ void Value_RealAdd(Value* result, double x, const Value* v) {
     SetReal(result, v->IsReal() ? x + v->real : x);
 }
 
-void Value_WriteToBuffer(const Value* v, IBuffer* buffer) {
+namespace {
+void WriteNested(const Value* v, IBuffer* buffer, const ValueArrayTrail* trail) {
     auto kind = static_cast<int32_t>(v->kind);
     WriteNumber(buffer, eBuffer_S32, kind);
     if (kind == VALUE_REAL || kind == VALUE_STRING) {
@@ -416,15 +417,22 @@ void Value_WriteToBuffer(const Value* v, IBuffer* buffer) {
         buffer->WriteString(kind == VALUE_STRING ? v->Str() : nullptr);
     } else if (kind == VALUE_ARRAY) {
         const ValueArray* a = v->Array();
-        int32_t rowCount = a ? a->rowCount : 0;
+        // An array met again inside itself, or past the nesting limit, is
+        // written empty: the data stays finite and reads back.
+        bool enter = a != nullptr && ValueArrayTrail_MayEnter(trail, a);
+        int32_t rowCount = enter ? a->rowCount : 0;
         WriteNumber(buffer, eBuffer_S32, rowCount);
+        const ValueArrayTrail inside{a, trail};
         for (int32_t i = 0; i < rowCount; ++i) {
             const ValueArrayRow& r = a->rows[i];
             WriteNumber(buffer, eBuffer_S32, r.length);
-            for (int32_t j = 0; j < r.length; ++j) Value_WriteToBuffer(&r.items[j], buffer);
+            for (int32_t j = 0; j < r.length; ++j) WriteNested(&r.items[j], buffer, &inside);
         }
     }
 }
+} // namespace
+
+void Value_WriteToBuffer(const Value* v, IBuffer* buffer) { WriteNested(v, buffer, nullptr); }
 
 namespace {
 bool ReadNested(Value* v, IBuffer* buffer, int32_t depth) {

@@ -369,7 +369,8 @@ void CStream::Delete(CStream* stream) {
     delete stream;
 }
 
-void Value_WriteToStream(CStream* stream, const Value* value) {
+namespace {
+void WriteValue(CStream* stream, const Value* value, const ValueArrayTrail* trail) {
     stream->WriteInt(static_cast<int32_t>(value->kind));
     switch (value->kind) {
     case VALUE_REAL:
@@ -380,15 +381,18 @@ void Value_WriteToStream(CStream* stream, const Value* value) {
         break;
     case VALUE_ARRAY: {
         const ValueArray* array = value->Array();
-        if (array == nullptr) {
+        // An array met again inside itself, or past the nesting limit, is
+        // written empty, so the text ends and reads back.
+        if (array == nullptr || !ValueArrayTrail_MayEnter(trail, array)) {
             stream->WriteInt(0);
             break;
         }
+        const ValueArrayTrail inside{array, trail};
         stream->WriteInt(array->rowCount);
         for (int32_t r = 0; r < array->rowCount; ++r) {
             const ValueArrayRow& row = array->rows[r];
             stream->WriteInt(row.length);
-            for (int32_t i = 0; i < row.length; ++i) Value_WriteToStream(stream, &row.items[i]);
+            for (int32_t i = 0; i < row.length; ++i) WriteValue(stream, &row.items[i], &inside);
         }
         break;
     }
@@ -396,5 +400,8 @@ void Value_WriteToStream(CStream* stream, const Value* value) {
         break; // a marked handle: the kind word alone
     }
 }
+} // namespace
+
+void Value_WriteToStream(CStream* stream, const Value* value) { WriteValue(stream, value, nullptr); }
 
 bool Value_ReadFromStream(Value* value, CStream* stream) { return ReadValue(value, stream, 0); }

@@ -230,6 +230,31 @@ TEST_F(ValueBufferTest, NestingDeeperThanTheLimitIsRefused) {
     }
 }
 
+// An array that holds itself is written with the inner meeting empty, so a
+// save ends and reads back.
+TEST_F(ValueBufferTest, AnArrayHoldingItselfIsWrittenFinite) {
+    Value one = Real(1), zero = Real(0);
+    Value a = Real(0);
+    Value_SetArrayElement(&a, &one, 0);
+    Value_SetArrayElement(&a, &a, 1);
+    IBuffer b(16, eBuffer_Grow, 1);
+    Value_WriteToBuffer(&a, &b);
+    Value_SetArrayElement(&a, &zero, 1); // the cycle goes, so the array can
+    Value_Free(&a);
+
+    IBuffer in(b.GetData(), b.GetPosition(), eBuffer_Fixed, 1, false);
+    Value back = Real(0);
+    ASSERT_TRUE(Value_ReadFromBuffer(&back, &in));
+    EXPECT_EQ(in.GetPosition(), b.GetPosition());
+    ASSERT_TRUE(back.IsArray());
+    const ValueArrayRow& row = back.Array()->rows[0];
+    ASSERT_EQ(row.length, 2);
+    EXPECT_EQ(row.items[0].real, 1);
+    ASSERT_TRUE(row.items[1].IsArray());
+    EXPECT_EQ(row.items[1].Array()->rowCount, 0);
+    Value_Free(&back);
+}
+
 TEST_F(ValueBufferTest, DebuggerString) {
     IBuffer b(4, eBuffer_Grow, 1);
     VMDebug_WriteString(&b, "abc");

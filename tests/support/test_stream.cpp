@@ -287,6 +287,23 @@ TEST(StreamValues, ArraysAndStringsRoundTrip) {
     again.Free();
 }
 
+TEST(StreamValues, AnArrayHoldingItselfIsWrittenFinite) {
+    Value array{}, one = R(1), zero = R(0);
+    Value_SetArrayElement(&array, &one, 0);
+    Value_SetArrayElement(&array, &array, 1);
+    CStream s(0);
+    Value_WriteToStream(&s, &array);
+    Value_SetArrayElement(&array, &zero, 1); // the cycle goes, so the array can
+    Value_Free(&array);
+    s.SetPosition(0);
+    Value back{};
+    ASSERT_TRUE(Value_ReadFromStream(&back, &s));
+    ASSERT_EQ(back.Array()->rows[0].length, 2);
+    EXPECT_EQ(back.Array()->rows[0].items[1].Array()->rowCount, 0) << "the inner meeting is written empty";
+    Value_Free(&back);
+    s.Free();
+}
+
 TEST(StreamValues, DamagedFormsFailWithoutReadingPastTheData) {
     struct Case {
         const char* hex;
