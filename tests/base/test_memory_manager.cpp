@@ -121,6 +121,7 @@ TEST(MemoryManagerDeathTest, OutOfMemoryTellsTheUserAndExitsWithMinusOne) {
             g_sink = MEM_ALLOC(size_t(256) << 20, false);
         },
         minusOne, "Fatal Memory Error: Out of Memory!");
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer's operator new ends the process itself, never calling the handler
     EXPECT_EXIT(
         {
             MemoryManager_Init();
@@ -128,6 +129,7 @@ TEST(MemoryManagerDeathTest, OutOfMemoryTellsTheUserAndExitsWithMinusOne) {
             g_sink = new char[size_t(256) << 20];
         },
         minusOne, "Fatal Memory Error: Out of Memory!");
+#endif
     // A size the header cannot describe fails the same way.
     EXPECT_EXIT(g_sink = MEM_ALLOC(size_t(1) << 31, false), minusOne, "Out of Memory!");
     EXPECT_EXIT(

@@ -84,7 +84,8 @@ TEST_F(ConstantTest, FindNoCaseAndNewestFirst) {
     Code_Constant_AddReal("dup", 2);
     EXPECT_EQ(RealOf("dup"), 2);
     EXPECT_EQ(Code_Constant_FindNoCase("DUP")->real, 2);
-    EXPECT_EQ(Code_Constant_Find("DUP", left), false); // exact lookups are case-sensitive
+    Value out{}; // left pointed into the table, which the additions moved
+    EXPECT_EQ(Code_Constant_Find("DUP", &out), false); // exact lookups are case-sensitive
 }
 
 TEST_F(ConstantTest, ResourcesBeforeConstants) {
