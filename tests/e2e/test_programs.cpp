@@ -174,14 +174,42 @@ Window FindWindow(Display* display, Window under, const char* name) {
 
 uint32_t WindowPixel(XImage* image, int x, int y) { return uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu; }
 
+// Windows come and go while the tree is walked; a request on one that went
+// fails quietly instead of ending the test program.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The program under test is stopped however the test ends.
+struct Child {
+    pid_t pid = 0;
+    bool exitedEarly = false;
+    ~Child() { Stop(); }
+    void Stop() {
+        if (pid == 0) return;
+        int status = 0;
+        exitedEarly = waitpid(pid, &status, WNOHANG) == pid;
+        if (!exitedEarly) {
+            kill(pid, SIGTERM);
+            bool gone = false;
+            for (int i = 0; i < 50 && !gone; ++i) {
+                gone = waitpid(pid, &status, WNOHANG) == pid;
+                if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (!gone && kill(pid, SIGKILL) == 0) waitpid(pid, &status, 0);
+        }
+        pid = 0;
+    }
+};
+
 TEST(WindowProgram, MapsItsWindowAndShowsTheRoom) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) GTEST_SKIP() << "no display can be had";
+    XSetErrorHandler(IgnoreXError);
     fs::path dir = FreshFolder();
     fs::create_directories(dir / "runtime");
     setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
-    pid_t pid = Spawn({VORTANE_WINDOW_PROGRAM}, dir, dir / "out.log");
-    ASSERT_NE(pid, 0);
+    Child child;
+    child.pid = Spawn({VORTANE_WINDOW_PROGRAM}, dir, dir / "out.log");
+    ASSERT_NE(child.pid, 0);
 
     // The window is there once it is mapped at its size and a presented
     // frame shows the room; a few seconds is plenty on any machine.
@@ -205,15 +233,8 @@ TEST(WindowProgram, MapsItsWindowAndShowsTheRoom) {
         ok = shown();
         if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    int status = 0;
-    bool exited = waitpid(pid, &status, WNOHANG) == pid;
-    if (!exited) {
-        kill(pid, SIGTERM);
-        for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) != pid; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (kill(pid, SIGKILL) == 0) waitpid(pid, &status, 0);
-    }
-    EXPECT_FALSE(exited) << "the program ended early:\n" << ReadText(dir / "out.log");
+    child.Stop();
+    EXPECT_FALSE(child.exitedEarly) << "the program ended early:\n" << ReadText(dir / "out.log");
     EXPECT_NE(window, Window(0)) << "no window named \"Vortane\"";
     EXPECT_EQ(attributes.map_state, IsViewable);
     EXPECT_EQ(attributes.width, 320);
