@@ -62,8 +62,9 @@ TEST_F(JsonTest, ObjectsAndArraysBecomeMarkedStructuresAndPrintBack) {
     EXPECT_NE(text.find("[ 1.000000, 0.000000, \"s\" ]"), std::string::npos) << text;
 
     // Destroying the top map takes the nested ones with it.
+    int64_t nested = static_cast<int64_t>(a->real);
     DsMap_Destroy(map);
-    EXPECT_EQ(DS_Lists.Get(static_cast<int64_t>(a->real)), nullptr);
+    EXPECT_EQ(DS_Lists.Get(nested), nullptr);
 }
 
 TEST_F(JsonTest, TextsThatAreNotObjectsAreWrappedUnderDefault) {
@@ -127,7 +128,19 @@ TEST_F(JsonTest, EncodesRealKeysArraysAndBadHandles) {
     m->Add(&danglingKey, &dangling);
     EXPECT_NE(Encode(map).find("\"gone\": null"), std::string::npos);
 
-    EXPECT_EQ(Encode(map + 1), "");
+    // A two-dimensional array prints as one flat array, row after row.
+    Value grid{VALUE_REAL, nullptr, 0};
+    Value one{VALUE_REAL, nullptr, 1}, two{VALUE_REAL, nullptr, 2}, three{VALUE_REAL, nullptr, 3};
+    Value_SetArrayElement(&grid, &one, 0);
+    Value_SetArrayElement(&grid, &two, 1);
+    Value_SetArrayElement(&grid, &three, ARRAY_ROW_STRIDE);
+    int32_t holder = DS_Maps.Store(new CDS_Map());
+    Value gridKey{VALUE_STRING, const_cast<char*>("grid"), 0};
+    DS_Maps.Get(holder)->Add(&gridKey, &grid);
+    Value_Free(&grid);
+    EXPECT_EQ(Encode(holder), R"({ "grid": [ 1.000000, 2.000000, 3.000000 ] })");
+
+    EXPECT_EQ(Encode(map + 2), "");
     EXPECT_EQ(Encode(-1), "");
     int32_t other = Decode("{}");
     DsMap_Destroy(other);

@@ -139,6 +139,9 @@ std::vector<std::string> SplitWords(const char* text) {
 // Starts argv[0] with argv, never through a shell; names without a folder
 // part are looked up on the search path.
 bool Spawn(const std::vector<std::string>& words, const char* folder, pid_t* pid) {
+    // A named file that cannot run is refused here: a failed start is not
+    // reported back on every system.
+    if (words[0].find('/') != std::string::npos && access(words[0].c_str(), X_OK) != 0) return false;
     std::vector<char*> argv;
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
