@@ -232,9 +232,16 @@ HANDLER(F_FileBinRewrite) {
     (void)result;
     BinSlot* slot = OpenBin(argc, args, "Trying to rewrite unopened file.");
     if (slot == nullptr) return;
-    // An image has no stream to reopen; the file is emptied and written from here on.
-    std::FILE* f = slot->stream != nullptr ? std::freopen(nullptr, "wb+", slot->stream)
-                                           : Kernel32_FOpen(LoadSave_SavePath(slot->path.c_str()).c_str(), "wb+");
+    // A read slot holds an image, not a stream: it goes on as a new, empty
+    // file in the save area, and a shipped file stays as it is.
+    std::FILE* f = nullptr;
+    if (slot->stream != nullptr) {
+        f = std::freopen(nullptr, "wb+", slot->stream);
+    } else {
+        std::string path = LoadSave_SavePath(slot->path.c_str());
+        f = OpenInSaveArea(slot->path.c_str(), path, "wb+", false);
+        if (f != nullptr) slot->path = path;
+    }
     MemFile_Close(slot->image);
     slot->image = nullptr;
     slot->stream = f;

@@ -218,6 +218,16 @@ TEST_F(BinSlotTest, WritesNeverReachTheProgramFolder) {
     EXPECT_EQ(ReadFile(game + "/other.bin"), "XY");
     EXPECT_EQ(ReadFile(save + "/other.bin"), "W");
 
+    // Rewriting a read slot starts an empty file in the save area.
+    WriteFile(game + "/sub/read.bin", "RS");
+    slot = Open("sub/read.bin", 0);
+    Call(F_FileBinRewrite, {RealArg(slot)});
+    Call(F_FileBinWriteByte, {RealArg(slot), RealArg('N')});
+    EXPECT_EQ(CallReal(F_FileBinSize, {RealArg(slot)}), 1);
+    Call(F_FileBinClose, {RealArg(slot)});
+    EXPECT_EQ(ReadFile(game + "/sub/read.bin"), "RS");
+    EXPECT_EQ(ReadFile(save + "/sub/read.bin"), "N");
+
     // Reading still finds the shipped file.
     slot = Open("other.bin", 0);
     fs::remove(save + "/other.bin");
