@@ -12,6 +12,7 @@
 #include "io/LoadSave_Internal.h"
 #include "platform/kernel32/Kernel32_Path.h"
 #include "support/Support_FileM.h"
+#include "support/Support_Stream.h"
 
 namespace {
 
@@ -248,10 +249,29 @@ void LoadSave_OptionsHook() {}
 
 // ---------------------------------------------------------------- start and shutdown
 
-void LoadSave_Init() {
+namespace {
+
+void* ReadSaveFileForStream(const char* name, int32_t* size) { return LoadSave_ReadSaveFile(name, size); }
+void* ReadProgramFileForStream(const char* name, int32_t* size) { return LoadSave_ReadProgramFile(name, size); }
+
+// Streams loaded from files read the game's folders like every other reader.
+const StreamFileSource kStreamFileSource = {LoadSave_SaveFileExists, ReadSaveFileForStream,
+                                            LoadSave_ProgramFileExists, ReadProgramFileForStream};
+
+void ForgetDialogs() {
     g_openDialogPaths.clear();
     g_saveDialogPaths.clear();
     g_openFileDialog = nullptr;
 }
 
-void LoadSave_Free() { LoadSave_Init(); }
+} // namespace
+
+void LoadSave_Init() {
+    ForgetDialogs();
+    CStream_SetFileSource(&kStreamFileSource);
+}
+
+void LoadSave_Free() {
+    ForgetDialogs();
+    CStream_SetFileSource(nullptr);
+}

@@ -50,6 +50,17 @@ MemFile* MemFile_Open(const char* path, const char* mode) {
     return file;
 }
 
+MemFile* MemFile_FromText(const char* text) {
+    size_t n = text != nullptr ? std::strlen(text) : 0;
+    if (n > static_cast<size_t>(INT32_MAX - 64)) return nullptr;
+    MemFile* file = static_cast<MemFile*>(MEM_ALLOC(sizeof(MemFile), true));
+    file->data = static_cast<uint8_t*>(MEM_ALLOC(n > 0 ? n : 1, true));
+    if (n > 0) std::memcpy(file->data, text, n);
+    file->size = static_cast<int32_t>(n);
+    file->position = 0;
+    return file;
+}
+
 void MemFile_Close(MemFile* file) {
     if (file == nullptr) return;
     MEM_FREE(file->data);

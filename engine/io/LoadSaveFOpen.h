@@ -13,6 +13,8 @@ struct MemFile {
 // path inside either folder maps to itself); null when neither reads. A mode
 // holding 't' starts after a UTF-8 byte order mark.
 MemFile* MemFile_Open(const char* path, const char* mode);
+// An image of the text's bytes (no NUL), read from position 0; null text is empty.
+MemFile* MemFile_FromText(const char* text);
 void MemFile_Close(MemFile* file);
 int32_t MemFile_Tell(const MemFile* file);
 // Origin 0 from the start, 1 from the position, 2 back from the end (size -

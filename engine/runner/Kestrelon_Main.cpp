@@ -10,6 +10,7 @@
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
 #include "function/Function_Data_Structures.h"
+#include "function/Function_File.h"
 #include "function/Function_FileIni.h"
 #include "function/Function_Interaction.h"
 #include "function/Function_Instance.h"
@@ -173,7 +174,7 @@ void InitKLSFunctions() {
     };
     static const Group kGroups[] = {
         {"HighScore..", nullptr}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
-        {"Graphic..", nullptr},   {"Action..", nullptr},   {"File..", nullptr},
+        {"Graphic..", nullptr},   {"Action..", nullptr},   {"File..", InitFileFunctions},
         {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", nullptr},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
@@ -256,6 +257,8 @@ void Runner_FreeAll() {
     Texture_End();
     Script_End();
     Variable_Free();
+    FileBin_CloseAll();
+    FileText_CloseAll();
     Graphics_ShutdownAll();
     Platform_ShutdownGdiplus();
 

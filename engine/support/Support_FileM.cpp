@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -28,9 +27,6 @@ std::string g_saveDirectory;
 
 bool g_tempKnown = false;
 std::string g_tempDirectory;
-
-// Enough for any name a run may have met before; the sequence has 2^32 states.
-constexpr int kTempFolderTries = 1000;
 
 char* CopyText(const char* text, size_t length) {
     char* block = static_cast<char*>(MEM_ALLOC(length + 1, false));
@@ -211,18 +207,14 @@ void File_InitTempDirectory() {
     }
     File_CreateDirectoryPath(base.c_str());
 
-    // The names repeat from run to run, so each is made with one atomic,
-    // private mkdir: a name already taken, by anything, moves on to the next.
-    for (int tries = 0; tries < kTempFolderTries; ++tries) {
-        int n = static_cast<int>(static_cast<double>(CLibRand_Next()) / 32767.0 * 100000.0);
-        std::string candidate = base + "\\kl_ttt_" + std::to_string(n);
-        std::string posix = Kernel32_ToPosixPath(candidate.c_str());
-        if (mkdir(posix.c_str(), 0700) == 0) {
-            g_tempDirectory = candidate;
-            g_tempKnown = true;
-            return;
-        }
-        if (errno != EEXIST) break;
+    // An unpredictable name, made private in one step, so nothing placed
+    // there beforehand can be taken for ours.
+    std::string candidate = base + "\\kl_ttt_XXXXXX";
+    std::string posix = Kernel32_ToPosixPath(candidate.c_str());
+    if (mkdtemp(posix.data()) != nullptr) {
+        g_tempDirectory = candidate.substr(0, candidate.size() - 6) + posix.substr(posix.size() - 6);
+        g_tempKnown = true;
+        return;
     }
     DebugConsole->Output("Unable to create a temporary folder in %s\n", base.c_str());
 }

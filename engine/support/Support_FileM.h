@@ -48,7 +48,7 @@ bool File_CreateDirectoryPath(const char* folder);
 // 1 on success, 0 at the first failure.
 int32_t File_DeleteTree(const char* folder);
 
-// ---- The run's temporary folder "<temp>\kl_ttt_<n>".
+// ---- The run's temporary folder "<temp>\kl_ttt_<six random characters>", owner only.
 void File_InitTempDirectory();
 void File_DeleteTempDirectory();
 // A new engine block with the folder's path, or null when there is none.

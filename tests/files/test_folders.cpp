@@ -177,11 +177,12 @@ TEST_F(FolderTest, DeleteTreeRemovesLinksWithoutFollowingThem) {
 }
 
 TEST_F(FolderTest, TemporaryFolderIsMadeAndRemovedWithItsContents) {
-    CLibRand_Seed(1); // the generator as the process starts
     File_InitTempDirectory();
     std::string temp = Take(File_GetTempDirectory());
-    EXPECT_EQ(temp, root + "/tmp\\kl_ttt_125");
-    std::string posix = root + "/tmp/kl_ttt_125";
+    std::string prefix = root + "/tmp\\kl_ttt_";
+    ASSERT_EQ(temp.compare(0, prefix.size(), prefix), 0) << temp;
+    EXPECT_EQ(temp.size(), prefix.size() + 6);
+    std::string posix = root + "/tmp/" + temp.substr(root.size() + 5);
     ASSERT_TRUE(fs::is_directory(posix));
     EXPECT_EQ(fs::status(posix).permissions() & fs::perms::all, fs::perms::owner_all);
 
@@ -193,15 +194,20 @@ TEST_F(FolderTest, TemporaryFolderIsMadeAndRemovedWithItsContents) {
     File_DeleteTempDirectory(); // nothing left to delete
 }
 
-TEST_F(FolderTest, TakenTemporaryNamesMoveOnToTheNextNumber) {
+TEST_F(FolderTest, TemporaryNamesAreNotTheSameFromRunToRun) {
+    // The name the C generator's first draw once gave, taken beforehand.
     fs::create_directories(root + "/tmp/kl_ttt_125");
-    WriteFile(root + "/tmp/kl_ttt_56358", "a file, not ours");
+    WriteFile(root + "/tmp/kl_ttt_125/theirs.txt", "a file, not ours");
     CLibRand_Seed(1);
     File_InitTempDirectory();
-    EXPECT_EQ(Take(File_GetTempDirectory()), root + "/tmp\\kl_ttt_19330");
+    std::string first = Take(File_GetTempDirectory());
     File_DeleteTempDirectory();
-    EXPECT_TRUE(fs::is_directory(root + "/tmp/kl_ttt_125"));
-    EXPECT_EQ(ReadFile(root + "/tmp/kl_ttt_56358"), "a file, not ours");
+    File_InitTempDirectory();
+    std::string second = Take(File_GetTempDirectory());
+    File_DeleteTempDirectory();
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, root + "/tmp\\kl_ttt_125");
+    EXPECT_EQ(ReadFile(root + "/tmp/kl_ttt_125/theirs.txt"), "a file, not ours");
 }
 
 TEST_F(FolderTest, NoTemporaryFolderWhereNoneCanBeMade) {
