@@ -14,6 +14,7 @@
 #include "function/Function_Interaction.h"
 #include "function/Function_Instance.h"
 #include "function/Function_Math.h"
+#include "function/Function_Misc.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_State.h"
@@ -175,7 +176,7 @@ void InitKLSFunctions() {
         {"HighScore..", nullptr}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", nullptr},   {"Action..", nullptr},   {"File..", nullptr},
         {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
-        {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", nullptr},
+        {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
         {"Physics..", nullptr},   {"Gamepad..", nullptr},  {"Buffers..", nullptr},
         {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zuba..", nullptr},
