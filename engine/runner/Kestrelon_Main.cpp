@@ -15,6 +15,7 @@
 #include "function/Function_Instance.h"
 #include "function/Function_Math.h"
 #include "function/Function_Misc.h"
+#include "function/Function_Zuba.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_State.h"
@@ -179,7 +180,7 @@ void InitKLSFunctions() {
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
         {"Physics..", nullptr},   {"Gamepad..", nullptr},  {"Buffers..", nullptr},
-        {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zuba..", nullptr},
+        {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zuba..", InitZubaFunctions},
     };
     for (const Group& g : kGroups) {
         Log(g.label);
@@ -270,6 +271,7 @@ void Runner_FreeAll() {
     LoadSave_Free();
     File_Free();
     DS_Shutdown();
+    Zuba_Shutdown();
     Math_End();
     Code_Exec_End();
     Code_Error_End();
