@@ -1,6 +1,25 @@
-// The miscellaneous builtin group: events run by name, variables read and
-// written by name, debug messages, the window and clipboard, and the dates.
+// The miscellaneous builtin group: events run from script code, variables
+// read and written by name, debug messages, the program's priority, the
+// window title, the clipboard and window handle, and the dates.
 #pragma once
+
+#include <cstdint>
+
+// Flag bits read by the profiler overlay and the debug window.
+constexpr int32_t DEBUG_OVERLAY_VISIBLE = 2;
+extern int32_t g_DebugOverlayFlags;
+
+// The physics layer's consistency checks report here (condition holds, its
+// text); by default nothing happens.
+using PhysicsCheckHook = void (*)(bool holds, const char16_t* condition);
+extern PhysicsCheckHook g_PhysicsCheckHook;
+// Debug mode: failed checks become non-fatal run-time errors.
+void Debug_EnableErrorHook();
+void Debug_CheckHook(bool holds, const char16_t* condition);
+
+// The nice value of the calling thread for a set_program_priority level:
+// the process class and the thread priority the level names, combined.
+int32_t Misc_PriorityNice(int32_t priority);
 
 // Registers the group's builtins in their fixed order.
 void InitMiscFunctions();
