@@ -238,6 +238,7 @@ void Runner_StartUp() {
 void Runner_Quit() { IO_CloseFiles(); }
 
 void Runner_FreeAll() {
+    Zuba_Shutdown();
     Code_Constant_Free();
     Code_Function_Free();
     VM_FreeArguments();
@@ -271,7 +272,6 @@ void Runner_FreeAll() {
     LoadSave_Free();
     File_Free();
     DS_Shutdown();
-    Zuba_Shutdown();
     Math_End();
     Code_Exec_End();
     Code_Error_End();
