@@ -18,12 +18,12 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
 #include "platform/win32/Win32Window.h"
+#include "runner/Kestrelon.h"
 #include "variable/Variable_List.h"
 #include "variable/Variable_Main.h"
 
 using namespace math_detail;
 
-int32_t g_DebugOverlayFlags = 0;
 PhysicsCheckHook g_PhysicsCheckHook = [](bool, const char16_t*) {};
 
 #define MISC_BUILTIN(name)                                                                                   \
@@ -138,8 +138,8 @@ MISC_BUILTIN(F_ShowDebugMessage) {
 
 MISC_BUILTIN(F_ShowDebugOverlay) {
     if (argc != 1 || args[0].kind != VALUE_REAL) return;
-    if (args[0].real > 0.5) g_DebugOverlayFlags |= DEBUG_OVERLAY_VISIBLE;
-    else g_DebugOverlayFlags &= ~DEBUG_OVERLAY_VISIBLE;
+    if (args[0].real > 0.5) g_RunnerOptions.debugOverlayFlags |= DEBUG_OVERLAY_VISIBLE;
+    else g_RunnerOptions.debugOverlayFlags &= ~DEBUG_OVERLAY_VISIBLE;
 }
 
 // Raising the priority needs privileges the game rarely has; the request

@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
-// Flag bits read by the profiler overlay and the debug window.
-constexpr int32_t DEBUG_OVERLAY_VISIBLE = 2;
-extern int32_t g_DebugOverlayFlags;
+// The bit of the runner's debug overlay flags that shows the profiler overlay.
+constexpr uint32_t DEBUG_OVERLAY_VISIBLE = 2;
 
 // The physics layer's consistency checks report here (condition holds, its
 // text); by default nothing happens.

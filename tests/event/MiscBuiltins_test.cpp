@@ -9,6 +9,7 @@
 #include "code/Code_Variable.h"
 #include "function/Function_Misc.h"
 #include "platform/win32/Win32Window.h"
+#include "runner/Kestrelon.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
 
@@ -27,7 +28,7 @@ protected:
         Variable_Free();
         Code_Variable_Free();
         Win32_Shutdown();
-        g_DebugOverlayFlags = 0;
+        g_RunnerOptions.debugOverlayFlags = 0;
         EventTest::TearDown();
     }
     // Calls name into the fixture's result, which keeps what it held unless
@@ -172,12 +173,13 @@ TEST_F(MiscEventTest, LocalsByNameIncludeBuiltinVariables) {
 TEST_F(MiscEventTest, DebugMessagesOverlayAndClipboard) {
     Call("show_debug_message", nullptr, {T("hello")});
     EXPECT_NE(Errors().find("hello\n"), std::string::npos);
+    g_RunnerOptions.debugOverlayFlags = 0;
     Call("show_debug_overlay", nullptr, {N(0.6)});
-    EXPECT_EQ(g_DebugOverlayFlags, DEBUG_OVERLAY_VISIBLE);
+    EXPECT_EQ(g_RunnerOptions.debugOverlayFlags, DEBUG_OVERLAY_VISIBLE);
     Call("show_debug_overlay", nullptr, {T("0")});
-    EXPECT_EQ(g_DebugOverlayFlags, DEBUG_OVERLAY_VISIBLE);
+    EXPECT_EQ(g_RunnerOptions.debugOverlayFlags, DEBUG_OVERLAY_VISIBLE);
     Call("show_debug_overlay", nullptr, {N(0.5)});
-    EXPECT_EQ(g_DebugOverlayFlags, 0);
+    EXPECT_EQ(g_RunnerOptions.debugOverlayFlags, 0u);
 
     EXPECT_EQ(Call("clipboard_has_text", nullptr, {}).real, 0);
     EXPECT_TRUE(Call("clipboard_get_text", nullptr, {}).IsString());
