@@ -15,6 +15,8 @@
 #include "function/Function_Interaction.h"
 #include "function/Function_Instance.h"
 #include "function/Function_Math.h"
+#include "function/Function_Misc.h"
+#include "function/Function_Zuba.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_State.h"
@@ -176,10 +178,10 @@ void InitKLSFunctions() {
         {"HighScore..", nullptr}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", nullptr},   {"Action..", nullptr},   {"File..", InitFileFunctions},
         {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
-        {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", nullptr},
+        {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
         {"Physics..", nullptr},   {"Gamepad..", nullptr},  {"Buffers..", nullptr},
-        {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zuba..", nullptr},
+        {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zuba..", InitZubaFunctions},
     };
     for (const Group& g : kGroups) {
         Log(g.label);
@@ -237,6 +239,7 @@ void Runner_StartUp() {
 void Runner_Quit() { IO_CloseFiles(); }
 
 void Runner_FreeAll() {
+    Zuba_Shutdown();
     Code_Constant_Free();
     Code_Function_Free();
     VM_FreeArguments();

@@ -7,10 +7,12 @@
 #include "base/Common.h"
 #include "base/EngineGlobals.h"
 #include "base/MemoryManager.h"
+#include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
 #include "function/Function_Math.h"
+#include "function/Function_Zuba.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Hooks.h"
@@ -141,6 +143,7 @@ void Runner_WireModules() {
     Code_Exec_Init();
     Math_Init();
     DS_Init();
+    Zuba_Reset();
     File_Init();
     LoadSave_Init();
     Sprite_Init();
@@ -199,6 +202,15 @@ void Runner_WireModules() {
     g_RunnerLoadHooks.askGameFile = Runner_AskGameFile;
     g_RunnerLoadHooks.steamMode = Runner_SetSteamMode;
     g_RunnerLoadHooks.readOptionsIni = Runner_ReadOptionsIni;
+
+    // The platform services: constants, OS variables, the per-frame step, the
+    // deferred calls, the pause event and the GUI size.
+    g_AddPlatformConstants = InitZubaConstants;
+    g_BuiltInVariableHooks.registerOSVariables = InitOSVariables;
+    g_RunLoopHooks.serviceTick = Zuba_Tick;
+    g_RunEventHooks.async.beforeDelivery = Zuba_RunQueuedScriptCalls;
+    g_WindowHooks.raisePauseEvent = Zuba_RaisePauseEvent;
+    g_RoomDrawHooks.guiSize = Zuba_GuiSize;
 
     // The pump's WM_QUIT ends the main loop.
     g_WindowHooks.quit = [] { g_RunState.running = false; };

@@ -7,9 +7,15 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
+#include "code/Code_Constant.h"
 #include "code/ContainerTestSupport.h"
+#include "function/Function_Zuba.h"
 #include "graphics/Graphics_Hooks.h"
 #include "io/IO_Main.h"
+#include "io/IO_Window.h"
+#include "platform/win32/Win32Types.h"
+#include "room/Room_Draw.h"
+#include "variable/Variable_BuiltIn.h"
 #include "room/Room_Class.h"
 #include "run/Run_Command.h"
 #include "run/Run_Events.h"
@@ -52,6 +58,25 @@ TEST_F(Wiring, LeavesNoRequiredServiceEmptyAndTheCheckNamesEachGap) {
         g.remove();
         EXPECT_STREQ(Runner_MissingService(), g.name);
     }
+}
+
+TEST_F(Wiring, ConnectsThePlatformServices) {
+    EXPECT_EQ(g_AddPlatformConstants, &InitZubaConstants);
+    EXPECT_EQ(g_BuiltInVariableHooks.registerOSVariables, &InitOSVariables);
+    EXPECT_EQ(g_RunEventHooks.async.beforeDelivery, &Zuba_RunQueuedScriptCalls);
+    EXPECT_EQ(g_RoomDrawHooks.guiSize, &Zuba_GuiSize);
+    // A focus lost to another program reads as paused for one frame.
+    TestConsoleCapture log;
+    tagIConsole* saved = DebugConsole;
+    DebugConsole = &log;
+    Window_Proc(nullptr, WM_ACTIVATE, WA_INACTIVE, 0);
+    ASSERT_NE(g_RunLoopHooks.serviceTick, nullptr);
+    g_RunLoopHooks.serviceTick();
+    EXPECT_TRUE(Zuba_IsPaused());
+    g_RunLoopHooks.serviceTick();
+    EXPECT_FALSE(Zuba_IsPaused());
+    DebugConsole = saved;
+    EXPECT_TRUE(log.Has("OS has raised a pause event\n"));
 }
 
 TEST_F(Wiring, StartUpWithAServiceMissingRefusesAndNamesIt) {

@@ -35,6 +35,7 @@ struct CursorRecord {
 };
 
 enum class Video { Unknown, Started, Failed };
+std::string s_ownClipboard; // while SDL video is not running
 
 bool s_headless = false;
 int32_t s_headlessWidth = 1920;
@@ -470,6 +471,30 @@ void Win32_Shutdown() {
     std::memset(s_keyToggle, 0, sizeof(s_keyToggle));
     if (s_video == Video::Started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     s_video = Video::Unknown;
+    s_ownClipboard.clear();
+}
+
+// ---------------------------------------------------------------- the clipboard
+bool Win32_HasClipboardText() {
+    if (s_video != Video::Started) return !s_ownClipboard.empty();
+    return SDL_HasClipboardText() == SDL_TRUE;
+}
+
+std::string Win32_GetClipboardText() {
+    if (s_video != Video::Started) return s_ownClipboard;
+    char* text = SDL_GetClipboardText();
+    std::string copy = text != nullptr ? text : "";
+    SDL_free(text);
+    return copy;
+}
+
+bool Win32_SetClipboardText(const char* text) {
+    if (text == nullptr) text = "";
+    if (s_video != Video::Started) {
+        s_ownClipboard = text;
+        return true;
+    }
+    return SDL_SetClipboardText(text) == 0;
 }
 
 // ---------------------------------------------------------------- classes and windows

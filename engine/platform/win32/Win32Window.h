@@ -134,6 +134,13 @@ int32_t Win32_CursorId(HCURSOR cursor);
 bool Win32_GetCursorPos(POINT* point);
 bool Win32_SetCursorPos(int32_t x, int32_t y);
 
+// ---------------------------------------------------------------- the clipboard
+// The desktop's clipboard while SDL video runs; otherwise (headless, no
+// display) a text of this layer's own, so the builtins behave the same.
+bool Win32_HasClipboardText();
+std::string Win32_GetClipboardText();
+bool Win32_SetClipboardText(const char* text);
+
 // ---------------------------------------------------------------- message boxes
 // A modal box with an OK button; standard error when no display can show it.
 void Win32_MessageBox(const char* text, const char* caption);
