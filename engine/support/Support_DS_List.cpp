@@ -115,7 +115,13 @@ void CDS_List::Copy(const CDS_List* source) {
         values[i] = Value{};
     }
     MEM_SETLENGTH(&values, sizeof(Value) * static_cast<size_t>(source->capacity));
-    for (int32_t i = 0; i < source->capacity; ++i) Value_Copy(&values[i], &source->values[i]);
+    // The copy holds plain reals where the source holds marked handles: it
+    // owns nothing it did not create, so destroying either list cannot take
+    // structures the other still holds.
+    for (int32_t i = 0; i < source->capacity; ++i) {
+        Value_Copy(&values[i], &source->values[i]);
+        values[i].kind &= ~DS_MARKS;
+    }
     count = source->count;
     capacity = source->capacity;
 }
@@ -133,7 +139,8 @@ char* CDS_List::WriteToString() const {
 bool CDS_List::ReadFromString(const char* text) {
     CStream stream(0);
     stream.FromHexString(text);
-    bool ok = stream.ReadInt() == DS_LIST_MAGIC;
+    // A text cut inside its header is no list text, not an empty list.
+    bool ok = stream.ReadInt() == DS_LIST_MAGIC && stream.Remaining() >= 4;
     int32_t n = ok ? stream.ReadInt() : 0;
     // Every value takes at least its 4-byte kind word.
     ok = ok && n >= 0 && n <= stream.Remaining() / 4;

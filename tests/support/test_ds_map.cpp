@@ -236,6 +236,9 @@ TEST_F(DsMap, DamagedTextsLeaveTheMapUnchanged) {
         "1:6162:3FF0:00",               // a third field
         "1:6162:3FF0;1:63:00",          // wrong entry separator
         "2D0100000000000000",           // a list's text
+        "1",                            // cut inside the first entry's type
+        "1:",                           // cut after the type
+        "1:6162:3FF0,1",                // cut inside the next entry's type
     };
     for (const char* text : damaged) {
         Call(F_DsMapRead, {R(m), S(text)});
