@@ -36,9 +36,9 @@ void CDS_Priority::Add(const Value* value, const Value* priority) {
     Value_Copy(&v, value);
     Value_Copy(&p, priority);
     if (count >= valueCapacity || count >= priorityCapacity) {
-        // Sixteen slots at a time while small, then an eighth more, so a long
-        // run of adds stays amortised constant time.
-        int32_t capacity = count + (count > 127 ? count / 8 : 16);
+        // Sixteen slots at a time while small, then doubling, so a long run
+        // of adds stays amortised constant time.
+        int32_t capacity = count + (count > 127 ? count : 16);
         MEM_SETLENGTH(&values, sizeof(Value) * static_cast<size_t>(capacity));
         MEM_SETLENGTH(&priorities, sizeof(Value) * static_cast<size_t>(capacity));
         valueCapacity = priorityCapacity = capacity;
