@@ -55,10 +55,6 @@ class IBuffer;
 bool Buffer_WriteBytes(IBuffer* dest, const uint8_t* data, int length, int srcOffset, int count,
                        int destOffset, bool grow, bool destWraps, bool srcWraps);
 
-// Every file name a buffer saves to or loads from goes through here, so the
-// file-name mapping can take it over; for now it passes the name unchanged.
-std::string Buffer_MapFileName(const char* name);
-
 class IBuffer {
 public:
     // Sized: size + alignment bytes, cleared, the data start aligned.

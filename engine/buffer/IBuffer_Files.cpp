@@ -1,8 +1,5 @@
 // Saving and loading buffers, and their Base64, MD5 and SHA-1 texts.
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "base/MemoryManager.h"
 #include "buffer/Buffer_Internal.h"
@@ -10,43 +7,22 @@
 #include "code/Code_Base64.h"
 #include "code/Code_MD5.h"
 #include "code/Code_SHA1.h"
+#include "io/LoadSave.h"
+#include "io/LoadSave_Internal.h"
 
 using namespace buffer_detail;
 
-std::string Buffer_MapFileName(const char* name) { return name ? std::string(name) : std::string(); }
-
 namespace {
 
-bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t length) {
-    std::error_code ec;
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = length == 0 || std::fwrite(bytes, 1, length, f) == length;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
-
-// The whole file in a new engine block (one byte for an empty file), or null.
-uint8_t* ReadWholeFile(const std::string& path, int* outLength) {
-    *outLength = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return nullptr;
-    uint8_t* block = nullptr;
-    long length = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-    if (length >= 0 && length <= INT32_MAX - 16 && std::fseek(f, 0, SEEK_SET) == 0) {
-        block = static_cast<uint8_t*>(MEM_ALLOC(length > 0 ? static_cast<size_t>(length) : 1, true));
-        if (std::fread(block, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
-            MEM_FREE(block);
-            block = nullptr;
-        } else {
-            *outLength = static_cast<int>(length);
-        }
+// A name with a ".." part is refused outright, wherever it would lead.
+bool ClimbsUp(const char* name) {
+    for (const char* p = name; *p != '\0';) {
+        const char* end = p;
+        while (*end != '\0' && *end != '/' && *end != '\\') ++end;
+        if (end - p == 2 && p[0] == '.' && p[1] == '.') return true;
+        p = *end != '\0' ? end + 1 : end;
     }
-    std::fclose(f);
-    return block;
+    return false;
 }
 
 bool IsUrl(const char* name) {
@@ -65,18 +41,32 @@ void HexInto(char* out, const uint8_t* bytes, int count) {
 
 bool IBuffer::Save(const char* fileName, int offset, int count) {
     if (fileName == nullptr) return false;
+    if (ClimbsUp(fileName)) {
+        LoadSave_ReportRefused(fileName);
+        return false;
+    }
     uint8_t* bytes;
     int length;
     GetBytes(&bytes, &length, offset, count);
-    bool ok = WriteWholeFile(Buffer_MapFileName(fileName), bytes, static_cast<size_t>(length));
+    bool ok = LoadSave_WriteSaveFile(fileName, bytes, length);
     MEM_FREE(bytes);
     return ok;
 }
 
+// Save area first, then the program folder.
 bool IBuffer::Load(const char* fileName, int srcOffset, int count, int destOffset) {
     if (fileName == nullptr || IsUrl(fileName)) return false;
-    int length;
-    uint8_t* bytes = ReadWholeFile(Buffer_MapFileName(fileName), &length);
+    if (ClimbsUp(fileName)) {
+        LoadSave_ReportRefused(fileName);
+        return false;
+    }
+    int32_t length = 0;
+    uint8_t* bytes = nullptr;
+    if (LoadSave_SaveFileExists(fileName)) {
+        bytes = LoadSave_ReadSaveFile(fileName, &length);
+    } else if (LoadSave_ProgramFileExists(fileName)) {
+        bytes = LoadSave_ReadProgramFile(fileName, &length);
+    }
     if (bytes == nullptr) return false;
     SetBytes(bytes, length, srcOffset, count, destOffset);
     MEM_FREE(bytes);

@@ -10,56 +10,20 @@
 #include "support/Support_DS_List.h"
 #include "support/Support_DS_Map.h"
 #include "support/Support_Data_Structures.h"
+#include "function/Function_DS_Internal.h"
 
-DSGroupRegistrars g_DSGroupRegistrars = {};
+DSGroupRegistrars g_DSGroupRegistrars = {InitDSStackFunctions, InitDSQueueFunctions, InitDSPriorityFunctions,
+                                         InitDSGridFunctions};
 
-#define DS_HANDLER(name) void name(Value* result, Instance*, Instance*, int32_t argc, Value* args)
+using namespace ds_detail;
 
 namespace {
-
-constexpr uint32_t kTopByte = 0xFF000000u;
 
 int64_t ToHandle(const Value* v, bool cut) {
     if (v->Kind() != VALUE_REAL) return -1;
     double x = cut ? std::trunc(v->real) : std::nearbyint(v->real);
     if (!(x >= -2147483648.0 && x <= 2147483647.0)) return -1;
     return static_cast<int64_t>(x);
-}
-
-bool HasArgs(int32_t argc, int32_t needed) {
-    if (argc >= needed) return true;
-    Code_Error_Report("Illegal argument count", false);
-    return false;
-}
-
-void SetReal(Value* result, double x) {
-    Value_Free(result);
-    result->kind = VALUE_REAL;
-    result->ref = nullptr;
-    result->real = x;
-}
-
-// Takes a memory-manager text as the result; an empty text is stored as none.
-void SetOwnedText(Value* result, char* text) {
-    Value_Free(result);
-    result->kind = VALUE_STRING;
-    result->real = 0;
-    if (text != nullptr && text[0] == '\0') {
-        MEM_FREE(text);
-        text = nullptr;
-    }
-    result->ref = text;
-}
-
-// A stored value handed back to the game: its marks stay with the structure.
-void SetCopy(Value* result, const Value* stored) {
-    if (stored == nullptr) {
-        SetReal(result, 0);
-        return;
-    }
-    Value_Free(result);
-    Value_Copy(result, stored);
-    result->kind &= ~kTopByte;
 }
 
 CDS_List* ListArg(const Value* v, bool cut = false) {
@@ -92,7 +56,7 @@ void ListMark(Value* result, int32_t argc, Value* args, uint32_t mark) {
     CDS_List* list = ListArg(&args[0]);
     if (list == nullptr) return;
     int64_t position = DS_RoundArg(&args[1]);
-    if (list->Mark(position, mark)) SetCopy(result, list->Get(position));
+    if (list->Mark(position, mark)) SetCopy(result, list->Get(position), true);
 }
 
 // The map builtins that store a nested list or map: the value must be an
@@ -121,6 +85,44 @@ int64_t DS_RoundArg(const Value* v) { return ToHandle(v, false); }
 int64_t DS_CutArg(const Value* v) { return ToHandle(v, true); }
 
 void DS_ReportMissing() { Code_Error_Report("Data structure with index does not exist.", false); }
+
+namespace ds_detail {
+
+bool HasArgs(int32_t argc, int32_t needed) {
+    if (argc >= needed) return true;
+    Code_Error_Report("Illegal argument count", false);
+    return false;
+}
+
+void SetReal(Value* result, double x) {
+    Value_Free(result);
+    result->kind = VALUE_REAL;
+    result->ref = nullptr;
+    result->real = x;
+}
+
+void SetOwnedText(Value* result, char* text) {
+    Value_Free(result);
+    result->kind = VALUE_STRING;
+    result->real = 0;
+    if (text != nullptr && text[0] == '\0') {
+        MEM_FREE(text);
+        text = nullptr;
+    }
+    result->ref = text;
+}
+
+void SetCopy(Value* result, const Value* stored, bool clearMarks) {
+    if (stored == nullptr) {
+        SetReal(result, 0);
+        return;
+    }
+    Value_Free(result);
+    Value_Copy(result, stored);
+    if (clearMarks) result->kind &= ~0xFF000000u;
+}
+
+} // namespace ds_detail
 
 DS_HANDLER(F_DsSetPrecision) {
     (void)result;
@@ -211,7 +213,7 @@ DS_HANDLER(F_DsListFindIndex) {
 DS_HANDLER(F_DsListFindValue) {
     SetReal(result, 0);
     if (!HasArgs(argc, 2)) return;
-    if (CDS_List* list = ListArg(&args[0])) SetCopy(result, list->Get(DS_RoundArg(&args[1])));
+    if (CDS_List* list = ListArg(&args[0])) SetCopy(result, list->Get(DS_RoundArg(&args[1])), true);
 }
 
 DS_HANDLER(F_DsListMarkAsList) { ListMark(result, argc, args, DS_MARK_LIST); }
@@ -321,31 +323,31 @@ DS_HANDLER(F_DsMapExists) {
 DS_HANDLER(F_DsMapFindValue) {
     SetReal(result, 0);
     if (!HasArgs(argc, 2)) return;
-    if (CDS_Map* map = MapArg(&args[0])) SetCopy(result, map->Find(&args[1]));
+    if (CDS_Map* map = MapArg(&args[0])) SetCopy(result, map->Find(&args[1]), true);
 }
 
 DS_HANDLER(F_DsMapFindPrevious) {
     SetReal(result, 0);
     if (!HasArgs(argc, 2)) return;
-    if (CDS_Map* map = MapArg(&args[0])) SetCopy(result, map->FindPrevious(&args[1]));
+    if (CDS_Map* map = MapArg(&args[0])) SetCopy(result, map->FindPrevious(&args[1]), true);
 }
 
 DS_HANDLER(F_DsMapFindNext) {
     SetReal(result, 0);
     if (!HasArgs(argc, 2)) return;
-    if (CDS_Map* map = MapArg(&args[0])) SetCopy(result, map->FindNext(&args[1]));
+    if (CDS_Map* map = MapArg(&args[0])) SetCopy(result, map->FindNext(&args[1]), true);
 }
 
 DS_HANDLER(F_DsMapFindFirst) {
     SetReal(result, 0);
     if (!HasArgs(argc, 1)) return;
-    if (CDS_Map* map = MapArg(&args[0])) SetCopy(result, map->FindFirst());
+    if (CDS_Map* map = MapArg(&args[0])) SetCopy(result, map->FindFirst(), true);
 }
 
 DS_HANDLER(F_DsMapFindLast) {
     SetReal(result, 0);
     if (!HasArgs(argc, 1)) return;
-    if (CDS_Map* map = MapArg(&args[0])) SetCopy(result, map->FindLast());
+    if (CDS_Map* map = MapArg(&args[0])) SetCopy(result, map->FindLast(), true);
 }
 
 DS_HANDLER(F_DsMapWrite) {

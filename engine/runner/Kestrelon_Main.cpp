@@ -5,10 +5,12 @@
 #include "base/EngineGlobals.h"
 #include "base/IniFile.h"
 #include "base/MemoryManager.h"
+#include "buffer/Buffer_Table.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
+#include "function/Function_Buffer.h"
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
 #include "function/Function_FileIni.h"
@@ -180,7 +182,7 @@ void InitKLSFunctions() {
         {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
-        {"Physics..", nullptr},   {"Gamepad..", nullptr},  {"Buffers..", nullptr},
+        {"Physics..", nullptr},   {"Gamepad..", nullptr},  {"Buffers..", InitBufferFunctions},
         {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zuba..", InitZubaFunctions},
     };
     for (const Group& g : kGroups) {
@@ -275,6 +277,7 @@ void Runner_FreeAll() {
     LoadSave_Free();
     File_Free();
     DS_Shutdown();
+    Buffer_DeleteAll();
     Math_End();
     Code_Exec_End();
     Code_Error_End();

@@ -115,7 +115,13 @@ void CDS_List::Copy(const CDS_List* source) {
         values[i] = Value{};
     }
     MEM_SETLENGTH(&values, sizeof(Value) * static_cast<size_t>(source->capacity));
-    for (int32_t i = 0; i < source->capacity; ++i) Value_Copy(&values[i], &source->values[i]);
+    // The copy holds plain reals where the source holds marked handles: it
+    // owns nothing it did not create, so destroying either list cannot take
+    // structures the other still holds.
+    for (int32_t i = 0; i < source->capacity; ++i) {
+        Value_Copy(&values[i], &source->values[i]);
+        values[i].kind &= ~DS_MARKS;
+    }
     count = source->count;
     capacity = source->capacity;
 }
@@ -125,38 +131,21 @@ char* CDS_List::WriteToString() const {
     stream.WriteInt(DS_LIST_MAGIC);
     stream.WriteInt(count);
     for (int32_t i = 0; i < count; ++i) Value_WriteToStream(&stream, &values[i]);
-    char* text = stream.ToHexString();
-    stream.Free();
-    return text;
+    return DS_FinishText(&stream);
 }
 
 bool CDS_List::ReadFromString(const char* text) {
     CStream stream(0);
     stream.FromHexString(text);
-    bool ok = stream.ReadInt() == DS_LIST_MAGIC;
-    int32_t n = ok ? stream.ReadInt() : 0;
-    // Every value takes at least its 4-byte kind word.
-    ok = ok && n >= 0 && n <= stream.Remaining() / 4;
+    // A text cut inside its header is no list text, not an empty list.
+    int32_t magic = 0, n = 0;
     Value* read = nullptr;
-    if (ok && n > 0) {
-        read = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * static_cast<size_t>(n), true));
-        for (int32_t i = 0; i < n && ok; ++i) ok = Value_ReadFromStream(&read[i], &stream);
-    }
+    bool ok = DS_ReadHeaderInt(&stream, &magic) && magic == DS_LIST_MAGIC && DS_ReadHeaderInt(&stream, &n) &&
+              DS_ReadValueBlock(&stream, n, &read);
     stream.Free();
-    if (!ok) {
-        for (int32_t i = 0; read != nullptr && i < n; ++i) {
-            read[i].kind &= ~DS_MARKS;
-            Value_Free(&read[i]);
-        }
-        MEM_FREE(read);
-        return false;
-    }
+    if (!ok) return false;
     // The earlier values give way; structures they owned are left alone.
-    for (int32_t i = 0; i < count; ++i) {
-        values[i].kind &= ~DS_MARKS;
-        Value_Free(&values[i]);
-    }
-    MEM_FREE(values);
+    DS_FreeValueBlock(values, count);
     values = read;
     count = n;
     capacity = n;

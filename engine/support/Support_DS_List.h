@@ -28,7 +28,8 @@ public:
     void Shuffle();
     // Destroys the nested structures of marked values, then frees every value.
     void Clear();
-    // Takes the source's values, marks included; nested structures are not copied.
+    // Takes the source's values with their marks dropped: nested structures
+    // stay owned by the source alone.
     void Copy(const CDS_List* source);
 
     // A new memory-manager text: the hex form of 301, the count and the values.

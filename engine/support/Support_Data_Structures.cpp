@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "code/Code_Main.h"
+#include "support/Support_DS_Grid.h"
 #include "support/Support_DS_List.h"
 #include "support/Support_DS_Map.h"
+#include "support/Support_DS_Priority.h"
+#include "support/Support_DS_Stack.h"
+#include "support/Support_Stream.h"
 
 DS_Table<CDS_Stack> DS_Stacks;
 DS_Table<CDS_Queue> DS_Queues;
@@ -96,6 +100,8 @@ CDS_Grid** DS_GetGridTable(int32_t* count) {
 }
 
 int32_t DsList_NewSlot() { return DS_Lists.NewSlot(); }
+int32_t DsStack_Create() { return DS_Stacks.Store(new CDS_Stack()); }
+int32_t DsGrid_Create(int32_t width, int32_t height) { return DS_Grids.Store(new CDS_Grid(width, height)); }
 int32_t DsMap_NewSlot() { return DS_Maps.NewSlot(); }
 
 void DsList_Destroy(int64_t handle) {
@@ -137,12 +143,65 @@ void DS_QueueDestroyMarked(const Value* v) {
     }
 }
 
+bool DS_ReadHeaderInt(CStream* stream, int32_t* out) {
+    if (stream->Remaining() < 4) return false;
+    *out = stream->ReadInt();
+    return true;
+}
+
+bool DS_ReadValueBlock(CStream* stream, int32_t n, Value** out) {
+    *out = nullptr;
+    // Every value takes at least its 4-byte kind word.
+    if (n < 0 || n > stream->Remaining() / 4) return false;
+    if (n == 0) return true;
+    auto* block = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * static_cast<size_t>(n), true));
+    for (int32_t i = 0; i < n; ++i) {
+        if (!Value_ReadFromStream(&block[i], stream)) {
+            DS_FreeValueBlock(block, n);
+            return false;
+        }
+    }
+    *out = block;
+    return true;
+}
+
+void DS_FreeValueBlock(Value* block, int32_t n) {
+    for (int32_t i = 0; block != nullptr && i < n; ++i) {
+        block[i].kind &= ~DS_MARKS;
+        Value_Free(&block[i]);
+    }
+    MEM_FREE(block);
+}
+
+char* DS_FinishText(CStream* stream) {
+    char* text = stream->ToHexString();
+    stream->Free();
+    return text;
+}
+
 void DS_Init() { DS_Precision = kDefaultPrecision; }
+
+namespace {
+
+template <typename T>
+void DestroyAll(DS_Table<T>& table) {
+    for (int32_t i = 0; i < table.count; ++i) {
+        delete table.slots[i];
+        table.slots[i] = nullptr;
+    }
+    table.Reset();
+}
+
+} // namespace
 
 void DS_Shutdown() {
     for (int32_t i = 0; i < DS_Lists.count; ++i) DsList_Destroy(i);
     for (int32_t i = 0; i < DS_Maps.count; ++i) DsMap_Destroy(i);
     DS_Lists.Reset();
     DS_Maps.Reset();
+    DestroyAll(DS_Stacks);
+    DestroyAll(DS_Queues);
+    DestroyAll(DS_Priorities);
+    DestroyAll(DS_Grids);
     DS_Precision = kDefaultPrecision;
 }

@@ -8,6 +8,7 @@
 #include "base/MemoryManager.h"
 
 struct Value;
+class CStream;
 class CDS_Stack;
 class CDS_Queue;
 class CDS_List;
@@ -91,6 +92,9 @@ CDS_Grid** DS_GetGridTable(int32_t* count);
 
 int32_t DsList_NewSlot();
 int32_t DsMap_NewSlot();
+// A new empty stack, and a new grid of real 0 cells, in the lowest free slot.
+int32_t DsStack_Create();
+int32_t DsGrid_Create(int32_t width, int32_t height);
 // Destroy the list or map of a handle and empty its slot, as ds_list_destroy
 // and ds_map_destroy do; nested structures go with it. Nothing when the
 // handle names none, or names one that is being cleared right now (a cycle
@@ -107,8 +111,18 @@ void DS_CascadeBegin();
 void DS_CascadeEnd();
 void DS_QueueDestroyMarked(const Value* v);
 
-// Start-up and shut-down of the list and map tables: shutting down destroys
-// every list and map and empties their tables; the precision returns to its
-// start value. The other kinds' modules reset their own tables.
+// Pieces of the hex text forms. A header field is refused when the text ends
+// inside it. A block of n values is read whole or not at all: on failure
+// nothing is kept. Freeing a block drops the marks first, so it destroys no
+// nested structure.
+bool DS_ReadHeaderInt(CStream* stream, int32_t* out);
+bool DS_ReadValueBlock(CStream* stream, int32_t n, Value** out);
+void DS_FreeValueBlock(Value* block, int32_t n);
+// The stream's hex text; the stream is freed.
+char* DS_FinishText(CStream* stream);
+
+// Start-up and shut-down of the tables: shutting down destroys every
+// structure of every kind and empties the tables; the precision returns to
+// its start value.
 void DS_Init();
 void DS_Shutdown();

@@ -55,14 +55,6 @@ bool PlainFileExists(const char* name) {
 const StreamFileSource kDefaultSource = {NoSaveFile, ReadNoSaveFile, PlainFileExists, ReadWholeFile};
 StreamFileSource g_fileSource = kDefaultSource;
 
-// Reads the little-endian bytes of an n-byte field; bytes past the end of the
-// data read as zero, so a cut-off field never reads outside the block.
-void ReadField(const uint8_t* data, int64_t size, int64_t position, void* out, int n) {
-    std::memset(out, 0, static_cast<size_t>(n));
-    int64_t avail = std::min<int64_t>(n, size - position);
-    if (avail > 0) std::memcpy(out, data + position, static_cast<size_t>(avail));
-}
-
 bool ReadValue(Value* value, CStream* stream, int depth);
 
 bool ReadArray(Value* value, CStream* stream, int depth) {
@@ -177,18 +169,20 @@ int32_t CStream::ReadBuffer(void* dst, int64_t length) {
     return static_cast<int32_t>(n);
 }
 
+// A field that begins before the end but does not fit is refused as a whole,
+// so the position never passes the data.
 int32_t CStream::ReadInt() {
-    if (Remaining() <= 0) return 0;
-    int32_t v;
-    ReadField(m_data, GetSize(), GetPosition(), &v, 4);
+    int32_t v = 0;
+    if (Remaining() < 4) return v;
+    std::memcpy(&v, m_data + GetPosition(), 4);
     m_position = GetPosition() + 4;
     return v;
 }
 
 double CStream::ReadDouble() {
-    if (Remaining() <= 0) return 0.0;
-    double v;
-    ReadField(m_data, GetSize(), GetPosition(), &v, 8);
+    double v = 0.0;
+    if (Remaining() < 8) return v;
+    std::memcpy(&v, m_data + GetPosition(), 8);
     m_position = GetPosition() + 8;
     return v;
 }

@@ -6,33 +6,39 @@
 #include <fstream>
 
 #include "BufferTestSupport.h"
+#include "files/FilesTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FilesTest : public BufferTest {
+// Buffers save into the save area and load from it, else from the program
+// folder, of a sandbox (files/FilesTestSupport.h); names are given relative.
+class FilesTest : public filestest::FilesFixture {
 protected:
     void SetUp() override {
-        BufferTest::SetUp();
-        const char* base = std::getenv("VORTANE_TEST_TMP");
-        dir = fs::path(base ? base : fs::temp_directory_path().string()) /
-              ("buffer-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        filestest::FilesFixture::SetUp();
+        ASSERT_NE(File_GetSaveDirectory(), nullptr); // computed once, before counting blocks
+        dir = save;
+        blocksAtStart = MemoryManager::BlockCount();
     }
     void TearDown() override {
-        fs::remove_all(dir);
-        BufferTest::TearDown();
+        EXPECT_EQ(MemoryManager::BlockCount(), blocksAtStart) << "blocks leaked";
+        filestest::FilesFixture::TearDown();
     }
-    std::string PathOf(const char* name) const { return (dir / name).string(); }
+    static std::string PathOf(const char* name) { return name; }
     std::vector<uint8_t> FileBytes(const char* name) const {
         std::ifstream in(dir / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    std::string TakeText(Value* v) {
+        std::string s = v->IsString() && v->ref ? std::string(v->Str()) : "<real>";
+        Release(v);
+        return s;
+    }
 
     fs::path dir;
+    int64_t blocksAtStart = 0;
 };
 
 void PutText(IBuffer& b, const char* text) { std::memcpy(b.GetData(), text, std::strlen(text)); }
@@ -70,7 +76,8 @@ TEST_F(FilesTest, LoadRefusesMissingFilesAndUrls) {
     EXPECT_FALSE(b.Load("https://127.0.0.1/x.bin", 0, -1, 0));
     EXPECT_FALSE(b.Load(nullptr, 0, -1, 0));
     EXPECT_FALSE(b.Save(nullptr, 0, -1));
-    EXPECT_FALSE(b.Save(dir.string().c_str(), 0, -1)); // a folder cannot be written as a file
+    fs::create_directories(dir / "folder");
+    EXPECT_FALSE(b.Save("folder", 0, -1)); // a folder cannot be written as a file
 }
 
 TEST_F(FilesTest, EmptyBufferSavesAnEmptyFile) {
@@ -83,9 +90,42 @@ TEST_F(FilesTest, EmptyBufferSavesAnEmptyFile) {
     EXPECT_EQ(loaded.GetSize(), 0);
 }
 
-TEST_F(FilesTest, FileNamesPassThroughTheMapping) {
-    EXPECT_EQ(Buffer_MapFileName("save/slot1.dat"), "save/slot1.dat");
-    EXPECT_EQ(Buffer_MapFileName(nullptr), "");
+TEST_F(FilesTest, SavesGoToTheSaveAreaAndLoadsLookThereFirst) {
+    Buffer_Standard b(3, eBuffer_Fixed, 1);
+    PutText(b, "new");
+    filestest::WriteFile(fs::path(game) / "shipped.bin", "old");
+    filestest::WriteFile(fs::path(game) / "only.bin", "prg");
+    EXPECT_TRUE(b.Save("shipped.bin", 0, -1));
+    EXPECT_EQ(filestest::ReadFile(fs::path(save) / "shipped.bin"), "new");
+    EXPECT_EQ(filestest::ReadFile(fs::path(game) / "shipped.bin"), "old");
+    Buffer_Standard loaded;
+    EXPECT_TRUE(loaded.Load("shipped.bin", 0, -1, 0));
+    EXPECT_EQ(Bytes(loaded), BytesOf("new", 3));
+    Buffer_Standard program;
+    EXPECT_TRUE(program.Load("only.bin", 0, -1, 0));
+    EXPECT_EQ(Bytes(program), BytesOf("prg", 3));
+    // A full path into the save area stays there.
+    EXPECT_TRUE(b.Save((save + "/full.bin").c_str(), 0, 2));
+    EXPECT_EQ(filestest::ReadFile(fs::path(save) / "full.bin"), "ne");
+}
+
+TEST_F(FilesTest, NamesThatClimbOrLeaveTheFoldersAreRefused) {
+    Buffer_Standard b(3, eBuffer_Fixed, 1);
+    PutText(b, "abc");
+    filestest::WriteFile(fs::path(save) / "inside.bin", "abc");
+    const char* refused[] = {"../escape.bin", "sub/../inside.bin", "..\\escape.bin", "a\\..\\inside.bin", "..",
+                             "/tmp/outside.bin"};
+    for (const char* name : refused) {
+        EXPECT_FALSE(b.Save(name, 0, -1)) << name;
+        Buffer_Standard loaded;
+        EXPECT_FALSE(loaded.Load(name, 0, -1, 0)) << name;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(root) / "escape.bin"));
+    EXPECT_FALSE(fs::exists(fs::path(data) / "escape.bin"));
+    // Dots that are not a whole part are plain names.
+    EXPECT_TRUE(b.Save("..x.bin", 0, -1));
+    EXPECT_TRUE(b.Save("x../y..", 0, -1));
+    EXPECT_EQ(filestest::ReadFile(fs::path(save) / "x.." / "y.."), "abc");
 }
 
 TEST_F(FilesTest, Base64OfBufferBytes) {

@@ -249,17 +249,45 @@ TEST_F(DsList, CyclesOfMarkedHandlesEnd) {
     EXPECT_EQ(Reported(kMissing), 0);
 }
 
-TEST_F(DsList, CopyKeepsMarksAndCopyIntoItselfChangesNothing) {
+TEST_F(DsList, CopyDropsMarksAndCopyIntoItselfChangesNothing) {
     double src = NewList(), dst = NewList(), nested = NewList();
     AddAll(src, {S("one"), R(nested)});
     Call(F_DsListMarkAsList, {R(src), R(1)});
     AddAll(dst, {S("old"), S("older"), S("oldest")});
     Call(F_DsListCopy, {R(dst), R(src)});
     EXPECT_EQ(Show(dst), "\"one\"," + std::to_string(static_cast<int>(nested)));
-    EXPECT_EQ(List(dst)->values[1].kind, DS_MARK_LIST);
+    EXPECT_EQ(List(dst)->values[1].kind, static_cast<uint32_t>(VALUE_REAL));
+    EXPECT_EQ(List(src)->values[1].kind, DS_MARK_LIST);
     Call(F_DsListCopy, {R(src), R(src)});
     EXPECT_EQ(Show(src), Show(dst));
+    EXPECT_EQ(List(src)->values[1].kind, DS_MARK_LIST);
     EXPECT_EQ(CallText(F_DsListFindValue, {R(src), R(0)}), "one");
+}
+
+TEST_F(DsList, CopyOwnsNoNestedStructure) {
+    double src = NewList(), copy = NewList(), nested = NewList(), map = CallReal(F_DsMapCreate, {});
+    AddAll(src, {R(nested), R(map)});
+    Call(F_DsListMarkAsList, {R(src), R(0)});
+    Call(F_DsListMarkAsMap, {R(src), R(1)});
+    Call(F_DsListCopy, {R(copy), R(src)});
+    // Destroying the copy leaves what the source owns.
+    Call(F_DsListDestroy, {R(copy)});
+    EXPECT_EQ(CallReal(F_DsExists, {R(nested), R(DS_KIND_LIST)}), 1);
+    EXPECT_EQ(CallReal(F_DsExists, {R(map), R(DS_KIND_MAP)}), 1);
+    // A second copy outlives the source, and the handles the source freed are
+    // taken by new structures that the copy must not destroy.
+    copy = NewList();
+    Call(F_DsListCopy, {R(copy), R(src)});
+    Call(F_DsListDestroy, {R(src)});
+    EXPECT_EQ(CallReal(F_DsExists, {R(nested), R(DS_KIND_LIST)}), 0);
+    EXPECT_EQ(CallReal(F_DsExists, {R(map), R(DS_KIND_MAP)}), 0);
+    EXPECT_EQ(NewList(), src);
+    EXPECT_EQ(NewList(), nested);
+    EXPECT_EQ(CallReal(F_DsMapCreate, {}), map);
+    Call(F_DsListClear, {R(copy)});
+    EXPECT_EQ(CallReal(F_DsExists, {R(nested), R(DS_KIND_LIST)}), 1);
+    EXPECT_EQ(CallReal(F_DsExists, {R(map), R(DS_KIND_MAP)}), 1);
+    EXPECT_EQ(Reported(kMissing), 0);
 }
 
 TEST_F(DsList, TextForm) {
@@ -325,6 +353,9 @@ TEST_F(DsList, DamagedTextsLeaveTheListUnchanged) {
         "2C010000",                        // another magic number (a stack's text)
         good.substr(0, good.size() - 2),   // the last string cut short
         good.substr(0, 20),                // a value cut short
+        "2D",                              // cut inside the magic number
+        "2D010000",                        // cut before the count
+        "2D01000002",                      // cut inside the count
         "2D010000FFFFFF7F",                // a count far beyond the data
         "2D010000FFFFFFFF",                // a negative count
         "2D0100000100000007000000",        // a kind no writer produces

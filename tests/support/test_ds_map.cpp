@@ -236,6 +236,9 @@ TEST_F(DsMap, DamagedTextsLeaveTheMapUnchanged) {
         "1:6162:3FF0:00",               // a third field
         "1:6162:3FF0;1:63:00",          // wrong entry separator
         "2D0100000000000000",           // a list's text
+        "1",                            // cut inside the first entry's type
+        "1:",                           // cut after the type
+        "1:6162:3FF0,1",                // cut inside the next entry's type
     };
     for (const char* text : damaged) {
         Call(F_DsMapRead, {R(m), S(text)});
@@ -314,20 +317,27 @@ TEST_F(DsMap, AsynchronousResultMaps) {
 TEST_F(DsMap, RegistrationOrderAndCounts) {
     int32_t before = Code_Function_Count;
     InitDSFunctions();
-    ASSERT_EQ(Code_Function_Count - before, 2 + 18 + 21);
+    ASSERT_EQ(Code_Function_Count - before, 118);
     const BuiltinFunction* rows = Code_Function_Rows + before;
-    EXPECT_STREQ(rows[0].name, "ds_set_precision");
-    EXPECT_STREQ(rows[1].name, "ds_exists");
-    EXPECT_STREQ(rows[2].name, "ds_list_create");
-    EXPECT_STREQ(rows[19].name, "ds_list_read");
-    EXPECT_STREQ(rows[20].name, "ds_map_create");
-    EXPECT_EQ(rows[20].argCount, 0);
-    EXPECT_STREQ(rows[40].name, "ds_map_read");
-    EXPECT_EQ(rows[40].argCount, 2);
+    struct Row {
+        int at;
+        const char* name;
+        int32_t args;
+    } expected[] = {
+        {0, "ds_set_precision", 1},       {1, "ds_exists", 2},          {2, "ds_stack_create", 0},
+        {12, "ds_stack_read", 2},         {13, "ds_queue_create", 0},   {24, "ds_queue_read", 2},
+        {25, "ds_list_create", 0},        {42, "ds_list_read", 2},      {43, "ds_map_create", 0},
+        {63, "ds_map_read", 2},           {64, "ds_priority_create", 0}, {79, "ds_priority_read", 2},
+        {80, "ds_grid_create", 2},        {96, "ds_grid_set_grid_region", 8}, {117, "ds_grid_sort", 3},
+    };
+    for (const Row& r : expected) {
+        EXPECT_STREQ(rows[r.at].name, r.name);
+        EXPECT_EQ(rows[r.at].argCount, r.args) << r.name;
+    }
     // ds_map_create also takes a bucket count.
     Value result{};
     Value arg = R(16);
-    rows[20].handler(&result, nullptr, nullptr, 1, &arg);
+    rows[43].handler(&result, nullptr, nullptr, 1, &arg);
     EXPECT_EQ(Map(result.real)->BucketCount(), 16);
 }
 

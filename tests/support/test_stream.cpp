@@ -107,16 +107,24 @@ TEST(Stream, ReadsStopAtTheEnd) {
     EXPECT_EQ(t.ReadString(), nullptr);
     EXPECT_EQ(t.ReadString(), nullptr);
 
-    // A field cut off by the end reads the bytes that are there and no more.
+    // A field that straddles the end is refused whole and the position stays.
     t.FromHexString("0102");
-    EXPECT_EQ(t.ReadInt(), 0x0201);
     EXPECT_EQ(t.ReadInt(), 0);
+    EXPECT_EQ(t.GetPosition(), 0);
 
     // A position before the block reads nothing and writes nothing.
     t.SetPosition(-4);
     EXPECT_EQ(t.ReadInt(), 0);
     EXPECT_EQ(t.WriteBuffer("xy", 2), 0);
     EXPECT_EQ(t.GetSize(), 2);
+    t.FromHexString("01020304050607");
+    EXPECT_EQ(t.ReadDouble(), 0.0);
+    EXPECT_EQ(t.GetPosition(), 0);
+    EXPECT_EQ(t.ReadInt(), 0x04030201);
+    EXPECT_EQ(t.ReadInt(), 0);
+    EXPECT_EQ(t.GetPosition(), 4);
+    EXPECT_EQ(t.ReadBuffer(buf, -1), 0);
+    EXPECT_EQ(t.GetPosition(), 4);
     s.Free();
     t.Free();
 }
