@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <mutex>
+#include <vector>
 
 #include "base/Common.h"
 #include "code/Code_Constant.h"
@@ -16,6 +17,9 @@
 #include "function/Function_Zuba_Platform.h"
 #include "io/IO_Main.h"
 #include "runner/Runner_Form.h"
+#include "script/Script_Main.h"
+#include "support/Support_DS_Stack.h"
+#include "support/Support_Data_Structures.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
 
@@ -429,10 +433,41 @@ void InitOSVariables() {
 
 void Zuba_Tick() { Zuba_PauseEventStep(); }
 
+namespace {
+// The oldest value of the queue, copied out: a run may grow the queue.
+bool TakeQueued(CDS_Queue* queue, Value* out) {
+    const Value* v = queue->Dequeue();
+    if (v == nullptr) return false;
+    Value_Copy(out, v);
+    return true;
+}
+} // namespace
+
 void Zuba_RunQueuedScriptCalls() {
     std::lock_guard<std::mutex> hold(s_callbacksLock);
-    // No part of this program makes the queue, so it stays at -1 and the
-    // drain has nothing to run.
+    CDS_Queue* queue = g_ScriptCallbackQueue >= 0 ? DS_Queues.Get(g_ScriptCallbackQueue) : nullptr;
+    if (queue == nullptr) return;
+    Value first{VALUE_REAL, nullptr, 0};
+    while (TakeQueued(queue, &first)) {
+        // A text or a negative number cannot name a script: it is passed over.
+        if (first.kind != VALUE_REAL || first.real < 0) {
+            Value_Free(&first);
+            continue;
+        }
+        auto script = static_cast<int32_t>(first.real);
+        Value count{VALUE_REAL, nullptr, 0};
+        TakeQueued(queue, &count);
+        int32_t n = count.kind == VALUE_REAL && count.real > 0 ? static_cast<int32_t>(count.real) : 0;
+        Value_Free(&count);
+        std::vector<Value> args(static_cast<size_t>(n), Value{VALUE_REAL, nullptr, 0});
+        for (Value& a : args)
+            if (!TakeQueued(queue, &a)) break;
+        Value result{VALUE_REAL, nullptr, 0};
+        // Errors the script raises are reported as they happen; the drain goes on.
+        Script_Execute(script, nullptr, nullptr, n, &result, args.data());
+        Value_Free(&result);
+        for (Value& a : args) Value_Free(&a);
+    }
 }
 
 void Zuba_Shutdown() { Zuba_Reset(); }

@@ -12,6 +12,9 @@
 #include "code/ErrorTestSupport.h"
 #include "script/Script_Class.h"
 #include "script/Script_Main.h"
+#include "function/Function_Zuba.h"
+#include "support/Support_DS_Stack.h"
+#include "support/Support_Data_Structures.h"
 #include "variable/Variable_Main.h"
 
 using namespace errtest;
@@ -246,6 +249,35 @@ TEST_F(ScriptTest, TextScriptsCompileAtPrepare) {
                  "COMPILATION ERROR in Script: scr_bad\nError in code at line 1:\n   return ;\n\nat position 8: "
                  "expression expected");
     EXPECT_EQ(log.roomRequests, std::vector<int32_t>{-400});
+}
+
+} // namespace
+
+namespace {
+
+// The platform group's per-step drain of deferred script calls: each call is
+// a script index, an argument count and the arguments; a text or a negative
+// number where an index belongs is passed over.
+TEST_F(ScriptTest, QueuedScriptCallsRunInOrderAndJunkIsPassedOver) {
+    CompiledCode_SetTable(kTable, 2);
+    LoadScripts(container, {{"scr_a", 0}});
+    ASSERT_TRUE(Script_Prepare());
+    DS_Init();
+    auto* queue = new CDS_Queue();
+    int32_t handle = DS_Queues.Store(queue);
+    Value items[] = {Str("junk"), Real(-1), Real(0), Real(2), Str("hello"), Real(7)};
+    for (Value& v : items) queue->Enqueue(&v);
+    g_ScriptCallbackQueue = handle;
+    g_seenArgc = -1;
+    Zuba_RunQueuedScriptCalls();
+    EXPECT_EQ(g_seenArgc, 2);
+    ASSERT_GE(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0], "\"hello\"");
+    EXPECT_EQ(g_seen[1], std::to_string(7.0));
+    EXPECT_TRUE(queue->Empty());
+    g_ScriptCallbackQueue = -1;
+    for (Value& v : items) Value_Free(&v);
+    DS_Shutdown();
 }
 
 } // namespace
