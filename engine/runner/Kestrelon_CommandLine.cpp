@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "function/Function_Misc.h"
 #include "code/CCode.h"
 #include "code/Code_Error.h"
 #include "graphics/Graphics_Display.h"
@@ -100,6 +101,7 @@ void Runner_ParseCommandLine(const char* text) {
             if (Runner_GetGameFileName() == nullptr) {
                 o.debugMode = true;
                 o.debugOverlayFlags = 2;
+                Debug_EnableErrorHook();
             }
         } else if (word == "-trace") {
             o.trace = true;

@@ -93,6 +93,7 @@ void Runner_ReadOptionsIni(const char* path) {
     RunnerOptions& o = g_RunnerOptions;
     ReadSwitch(ini, "Debug", &o.debugMode);
     o.debugOverlayFlags = o.debugMode ? 2 : 0;
+    if (o.debugMode) Debug_EnableErrorHook();
     ReadSwitch(ini, "Trace", &o.trace);
 }
 

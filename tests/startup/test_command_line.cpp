@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "code/Code_Error.h"
+#include "function/Function_Misc.h"
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
 
@@ -122,14 +123,19 @@ TEST_F(OptionsTest, GameAndDebugTakeEffectOnlyWhileNoGameFileIsKnown) {
         {nullptr, "-game first.win -game second.win", "first.win", false},
         {"/bin/data.win", "-game other.win -debug", "/bin/data.win", false},
     };
+    const PhysicsCheckHook quiet = g_PhysicsCheckHook;
     for (const Case& c : cases) {
         Runner_SetGameFileName(c.preset);
         g_RunnerOptions = RunnerOptions{};
+        g_PhysicsCheckHook = quiet;
         Runner_ParseCommandLine(c.line);
         EXPECT_EQ(GameFile(), c.game) << c.line;
         EXPECT_EQ(g_RunnerOptions.debugMode, c.debug) << c.line;
         EXPECT_EQ(g_RunnerOptions.debugOverlayFlags, c.debug ? 2u : 0u) << c.line;
+        // Debug mode reports failed checks through its own hook.
+        EXPECT_EQ(g_PhysicsCheckHook == Debug_CheckHook, c.debug) << c.line;
     }
+    g_PhysicsCheckHook = quiet;
 }
 
 TEST_F(OptionsTest, PlaybackAndRecordShareOneFileName) {
