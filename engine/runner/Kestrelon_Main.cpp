@@ -5,6 +5,7 @@
 #include "base/EngineGlobals.h"
 #include "base/IniFile.h"
 #include "base/MemoryManager.h"
+#include "code/Code_Compile.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
@@ -270,6 +271,7 @@ void Runner_FreeAll() {
     File_Free();
     DS_Shutdown();
     Math_End();
+    Code_Compile_End();
     Code_Exec_End();
     Code_Error_End();
     g_RunnerLoadHooks = {};
