@@ -471,9 +471,18 @@ int32_t Tree_ExecuteProgram(TreeContext* context, CodeTreeNode* root, Value* res
 }
 
 bool Tree_Run(Instance* self, Instance* other, CCode* code, Value* result) {
+    // Scripts calling scripts nest runs on the native stack; endless recursion
+    // is refused before it overflows.
+    static int32_t s_depth = 0;
+    if (s_depth >= TREE_MAX_RUN_DEPTH) {
+        Code_Error_SetCompileError(code, 0, "Script recursion too deep.");
+        return false;
+    }
+    ++s_depth;
     TreeContext context{self, other, nullptr, code};
     int32_t r = code->m_kind == CODE_EXPRESSION ? Tree_Evaluate(&context, &code->m_root, result)
                                                 : Tree_ExecuteProgram(&context, &code->m_root, result);
     delete context.locals;
+    --s_depth;
     return r != TREE_ERROR;
 }

@@ -30,6 +30,9 @@ int32_t Tree_ExecuteProgram(TreeContext* context, CodeTreeNode* root, Value* res
 int32_t Tree_ExecuteStatement(TreeContext* context, CodeTreeNode* node, Value* result);
 int32_t Tree_Evaluate(TreeContext* context, CodeTreeNode* node, Value* result);
 
+// Runs nested deeper than this (scripts calling scripts) fail with an error.
+constexpr int32_t TREE_MAX_RUN_DEPTH = 1000;
+
 // The executor's entry: evaluates (expression) or runs (program) the code's
 // tree into the empty result; false on the error result.
 bool Tree_Run(Instance* self, Instance* other, CCode* code, Value* result);

@@ -197,4 +197,15 @@ TEST_F(CompilerTest, ScriptsRunningTreesGiveErrorOnFailure) {
     Value_Free(&result);
 }
 
+TEST_F(CompilerTest, EndlessScriptRecursionFailsWithAnError) {
+    LoadScripts({{"scr_forever", "return scr_forever() + 1;"}});
+    Instance* self = Add(objA);
+    ASSERT_TRUE(Compile("x = scr_forever();")) << error;
+    Value result{};
+    EXPECT_FALSE(Code_Execute(self, self, code.get(), &result));
+    EXPECT_EQ(LastError().rfind("In script scr_forever:\nIn script scr_forever:", 0), 0u) << LastError();
+    g_CompileErrorPending = 0;
+    Value_Free(&result);
+}
+
 } // namespace
