@@ -17,6 +17,8 @@ int32_t Code_Operator_RoundInt(double x) {
 
 namespace {
 
+constexpr size_t kLongestString = 0x7FFFFFFFu - sizeof(MemoryBlockHeader) - 1;
+
 // Toward zero, saturated to 32 bits; NaN gives 0.
 int32_t TruncInt(double x) {
     if (std::isnan(x)) return 0;
@@ -131,7 +133,12 @@ bool Code_Operator_Binary(CCode* code, int32_t position, int32_t op, Value* left
         }
         if (!left->IsReal() || !right->IsString()) return Fail(code, position, "Wrong type of arguments to *.");
         const char* text = TextOf(right);
-        SetRepeated(left, text, std::strlen(text), Code_Operator_RoundInt(left->real));
+        size_t length = std::strlen(text);
+        int32_t count = Code_Operator_RoundInt(left->real);
+        // A block holds at most 2 GiB less its header; a short text must not
+        // end the process by asking for more.
+        if (count > 0 && length > (kLongestString / size_t(count))) return Fail(code, position, "String too long.");
+        SetRepeated(left, text, length, count);
         return true;
     }
 

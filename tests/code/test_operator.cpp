@@ -100,6 +100,8 @@ TEST_F(OperatorTest, BinaryResultsAndErrors) {
         {OP_TIMES, R(3.5), S("ab"), "\"abababab\""},
         {OP_TIMES, R(-2), S("ab"), "\"\""},
         {OP_TIMES, S("ab"), R(3), "error: Wrong type of arguments to *."},
+        {OP_TIMES, R(2147483647.0), S("ab"), "error: String too long."},
+        {OP_TIMES, R(1e12), S("a"), "error: String too long."},
         {OP_DIVIDE, R(1), R(0), "error: Division by 0."},
         {OP_DIVIDE, S("a"), R(1), "error: Wrong type of arguments to /."},
         {OP_DIV, R(7), R(2), "3"},
