@@ -6,6 +6,7 @@
 #include "base/IniFile.h"
 #include "base/MemoryManager.h"
 #include "buffer/Buffer_Table.h"
+#include "code/Code_Compile.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
@@ -280,6 +281,7 @@ void Runner_FreeAll() {
     DS_Shutdown();
     Buffer_DeleteAll();
     Math_End();
+    Code_Compile_End();
     Code_Exec_End();
     Code_Error_End();
     g_RunnerLoadHooks = {};

@@ -8,6 +8,7 @@
 #include "base/EngineGlobals.h"
 #include "base/MemoryManager.h"
 #include "code/Code_Constant.h"
+#include "code/Code_Compile.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
@@ -141,6 +142,7 @@ void Runner_WireModules() {
     Timing_Init();
     Code_Error_Init();
     Code_Exec_Init();
+    Code_Compile_Init();
     Math_Init();
     DS_Init();
     Zuba_Reset();

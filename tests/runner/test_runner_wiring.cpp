@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "code/CCode.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Code_Constant.h"
@@ -16,6 +17,7 @@
 #include "platform/win32/Win32Types.h"
 #include "room/Room_Draw.h"
 #include "variable/Variable_BuiltIn.h"
+#include "object/Object_Instance.h"
 #include "room/Room_Class.h"
 #include "run/Run_Command.h"
 #include "run/Run_Events.h"
@@ -113,6 +115,23 @@ TEST_F(Wiring, ScriptsAreFoundByNameAheadOfBuiltinsOfTheSameName) {
     EXPECT_EQ(id, FUNCTION_ID_SCRIPT + 1);
     EXPECT_TRUE(Code_Function_Find("draw_rectangle", &id));
     EXPECT_EQ(id, 1);
+}
+
+// "-oldexec": text compiles and its tree runs through the engine's executor.
+TEST_F(Wiring, CompiledTextRunsInTheTreeInterpreter) {
+    g_CodeUseVM = false;
+    RoomInstances room;
+    Instance_SetCurrentRoom(&room);
+    Instance* self = Room_AddInstance(&room, 0, 0, -1);
+    CCode code("var a; a = 6; return a * 7;", false);
+    ASSERT_TRUE(code.Compile("Wired")) << (g_LastCompileError != nullptr ? g_LastCompileError : "");
+    Value result{};
+    EXPECT_TRUE(g_CodeExecutor.executeForValue(self, self, &code, &result));
+    EXPECT_TRUE(result.IsReal());
+    EXPECT_EQ(result.real, 42);
+    Room_ClearActiveInstances(&room);
+    Instance_SetCurrentRoom(nullptr);
+    g_CodeUseVM = true;
 }
 
 } // namespace
