@@ -170,6 +170,7 @@ void Runner_WireModules() {
     g_ErrorHooks.postQuit = Platform_PostQuit;
     g_ErrorHooks.timeLineName = TimeLineName;
     g_ErrorHooks.windowCaption = WindowCaption;
+    g_GraphicsHooks.gameName = WindowCaption;
     g_ErrorHooks.leaveFullscreen = Display_LeaveFullscreen;
 
     // The frame: graphics around the step, the virtual keys on top.
@@ -230,6 +231,7 @@ const char* Runner_MissingService() {
         {"errors: object name", g_ErrorHooks.objectName != standIn.objectName},
         {"errors: time line name", g_ErrorHooks.timeLineName != standIn.timeLineName},
         {"errors: message caption", g_ErrorHooks.windowCaption != standIn.windowCaption},
+        {"graphics: error box caption", g_GraphicsHooks.gameName != nullptr},
         {"run loop: begin frame", g_RunLoopHooks.beginFrame != nullptr},
         {"run loop: end frame", g_RunLoopHooks.endFrame != nullptr},
         {"run loop: virtual keys drawing", g_RunLoopHooks.drawVirtualKeys != nullptr},
