@@ -2,6 +2,7 @@
 // on the current INI.
 #include <cstring>
 
+#include "FileBuiltinTestSupport.h"
 #include "FilesTestSupport.h"
 #include "base/IniFile.h"
 #include "base/MemoryManager.h"
@@ -140,58 +141,22 @@ TEST_F(IniParseTest, AFailedWriteKeepsTheChangesPending) {
 
 // ---------------------------------------------------------------- builtins
 
-Value Real(double x) { return Value{VALUE_REAL, nullptr, x}; }
-
-Value Text(const char* s) {
-    Value v{VALUE_STRING, nullptr, 0};
-    if (s != nullptr && s[0] != '\0') {
-        size_t n = std::strlen(s);
-        char* block = static_cast<char*>(MEM_ALLOC(n + 1, false));
-        std::memcpy(block, s, n + 1);
-        v.ref = block;
-    }
-    return v;
-}
-
-class IniBuiltinTest : public FilesFixture {
-protected:
-    using Handler = void (*)(Value*, Instance*, Instance*, int32_t, Value*);
-
-    // Calls like the game code: temporary argument copies, freed afterwards.
-    Value Call(Handler handler, std::vector<Value> args, Value preset = Value{VALUE_REAL, nullptr, -77}) {
-        Value result = preset;
-        handler(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
-        for (Value& v : args) Value_Free(&v);
-        return result;
-    }
-    std::string CallText(Handler handler, std::vector<Value> args) {
-        Value result = Call(handler, std::move(args));
-        EXPECT_TRUE(result.IsString());
-        std::string out = result.Str() != nullptr ? result.Str() : "";
-        Value_Free(&result);
-        return out;
-    }
-    double CallReal(Handler handler, std::vector<Value> args) {
-        Value result = Call(handler, std::move(args));
-        EXPECT_TRUE(result.IsReal());
-        return result.real;
-    }
-    bool Reported(const char* message) const { return errors.text.find(message) != std::string::npos; }
-};
+// The file builtins' fixture: calls like the game code makes them.
+using IniBuiltinTest = FileBuiltinFixture;
 
 TEST_F(IniBuiltinTest, OpenWriteCloseWritesTheSaveArea) {
-    Call(F_IniOpen, {Text("game.ini")});
+    Call(F_IniOpen, {TextArg("game.ini")});
     ASSERT_NE(Ini_Current(), nullptr);
-    Call(F_IniWriteString, {Text("s"), Text("k"), Text("v")});
-    Call(F_IniWriteReal, {Text("s"), Text("r"), Real(1.5)});
-    Call(F_IniWriteReal, {Text("t"), Text("big"), Real(-2e10)});
-    EXPECT_EQ(CallReal(F_IniKeyExists, {Text("s"), Text("k")}), 1);
-    EXPECT_EQ(CallReal(F_IniKeyExists, {Text("s"), Text("x")}), 0);
-    EXPECT_EQ(CallReal(F_IniSectionExists, {Text("t")}), 1);
-    EXPECT_EQ(CallReal(F_IniReadReal, {Text("s"), Text("r"), Real(0)}), 1.5);
-    EXPECT_EQ(CallReal(F_IniReadReal, {Text("s"), Text("nope"), Real(-4)}), -4);
-    EXPECT_EQ(CallText(F_IniReadString, {Text("s"), Text("r"), Text("d")}), "1.500000");
-    EXPECT_EQ(CallText(F_IniReadString, {Text("s"), Text("nope"), Text("dflt")}), "dflt");
+    Call(F_IniWriteString, {TextArg("s"), TextArg("k"), TextArg("v")});
+    Call(F_IniWriteReal, {TextArg("s"), TextArg("r"), RealArg(1.5)});
+    Call(F_IniWriteReal, {TextArg("t"), TextArg("big"), RealArg(-2e10)});
+    EXPECT_EQ(CallReal(F_IniKeyExists, {TextArg("s"), TextArg("k")}), 1);
+    EXPECT_EQ(CallReal(F_IniKeyExists, {TextArg("s"), TextArg("x")}), 0);
+    EXPECT_EQ(CallReal(F_IniSectionExists, {TextArg("t")}), 1);
+    EXPECT_EQ(CallReal(F_IniReadReal, {TextArg("s"), TextArg("r"), RealArg(0)}), 1.5);
+    EXPECT_EQ(CallReal(F_IniReadReal, {TextArg("s"), TextArg("nope"), RealArg(-4)}), -4);
+    EXPECT_EQ(CallText(F_IniReadString, {TextArg("s"), TextArg("r"), TextArg("d")}), "1.500000");
+    EXPECT_EQ(CallText(F_IniReadString, {TextArg("s"), TextArg("nope"), TextArg("dflt")}), "dflt");
     EXPECT_FALSE(fs::exists(save + "/game.ini"));
 
     std::string text = CallText(F_IniClose, {});
@@ -205,64 +170,64 @@ TEST_F(IniBuiltinTest, OpenWriteCloseWritesTheSaveArea) {
 }
 
 TEST_F(IniBuiltinTest, OpeningAnotherIniClosesTheCurrentOne) {
-    Call(F_IniOpen, {Text("a.ini")});
-    Call(F_IniWriteString, {Text("s"), Text("k"), Text("1")});
-    Call(F_IniOpen, {Text("")}); // no name: the current INI stays
-    EXPECT_EQ(CallReal(F_IniKeyExists, {Text("s"), Text("k")}), 1);
-    Call(F_IniOpen, {Text("b.ini")});
+    Call(F_IniOpen, {TextArg("a.ini")});
+    Call(F_IniWriteString, {TextArg("s"), TextArg("k"), TextArg("1")});
+    Call(F_IniOpen, {TextArg("")}); // no name: the current INI stays
+    EXPECT_EQ(CallReal(F_IniKeyExists, {TextArg("s"), TextArg("k")}), 1);
+    Call(F_IniOpen, {TextArg("b.ini")});
     EXPECT_EQ(ReadFile(save + "/a.ini"), "[s]\r\nk=1\r\n");
-    EXPECT_EQ(CallReal(F_IniKeyExists, {Text("s"), Text("k")}), 0);
+    EXPECT_EQ(CallReal(F_IniKeyExists, {TextArg("s"), TextArg("k")}), 0);
 
-    Call(F_IniOpenFromString, {Text("[x]\ny=2\n")});
-    Call(F_IniWriteString, {Text("x"), Text("z"), Text("3")});
+    Call(F_IniOpenFromString, {TextArg("[x]\ny=2\n")});
+    Call(F_IniWriteString, {TextArg("x"), TextArg("z"), TextArg("3")});
     EXPECT_EQ(CallText(F_IniClose, {}), "[x]\r\nz=3\r\ny=2\r\n");
     EXPECT_FALSE(fs::exists(save + "/b.ini")); // never changed
 
     // An INI still open at shutdown is not written.
-    Call(F_IniOpen, {Text("c.ini")});
-    Call(F_IniWriteString, {Text("s"), Text("k"), Text("1")});
+    Call(F_IniOpen, {TextArg("c.ini")});
+    Call(F_IniWriteString, {TextArg("s"), TextArg("k"), TextArg("1")});
     Ini_Free();
     EXPECT_FALSE(fs::exists(save + "/c.ini"));
 }
 
 TEST_F(IniBuiltinTest, FlushCommandWritesAtOnceAndStoresNothing) {
-    Call(F_IniOpen, {Text("now.ini")});
-    Call(F_IniWriteString, {Text("s"), Text("k"), Text("v")});
-    Call(F_IniWriteString, {Text("SYSTEM_COMMAND"), Text("INI_FILE_FLUSH"), Text("NOW")});
+    Call(F_IniOpen, {TextArg("now.ini")});
+    Call(F_IniWriteString, {TextArg("s"), TextArg("k"), TextArg("v")});
+    Call(F_IniWriteString, {TextArg("SYSTEM_COMMAND"), TextArg("INI_FILE_FLUSH"), TextArg("NOW")});
     EXPECT_EQ(ReadFile(save + "/now.ini"), "[s]\r\nk=v\r\n");
-    Call(F_IniWriteString, {Text("SYSTEM_COMMAND"), Text("OTHER"), Text("x")});
-    EXPECT_EQ(CallReal(F_IniSectionExists, {Text("SYSTEM_COMMAND")}), 0);
+    Call(F_IniWriteString, {TextArg("SYSTEM_COMMAND"), TextArg("OTHER"), TextArg("x")});
+    EXPECT_EQ(CallReal(F_IniSectionExists, {TextArg("SYSTEM_COMMAND")}), 0);
 }
 
 TEST_F(IniBuiltinTest, ReportsMissingIniAndWrongArguments) {
-    Value untouched = Call(F_IniReadString, {Text("s"), Text("k"), Text("d")});
+    Value untouched = Call(F_IniReadString, {TextArg("s"), TextArg("k"), TextArg("d")});
     EXPECT_TRUE(untouched.IsReal());
     EXPECT_EQ(untouched.real, -77);
     EXPECT_TRUE(Reported("Trying to read from undefined INI file"));
-    EXPECT_EQ(CallReal(F_IniReadReal, {Text("s"), Text("k"), Real(3)}), 3);
-    EXPECT_EQ(CallReal(F_IniKeyExists, {Text("s"), Text("k")}), 0);
+    EXPECT_EQ(CallReal(F_IniReadReal, {TextArg("s"), TextArg("k"), RealArg(3)}), 3);
+    EXPECT_EQ(CallReal(F_IniKeyExists, {TextArg("s"), TextArg("k")}), 0);
     errors.text.clear();
-    Call(F_IniKeyDelete, {Text("s"), Text("k")});
+    Call(F_IniKeyDelete, {TextArg("s"), TextArg("k")});
     EXPECT_TRUE(Reported("Trying to change undefined INI file"));
     errors.text.clear();
-    Call(F_IniSectionDelete, {Text("s")});
+    Call(F_IniSectionDelete, {TextArg("s")});
     EXPECT_TRUE(Reported("Trying to change undefined INI file"));
 
-    Call(F_IniOpenFromString, {Text("[s]\nk=v\n")});
+    Call(F_IniOpenFromString, {TextArg("[s]\nk=v\n")});
     const struct {
         Handler handler;
         std::vector<Value> (*args)();
         const char* message;
     } cases[] = {
-        {F_IniReadString, [] { return std::vector<Value>{Text("s"), Real(1), Text("d")}; },
+        {F_IniReadString, [] { return std::vector<Value>{TextArg("s"), RealArg(1), TextArg("d")}; },
          "ini_read_string wrong type of arguments"},
-        {F_IniReadReal, [] { return std::vector<Value>{Text("s"), Text("k"), Text("0")}; },
+        {F_IniReadReal, [] { return std::vector<Value>{TextArg("s"), TextArg("k"), TextArg("0")}; },
          "ini_read_real wrong type of arguments"},
-        {F_IniWriteString, [] { return std::vector<Value>{Text("s"), Text("k"), Real(1)}; },
+        {F_IniWriteString, [] { return std::vector<Value>{TextArg("s"), TextArg("k"), RealArg(1)}; },
          "Wrong argument types for ini_write_string"},
-        {F_IniWriteReal, [] { return std::vector<Value>{Text("s"), Text("k"), Text("1")}; },
+        {F_IniWriteReal, [] { return std::vector<Value>{TextArg("s"), TextArg("k"), TextArg("1")}; },
          "Wrong argument types for ini_write_real"},
-        {F_IniReadString, [] { return std::vector<Value>{Text("s"), Text("k")}; },
+        {F_IniReadString, [] { return std::vector<Value>{TextArg("s"), TextArg("k")}; },
          "ini_read_string wrong type of arguments"},
     };
     for (const auto& c : cases) {
@@ -272,16 +237,16 @@ TEST_F(IniBuiltinTest, ReportsMissingIniAndWrongArguments) {
         EXPECT_TRUE(Reported(c.message));
         Value_Free(&result);
     }
-    EXPECT_EQ(CallText(F_IniReadString, {Text("s"), Text("k"), Text("d")}), "v");
+    EXPECT_EQ(CallText(F_IniReadString, {TextArg("s"), TextArg("k"), TextArg("d")}), "v");
     // Names that are not texts find nothing and change nothing.
-    EXPECT_EQ(CallReal(F_IniKeyExists, {Real(0), Text("k")}), 0);
-    Call(F_IniSectionDelete, {Real(0)});
-    EXPECT_EQ(CallReal(F_IniSectionExists, {Text("s")}), 1);
+    EXPECT_EQ(CallReal(F_IniKeyExists, {RealArg(0), TextArg("k")}), 0);
+    Call(F_IniSectionDelete, {RealArg(0)});
+    EXPECT_EQ(CallReal(F_IniSectionExists, {TextArg("s")}), 1);
     EXPECT_TRUE(log.roomRequests.empty());
 }
 
 TEST_F(IniBuiltinTest, OpenWithoutATextIsFatal) {
-    Call(F_IniOpen, {Real(1)});
+    Call(F_IniOpen, {RealArg(1)});
     EXPECT_TRUE(Reported("invalid parameter"));
     EXPECT_EQ(log.roomRequests, std::vector<int32_t>{-400});
     EXPECT_EQ(Ini_Current(), nullptr);
