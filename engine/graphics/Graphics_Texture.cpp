@@ -298,9 +298,9 @@ void SpritePreloadTexture(int32_t id) { Texture_Preload(id); }
 } // namespace
 
 void Texture_RegisterFunctions() {
+    Code_Function_Add("texture_set_stage", F_TextureSetStage, 2);
     Code_Function_Add("texture_get_texel_width", F_TextureGetTexelWidth, 1);
     Code_Function_Add("texture_get_texel_height", F_TextureGetTexelHeight, 1);
-    Code_Function_Add("texture_set_stage", F_TextureSetStage, 2);
 }
 
 void Texture_Init() {

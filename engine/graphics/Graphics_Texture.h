@@ -101,5 +101,5 @@ bool Texture_LoadChunk(const ContainerView& container, uint32_t payloadOffset, u
 // hooks, the sprites' texture hooks; Shutdown frees every row.
 void Texture_Init();
 void Texture_End();
-// texture_get_texel_width, texture_get_texel_height, texture_set_stage.
+// texture_set_stage, texture_get_texel_width, texture_get_texel_height.
 void Texture_RegisterFunctions();

@@ -44,6 +44,8 @@ void PlaceOfCurrentEvent(ErrorPlace* out) {
     *out = ErrorPlace{};
     out->eventType = g_CurrentEvent.type;
     out->eventNumber = g_CurrentEvent.number;
+    out->shaderName = g_CurrentEvent.shaderName;
+    out->fragmentShader = g_CurrentEvent.fragmentShader;
     if (g_CurrentEvent.type == EVENT_TIMELINE) {
         out->timeLineIndex = g_CurrentEvent.object;
         out->timeLineStep = g_CurrentEvent.number;

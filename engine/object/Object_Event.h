@@ -41,6 +41,9 @@ struct CurrentEvent {
     int32_t number = 0;
     int32_t object = -1;
     int32_t depth = 0; // nesting of PerformEvent calls
+    // Type -1: a shader's compilation or use is reported, by name and stage.
+    const char* shaderName = "";
+    bool fragmentShader = false;
 };
 extern CurrentEvent g_CurrentEvent;
 

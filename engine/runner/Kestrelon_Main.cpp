@@ -22,7 +22,9 @@
 #include "function/Function_Zuba.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_State.h"
+#include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
@@ -185,7 +187,7 @@ void InitKLSFunctions() {
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
         {"Physics..", nullptr},   {"Gamepad..", nullptr},  {"Buffers..", InitBufferFunctions},
-        {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zuba..", InitZubaFunctions},
+        {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions}, {"Zuba..", InitZubaFunctions},
     };
     for (const Group& g : kGroups) {
         Log(g.label);
@@ -259,6 +261,8 @@ void Runner_FreeAll() {
     TimeLine_Shutdown();
     Path_Shutdown();
     Event_End();
+    Shader_End();
+    Surface_End();
     // The batch's buffers are the device's, so they go before the textures.
     Batch_Shutdown();
     Texture_End();

@@ -17,7 +17,9 @@
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Hooks.h"
+#include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_State.h"
+#include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
@@ -158,6 +160,8 @@ void Runner_WireModules() {
     Texture_Init();
     Batch_Init();
     RoomDraw_Init();
+    Surface_Init();
+    Shader_Init();
     Run_Loop_Reset();
 
     // Code reaches scripts by name, and events and room changes through the run loop.

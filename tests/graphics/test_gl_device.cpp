@@ -259,7 +259,7 @@ TEST_F(GLDeviceTest, ShaderProgramsTakeTheirUniformsFromRegisters) {
                            "void main() { gl_FragColor = v_colour * tint; }\n";
     IDirect3DShaderProgram9* program = nullptr;
     std::string messages;
-    ASSERT_EQ(g_Graphics.device->CreateShaderProgram(vertex, fragment, &program, &messages), D3D_OK) << messages;
+    ASSERT_EQ(g_Graphics.device->CreateShaderProgram(vertex, fragment, &program, &messages, &messages), D3D_OK) << messages;
     D3DXCONSTANT_DESC matrices{}, tint{};
     for (uint32_t i = 0; i < program->GetConstantCount(); ++i) {
         D3DXCONSTANT_DESC d;
@@ -293,7 +293,7 @@ TEST_F(GLDeviceTest, ShaderProgramsTakeTheirUniformsFromRegisters) {
     ASSERT_TRUE(Graphics::EndFrame(false));
     program->Release();
 
-    EXPECT_NE(g_Graphics.device->CreateShaderProgram(vertex, "void main() { gl_FragColor = nope; }", &program, &messages), D3D_OK);
+    EXPECT_NE(g_Graphics.device->CreateShaderProgram(vertex, "void main() { gl_FragColor = nope; }", &program, &messages, &messages), D3D_OK);
     EXPECT_FALSE(messages.empty());
 }
 

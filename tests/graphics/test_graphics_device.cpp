@@ -453,7 +453,7 @@ TEST_F(DeviceTest, RecordedProgramsListTheUniformsTheTextsDeclare) {
     ASSERT_TRUE(Init());
     IDirect3DShaderProgram9* program = nullptr;
     ASSERT_EQ(g_Graphics.device->CreateShaderProgram("uniform mat4 kl_Matrices[5];\nuniform highp vec4 tint;\nvoid main() {}",
-                                                     "uniform sampler2D image;\nuniform vec4 tint;\nuniform float amount;", &program, nullptr),
+                                                     "uniform sampler2D image;\nuniform vec4 tint;\nuniform float amount;", &program, nullptr, nullptr),
               D3D_OK);
     ASSERT_EQ(program->GetConstantCount(), 4u);
     D3DXCONSTANT_DESC d;

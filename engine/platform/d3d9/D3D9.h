@@ -487,10 +487,12 @@ public:
     // Indices are 16-bit.
     virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount, const uint16_t* indices, const void* data, uint32_t stride) = 0;
 
-    // Shaders: a program from GLSL vertex and fragment texts; messages get the
-    // compiler's and linker's text (empty when clean). Null selects the
-    // fixed-function pipeline.
-    virtual HRESULT CreateShaderProgram(const char* vertexText, const char* fragmentText, IDirect3DShaderProgram9** program, std::string* messages) = 0;
+    // Shaders: a program from GLSL vertex and fragment texts. vertexMessages
+    // get the vertex compiler's text, fragmentMessages the fragment
+    // compiler's and the linker's (both empty when clean; they may be one
+    // string). Null selects the fixed-function pipeline.
+    virtual HRESULT CreateShaderProgram(const char* vertexText, const char* fragmentText, IDirect3DShaderProgram9** program,
+                                        std::string* vertexMessages, std::string* fragmentMessages) = 0;
     virtual HRESULT SetShaderProgram(IDirect3DShaderProgram9* program) = 0;
     // Both stages share one register file per set: a uniform takes the registers its description gives.
     virtual HRESULT SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t vector4Count) = 0;

@@ -1005,7 +1005,7 @@ public:
         return Draw(type, static_cast<const uint8_t*>(data), stride, 0, count, indices);
     }
 
-    HRESULT CreateShaderProgram(const char* vertexText, const char* fragmentText, IDirect3DShaderProgram9** program, std::string* messages) override;
+    HRESULT CreateShaderProgram(const char* vertexText, const char* fragmentText, IDirect3DShaderProgram9** program, std::string* vertexMessages, std::string* fragmentMessages) override;
     HRESULT SetShaderProgram(IDirect3DShaderProgram9* program) override {
         if (program != nullptr && dynamic_cast<CGLProgram*>(program) == nullptr) return D3DERR_INVALIDCALL;
         Swap(m_program, program);
@@ -1632,8 +1632,10 @@ std::string WithHalfPixel(const char* text) {
     return src;
 }
 
-HRESULT CGLDevice::CreateShaderProgram(const char* vertexText, const char* fragmentText, IDirect3DShaderProgram9** out, std::string* messages) {
-    if (messages != nullptr) messages->clear();
+HRESULT CGLDevice::CreateShaderProgram(const char* vertexText, const char* fragmentText, IDirect3DShaderProgram9** out,
+                                       std::string* vertexMessages, std::string* fragmentMessages) {
+    if (vertexMessages != nullptr) vertexMessages->clear();
+    if (fragmentMessages != nullptr) fragmentMessages->clear();
     if (out == nullptr || vertexText == nullptr || fragmentText == nullptr) return D3DERR_INVALIDCALL;
     *out = nullptr;
     Use();
@@ -1651,12 +1653,21 @@ HRESULT CGLDevice::CreateShaderProgram(const char* vertexText, const char* fragm
         }
         return shader;
     };
-    std::string log;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str(), &log);
-    GLuint fs = vs != 0 ? compile(GL_FRAGMENT_SHADER, fragmentText, &log) : 0;
-    if (vs == 0 || fs == 0) {
-        if (vs != 0) glDeleteShader(vs);
-        if (messages != nullptr) *messages = log.empty() ? "compile failed" : log;
+    // Appended, so that both may be one string.
+    auto report = [](std::string* to, const std::string& log) {
+        if (to != nullptr) *to += log;
+    };
+    std::string vertexLog, fragmentLog;
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str(), &vertexLog);
+    if (vs == 0) {
+        report(vertexMessages, vertexLog.empty() ? "compile failed" : vertexLog);
+        return E_FAIL_D3D;
+    }
+    report(vertexMessages, vertexLog);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentText, &fragmentLog);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        report(fragmentMessages, fragmentLog.empty() ? "compile failed" : fragmentLog);
         return E_FAIL_D3D;
     }
     GLuint program = glCreateProgram();
@@ -1675,13 +1686,13 @@ HRESULT CGLDevice::CreateShaderProgram(const char* vertexText, const char* fragm
     glDeleteShader(fs);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    log += InfoLog(program, true);
-    if (messages != nullptr) *messages = log;
+    fragmentLog += InfoLog(program, true);
     if (linked != GL_TRUE) {
         glDeleteProgram(program);
-        if (messages != nullptr && messages->empty()) *messages = "link failed";
+        report(fragmentMessages, fragmentLog.empty() ? "link failed" : fragmentLog);
         return E_FAIL_D3D;
     }
+    report(fragmentMessages, fragmentLog);
     auto* result = new CGLProgram(m_shared, program);
     GLint count = 0;
     glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);

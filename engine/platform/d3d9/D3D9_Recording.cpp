@@ -658,9 +658,10 @@ HRESULT CRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t
     return D3D_OK;
 }
 
-HRESULT CRecordingDevice::CreateShaderProgram(const char* vertexText, const char* fragmentText, IDirect3DShaderProgram9** program, std::string* messages) {
+HRESULT CRecordingDevice::CreateShaderProgram(const char* vertexText, const char* fragmentText, IDirect3DShaderProgram9** program, std::string* vertexMessages, std::string* fragmentMessages) {
     Log("CreateShaderProgram", {});
-    if (messages != nullptr) messages->clear();
+    if (vertexMessages != nullptr) vertexMessages->clear();
+    if (fragmentMessages != nullptr) fragmentMessages->clear();
     if (program == nullptr || vertexText == nullptr || fragmentText == nullptr) return D3DERR_INVALIDCALL;
     auto* table = new CRecordingProgram();
     D3D9_ScanUniforms(vertexText, table);

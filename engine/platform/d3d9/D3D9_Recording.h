@@ -112,7 +112,7 @@ public:
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount, const uint16_t* indices, const void* data, uint32_t stride) override;
-    HRESULT CreateShaderProgram(const char* vertexText, const char* fragmentText, IDirect3DShaderProgram9** program, std::string* messages) override;
+    HRESULT CreateShaderProgram(const char* vertexText, const char* fragmentText, IDirect3DShaderProgram9** program, std::string* vertexMessages, std::string* fragmentMessages) override;
     HRESULT SetShaderProgram(IDirect3DShaderProgram9* program) override;
     HRESULT SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t vector4Count) override;
     HRESULT SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t vector4Count) override;
