@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <cstdint>
 #include <map>
@@ -14,6 +15,7 @@
 #include "FormKit_Rooms.h"
 #include "FormKit_Scripts.h"
 #include "FormKit_Settings.h"
+#include "FormKit_Shaders.h"
 #include "FormKit_Sprites.h"
 #include "FormKit_Textures.h"
 
@@ -44,7 +46,7 @@ public:
     }
 
 private:
-    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, OBJT, ROOM };
+    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, OBJT, ROOM, SHDR };
 
     [[noreturn]] void Fail(const std::string& message) const {
         throw FormKitError(m_name + ":" + std::to_string(m_line) + ": " + message);
@@ -178,6 +180,7 @@ private:
         case BGND: BackgroundLine(t); break;
         case OBJT: ObjectLine(t); break;
         case ROOM: RoomLine(t); break;
+        case SHDR: ShaderLine(t); break;
         }
     }
 
@@ -315,6 +318,7 @@ private:
         static const std::map<std::string, std::pair<Section, const char*>> kSections = {
             {"txtr", {TXTR, "TXTR"}}, {"tpag", {TPAG, "TPAG"}}, {"sprt", {SPRT, "SPRT"}},
             {"bgnd", {BGND, "BGND"}}, {"objt", {OBJT, "OBJT"}}, {"rooms", {ROOM, "ROOM"}},
+            {"shdr", {SHDR, "SHDR"}},
         };
         auto it = kSections.find(t[0].text);
         if (it == kSections.end()) return false;
@@ -416,6 +420,25 @@ private:
         m_objects.push_back(std::move(o));
     }
 
+    // shader "name" "VERTEX FILE" "FRAGMENT FILE" "ATTRIBUTE"...: the GLSL
+    // pair from files beside the description.
+    void ShaderLine(const std::vector<Token>& t) {
+        if (t[0].text != "shader") Fail("unknown shdr key \"" + t[0].text + "\"");
+        if (t.size() < 4) Fail("a shader takes a name, its vertex and fragment files and its attribute names");
+        for (size_t i = 1; i < t.size(); ++i) {
+            if (!t[i].quoted) Fail("a shader's name, files and attributes stand in double quotes");
+        }
+        std::filesystem::path folder = std::filesystem::path(m_name).parent_path();
+        std::vector<std::string> attributes;
+        for (size_t i = 4; i < t.size(); ++i) attributes.push_back(t[i].text);
+        try {
+            m_shaders.push_back(FormKit_ShaderFromFiles(t[1].text, (folder / t[2].text).string(), (folder / t[3].text).string(),
+                                                        attributes));
+        } catch (const FormKitError& e) {
+            Fail(e.what());
+        }
+    }
+
     // room "name" W H COLOUR starts a room; the lines after it fill it:
     //   view N XVIEW YVIEW WVIEW HVIEW XPORT YPORT WPORT HPORT [OBJECT]
     //   layer N BACKGROUND X Y [foreground]
@@ -492,6 +515,7 @@ private:
         if (m_section == BGND) FormKit_WriteBGND(m_builder, m_backgrounds);
         if (m_section == OBJT) FormKit_WriteOBJT(m_builder, m_objects);
         if (m_section == ROOM) FormKit_WriteROOM(m_builder, m_rooms);
+        if (m_section == SHDR) FormKit_WriteSHDR(m_builder, m_shaders);
         if (m_section == GEN8) FormKit_WriteGEN8(m_builder, m_header);
         if (m_section == OPTN) FormKit_WriteOPTN(m_builder, m_options);
         if (m_section == SCPT) FormKit_WriteSCPT(m_builder, m_scripts);
@@ -515,6 +539,7 @@ private:
     std::vector<FormBackground> m_backgrounds;
     std::vector<FormObject> m_objects;
     std::vector<FormRoom> m_rooms;
+    std::vector<FormShader> m_shaders;
     int32_t m_lastInstanceId = INSTANCE_FIRST_ID_TEXT;
     int32_t m_lastTileId = TILE_FIRST_ID_TEXT;
 };

@@ -13,6 +13,9 @@
 //     script "scr_move" 0     its code-entry index
 //     script "scr_say" text "show_message(1)"
 //     missing                 an empty entry
+//   shdr                      shaders: name, GLSL vertex and fragment files
+//     shader "sh_wave" "wave.vsh" "wave.fsh" "in_Position" "in_TextureCoord"
+//                             (files beside the description), attribute names
 //   chunk DAFL                a chunk of raw fields, in order
 //     u32 7
 //     string "text"
