@@ -12,6 +12,8 @@
 #include "code/ContainerTestSupport.h"
 #include "function/Function_Zuba.h"
 #include "graphics/Graphics_Hooks.h"
+#include "graphics/Graphics_Shader.h"
+#include "graphics/Graphics_Surface.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "platform/win32/Win32Types.h"
@@ -60,6 +62,15 @@ TEST_F(Wiring, LeavesNoRequiredServiceEmptyAndTheCheckNamesEachGap) {
         g.remove();
         EXPECT_STREQ(Runner_MissingService(), g.name);
     }
+}
+
+TEST_F(Wiring, ConnectsSurfacesAndShaders) {
+    EXPECT_EQ(g_GraphicsHooks.freeAllSurfaces, &Surface_FreeAll);
+    EXPECT_NE(g_RoomDrawHooks.surfaceTexture, nullptr);
+    EXPECT_EQ(Runner_GetChunkReader(WAD_PASS_WALK, "SHDR"), &Shader_Load);
+    EXPECT_NE(g_GraphicsHooks.currentShader, nullptr);
+    EXPECT_NE(g_GraphicsHooks.setShader, nullptr);
+    EXPECT_NE(g_GraphicsHooks.matricesChanged, nullptr);
 }
 
 TEST_F(Wiring, ConnectsThePlatformServices) {
