@@ -27,6 +27,7 @@
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "io/LoadSave.h"
+#include "io/LoadSave_Http.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
@@ -244,6 +245,8 @@ void Runner_Quit() { IO_CloseFiles(); }
 
 void Runner_FreeAll() {
     Zuba_Shutdown();
+    // With the network: the workers are stopped and joined, the requests freed.
+    HTTP_Shutdown();
     Code_Constant_Free();
     Code_Function_Free();
     VM_FreeArguments();

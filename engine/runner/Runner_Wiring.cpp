@@ -22,6 +22,7 @@
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "io/LoadSave.h"
+#include "io/LoadSave_Http.h"
 #include "motion/Motion_Step.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
@@ -123,6 +124,12 @@ void PerformOne(Instance* self, Instance* other, int32_t type, int32_t number) {
     if (self != nullptr) PerformEvent(self, other, self->object_index, type, number);
 }
 
+// The deferred script calls run first, then ended HTTP workers are collected.
+void BeforeAsyncDelivery() {
+    Zuba_RunQueuedScriptCalls();
+    HTTP_PollThreads();
+}
+
 void DumpToConsole(const char* line) { DebugConsole->Output("%s", line); }
 
 // ---------------------------------------------------------------- the check
@@ -211,7 +218,9 @@ void Runner_WireModules() {
     g_AddPlatformConstants = InitZubaConstants;
     g_BuiltInVariableHooks.registerOSVariables = InitOSVariables;
     g_RunLoopHooks.serviceTick = Zuba_Tick;
-    g_RunEventHooks.async.beforeDelivery = Zuba_RunQueuedScriptCalls;
+    g_RunEventHooks.async.beforeDelivery = BeforeAsyncDelivery;
+    g_RunEventHooks.async.deliverNext = HTTP_DeliverNext;
+    g_RunEventHooks.async.afterDelivery = HTTP_AfterDelivery;
     g_WindowHooks.raisePauseEvent = Zuba_RaisePauseEvent;
     g_RoomDrawHooks.guiSize = Zuba_GuiSize;
 

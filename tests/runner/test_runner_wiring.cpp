@@ -14,6 +14,7 @@
 #include "graphics/Graphics_Hooks.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
+#include "io/LoadSaveFOpen.h"
 #include "platform/win32/Win32Types.h"
 #include "room/Room_Draw.h"
 #include "variable/Variable_BuiltIn.h"
@@ -28,6 +29,8 @@
 #include "runner/Runner_Wiring.h"
 #include "script/Script_Main.h"
 #include "shared/ConsoleCapture.h"
+#include "support/Support_DS_Stack.h"
+#include "support/Support_Data_Structures.h"
 
 namespace {
 
@@ -65,7 +68,17 @@ TEST_F(Wiring, LeavesNoRequiredServiceEmptyAndTheCheckNamesEachGap) {
 TEST_F(Wiring, ConnectsThePlatformServices) {
     EXPECT_EQ(g_AddPlatformConstants, &InitZubaConstants);
     EXPECT_EQ(g_BuiltInVariableHooks.registerOSVariables, &InitOSVariables);
-    EXPECT_EQ(g_RunEventHooks.async.beforeDelivery, &Zuba_RunQueuedScriptCalls);
+    // The deferred script calls drain before the requests are delivered.
+    ASSERT_NE(g_RunEventHooks.async.beforeDelivery, nullptr);
+    auto* queue = new CDS_Queue();
+    g_ScriptCallbackQueue = DS_Queues.Store(queue);
+    Value junk{VALUE_REAL, nullptr, -1};
+    queue->Enqueue(&junk);
+    g_RunEventHooks.async.beforeDelivery();
+    EXPECT_TRUE(queue->Empty());
+    g_ScriptCallbackQueue = -1;
+    EXPECT_EQ(g_RunEventHooks.async.deliverNext, &HTTP_DeliverNext);
+    EXPECT_EQ(g_RunEventHooks.async.afterDelivery, &HTTP_AfterDelivery);
     EXPECT_EQ(g_RoomDrawHooks.guiSize, &Zuba_GuiSize);
     // A focus lost to another program reads as paused for one frame.
     TestConsoleCapture log;
