@@ -48,6 +48,7 @@
 #include "script/Script_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_CRC32.h"
+#include "support/Support_DLL.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_FileM.h"
 #include "room/Room_Draw.h"
@@ -287,6 +288,8 @@ void Runner_FreeAll() {
     Code_Compile_End();
     Code_Exec_End();
     Code_Error_End();
+    // The defined functions go; their libraries stay loaded.
+    DLL_FreeAll();
     g_RunnerLoadHooks = {};
     g_WindowHooks.quit = nullptr;
     MemoryManager_SetDumpSink(nullptr);
