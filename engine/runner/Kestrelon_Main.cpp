@@ -11,6 +11,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
+#include "extension/Extension_Main.h"
 #include "function/Function_Buffer.h"
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
@@ -268,6 +269,7 @@ void Runner_FreeAll() {
     Texture_End();
     Script_End();
     Variable_Free();
+    Extension_Free();
     FileBin_CloseAll();
     FileText_CloseAll();
     Graphics_ShutdownAll();

@@ -12,6 +12,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
+#include "extension/Extension_Main.h"
 #include "function/Function_Math.h"
 #include "function/Function_Zuba.h"
 #include "graphics/Graphics_Batch.h"
@@ -162,6 +163,7 @@ void Runner_WireModules() {
     Path_Init();
     TimeLine_Init();
     Event_Init();
+    Extension_Init();
     Texture_Init();
     Batch_Init();
     RoomDraw_Init();
@@ -169,6 +171,7 @@ void Runner_WireModules() {
 
     // Code reaches scripts by name, and events and room changes through the run loop.
     Code_Function_SetScriptLookup(Script_Find);
+    Code_Function_SetExtensionLookup(Extension_FindFunction, Extension_GetArgCount);
     g_CommandEventHooks.performEvent = PerformOne;
     g_CommandEventHooks.performEventAll = PerformEventAll;
     Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
@@ -201,6 +204,8 @@ void Runner_WireModules() {
     g_RunRoomHooks.deleteVirtualKeys = IO_DeleteAllVirtualButtons;
     g_RunRoomHooks.setCursor = SetCursor;
     g_RunRoomHooks.showCursorOption = ShowCursorOption;
+    g_RunRoomHooks.initExtensions = Extension_RunInitFunctions;
+    g_RunRoomHooks.finalExtensions = Extension_RunFinalFunctions;
 
     // Input draws its virtual keys through the batch.
     g_IOHooks.drawTriangles = DrawTriangles;
