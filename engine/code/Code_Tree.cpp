@@ -11,6 +11,7 @@
 #include "code/Code_Operator.h"
 #include "code/Code_Text.h"
 #include "code/Code_Variable.h"
+#include "extension/Extension_Main.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
@@ -204,8 +205,7 @@ int32_t Call(TreeContext* context, CodeTreeNode* node, Value* result) {
             if (!Script_Execute(id - FUNCTION_ID_SCRIPT, context->self, context->other, argc, result, args)) {
                 r = TREE_ERROR;
             }
-        } else {
-            // No extension package can be called from compiled text here.
+        } else if (!Extension_Call(id - FUNCTION_ID_EXTENSION, context->self, context->other, argc, args, result)) {
             r = Fail(context, node, "Unknown function or script");
         }
     }

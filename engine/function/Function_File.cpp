@@ -16,6 +16,7 @@
 #include "function/Function_Math_Internal.h"
 #include "io/LoadSave.h"
 #include "io/LoadSave_Internal.h"
+#include "io/LoadSave_Http.h"
 #include "platform/kernel32/Kernel32_Path.h"
 #include "support/Support_FileM.h"
 
@@ -252,6 +253,39 @@ HANDLER(F_RegistrySetRoot) {
 
 // ---------------------------------------------------------------- registrar
 
+// ---------------------------------------------------------------- HTTP
+
+namespace {
+
+// Only "http://" and "https://" as written, case-sensitive.
+const char* HttpUrl(int32_t argc, const Value* args) {
+    const char* url = TextOf(Arg(argc, args, 0));
+    if (url == nullptr) return nullptr;
+    return std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0 ? url : nullptr;
+}
+
+} // namespace
+
+// The id is the one the request gets, even when none could be made.
+HANDLER(F_HttpGet) {
+    SetReal(result, -1);
+    const char* url = HttpUrl(argc, args);
+    if (url == nullptr) return;
+    int32_t id = HTTP_NextRequestId();
+    HTTP_Get(url, HTTP_CompleteRequest, nullptr, nullptr);
+    SetReal(result, id);
+}
+
+HANDLER(F_HttpPostString) {
+    SetReal(result, -1);
+    const char* url = HttpUrl(argc, args);
+    if (url == nullptr) return;
+    const char* body = TextOf(Arg(argc, args, 1));
+    int32_t id = HTTP_NextRequestId();
+    HTTP_Post(url, body != nullptr ? body : "", HTTP_CompleteRequest, nullptr, nullptr);
+    SetReal(result, id);
+}
+
 void InitFileFunctions() {
     FileBin_CloseAll();
     FileText_CloseAll();
@@ -330,7 +364,8 @@ void InitFileFunctions() {
     Code_Function_Add("ini_section_exists", F_IniSectionExists, 1);
     Code_Function_Add("ini_key_delete", F_IniKeyDelete, 2);
     Code_Function_Add("ini_section_delete", F_IniSectionDelete, 1);
-    // http_post_string (2) and http_get (1) join here with the HTTP requests.
+    Code_Function_Add("http_post_string", F_HttpPostString, 2);
+    Code_Function_Add("http_get", F_HttpGet, 1);
     Code_Function_Add("json_encode", F_JsonEncode, 1);
     Code_Function_Add("json_decode", F_JsonDecode, 1);
 }

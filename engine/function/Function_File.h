@@ -85,6 +85,10 @@ FILE_BUILTIN(F_RegistryReadRealExt);
 FILE_BUILTIN(F_RegistryExistsExt);
 FILE_BUILTIN(F_RegistrySetRoot);
 
+// ---- HTTP requests: the request id, or -1 for a URL that is not http or https.
+FILE_BUILTIN(F_HttpGet);
+FILE_BUILTIN(F_HttpPostString);
+
 // ---- JSON.
 FILE_BUILTIN(F_JsonEncode);
 FILE_BUILTIN(F_JsonDecode);

@@ -10,6 +10,7 @@
 #include "code/Code_Main.h"
 #include "code/Code_Variable.h"
 #include "function/Function_Date.h"
+#include "function/Function_External.h"
 #include "function/Function_Math_Internal.h"
 #include "function/Function_UTF8.h"
 #include "io/IO_Window.h"
@@ -210,6 +211,7 @@ void InitMiscFunctions() {
     Code_Function_Add("event_perform", F_EventPerform, 2);
     Code_Function_Add("event_user", F_EventUser, 1);
     Code_Function_Add("event_perform_object", F_EventPerformObject, 3);
+    if (!g_RunnerOptions.steam) AddExternalFunctions();
     Code_Function_Add("window_handle", F_WindowHandle, 0);
     Code_Function_Add("show_debug_message", F_ShowDebugMessage, 1);
     Code_Function_Add("show_debug_overlay", F_ShowDebugOverlay, 1);

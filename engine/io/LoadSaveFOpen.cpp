@@ -8,6 +8,8 @@
 #include "base/MemoryManager.h"
 #include "io/LoadSave.h"
 #include "io/LoadSave_Internal.h"
+#include "run/Run_State.h"
+#include "support/Support_Data_Structures.h"
 
 namespace {
 
@@ -124,4 +126,91 @@ int32_t MemFile_ReadReal(MemFile* file, double* out) {
     file->position += used;
     if (out != nullptr) *out = used > 0 ? value : 0;
     return used;
+}
+
+// ---------------------------------------------------------------- asynchronous requests
+
+namespace {
+
+HTTP_REQ_CONTEXT* s_requests = nullptr; // newest first
+int32_t s_nextId = 0;
+HTTP_REQ_CONTEXT* s_delivering = nullptr;
+
+bool Unlink(HTTP_REQ_CONTEXT* request) {
+    for (HTTP_REQ_CONTEXT** link = &s_requests; *link != nullptr; link = &(*link)->m_pNext) {
+        if (*link != request) continue;
+        *link = request->m_pNext;
+        request->m_pNext = nullptr;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int32_t bufferSize, HttpCompletion completion,
+                                   HttpCleanup cleanup, void* userData)
+    : m_completion(completion), m_cleanup(cleanup), m_userData(userData), m_id(s_nextId++) {
+    if (bufferSize > 0) {
+        m_pBuffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bufferSize)));
+        if (m_pBuffer != nullptr) {
+            std::memset(m_pBuffer, 0xFF, static_cast<size_t>(bufferSize));
+            m_capacity = bufferSize;
+        }
+    }
+    if (url != nullptr) {
+        size_t n = std::strlen(url) + 1;
+        m_pURL = static_cast<char*>(MEM_ALLOC(n, false));
+        std::memcpy(m_pURL, url, n);
+    }
+    m_pNext = s_requests;
+    s_requests = this;
+}
+
+HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
+    std::free(m_pBuffer);
+    MEM_FREE(m_pURL);
+}
+
+HTTP_REQ_CONTEXT* HTTP_FirstRequest() { return s_requests; }
+
+int32_t HTTP_NextRequestId() { return s_nextId; }
+
+void HTTP_RemoveRequest(HTTP_REQ_CONTEXT* request) {
+    if (request != nullptr && Unlink(request)) delete request;
+}
+
+bool HTTP_DeliverNext(int32_t* subType) {
+    HTTP_REQ_CONTEXT* request = s_requests;
+    while (request != nullptr && !(request->m_active && request->m_status.load() == HTTP_REQ_FINISHED))
+        request = request->m_pNext;
+    if (request == nullptr) return false;
+    Unlink(request);
+    s_delivering = request;
+    g_RunState.asyncLoad = -1;
+    *subType = request->m_completion != nullptr
+                   ? request->m_completion(request, request->m_userData, &g_RunState.asyncLoad)
+                   : 0;
+    return true;
+}
+
+void HTTP_AfterDelivery() {
+    if (g_RunState.asyncLoad >= 0) DsMap_Destroy(g_RunState.asyncLoad);
+    g_RunState.asyncLoad = -1;
+    HTTP_REQ_CONTEXT* request = s_delivering;
+    s_delivering = nullptr;
+    if (request == nullptr) return;
+    if (request->m_cleanup != nullptr) request->m_cleanup(request);
+    delete request;
+}
+
+void HTTP_FreeRequests() {
+    delete s_delivering;
+    s_delivering = nullptr;
+    while (s_requests != nullptr) {
+        HTTP_REQ_CONTEXT* next = s_requests->m_pNext;
+        delete s_requests;
+        s_requests = next;
+    }
+    s_nextId = 0;
 }

@@ -11,6 +11,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
+#include "extension/Extension_Main.h"
 #include "function/Function_Buffer.h"
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
@@ -29,6 +30,7 @@
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "io/LoadSave.h"
+#include "io/LoadSave_Http.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
@@ -49,6 +51,7 @@
 #include "script/Script_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_CRC32.h"
+#include "support/Support_DLL.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_FileM.h"
 #include "room/Room_Draw.h"
@@ -246,6 +249,8 @@ void Runner_Quit() { IO_CloseFiles(); }
 
 void Runner_FreeAll() {
     Zuba_Shutdown();
+    // With the network: the workers are stopped and joined, the requests freed.
+    HTTP_Shutdown();
     Code_Constant_Free();
     Code_Function_Free();
     VM_FreeArguments();
@@ -268,6 +273,7 @@ void Runner_FreeAll() {
     Texture_End();
     Script_End();
     Variable_Free();
+    Extension_Free();
     FileBin_CloseAll();
     FileText_CloseAll();
     Graphics_ShutdownAll();
@@ -288,6 +294,8 @@ void Runner_FreeAll() {
     Code_Compile_End();
     Code_Exec_End();
     Code_Error_End();
+    // The defined functions go; their libraries stay loaded.
+    DLL_FreeAll();
     g_RunnerLoadHooks = {};
     g_WindowHooks.quit = nullptr;
     MemoryManager_SetDumpSink(nullptr);

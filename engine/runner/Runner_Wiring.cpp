@@ -12,6 +12,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
+#include "extension/Extension_Main.h"
 #include "function/Function_Math.h"
 #include "function/Function_Zuba.h"
 #include "graphics/Graphics_Batch.h"
@@ -24,6 +25,7 @@
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "io/LoadSave.h"
+#include "io/LoadSave_Http.h"
 #include "motion/Motion_Step.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
@@ -125,6 +127,12 @@ void PerformOne(Instance* self, Instance* other, int32_t type, int32_t number) {
     if (self != nullptr) PerformEvent(self, other, self->object_index, type, number);
 }
 
+// The deferred script calls run first, then ended HTTP workers are collected.
+void BeforeAsyncDelivery() {
+    Zuba_RunQueuedScriptCalls();
+    HTTP_PollThreads();
+}
+
 void DumpToConsole(const char* line) { DebugConsole->Output("%s", line); }
 
 // ---------------------------------------------------------------- the check
@@ -157,6 +165,7 @@ void Runner_WireModules() {
     Path_Init();
     TimeLine_Init();
     Event_Init();
+    Extension_Init();
     Texture_Init();
     Batch_Init();
     RoomDraw_Init();
@@ -166,6 +175,7 @@ void Runner_WireModules() {
 
     // Code reaches scripts by name, and events and room changes through the run loop.
     Code_Function_SetScriptLookup(Script_Find);
+    Code_Function_SetExtensionLookup(Extension_FindFunction, Extension_GetArgCount);
     g_CommandEventHooks.performEvent = PerformOne;
     g_CommandEventHooks.performEventAll = PerformEventAll;
     Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
@@ -198,6 +208,8 @@ void Runner_WireModules() {
     g_RunRoomHooks.deleteVirtualKeys = IO_DeleteAllVirtualButtons;
     g_RunRoomHooks.setCursor = SetCursor;
     g_RunRoomHooks.showCursorOption = ShowCursorOption;
+    g_RunRoomHooks.initExtensions = Extension_RunInitFunctions;
+    g_RunRoomHooks.finalExtensions = Extension_RunFinalFunctions;
 
     // Input draws its virtual keys through the batch.
     g_IOHooks.drawTriangles = DrawTriangles;
@@ -215,7 +227,9 @@ void Runner_WireModules() {
     g_AddPlatformConstants = InitZubaConstants;
     g_BuiltInVariableHooks.registerOSVariables = InitOSVariables;
     g_RunLoopHooks.serviceTick = Zuba_Tick;
-    g_RunEventHooks.async.beforeDelivery = Zuba_RunQueuedScriptCalls;
+    g_RunEventHooks.async.beforeDelivery = BeforeAsyncDelivery;
+    g_RunEventHooks.async.deliverNext = HTTP_DeliverNext;
+    g_RunEventHooks.async.afterDelivery = HTTP_AfterDelivery;
     g_WindowHooks.raisePauseEvent = Zuba_RaisePauseEvent;
     g_RoomDrawHooks.guiSize = Zuba_GuiSize;
 

@@ -3,6 +3,10 @@
 // variables by name; debug messages, the overlay switch and the clipboard.
 #include "EventTestFixture.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "code/Code_Text.h"
@@ -62,8 +66,17 @@ protected:
 };
 
 TEST_F(MiscEventTest, RegistersTheGroupInOrder) {
-    const std::pair<const char*, int32_t> kRows[] = {
-        {"event_inherited", 0}, {"event_perform", 2}, {"event_user", 1}, {"event_perform_object", 3},
+    const std::vector<std::pair<std::string, int32_t>> kEvents = {
+        {"event_inherited", 0}, {"event_perform", 2}, {"event_user", 1}, {"event_perform_object", 3}};
+    const std::vector<std::pair<std::string, int32_t>> kExternal = {
+        {"external_define", -1}, {"external_call", -1}, {"external_free", 1}, {"external_define0", 3},
+        {"external_call0", 1},   {"external_define1", 4}, {"external_call1", 2}, {"external_define2", 5},
+        {"external_call2", 3},   {"external_define3", 6}, {"external_call3", 4}, {"external_define4", 7},
+        {"external_call4", 5},   {"external_define5", 3}, {"external_call5", 6}, {"external_define6", 3},
+        {"external_call6", 7},   {"external_define7", 3}, {"external_call7", 8}, {"external_define8", 3},
+        {"external_call8", 9},
+    };
+    const std::vector<std::pair<std::string, int32_t>> kRest = {
         {"window_handle", 0}, {"show_debug_message", 1}, {"show_debug_overlay", 1},
         {"set_program_priority", 1}, {"set_application_title", 1}, {"variable_global_exists", 1},
         {"variable_global_get", 1}, {"variable_global_array_get", 2}, {"variable_global_array2_get", 3},
@@ -73,12 +86,23 @@ TEST_F(MiscEventTest, RegistersTheGroupInOrder) {
         {"variable_local_array2_set", 4}, {"clipboard_has_text", 0}, {"clipboard_set_text", 1},
         {"clipboard_get_text", 0}, {"date_current_datetime", 0},
     };
-    ASSERT_EQ(Code_Function_Count, 26 + 47);
-    for (int32_t i = 0; i < 27; ++i) {
-        EXPECT_STREQ(Code_Function_Rows[i].name, kRows[i].first) << i;
-        EXPECT_EQ(Code_Function_Rows[i].argCount, kRows[i].second) << kRows[i].first;
+    // Steam mode leaves the external calls out.
+    for (bool steam : {false, true}) {
+        SCOPED_TRACE(steam ? "Steam mode" : "external calls allowed");
+        g_RunnerOptions.steam = steam;
+        Code_Function_Free();
+        InitMiscFunctions();
+        g_RunnerOptions.steam = false;
+        std::vector<std::pair<std::string, int32_t>> rows = kEvents;
+        if (!steam) rows.insert(rows.end(), kExternal.begin(), kExternal.end());
+        rows.insert(rows.end(), kRest.begin(), kRest.end());
+        ASSERT_EQ(Code_Function_Count, static_cast<int32_t>(rows.size()) - 1 + 47);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(Code_Function_Rows[i].name, rows[i].first) << i;
+            EXPECT_EQ(Code_Function_Rows[i].argCount, rows[i].second) << rows[i].first;
+        }
+        EXPECT_STREQ(Code_Function_Rows[Code_Function_Count - 1].name, "date_is_today");
     }
-    EXPECT_STREQ(Code_Function_Rows[72].name, "date_is_today");
 }
 
 TEST_F(MiscEventTest, EventsByTypeAndNumber) {

@@ -218,6 +218,7 @@ TEST(FileRegistry, RegistersTheGroupInOrder) {
         {"ini_open_from_string", 1}, {"ini_open", 1}, {"ini_close", 0}, {"ini_read_string", 3},
         {"ini_read_real", 3}, {"ini_write_string", 3}, {"ini_write_real", 3}, {"ini_key_exists", 2},
         {"ini_section_exists", 1}, {"ini_key_delete", 2}, {"ini_section_delete", 1},
+        {"http_post_string", 2}, {"http_get", 1},
         {"json_encode", 1}, {"json_decode", 1},
     };
     Code_Function_Free();

@@ -10,12 +10,14 @@
 #include "code/Code_Function.h"
 #include "code/Code_Constant.h"
 #include "code/ContainerTestSupport.h"
+#include "extension/Extension_Main.h"
 #include "function/Function_Zuba.h"
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_Surface.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
+#include "io/LoadSaveFOpen.h"
 #include "platform/win32/Win32Types.h"
 #include "room/Room_Draw.h"
 #include "variable/Variable_BuiltIn.h"
@@ -30,6 +32,8 @@
 #include "runner/Runner_Wiring.h"
 #include "script/Script_Main.h"
 #include "shared/ConsoleCapture.h"
+#include "support/Support_DS_Stack.h"
+#include "support/Support_Data_Structures.h"
 
 namespace {
 
@@ -76,7 +80,17 @@ TEST_F(Wiring, ConnectsSurfacesAndShaders) {
 TEST_F(Wiring, ConnectsThePlatformServices) {
     EXPECT_EQ(g_AddPlatformConstants, &InitZubaConstants);
     EXPECT_EQ(g_BuiltInVariableHooks.registerOSVariables, &InitOSVariables);
-    EXPECT_EQ(g_RunEventHooks.async.beforeDelivery, &Zuba_RunQueuedScriptCalls);
+    // The deferred script calls drain before the requests are delivered.
+    ASSERT_NE(g_RunEventHooks.async.beforeDelivery, nullptr);
+    auto* queue = new CDS_Queue();
+    g_ScriptCallbackQueue = DS_Queues.Store(queue);
+    Value junk{VALUE_REAL, nullptr, -1};
+    queue->Enqueue(&junk);
+    g_RunEventHooks.async.beforeDelivery();
+    EXPECT_TRUE(queue->Empty());
+    g_ScriptCallbackQueue = -1;
+    EXPECT_EQ(g_RunEventHooks.async.deliverNext, &HTTP_DeliverNext);
+    EXPECT_EQ(g_RunEventHooks.async.afterDelivery, &HTTP_AfterDelivery);
     EXPECT_EQ(g_RoomDrawHooks.guiSize, &Zuba_GuiSize);
     // A focus lost to another program reads as paused for one frame.
     TestConsoleCapture log;
@@ -140,6 +154,38 @@ TEST_F(Wiring, CompiledTextRunsInTheTreeInterpreter) {
     EXPECT_TRUE(g_CodeExecutor.executeForValue(self, self, &code, &result));
     EXPECT_TRUE(result.IsReal());
     EXPECT_EQ(result.real, 42);
+    Room_ClearActiveInstances(&room);
+    Instance_SetCurrentRoom(nullptr);
+    g_CodeUseVM = true;
+}
+
+// A package's library function is found by name and called from compiled text.
+TEST_F(Wiring, CompiledTextCallsExtensionFunctions) {
+    errtest::ContainerBuilder c;
+    uint32_t name = c.String("ext_sqrt"), external = c.String("sqrt"), library = c.String("libm.so.6");
+    uint32_t tag = c.String("tag"), packageName = c.String("Maths");
+    uint32_t function = c.U32(name);
+    for (uint32_t word : {0u, 12u, 0u, external, 1u, 0u}) c.U32(word);
+    uint32_t file = c.U32(library);
+    for (uint32_t word : {0u, 0u, 1u, 1u, function}) c.U32(word);
+    uint32_t package = c.U32(tag);
+    for (uint32_t word : {packageName, 1u, file}) c.U32(word);
+    uint32_t payload = c.U32(1);
+    c.U32(package);
+    ASSERT_TRUE(Runner_GetChunkReader(WAD_PASS_WALK, "EXTN")(c.View(), payload, c.Here() - payload));
+    ASSERT_TRUE(Extension_Prepare());
+
+    g_CodeUseVM = false;
+    RoomInstances room;
+    Instance_SetCurrentRoom(&room);
+    Instance* self = Room_AddInstance(&room, 0, 0, -1);
+    CCode code("return ext_sqrt(16);", false);
+    ASSERT_TRUE(code.Compile("Wired")) << (g_LastCompileError != nullptr ? g_LastCompileError : "");
+    Value result{};
+    EXPECT_TRUE(g_CodeExecutor.executeForValue(self, self, &code, &result));
+    EXPECT_EQ(result.real, 4);
+    EXPECT_EQ(g_RunRoomHooks.initExtensions, &Extension_RunInitFunctions);
+    EXPECT_EQ(g_RunRoomHooks.finalExtensions, &Extension_RunFinalFunctions);
     Room_ClearActiveInstances(&room);
     Instance_SetCurrentRoom(nullptr);
     g_CodeUseVM = true;

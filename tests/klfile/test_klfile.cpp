@@ -1,0 +1,167 @@
+// The game's file library, reached as the game reaches it: the ten functions
+// defined through external_define from beside the game file and called
+// through external_call, in the calling orders of the settings file, the
+// save slots and the exchange tokens, inside a temporary application-data
+// folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/FileBuiltinTestSupport.h"
+#include "function/Function_External.h"
+#include "function/Function_FileIni.h"
+#include "support/Support_DLL.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using filestest::RealArg;
+using filestest::TextArg;
+
+enum Binding { OpenWrite, WriteString, OpenRead, ReadString, Writeln, Readln, Close, Exists, DirExists, DirCreate };
+
+class KLFileTest : public filestest::FileBuiltinFixture {
+protected:
+    void SetUp() override {
+        FileBuiltinFixture::SetUp();
+        DLL_FreeAll();
+        fs::copy_file(KLFILE_LIBRARY, game + "/KLFile.dll");
+        // The ten bindings in the game's order: name, result kind, parameter kinds.
+        struct Definition {
+            const char* name;
+            double resultKind;
+            std::vector<double> kinds;
+        };
+        const Definition definitions[] = {
+            {"file_text_open_write", 0, {1}}, {"file_text_write_string", 0, {0, 1}},
+            {"file_text_open_read", 0, {1}},  {"file_text_read_string", 1, {0}},
+            {"file_text_writeln", 0, {0}},    {"file_text_readln", 0, {0}},
+            {"file_close", 0, {0}},           {"file_exists", 0, {1}},
+            {"directory_exists", 0, {1}},     {"directory_create", 0, {1}},
+        };
+        for (const Definition& d : definitions) {
+            std::vector<Value> args = {TextArg("KLFile.dll"), TextArg(d.name), RealArg(0), RealArg(d.resultKind),
+                                       RealArg(double(d.kinds.size()))};
+            for (double k : d.kinds) args.push_back(RealArg(k));
+            ids.push_back(CallReal(F_ExternalDefine, args));
+        }
+        appdata = CallText(F_EnvironmentGetVariable, {TextArg("appdata")});
+        maker = appdata + "\\Quill Brasswork\\";
+        folder = maker + "Vortane\\";
+    }
+    void TearDown() override {
+        DLL_FreeAll();
+        FileBuiltinFixture::TearDown();
+    }
+
+    double Real(Binding b, std::vector<Value> args) {
+        args.insert(args.begin(), RealArg(ids[b]));
+        return CallReal(F_ExternalCall, std::move(args));
+    }
+    std::string Text(Binding b, double handle) { return CallText(F_ExternalCall, {RealArg(ids[b]), RealArg(handle)}); }
+    static std::string Posix(std::string path) {
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        return path;
+    }
+
+    std::vector<double> ids;
+    std::string appdata, maker, folder;
+};
+
+TEST_F(KLFileTest, BuiltBesideTheProgramAndDefinedFromOneLibrary) {
+    EXPECT_TRUE(fs::exists(PROGRAM_FOLDER "/KLFile.dll"));
+    ASSERT_EQ(ids.size(), 10u);
+    for (double id : ids) ASSERT_GE(id, 0);
+    for (double id : ids) EXPECT_EQ(DLL_Get(int32_t(id))->module, DLL_Get(int32_t(ids[0]))->module);
+    EXPECT_FALSE(Reported("Error defining an external function."));
+    // Everything below stays inside the test's own folder.
+    EXPECT_EQ(Posix(appdata).rfind(root, 0), 0u) << appdata;
+}
+
+TEST_F(KLFileTest, FirstRunMakesBothFoldersThenTheSettingsRoundTrip) {
+    std::string settings = folder + "Settings.dat";
+    EXPECT_EQ(Real(Exists, {TextArg(settings.c_str())}), 0);
+    EXPECT_EQ(Real(DirExists, {TextArg(folder.c_str())}), 0);
+    Real(DirCreate, {TextArg(folder.c_str())});
+    Real(DirCreate, {TextArg((maker + "Exchange\\").c_str())});
+    EXPECT_EQ(Real(DirExists, {TextArg(folder.c_str())}), 1);
+    EXPECT_EQ(Real(DirExists, {TextArg((maker + "Exchange\\").c_str())}), 1);
+
+    // Written at game end: one character, no line end.
+    double out = Real(OpenWrite, {TextArg(settings.c_str())});
+    EXPECT_GT(out, 0);
+    Real(WriteString, {RealArg(out), TextArg("1")});
+    Real(Close, {RealArg(out)});
+    EXPECT_EQ(filestest::ReadFile(Posix(settings)), "1");
+
+    // Read at game start.
+    EXPECT_EQ(Real(Exists, {TextArg(settings.c_str())}), 1);
+    double in = Real(OpenRead, {TextArg(settings.c_str())});
+    EXPECT_EQ(Text(ReadString, in), "1");
+    Real(Close, {RealArg(in)});
+}
+
+TEST_F(KLFileTest, SaveSlotRoundTripsElevenLines) {
+    Real(DirCreate, {TextArg(folder.c_str())});
+    std::string slot = folder + "SaveA.dat";
+    const std::vector<std::string> lines = {"3", "", "12.5", "world 2", "a b  c", "0", "1", "", "x", "99", "last"};
+    double out = Real(OpenWrite, {TextArg(slot.c_str())});
+    for (int i = 0; i < 10; ++i) {
+        Real(WriteString, {RealArg(out), TextArg(lines[size_t(i)].c_str())});
+        Real(Writeln, {RealArg(out)});
+    }
+    Real(WriteString, {RealArg(out), TextArg(lines[10].c_str())});
+    Real(Close, {RealArg(out)});
+
+    double in = Real(OpenRead, {TextArg(slot.c_str())});
+    for (int i = 0; i < 10; ++i) {
+        // Reading leaves the position on the line.
+        EXPECT_EQ(Text(ReadString, in), lines[size_t(i)]) << i;
+        EXPECT_EQ(Text(ReadString, in), lines[size_t(i)]) << i;
+        Real(Readln, {RealArg(in)});
+    }
+    EXPECT_EQ(Text(ReadString, in), lines[10]);
+    Real(Close, {RealArg(in)});
+}
+
+TEST_F(KLFileTest, ExchangeTokenAndFilesWrittenElsewhere) {
+    std::string exchange = maker + "Exchange\\";
+    Real(DirCreate, {TextArg(exchange.c_str())});
+    std::string token = exchange + "token.dat";
+    EXPECT_EQ(Real(Exists, {TextArg(token.c_str())}), 0);
+    double out = Real(OpenWrite, {TextArg(token.c_str())});
+    Real(WriteString, {RealArg(out), TextArg("Vortane")});
+    Real(Close, {RealArg(out)});
+    EXPECT_EQ(Real(Exists, {TextArg(token.c_str())}), 1);
+    double in = Real(OpenRead, {TextArg(token.c_str())});
+    EXPECT_EQ(Text(ReadString, in), "Vortane");
+    Real(Close, {RealArg(in)});
+
+    // Lines ending in LF alone, and an empty line between.
+    filestest::WriteFile(Posix(exchange + "other.dat"), "a\n\nb");
+    in = Real(OpenRead, {TextArg((exchange + "other.dat").c_str())});
+    std::vector<std::string> read;
+    for (int i = 0; i < 3; ++i) {
+        read.push_back(Text(ReadString, in));
+        Real(Readln, {RealArg(in)});
+    }
+    Real(Close, {RealArg(in)});
+    EXPECT_EQ(read, (std::vector<std::string>{"a", "", "b"}));
+}
+
+TEST_F(KLFileTest, FailuresAreQuiet) {
+    EXPECT_EQ(Real(OpenRead, {TextArg((folder + "absent.dat").c_str())}), -1);
+    EXPECT_EQ(Text(ReadString, 5), "");
+    EXPECT_EQ(Real(Close, {RealArg(5)}), 0);
+    EXPECT_EQ(Real(Exists, {TextArg(folder.c_str())}), 0);
+    // A folder is no file, a file no folder.
+    Real(DirCreate, {TextArg(folder.c_str())});
+    EXPECT_EQ(Real(Exists, {TextArg(folder.c_str())}), 0);
+    filestest::WriteFile(Posix(folder + "f.dat"), "x");
+    EXPECT_EQ(Real(DirExists, {TextArg((folder + "f.dat").c_str())}), 0);
+}
+
+} // namespace
