@@ -14,6 +14,7 @@
 #include "function/Function_Buffer.h"
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
+#include "function/Function_Gamepad.h"
 #include "function/Function_FileIni.h"
 #include "function/Function_Interaction.h"
 #include "function/Function_Instance.h"
@@ -184,7 +185,7 @@ void InitKLSFunctions() {
         {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
-        {"Physics..", nullptr},   {"Gamepad..", nullptr},  {"Buffers..", InitBufferFunctions},
+        {"Physics..", nullptr},   {"Gamepad..", InitGamepadFunctions},  {"Buffers..", InitBufferFunctions},
         {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zuba..", InitZubaFunctions},
     };
     for (const Group& g : kGroups) {

@@ -19,6 +19,7 @@
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Texture.h"
+#include "io/Gamepad_Class.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "io/LoadSave.h"
@@ -198,6 +199,8 @@ void Runner_WireModules() {
     // Input draws its virtual keys through the batch.
     g_IOHooks.drawTriangles = DrawTriangles;
     g_IOHooks.screenImageSize = ScreenImageSize;
+    g_IOHooks.pollGamepads = Gamepad_Poll;
+    g_IOHooks.shutdownGamepads = Gamepad_Shutdown;
 
     // Loading the game.
     g_RunnerLoadHooks.initFunctions = InitKLSFunctions;
