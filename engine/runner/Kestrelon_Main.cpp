@@ -20,6 +20,7 @@
 #include "function/Function_Instance.h"
 #include "function/Function_Math.h"
 #include "function/Function_Misc.h"
+#include "function/Function_Physics.h"
 #include "function/Function_Zuba.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
@@ -35,6 +36,7 @@
 #include "platform/win32/Win32Window.h"
 #include "motion/Motion_Grid.h"
 #include "path/Path_Main.h"
+#include "physics/Physics_World.h"
 #include "room/Room_Main.h"
 #include "run/Run_Command.h"
 #include "run/Run_Loop.h"
@@ -185,7 +187,7 @@ void InitKLSFunctions() {
         {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
-        {"Physics..", nullptr},   {"Gamepad..", InitGamepadFunctions},  {"Buffers..", InitBufferFunctions},
+        {"Physics..", InitPhysicsFunctions},   {"Gamepad..", InitGamepadFunctions},  {"Buffers..", InitBufferFunctions},
         {"Networking..", nullptr}, {"Shaders..", nullptr}, {"Zuba..", InitZubaFunctions},
     };
     for (const Group& g : kGroups) {
@@ -253,6 +255,7 @@ void Runner_FreeAll() {
     Instance_FreeAll();
     // The game end filled the carry list; nothing empties it after the last one.
     Run_FreeCarried();
+    Physics_Shutdown();
     Object_End();
     Sprite_Shutdown();
     File_DeleteTempDirectory();

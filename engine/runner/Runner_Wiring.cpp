@@ -29,6 +29,7 @@
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
 #include "path/Path_Main.h"
+#include "physics/Physics_World.h"
 #include "platform/win32/Win32Joystick.h"
 #include "platform/win32/Win32Window.h"
 #include "room/Room_Class.h"
@@ -189,6 +190,14 @@ void Runner_WireModules() {
     g_RunEventHooks.windowVisible = WindowVisible;
     g_RunEventHooks.mouseRoomPosition = MouseRoomPosition;
     g_RunEventHooks.readJoystick = ReadJoystick;
+
+    // Rooms with physics get their worlds and bodies from the physics layer, which steps them.
+    g_RoomHooks.createWorld = Physics_CreateWorld;
+    g_RoomHooks.copyWorld = Physics_CopyWorld;
+    g_RoomHooks.deleteWorld = Physics_DeleteWorld;
+    g_RoomHooks.createBody = Physics_CreateBody;
+    g_RunLoopHooks.physicsStep = Physics_Step;
+    Instance_SetBodyDestroyer(Physics_DestroyObject);
 
     // Game and room start.
     g_RunRoomHooks.setupScreen = [](Room*) { Room_SetupScreen(); };
