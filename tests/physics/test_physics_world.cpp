@@ -162,3 +162,37 @@ TEST_F(PhysicsTest, ACreatedInstanceOfAPhysicsObjectGetsItsBody) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, TheFilterUsesAll32CategoryBitsAndTheGroup) {
+    GameObject* obj = MakeObject();
+    MakeWorld();
+    Instance* a = Body(obj, 0, 0, Box(5, 5));
+    Instance* b = Body(obj, 0, 0, Box(5, 5));
+    b2Fixture* fa = a->physics_object->body->GetFixtureList();
+    b2Fixture* fb = b->physics_object->body->GetFixtureList();
+    struct Case {
+        PhysicsFilter a, b;
+        int16_t groupA, groupB;
+        bool collide;
+    };
+    const Case cases[] = {
+        {{1u << 31, 1u << 30}, {1u << 30, 1u << 31}, 0, 0, true},
+        {{1u << 31, 1u << 30}, {1u << 30, 1u << 29}, 0, 0, false},
+        {{1, 0}, {1, 0}, 3, 3, true},
+        {{1, 1}, {1, 1}, -3, -3, false},
+        {{1, 1}, {1, 1}, -3, -4, true},
+        {{0, 0}, {0, 0}, 0, 0, false},
+    };
+    CPhysicsContactFilter filter;
+    for (const Case& c : cases) {
+        Physics_SetFilter(fa, c.a, c.groupA);
+        Physics_SetFilter(fb, c.b, c.groupB);
+        EXPECT_EQ(Physics_GetFilter(fa).mask, c.a.mask);
+        EXPECT_EQ(filter.ShouldCollide(fa, fb), c.collide) << c.a.category << " " << c.groupA;
+        EXPECT_EQ(filter.ShouldCollide(fb, fa), c.collide);
+    }
+}
+
+} // namespace
