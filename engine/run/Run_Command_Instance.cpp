@@ -6,6 +6,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
+#include "room/Room_Class.h"
 #include "run/Run_Command.h"
 #include "run/Run_State.h"
 #include "sprite/Sprite_Main.h"
@@ -83,6 +84,9 @@ Instance* Command_InstanceCreate(int32_t objectIndex, float x, float y) {
     }
     if (room == nullptr) return nullptr;
     Instance* inst = Room_AddInstance(room, x, y, objectIndex);
+    Room* current = Run_CurrentRoom();
+    if (current == room && current->physicsWorld != nullptr && g_RoomHooks.createBody != nullptr)
+        g_RoomHooks.createBody(current->physicsWorld, inst);
     RunOwnEvent(inst, COMMAND_EVENT_CREATE);
     inst->created = 1;
     return inst;

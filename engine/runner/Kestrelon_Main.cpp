@@ -15,11 +15,13 @@
 #include "function/Function_Buffer.h"
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
+#include "function/Function_Gamepad.h"
 #include "function/Function_FileIni.h"
 #include "function/Function_Interaction.h"
 #include "function/Function_Instance.h"
 #include "function/Function_Math.h"
 #include "function/Function_Misc.h"
+#include "function/Function_Physics.h"
 #include "function/Function_Zuba.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
@@ -38,6 +40,7 @@
 #include "platform/win32/Win32Window.h"
 #include "motion/Motion_Grid.h"
 #include "path/Path_Main.h"
+#include "physics/Physics_World.h"
 #include "room/Room_Main.h"
 #include "run/Run_Command.h"
 #include "run/Run_Loop.h"
@@ -189,7 +192,7 @@ void InitKLSFunctions() {
         {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
-        {"Physics..", nullptr},   {"Gamepad..", nullptr},  {"Buffers..", InitBufferFunctions},
+        {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
         {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions}, {"Zuba..", InitZubaFunctions},
     };
     for (const Group& g : kGroups) {
@@ -259,6 +262,7 @@ void Runner_FreeAll() {
     Instance_FreeAll();
     // The game end filled the carry list; nothing empties it after the last one.
     Run_FreeCarried();
+    Physics_Shutdown();
     Object_End();
     Sprite_Shutdown();
     File_DeleteTempDirectory();

@@ -22,6 +22,7 @@
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
+#include "io/Gamepad_Class.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "io/LoadSave.h"
@@ -32,6 +33,7 @@
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
 #include "path/Path_Main.h"
+#include "physics/Physics_World.h"
 #include "platform/win32/Win32Joystick.h"
 #include "platform/win32/Win32Window.h"
 #include "room/Room_Class.h"
@@ -203,6 +205,14 @@ void Runner_WireModules() {
     g_RunEventHooks.mouseRoomPosition = MouseRoomPosition;
     g_RunEventHooks.readJoystick = ReadJoystick;
 
+    // Rooms with physics get their worlds and bodies from the physics layer, which steps them.
+    g_RoomHooks.createWorld = Physics_CreateWorld;
+    g_RoomHooks.copyWorld = Physics_CopyWorld;
+    g_RoomHooks.deleteWorld = Physics_DeleteWorld;
+    g_RoomHooks.createBody = Physics_CreateBody;
+    g_RunLoopHooks.physicsStep = Physics_Step;
+    Instance_SetBodyDestroyer(Physics_DestroyObject);
+
     // Game and room start.
     g_RunRoomHooks.setupScreen = [](Room*) { Room_SetupScreen(); };
     g_RunRoomHooks.deleteVirtualKeys = IO_DeleteAllVirtualButtons;
@@ -214,6 +224,8 @@ void Runner_WireModules() {
     // Input draws its virtual keys through the batch.
     g_IOHooks.drawTriangles = DrawTriangles;
     g_IOHooks.screenImageSize = ScreenImageSize;
+    g_IOHooks.pollGamepads = Gamepad_Poll;
+    g_IOHooks.shutdownGamepads = Gamepad_Shutdown;
 
     // Loading the game.
     g_RunnerLoadHooks.initFunctions = InitKLSFunctions;

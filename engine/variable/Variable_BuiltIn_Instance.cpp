@@ -4,6 +4,7 @@
 
 #include "motion/Motion_Instance.h"
 #include "object/Object_Instance.h"
+#include "physics/Physics_Variables.h"
 #include "run/Run_State.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_BuiltIn_Internal.h"
@@ -158,20 +159,6 @@ STATE_GET(DisplayAa, g_RunState.displayAA)
 STATE_GET(DeltaTime, g_RunState.deltaTime)
 STATE_GET(WebglEnabled, 1)
 
-// The physics rows answer nothing until the physics layer gives them their
-// accessors (Variable_BuiltIn_Replace); the first 13 can be written.
-bool GV_PhysicsAbsent(Instance*, int32_t, Value*) { return false; }
-bool SV_PhysicsAbsent(Instance*, int32_t, Value*) { return false; }
-constexpr const char* kPhysicsNames[] = {
-    "phy_rotation", "phy_position_x", "phy_position_y", "phy_angular_velocity",
-    "phy_linear_velocity_x", "phy_linear_velocity_y", "phy_speed_x", "phy_speed_y",
-    "phy_angular_damping", "phy_linear_damping", "phy_bullet", "phy_fixed_rotation",
-    "phy_active", "phy_mass", "phy_inertia", "phy_com_x", "phy_com_y", "phy_speed",
-    "phy_dynamic", "phy_kinematic", "phy_sleeping", "phy_position_xprevious",
-    "phy_position_yprevious", "phy_collision_points", "phy_collision_x", "phy_collision_y",
-    "phy_col_normal_x", "phy_col_normal_y",
-};
-constexpr int kPhysicsSettable = 13;
 } // namespace
 
 #define RW(text, name) Variable_AddBuiltIn(text, GV_##name, SV_##name, true)
@@ -230,9 +217,10 @@ void InitInstanceVariables() {
     RW("timeline_running", TimelineRunning);
     RW("timeline_loop", TimelineLoop);
     RO("async_load", AsyncLoad);
-    int n = 0;
-    for (const char* name : kPhysicsNames)
-        Variable_AddBuiltIn(name, GV_PhysicsAbsent, n++ < kPhysicsSettable ? SV_PhysicsAbsent : nullptr, true);
+    int32_t physicsCount = 0;
+    const PhysicsVariableRow* physics = Physics_VariableRows(&physicsCount);
+    for (int32_t i = 0; i < physicsCount; ++i)
+        Variable_AddBuiltIn(physics[i].name, physics[i].getter, physics[i].setter, true);
     RO("display_aa", DisplayAa);
     RO("delta_time", DeltaTime);
     RO("webgl_enabled", WebglEnabled);
