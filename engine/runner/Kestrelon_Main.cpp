@@ -20,6 +20,7 @@
 #include "function/Function_Math.h"
 #include "function/Function_Misc.h"
 #include "function/Function_Zuba.h"
+#include "graphics/Draw_Functions.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_State.h"
@@ -180,7 +181,7 @@ void InitKLSFunctions() {
     };
     static const Group kGroups[] = {
         {"HighScore..", nullptr}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
-        {"Graphic..", nullptr},   {"Action..", nullptr},   {"File..", InitFileFunctions},
+        {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
         {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},

@@ -14,9 +14,11 @@
 #include "code/Code_Function.h"
 #include "function/Function_Math.h"
 #include "function/Function_Zuba.h"
+#include "graphics/Draw_Primitive.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Hooks.h"
+#include "graphics/Graphics_TextureDraw.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Texture.h"
 #include "io/IO_Main.h"
@@ -157,6 +159,7 @@ void Runner_WireModules() {
     Event_Init();
     Texture_Init();
     Batch_Init();
+    Draw_Init();
     RoomDraw_Init();
     Run_Loop_Reset();
 
@@ -171,6 +174,7 @@ void Runner_WireModules() {
     g_ErrorHooks.timeLineName = TimeLineName;
     g_ErrorHooks.windowCaption = WindowCaption;
     g_GraphicsHooks.gameName = WindowCaption;
+    g_TextureDrawHooks.drawAlpha = Draw_GetAlpha;
     g_ErrorHooks.leaveFullscreen = Display_LeaveFullscreen;
 
     // The frame: graphics around the step, the virtual keys on top.
