@@ -20,7 +20,9 @@
 #include "function/Function_Math.h"
 #include "function/Function_Misc.h"
 #include "function/Function_Zuba.h"
+#include "font/Font_Main.h"
 #include "graphics/Draw_Functions.h"
+#include "graphics/Text_Draw.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_State.h"
@@ -182,7 +184,7 @@ void InitKLSFunctions() {
     static const Group kGroups[] = {
         {"HighScore..", nullptr}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
-        {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
+        {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
         {"Physics..", nullptr},   {"Gamepad..", nullptr},  {"Buffers..", InitBufferFunctions},
@@ -257,6 +259,8 @@ void Runner_FreeAll() {
     Sprite_Shutdown();
     File_DeleteTempDirectory();
     Background_Shutdown();
+    Text_FreeDefaultFont();
+    Font_End();
     TimeLine_Shutdown();
     Path_Shutdown();
     Event_End();

@@ -14,11 +14,13 @@
 #include "code/Code_Function.h"
 #include "function/Function_Math.h"
 #include "function/Function_Zuba.h"
+#include "font/Font_Main.h"
 #include "graphics/Draw_Primitive.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_TextureDraw.h"
+#include "graphics/Text_Draw.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Texture.h"
 #include "io/IO_Main.h"
@@ -160,6 +162,8 @@ void Runner_WireModules() {
     Texture_Init();
     Batch_Init();
     Draw_Init();
+    Text_Init();
+    Font_Init();
     RoomDraw_Init();
     Run_Loop_Reset();
 
