@@ -30,7 +30,6 @@ void Font_FreeFreeType() {
 void* Font_FreeTypeLibrary() { return s_library; }
 
 GlyphCache::~GlyphCache() {
-    if (m_textureId >= 0) Texture_Free(m_textureId);
     if (m_face != nullptr) FT_Done_Face(m_face);
 }
 

@@ -30,9 +30,8 @@ public:
     int32_t CellCount() const { return static_cast<int32_t>(m_cells.size()); }
     int32_t CellWidth() const { return m_cellWidth; }
     int32_t CellHeight() const { return m_cellHeight; }
+    // The cache's texture; the font releases it.
     int32_t TextureId() const { return m_textureId; }
-    // The texture id is the font's: it releases it.
-    void ForgetTexture() { m_textureId = -1; }
     uint32_t Pixel(int32_t x, int32_t y) const { return m_pixels[static_cast<size_t>(y) * kSize + x]; }
 
 private:

@@ -102,7 +102,6 @@ void CFontKL::LoadTrueType() {
     m_cache = new GlyphCache();
     m_cache->Init(GlyphCache::kSize, GlyphCache::kSize, face);
     m_textureId = m_cache->TextureId();
-    m_cache->ForgetTexture();
     m_lineHeight = Pixels26(face->size->metrics.height);
     m_texelOffset = 0.0f;
 }
