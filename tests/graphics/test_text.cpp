@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "DrawTestSupport.h"
+#include "FormKit.h"
+#include "FormKit_Fonts.h"
+#include "FormKit_Sprites.h"
 #include "font/Font_Main.h"
 #include "graphics/Text_Draw.h"
 
@@ -157,6 +160,33 @@ TEST_F(Text, GradientColoursFollowTheLine) {
     EXPECT_EQ(shapes[0].v[0].colour, 0xFF000000u);
     EXPECT_EQ(shapes[0].v[6].colour, 0xFF800000u); // half-way: 127.5 to even
     EXPECT_EQ(shapes[0].v[7].colour, 0xFFFF0000u);
+}
+
+TEST_F(Text, GradientOverALineOfNoWidthTakesTheFirstColours) {
+    // A container font whose glyphs do not advance.
+    CFormBuilder builder;
+    std::vector<FormLabel> entries = FormKit_WriteTPAG(builder, {{0, 0, 64, 64, 0, 0, 64, 64, 64, 64, 0}});
+    FormFont font;
+    font.name = "fnt_still";
+    font.entry = entries[0];
+    font.glyphs = {{'a', 0, 0, 6, kHeight, 0, 0}, {'b', 8, 0, 6, kHeight, 0, 0}};
+    FormKit_WriteFONT(builder, {font}, {});
+    std::vector<uint8_t> bytes = builder.Build();
+    uint32_t payload = builder.PayloadOffset("FONT");
+    uint32_t size = uint32_t(bytes[payload - 4]) | uint32_t(bytes[payload - 3]) << 8;
+    ASSERT_TRUE(Font_Load(ContainerView{bytes.data(), uint32_t(bytes.size())}, payload, size));
+    TPE_SetPageTextures(1, &page);
+    Text_SetFont(Font_Find("fnt_still"));
+    ASSERT_GE(Text_GetFont(), 0);
+    Text_DrawColour(0, 0, "ab", -1, -1, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 1.0f);
+    auto shapes = Drawn();
+    ASSERT_FALSE(shapes.empty());
+    for (const Shape& s : shapes) {
+        for (const Vertex2D& v : s.v) {
+            uint32_t c = v.colour & 0xFFFFFF;
+            EXPECT_TRUE(c == 0xFF0000u || c == 0xFFFFFFu) << std::hex << c; // colour 1 above, colour 4 below
+        }
+    }
 }
 
 TEST_F(Text, ShownTextOfValues) {
