@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/Graphics_Texture.h"
+#include "graphics/Text_Draw.h"
 
 namespace {
 
@@ -113,20 +114,10 @@ std::vector<AlphaFn> ShapeFunctions() {
     };
 }
 
-// Glyph page: 16 x 8 cells of 16 x 16 for the characters 0-127, each drawn
-// from the bits of its code so every printable character has its own mark.
+// Glyph page: the default font's glyphs in their cells.
 std::vector<uint8_t> FontPage() {
     std::vector<uint8_t> alpha(256 * 128, 0);
-    for (int c = 33; c < 128; ++c) {
-        int cx = (c % 16) * 16, cy = (c / 16) * 16;
-        for (int bit = 0; bit < 7; ++bit) {
-            if (((c >> bit) & 1) == 0) continue;
-            int gx = cx + 3 + (bit % 3) * 3, gy = cy + 2 + (bit / 3) * 4;
-            for (int y = 0; y < 3; ++y) {
-                for (int x = 0; x < 3; ++x) alpha[(gy + y) * 256 + gx + x] = 255;
-            }
-        }
-    }
+    Text_DrawDefaultFontImage(alpha.data(), 256, 128);
     return DXT5(alpha, 256, 128);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/MemoryManager.h"
+#include "graphics/Draw_Primitive.h"
 #include "runner/Runner_Wad.h"
 
 namespace {
@@ -306,4 +307,17 @@ void CPath::Append(const CPath& other) {
     std::memcpy(m_points + m_count, other.m_points, sizeof(PathPoint) * static_cast<size_t>(extra));
     m_count = total;
     Recompute();
+}
+
+void CPath::Draw(float x, float y, bool absolute) const {
+    PathPoint start = GetPosition(0.0f);
+    float dx = absolute ? x : x - start.x, dy = absolute ? y : y - start.y;
+    auto segments = static_cast<int32_t>(std::nearbyint(m_length * 0.25f));
+    if (segments <= 0) return;
+    Draw_PrimitiveBegin(PR_LINESTRIP, -1.0);
+    for (int32_t i = 0; i <= segments; ++i) {
+        PathPoint p = GetPosition(static_cast<float>(i) / static_cast<float>(segments));
+        Draw_Vertex(p.x + dx, p.y + dy);
+    }
+    Draw_PrimitiveEnd();
 }

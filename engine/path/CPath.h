@@ -73,6 +73,10 @@ public:
     float GetY(float fraction) const { return GetPosition(fraction).y; }
     float GetSpeed(float fraction) const { return GetPosition(fraction).speed; }
 
+    // A line strip in the drawing colour, a vertex every four pixels of
+    // length; not absolute: moved so the start lands on (x, y).
+    void Draw(float x, float y, bool absolute) const;
+
     void Reverse();
     void Shift(float dx, float dy);
     void Mirror();

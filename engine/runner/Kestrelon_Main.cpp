@@ -23,6 +23,9 @@
 #include "function/Function_Misc.h"
 #include "function/Function_Physics.h"
 #include "function/Function_Zuba.h"
+#include "font/Font_Main.h"
+#include "graphics/Draw_Functions.h"
+#include "graphics/Text_Draw.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Shader.h"
@@ -188,8 +191,8 @@ void InitKLSFunctions() {
     };
     static const Group kGroups[] = {
         {"HighScore..", nullptr}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
-        {"Graphic..", nullptr},   {"Action..", nullptr},   {"File..", InitFileFunctions},
-        {"Resource..", nullptr},  {"Interaction..", InitInputFunctions},
+        {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
+        {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
@@ -267,6 +270,8 @@ void Runner_FreeAll() {
     Sprite_Shutdown();
     File_DeleteTempDirectory();
     Background_Shutdown();
+    Text_FreeDefaultFont();
+    Font_End();
     TimeLine_Shutdown();
     Path_Shutdown();
     Event_End();

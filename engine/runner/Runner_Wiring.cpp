@@ -15,10 +15,14 @@
 #include "extension/Extension_Main.h"
 #include "function/Function_Math.h"
 #include "function/Function_Zuba.h"
+#include "font/Font_Main.h"
+#include "graphics/Draw_Primitive.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Shader.h"
+#include "graphics/Graphics_TextureDraw.h"
+#include "graphics/Text_Draw.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
@@ -170,6 +174,9 @@ void Runner_WireModules() {
     Extension_Init();
     Texture_Init();
     Batch_Init();
+    Draw_Init();
+    Text_Init();
+    Font_Init();
     RoomDraw_Init();
     Surface_Init();
     Shader_Init();
@@ -187,6 +194,7 @@ void Runner_WireModules() {
     g_ErrorHooks.timeLineName = TimeLineName;
     g_ErrorHooks.windowCaption = WindowCaption;
     g_GraphicsHooks.gameName = WindowCaption;
+    g_TextureDrawHooks.drawAlpha = Draw_GetAlpha;
     g_ErrorHooks.leaveFullscreen = Display_LeaveFullscreen;
 
     // The frame: graphics around the step, the virtual keys on top.

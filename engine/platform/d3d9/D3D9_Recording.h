@@ -124,6 +124,14 @@ public:
     // Vertices of the last draw, copied as bytes, with their stride.
     std::vector<uint8_t> lastVertices;
     uint32_t lastStride = 0;
+    // Every draw's type and vertices, while keepDraws is set.
+    struct Draw {
+        uint32_t type;
+        uint32_t stride;
+        std::vector<uint8_t> vertices;
+    };
+    bool keepDraws = false;
+    std::vector<Draw> draws;
 
 private:
     void Log(const char* name, std::initializer_list<uint64_t> args);

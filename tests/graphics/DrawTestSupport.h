@@ -1,0 +1,80 @@
+// The drawing layer over the recording device: texture table, batcher and
+// the drawing group registered; every draw's vertices kept.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "code/Code_Main.h"
+#include "graphics/Draw_Functions.h"
+#include "graphics/Draw_Primitive.h"
+#include "textures/TextureTestSupport.h"
+
+namespace drawtest {
+
+struct Shape {
+    uint32_t type;
+    std::vector<Vertex2D> v; // 16-byte vertices are widened with u = v = 0
+};
+
+class DrawFixture : public texturetest::TextureFixture {
+protected:
+    void SetUp() override {
+        TextureFixture::SetUp();
+        Code_Error_Init();
+        g_ShowErrors = 0;
+        savedOutput = OutputConsole;
+        OutputConsole = &errors;
+        Draw_Init();
+        InitDrawFunctions();
+        ASSERT_TRUE(Init());
+        ASSERT_TRUE(Graphics::BeginFrame());
+        Device()->keepDraws = true;
+        Device()->draws.clear();
+    }
+    void TearDown() override {
+        Code_Function_Free();
+        OutputConsole = savedOutput;
+        Code_Error_End();
+        TextureFixture::TearDown();
+    }
+
+    // The draws since the last call, after flushing the open batch.
+    std::vector<Shape> Drawn() {
+        Graphics_FlushBatch();
+        std::vector<Shape> out;
+        for (const auto& d : Device()->draws) {
+            Shape s{d.type, {}};
+            for (size_t at = 0; at + d.stride <= d.vertices.size(); at += d.stride) {
+                Vertex2D v{};
+                std::memcpy(&v, d.vertices.data() + at, d.stride == 16 ? 16 : sizeof v);
+                s.v.push_back(v);
+            }
+            out.push_back(s);
+        }
+        Device()->draws.clear();
+        return out;
+    }
+
+    double Call(const char* name, std::vector<double> reals) {
+        int32_t id = -1;
+        EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
+        BuiltinFunction* row = Code_Function_Get(id);
+        if (row == nullptr) return -999;
+        std::vector<Value> args;
+        for (double r : reals) args.push_back(Value{VALUE_REAL, nullptr, r});
+        Value result{VALUE_REAL, nullptr, -999};
+        row->handler(&result, nullptr, nullptr, int32_t(args.size()), args.data());
+        double r = result.real;
+        Value_Free(&result);
+        return r;
+    }
+
+    TestConsoleCapture errors;
+    tagIConsole* savedOutput = nullptr;
+};
+
+} // namespace drawtest
