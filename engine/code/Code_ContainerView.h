@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 struct ContainerView {
     const uint8_t* base = nullptr;
@@ -25,13 +24,14 @@ struct ContainerView {
         *out = static_cast<int32_t>(u);
         return true;
     }
-    // The text of a string field: it starts at offset, is NUL-terminated
-    // inside the container and has its length in the word before it.
-    // Null when the offset is 0 or the text does not lie inside.
+    // The text of a string field: it starts at offset, has its length in the
+    // word before it and a NUL right after that many bytes, all inside the
+    // container. Null when the offset is 0 or the text does not lie inside.
     const char* String(uint32_t offset) const {
-        if (offset < 4 || offset >= size) return nullptr;
-        const void* nul = std::memchr(base + offset, 0, size - offset);
-        if (nul == nullptr) return nullptr;
+        if (offset < 4 || offset > size) return nullptr;
+        const uint8_t* p = base + offset - 4;
+        uint32_t length = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        if (length >= size - offset || base[offset + length] != 0) return nullptr;
         return reinterpret_cast<const char*>(base + offset);
     }
 };

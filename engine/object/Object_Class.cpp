@@ -1,13 +1,16 @@
 #include "object/Object_Class.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base/MemoryManager.h"
 #include "code/CCode.h"
 #include "code/CEvent.h"
 #include "code/Code_ContainerView.h"
+#include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
+#include "runner/Runner_Wad.h"
 
 uint32_t g_ObjectSpriteMarker = 0;
 
@@ -19,16 +22,13 @@ constexpr uint32_t OBJT_VISIBLE = 8;
 constexpr uint32_t OBJT_SOLID = 12;
 constexpr uint32_t OBJT_DEPTH = 16;
 constexpr uint32_t OBJT_PERSISTENT = 20;
-constexpr uint32_t OBJT_PARENT = 24;
+constexpr uint32_t OBJT_PARENT = OBJT_PARENT_FIELD;
 constexpr uint32_t OBJT_MASK = 28;
 constexpr uint32_t OBJT_PHYSICS = 32;
 constexpr uint32_t OBJT_FRICTION = 68;
 constexpr uint32_t OBJT_VERTICES_OLD = 68;
 constexpr uint32_t OBJT_VERTICES = 80;
 
-// Sub-types are alarm numbers, key codes or object indices: anything larger
-// is a damaged record, not a reason to allocate gigabytes.
-constexpr uint32_t OBJT_SUBTYPE_LIMIT = OBJECT_INDEX_LIMIT;
 
 float AsFloat(uint32_t word) {
     float f;
@@ -45,6 +45,12 @@ GameObject* ParentOf(const GameObject* obj) {
 int32_t ChainLimit() { return (g_ObjectTable != nullptr ? g_ObjectTable->Count() : 0) + 1; }
 
 } // namespace
+
+int32_t Object_SubTypeLimit(int32_t type) {
+    if (type == EVENT_ALARM) return INSTANCE_ALARM_COUNT;
+    if (type == EVENT_COLLISION) return g_ObjectCount;
+    return OBJECT_SUBTYPE_LIMIT;
+}
 
 // ---------------------------------------------------------------- the object
 void* GameObject::operator new(size_t size) { return MEM_ALLOC(size, true); }
@@ -107,10 +113,9 @@ void GameObject::SetNameOwned(char* text) {
     m_name = text;
 }
 
-const char* GameObject::RecordName(uint32_t offset, const ContainerView& container) {
-    uint32_t word = 0;
-    if (!container.ReadU32(offset, &word)) return nullptr;
-    return container.String(word);
+CEvent* GameObject::GetEventSlot(int32_t type, int32_t subType) const {
+    const ObjectEventList& list = m_events[type];
+    return subType < list.count ? list.events[subType] : nullptr;
 }
 
 CEvent* GameObject::MakeEvent(int32_t type, int32_t subType) {
@@ -126,12 +131,13 @@ CEvent* GameObject::MakeEvent(int32_t type, int32_t subType) {
 
 bool GameObject::LoadFromChunk(uint32_t offset, const ContainerView& v, uint8_t version) {
     Reset();
+    CWadReader r(v);
     uint32_t sprite, visible, solid, persistent, mask;
     int32_t depth, parent;
-    if (!v.ReadU32(offset + OBJT_SPRITE, &sprite) || !v.ReadU32(offset + OBJT_VISIBLE, &visible) ||
-        !v.ReadU32(offset + OBJT_SOLID, &solid) || !v.ReadI32(offset + OBJT_DEPTH, &depth) ||
-        !v.ReadU32(offset + OBJT_PERSISTENT, &persistent) || !v.ReadI32(offset + OBJT_PARENT, &parent) ||
-        !v.ReadU32(offset + OBJT_MASK, &mask))
+    if (!r.Check(offset, OBJT_PHYSICS, "an object record") || !r.U32(offset + OBJT_SPRITE, &sprite) ||
+        !r.U32(offset + OBJT_VISIBLE, &visible) || !r.U32(offset + OBJT_SOLID, &solid) ||
+        !r.I32(offset + OBJT_DEPTH, &depth) || !r.U32(offset + OBJT_PERSISTENT, &persistent) ||
+        !r.I32(offset + OBJT_PARENT, &parent) || !r.U32(offset + OBJT_MASK, &mask))
         return false;
 
     if ((sprite & 0x70000000u) != 0) {
@@ -150,7 +156,7 @@ bool GameObject::LoadFromChunk(uint32_t offset, const ContainerView& v, uint8_t 
     if (version > 5) {
         uint32_t w[9];
         for (uint32_t i = 0; i < 9; ++i)
-            if (!v.ReadU32(offset + OBJT_PHYSICS + 4 * i, &w[i])) return false;
+            if (!r.U32(offset + OBJT_PHYSICS + 4 * i, &w[i])) return false;
         m_usesPhysics = w[0] != 0;
         m_sensor = w[1] != 0;
         m_shape = static_cast<int32_t>(w[2]);
@@ -162,8 +168,8 @@ bool GameObject::LoadFromChunk(uint32_t offset, const ContainerView& v, uint8_t 
         int32_t n = static_cast<int32_t>(w[8]);
         if (version >= 9) {
             uint32_t friction, awake, kinematic;
-            if (!v.ReadU32(offset + OBJT_FRICTION, &friction) || !v.ReadU32(offset + OBJT_FRICTION + 4, &awake) ||
-                !v.ReadU32(offset + OBJT_FRICTION + 8, &kinematic))
+            if (!r.U32(offset + OBJT_FRICTION, &friction) || !r.U32(offset + OBJT_FRICTION + 4, &awake) ||
+                !r.U32(offset + OBJT_FRICTION + 8, &kinematic))
                 return false;
             m_friction = AsFloat(friction);
             m_awake = awake != 0;
@@ -175,36 +181,43 @@ bool GameObject::LoadFromChunk(uint32_t offset, const ContainerView& v, uint8_t 
             m_kinematic = false;
             at = OBJT_VERTICES_OLD;
         }
-        if (n < 0 || static_cast<uint32_t>(n) > v.size / 8 || !v.Contains(offset + at, static_cast<uint32_t>(n) * 8u))
-            return false;
+        if (n < 0) return Wad_Refuse(offset + OBJT_PHYSICS + 32, "an object has %d shape points", n);
+        if (!r.Check(offset + at, uint64_t(n) * 8, "an object's shape points")) return false;
         MEM_FREE(m_vertices);
         m_vertices = nullptr;
         m_vertexCount = n;
         if (n > 0) {
             m_vertices = static_cast<ObjectVertex*>(MEM_ALLOC(sizeof(ObjectVertex) * static_cast<size_t>(n), true));
             for (int32_t i = 0; i < n; ++i) {
-                uint32_t px, py;
-                v.ReadU32(offset + at + 8u * i, &px);
-                v.ReadU32(offset + at + 8u * i + 4, &py);
+                uint32_t px = Wad_Get32(v.base + offset + at + 8u * uint32_t(i));
+                uint32_t py = Wad_Get32(v.base + offset + at + 8u * uint32_t(i) + 4);
                 m_vertices[i] = {AsFloat(px), AsFloat(py)};
             }
         }
         at += static_cast<uint32_t>(n) * 8u;
     }
 
-    uint32_t typeCount = 0;
-    if (!v.ReadU32(offset + at, &typeCount)) return false;
-    if (typeCount > OBJECT_EVENT_TYPE_COUNT) typeCount = OBJECT_EVENT_TYPE_COUNT;
-    for (uint32_t type = 0; type < typeCount; ++type) {
-        uint32_t list = 0, eventCount = 0;
-        if (!v.ReadU32(offset + at + 4 + 4 * type, &list) || !v.ReadU32(list, &eventCount)) return false;
-        if (!v.Contains(list + 4, 0) || eventCount > (v.size - list - 4) / 4) return false;
-        for (uint32_t e = 0; e < eventCount; ++e) {
-            uint32_t record = 0, subType = 0;
-            if (!v.ReadU32(list + 4 + 4 * e, &record) || !v.ReadU32(record, &subType)) return false;
-            if (subType >= OBJT_SUBTYPE_LIMIT) return false;
-            CEvent* event = MakeEvent(static_cast<int32_t>(type), static_cast<int32_t>(subType));
-            if (!event->Load(v, record + 4)) return false;
+    std::vector<uint32_t> types;
+    if (!r.List(offset + at, &types)) return false;
+    if (types.size() > size_t(OBJECT_EVENT_TYPE_COUNT)) types.resize(OBJECT_EVENT_TYPE_COUNT);
+    std::vector<uint32_t> events;
+    for (size_t type = 0; type < types.size(); ++type) {
+        if (types[type] == 0) continue;
+        if (!r.List(types[type], &events)) return false;
+        int32_t limit = Object_SubTypeLimit(static_cast<int32_t>(type));
+        for (uint32_t record : events) {
+            int32_t subType;
+            if (record == 0) continue;
+            if (!r.I32(record, &subType)) return false;
+            if (subType < 0 || subType >= limit) {
+                return Wad_Refuse(record, "an event of type %d has sub-type %d, outside 0 to %d", int32_t(type),
+                                  subType, limit - 1);
+            }
+            if (GetEventSlot(int32_t(type), subType) != nullptr)
+                return Wad_Refuse(record, "an event of type %d and sub-type %d is given twice", int32_t(type), subType);
+            CEvent* event = MakeEvent(static_cast<int32_t>(type), subType);
+            if (!event->Load(v, record + 4))
+                return Wad_Refuse(record + 4, "an event's action list does not lie inside the file");
         }
     }
     return true;

@@ -13,6 +13,15 @@ struct Instance;
 
 constexpr int32_t OBJECT_EVENT_TYPE_COUNT = 12;
 
+// Sub-types an event type of a stored object may have: alarm numbers,
+// object indices for collisions (by the loaded object count), key codes and
+// the numbers of the other types, which all lie below this.
+constexpr int32_t OBJECT_SUBTYPE_LIMIT = 256;
+int32_t Object_SubTypeLimit(int32_t type);
+
+// Where an OBJT record holds the parent's index.
+constexpr uint32_t OBJT_PARENT_FIELD = 24;
+
 // Flag word bits.
 constexpr uint32_t OBJECT_FLAG_SOLID = 0x1;
 constexpr uint32_t OBJECT_FLAG_VISIBLE = 0x2;
@@ -50,10 +59,9 @@ public:
 
     // Resets, then fills the object from its OBJT record at offset (the
     // container's format version decides which fields it holds). The name is
-    // left to the caller. False when the record does not lie inside.
+    // left to the caller. False, with the refusal recorded, when the record
+    // is damaged.
     bool LoadFromChunk(uint32_t offset, const ContainerView& container, uint8_t formatVersion);
-    // The record's name text, or null.
-    static const char* RecordName(uint32_t offset, const ContainerView& container);
 
     // Copies text; null or empty leaves no name.
     void SetName(const char* text);
@@ -77,6 +85,8 @@ public:
     // Gives the event list an entry for subType (new entries empty) and makes
     // the event there when there is none; the object owns it.
     CEvent* MakeEvent(int32_t type, int32_t subType);
+    // The event at that type and sub-type with or without code, or null.
+    CEvent* GetEventSlot(int32_t type, int32_t subType) const;
 
     bool IsSolid() const { return (m_flags & OBJECT_FLAG_SOLID) != 0; }
     bool IsVisible() const { return (m_flags & OBJECT_FLAG_VISIBLE) != 0; }

@@ -1,6 +1,7 @@
 #include "object/Object_Instance.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 
@@ -54,8 +55,18 @@ int32_t FrameCount(int32_t sprite) {
     return LookUpSprite(sprite, &info) ? info.frameCount : 0;
 }
 
-// Nearest integer, ties to even (the default rounding mode).
-int32_t Round(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Nearest integer, ties to even (the default rounding mode), held to the
+// 32-bit range; NaN gives 0.
+int32_t Round(float v) {
+    if (std::isnan(v)) return 0;
+    float r = std::nearbyint(v);
+    if (r <= float(INT32_MIN)) return INT32_MIN;
+    if (r >= float(INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(r);
+}
+
+// A difference of box coordinates, taken in 64 bits.
+float Span(int32_t a, int32_t b) { return static_cast<float>(int64_t(a) - int64_t(b)); }
 
 void ListRemove(List<Instance>* list, const Instance* inst) {
     if (list == nullptr) return;
@@ -226,10 +237,10 @@ void Instance::ComputeBoundingBox() {
         return;
     }
     if (image_angle == 0) {
-        int32_t left = Round(static_cast<float>(s.bboxLeft - s.originX) * image_xscale + x);
-        int32_t right = Round(static_cast<float>(s.bboxRight - s.bboxLeft + 1) * image_xscale + static_cast<float>(left) - 1);
-        int32_t top = Round(static_cast<float>(s.bboxTop - s.originY) * image_yscale + y);
-        int32_t bottom = Round(static_cast<float>(s.bboxBottom - s.bboxTop + 1) * image_yscale + static_cast<float>(top) - 1);
+        int32_t left = Round(Span(s.bboxLeft, s.originX) * image_xscale + x);
+        int32_t right = Round(static_cast<float>(int64_t(s.bboxRight) - s.bboxLeft + 1) * image_xscale + static_cast<float>(left) - 1);
+        int32_t top = Round(Span(s.bboxTop, s.originY) * image_yscale + y);
+        int32_t bottom = Round(static_cast<float>(int64_t(s.bboxBottom) - s.bboxTop + 1) * image_yscale + static_cast<float>(top) - 1);
         if (right < left) std::swap(left, right);
         if (bottom < top) std::swap(top, bottom);
         bbox[0] = left;
@@ -240,11 +251,11 @@ void Instance::ComputeBoundingBox() {
         float a = image_angle * 3.1415927f / 180.0f;
         auto span = [](int32_t lo, int32_t hi, int32_t origin, float scale, float* v1, float* v2) {
             if (lo < hi) {
-                *v1 = static_cast<float>(lo - origin) * scale;
-                *v2 = static_cast<float>(hi - origin + 1) * scale - 1;
+                *v1 = Span(lo, origin) * scale;
+                *v2 = static_cast<float>(int64_t(hi) - origin + 1) * scale - 1;
             } else {
-                *v1 = static_cast<float>(hi - origin) * scale;
-                *v2 = static_cast<float>(lo - origin + 1) * scale - 1;
+                *v1 = Span(hi, origin) * scale;
+                *v2 = static_cast<float>(int64_t(lo) - origin + 1) * scale - 1;
             }
         };
         float w1, w2, h1, h2;
@@ -436,7 +447,8 @@ void Room_UpdateActivation(RoomInstances* room) {
 // ---------------------------------------------------------------- ids
 void Instance_SetIdCounter(int32_t lastId) { s_idCounter = lastId; }
 int32_t Instance_IdCounter() { return s_idCounter; }
-int32_t Instance_NextId() { return ++s_idCounter; }
+// The counter stops at the largest id rather than wrapping round.
+int32_t Instance_NextId() { return s_idCounter < INT32_MAX ? ++s_idCounter : s_idCounter; }
 
 Instance* Instance_FindById(int32_t id) { return g_InstanceIds != nullptr ? g_InstanceIds->Find(id) : nullptr; }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/MemoryManager.h"
 #include "code/Code_Constant.h"
@@ -12,6 +13,7 @@
 #include "object/Object_Instance.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Prepare.h"
+#include "runner/Runner_Wad.h"
 
 Hash<GameObject>* g_ObjectTable = nullptr;
 int32_t g_ObjectCount = 0;
@@ -44,6 +46,27 @@ struct Registration {
     }
 } s_registration;
 
+// An object whose parent chain comes round to itself, or -1. Each object is
+// walked once: a chain that reaches an object already settled stops there.
+int32_t FindParentCycle() {
+    enum : uint8_t { UNSEEN, ON_CHAIN, SETTLED };
+    std::vector<uint8_t> state(size_t(g_ObjectCount), UNSEEN);
+    std::vector<int32_t> chain;
+    for (int32_t start = 0; start < g_ObjectCount; ++start) {
+        chain.clear();
+        for (int32_t at = start; at >= 0 && at < g_ObjectCount && state[size_t(at)] != SETTLED;) {
+            GameObject* obj = Object_GetByIndex(at);
+            if (obj == nullptr) break;
+            if (state[size_t(at)] == ON_CHAIN) return at;
+            state[size_t(at)] = ON_CHAIN;
+            chain.push_back(at);
+            at = obj->m_parent;
+        }
+        for (int32_t i : chain) state[size_t(i)] = SETTLED;
+    }
+    return -1;
+}
+
 } // namespace
 
 void Object_Init() {
@@ -56,21 +79,27 @@ void Object_Init() {
 
 bool Object_Load(const ContainerView& container, uint32_t list) {
     if (g_ObjectTable == nullptr) Object_Init();
-    uint32_t count = 0;
-    if (!container.ReadU32(list, &count) || count > (container.size - list - 4) / 4 || count > INT32_MAX)
-        return false;
-    g_ObjectCount = static_cast<int32_t>(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t record = 0;
-        container.ReadU32(list + 4 + 4 * i, &record);
-        if (record == 0) continue;
+    Wad_SetChunk("OBJT");
+    std::vector<uint32_t> records;
+    if (!CWadReader(container).List(list, &records)) return false;
+    if (records.size() > size_t(INT32_MAX)) return Wad_Refuse(list, "too many objects (%zu)", records.size());
+    g_ObjectCount = static_cast<int32_t>(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i] == 0) continue;
         auto* obj = new GameObject(static_cast<int32_t>(i));
-        if (!obj->LoadFromChunk(record, container, g_GameHeader.version)) {
+        const char* name = nullptr;
+        if (!CWadReader(container).String(records[i], &name) ||
+            !obj->LoadFromChunk(records[i], container, g_GameHeader.version)) {
             delete obj;
             return false;
         }
-        obj->SetName(GameObject::RecordName(record, container));
+        obj->SetName(name);
         g_ObjectTable->Insert(static_cast<int32_t>(i), obj);
+    }
+    int32_t looped = FindParentCycle();
+    if (looped >= 0) {
+        return Wad_Refuse(records[size_t(looped)] + OBJT_PARENT_FIELD, "object %d (%s) is its own ancestor", looped,
+                          NameForEvents(looped));
     }
     Object_LinkParents();
     return true;

@@ -23,8 +23,8 @@ extern int32_t g_ObjectCount;
 // the event names and the error reports.
 void Object_Init();
 // The OBJT reader: list is the record list's place in the container (a count,
-// then one offset per record, 0 for none). False when a record does not lie
-// inside the container.
+// then one offset per record, 0 for none). False, with the refusal recorded,
+// when a record is damaged or a parent chain comes round to its start.
 bool Object_Load(const ContainerView& container, uint32_t list);
 void Object_LinkParents();
 // Compiles every object's events; false at the first failure.

@@ -8,6 +8,7 @@
 #include "code/CCode.h"
 #include "code/Code_ContainerView.h"
 #include "code/Code_Text.h"
+#include "object/Object_Instance.h"
 #include "room/Room_Layout.h"
 #include "runner/Runner_Wad.h"
 
@@ -77,7 +78,7 @@ bool Covers(const RoomTile& t, float px, float py, bool closed) {
 // ---------------------------------------------------------------- tile ids
 void Room_SetTileIdCounter(int32_t lastId) { s_tileIdCounter = lastId; }
 int32_t Room_TileIdCounter() { return s_tileIdCounter; }
-int32_t Room_NextTileId() { return ++s_tileIdCounter; }
+int32_t Room_NextTileId() { return s_tileIdCounter < INT32_MAX ? ++s_tileIdCounter : s_tileIdCounter; }
 
 // ---------------------------------------------------------------- records
 void RoomBackground::Reset() {
@@ -285,6 +286,13 @@ bool Room::LoadFromChunk(const ContainerView& container, uint32_t record, uint8_
         v.visible = Word(e, ROOM_VIEW_VISIBLE) != 0;
         int32_t* rect[8] = {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport};
         for (uint32_t i = 0; i < 8; ++i) *rect[i] = Int(e, ROOM_VIEW_RECT + 4 * i);
+        // Views and ports are drawn over pixel by pixel and tile by tile.
+        for (uint32_t i : {2u, 3u, 6u, 7u}) {
+            int32_t n = *rect[i];
+            if (n < -ROOM_VIEW_SIZE_LIMIT || n > ROOM_VIEW_SIZE_LIMIT)
+                return Wad_Refuse(vws[k] + ROOM_VIEW_RECT + 4 * i, "view %zu is %d pixels across (at most %d)", k, n,
+                                  ROOM_VIEW_SIZE_LIMIT);
+        }
         v.angle = 0;
         v.hborder = Int(e, ROOM_VIEW_HBORDER);
         v.vborder = Int(e, ROOM_VIEW_VBORDER);
@@ -306,6 +314,8 @@ bool Room::LoadFromChunk(const ContainerView& container, uint32_t record, uint8_
         p.colour = Word(e, ROOM_INST_COLOUR);
         p.rotation = Float(e, ROOM_INST_ROTATION);
         if (!MakeCode(r, Word(e, ROOM_INST_CODE), t, &text, &p.code)) return false;
+        // Run-time ids follow every placed one, whatever the header says.
+        if (p.id > Instance_IdCounter()) Instance_SetIdCounter(p.id);
         Append(t->instances, p);
     }
 
@@ -325,6 +335,7 @@ bool Room::LoadFromChunk(const ContainerView& container, uint32_t record, uint8_
         p.xscale = Float(e, ROOM_TILE_XSCALE);
         p.yscale = Float(e, ROOM_TILE_YSCALE);
         p.colour = Word(e, ROOM_TILE_COLOUR);
+        if (p.id > s_tileIdCounter) s_tileIdCounter = p.id;
         Append(t->tiles, p);
     }
     return true;

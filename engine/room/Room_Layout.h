@@ -61,6 +61,8 @@ constexpr uint32_t ROOM_BG_ENTRY_BYTES = 40;
 // hport, hborder, vborder, hspeed, vspeed, object to follow; all 32-bit integers.
 constexpr uint32_t ROOM_VIEW_VISIBLE = 0;
 constexpr uint32_t ROOM_VIEW_RECT = 4;        // eight words
+// A view or port is at most this many pixels wide or high.
+constexpr int32_t ROOM_VIEW_SIZE_LIMIT = 16384;
 constexpr uint32_t ROOM_VIEW_HBORDER = 36;
 constexpr uint32_t ROOM_VIEW_VBORDER = 40;
 constexpr uint32_t ROOM_VIEW_HSPEED = 44;

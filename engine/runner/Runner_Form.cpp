@@ -356,6 +356,11 @@ bool GameHeader_Read(const ContainerView& container, uint32_t payloadOffset, uin
     if (ok && has(GEN8_GAME_NAME, 4)) ok = r.String(at + GEN8_GAME_NAME, &h.gameName);
     if (ok && has(GEN8_WIDTH, 4)) ok = r.I32(at + GEN8_WIDTH, &h.width);
     if (ok && has(GEN8_HEIGHT, 4)) ok = r.I32(at + GEN8_HEIGHT, &h.height);
+    if (ok && (h.width <= 0 || h.height <= 0 || h.width > GEN8_SIZE_LIMIT || h.height > GEN8_SIZE_LIMIT)) {
+        bool wide = h.width <= 0 || h.width > GEN8_SIZE_LIMIT;
+        return Wad_Refuse(at + (wide ? GEN8_WIDTH : GEN8_HEIGHT), "a game of %d x %d pixels (each side 1 to %d)", h.width, h.height,
+                          GEN8_SIZE_LIMIT);
+    }
     if (ok && has(GEN8_FLAGS, 4)) ok = r.U32(at + GEN8_FLAGS, &h.flags);
     if (ok && has(GEN8_DISPLAY_NAME, 4)) ok = r.String(at + GEN8_DISPLAY_NAME, &h.displayName);
     if (ok && has(GEN8_KEPT_104, 8)) ok = r.U64(at + GEN8_KEPT_104, &h.kept104);
@@ -484,6 +489,15 @@ bool Runner_HeaderPass() {
             LogRefusal();
             return false;
         }
+    }
+    bool settings = false;
+    for (const Chunk& c : chunks)
+        settings = settings || (c.size != 0 && (TagIs(c.tag, "GEN8") || TagIs(c.tag, "GEN7") || TagIs(c.tag, "GENL")));
+    if (!settings) {
+        Wad_SetChunk("FORM");
+        Wad_Refuse(0, "the container has no general settings (GEN8)");
+        LogRefusal();
+        return false;
     }
     return true;
 }

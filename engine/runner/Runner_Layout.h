@@ -56,6 +56,8 @@ constexpr uint8_t GEN8_CURRENT_VERSION = 13;
 // Defaults of the fields a version lacks.
 constexpr int32_t GEN8_DEFAULT_WIDTH = 800;
 constexpr int32_t GEN8_DEFAULT_HEIGHT = 480;
+// The game's width and height lie in 1 to this.
+constexpr int32_t GEN8_SIZE_LIMIT = 32768;
 constexpr uint32_t GEN8_DEFAULT_FLAGS = 0x0002;
 constexpr uint64_t GEN8_ALL_FEATURES = ~uint64_t(0);
 

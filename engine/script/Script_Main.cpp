@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/MemoryManager.h"
 #include "code/CCode.h"
@@ -10,6 +11,7 @@
 #include "code/Code_ContainerView.h"
 #include "code/Code_Error.h"
 #include "code/Code_Text.h"
+#include "runner/Runner_Wad.h"
 #include "script/Script_Class.h"
 #include "variable/Variable_Main.h"
 
@@ -37,27 +39,33 @@ void Script_DeleteAll() {
 
 bool Script_Load(const ContainerView& container, uint32_t payloadOffset, uint32_t payloadSize) {
     Script_DeleteAll();
-    uint32_t count = 0;
-    if (!container.Contains(payloadOffset, payloadSize) || payloadSize < 4 ||
-        !container.ReadU32(payloadOffset, &count) || count > (payloadSize - 4) / 4) {
+    Wad_SetChunk("SCPT");
+    std::vector<uint32_t> records;
+    if (!CWadReader(container, payloadOffset, payloadSize).List(payloadOffset, &records)) {
         DebugConsole->Output("SCPT: script list does not fit its chunk\n");
         return false;
     }
-    if (count == 0) return true;
+    if (records.empty()) return true;
+    size_t count = records.size();
     g_Scripts = static_cast<CScript**>(MEM_ALLOC(count * sizeof(CScript*), true));
     g_ScriptNames = static_cast<char**>(MEM_ALLOC(count * sizeof(char*), true));
     g_ScriptCount = static_cast<int32_t>(count);
 
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t record = 0;
-        container.ReadU32(payloadOffset + 4 + 4 * i, &record);
+    CWadReader whole(container);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t record = records[i];
         if (record == 0) continue;
+        const char* name;
+        if (!whole.Check(record, 8, "a script record") || !whole.String(record, &name)) {
+            Script_DeleteAll();
+            DebugConsole->Output("SCPT: script record %zu lies outside the container\n", i);
+            return false;
+        }
         CScript* script = new CScript(nullptr);
         if (!script->Load(container, record)) {
             delete script;
             Script_DeleteAll();
-            DebugConsole->Output("SCPT: script record %u lies outside the container\n", i);
-            return false;
+            return Wad_Refuse(record + 4, "the code of script %zu does not lie inside the file", i);
         }
         g_Scripts[i] = script;
         g_ScriptNames[i] = Code_CopyText(script->GetName());

@@ -1,5 +1,6 @@
 #include "sprite/CSprite.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -84,6 +85,16 @@ bool CSprite::LoadFromChunk(const ContainerView& container, uint32_t record) {
     m_bbox.right = f[SPRT_BBOX_RIGHT / 4];
     m_bbox.bottom = f[SPRT_BBOX_BOTTOM / 4];
     m_bbox.top = f[SPRT_BBOX_TOP / 4];
+    // A box may stand out past the pixels, but collisions walk it row by
+    // row: it is held within a sprite's size of them.
+    auto clamp = [](int32_t v, int32_t size) {
+        int64_t reach = size > 1 ? size : 1;
+        return static_cast<int32_t>(v < -reach ? -reach : v > 2 * reach - 1 ? 2 * reach - 1 : v);
+    };
+    m_bbox.left = clamp(m_bbox.left, m_width);
+    m_bbox.right = clamp(m_bbox.right, m_width);
+    m_bbox.top = clamp(m_bbox.top, m_height);
+    m_bbox.bottom = clamp(m_bbox.bottom, m_height);
     m_transparent = f[SPRT_TRANSPARENT / 4] != 0;
     m_smooth = f[SPRT_SMOOTH / 4] != 0;
     m_preload = f[SPRT_PRELOAD / 4] != 0;
@@ -118,10 +129,13 @@ bool CSprite::LoadFromChunk(const ContainerView& container, uint32_t record) {
         }
         uint32_t rowBytes = Sprt_MaskRowBytes(m_width);
         uint64_t stored = uint64_t(rowBytes) * uint64_t(m_height);
+        // Each factor is checked against the file before they are multiplied.
+        if (stored > container.size || uint64_t(masks) > container.size / stored)
+            return Wad_Refuse(at - 4, "%d masks of %d x %d pixels do not fit the file", masks, m_width, m_height);
         if (!r.Check(at, stored * uint64_t(masks), "a sprite's masks")) return false;
-        // The masks lie inside the container, so width x height x count is
-        // bounded by eight times its size.
         size_t bytes = size_t(m_width) * size_t(m_height);
+        if (bytes > size_t(INT32_MAX))
+            return Wad_Refuse(at - 4, "a sprite mask of %d x %d pixels is too large", m_width, m_height);
         m_masks = static_cast<SpriteMask*>(MEM_ALLOC(sizeof(SpriteMask) * size_t(masks), true));
         m_maskCount = masks;
         for (int32_t m = 0; m < masks; ++m) {
@@ -146,10 +160,11 @@ void CSprite::ComputeBoundingRadius() {
     const int32_t cy[4] = {0, 0, m_height, m_height};
     int32_t radius = 0;
     for (int32_t i = 0; i < 4; ++i) {
-        float dx = static_cast<float>(cx[i] - m_xorigin);
-        float dy = static_cast<float>(cy[i] - m_yorigin);
+        float dx = static_cast<float>(int64_t(cx[i]) - m_xorigin);
+        float dy = static_cast<float>(int64_t(cy[i]) - m_yorigin);
         float squares = dx * dx + dy * dy;
-        int32_t r = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(squares))));
+        double root = std::ceil(std::sqrt(static_cast<double>(squares)));
+        int32_t r = root < double(INT32_MAX) ? static_cast<int32_t>(root) : INT32_MAX;
         if (r > radius) radius = r;
     }
     m_radius = radius;

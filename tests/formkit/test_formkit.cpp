@@ -5,7 +5,13 @@
 #include <vector>
 
 #include "FormKit.h"
+#include "FormKit_Backgrounds.h"
+#include "FormKit_Objects.h"
+#include "FormKit_Paths.h"
+#include "FormKit_Rooms.h"
 #include "FormKit_Settings.h"
+#include "FormKit_Sprites.h"
+#include "FormKit_TimeLines.h"
 #include "FormKit_Text.h"
 
 namespace {
@@ -211,6 +217,153 @@ TEST(FormKit, TextDescriptionErrorsNameTheLine) {
         {"chunk AB\n", "d.txt:1: a chunk tag has four characters"},
         {"chunk ABCD\n  float 1\n", "d.txt:2: unknown field kind \"float\""},
         {"chunk ABCD\nchunk ABCD\n", "d.txt:2: a second chunk ABCD"},
+    };
+    for (const Case& c : cases) {
+        CFormBuilder b;
+        try {
+            FormKit_ReadText(b, c.text, "d.txt");
+            ADD_FAILURE() << "no error for: " << c.text;
+        } catch (const FormKitError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(FormKit, TextDescribesAWholeGameByName) {
+    const char* text = R"(gen8
+  version 8
+  room_order "rm_second" "rm_first"
+tpag
+  entry 0 0 0 2 2
+sprt
+  sprite "spr_a" 2 2 1 1 0 bbox 0 0 1 1 mode 2 precise 1
+  mask "#." ".#"
+bgnd
+  background "bg_a" 0
+paths
+  path "pth_a" smooth closed precision 6
+  point 1 2 50
+  point 3.5 4
+tmln
+  timeline "tl_a"
+  moment 5 code 7 text "x = 1"
+objt
+  object "obj_child" sprite "spr_a" depth -3 parent "obj_base" mask "spr_a" solid persistent invisible
+  event alarm 11 code 2
+  event collision "obj_base" text "y = 1"
+  object "obj_base" -1 0
+  event create 0
+rooms
+  room "rm_first" 64 48 0x102030 speed 60 persistent caption "One" code 4 no_colour
+  view 1 1 2 3 4 5 6 7 8 "obj_child" border 9 10 speed 11 12
+  layer 2 "bg_a" 3 4 foreground tiled 0 1 speed -1 2 stretch
+  instance 5 6 "obj_base" text "z = 2" scale 2 -1 colour 0x80FFFFFF rotation 45
+  tile 1 2 "bg_a" 0 0 2 2 7
+  room "rm_second" 32 32 0
+  instance 1 1 1 code 9
+)";
+    CFormBuilder fromText;
+    FormKit_ReadText(fromText, text, "game.txt");
+
+    CFormBuilder direct;
+    FormGameHeader h;
+    h.version = 8;
+    h.roomOrder = {1, 0};
+    FormKit_WriteGEN8(direct, h);
+    TexturePageEntry e{};
+    e.sourceWidth = e.targetWidth = e.fullWidth = 2;
+    e.sourceHeight = e.targetHeight = e.fullHeight = 2;
+    std::vector<FormLabel> entries = FormKit_WriteTPAG(direct, {e});
+    FormSprite sprite;
+    sprite.name = "spr_a";
+    sprite.width = sprite.height = 2;
+    sprite.xorigin = sprite.yorigin = 1;
+    sprite.bboxRight = sprite.bboxBottom = 1;
+    sprite.bboxMode = 2;
+    sprite.precise = true;
+    sprite.frames = {entries[0]};
+    sprite.masks = {{1, 0, 0, 1}};
+    FormKit_WriteSPRT(direct, {sprite});
+    FormBackground bg;
+    bg.name = "bg_a";
+    bg.entry = entries[0];
+    FormKit_WriteBGND(direct, {bg});
+    FormPath path;
+    path.name = "pth_a";
+    path.kind = 1;
+    path.closed = true;
+    path.precision = 6;
+    path.points = {{1, 2, 50}, {3.5f, 4, 100}};
+    FormKit_WritePATH(direct, {path});
+    FormTimeLine line;
+    line.name = "tl_a";
+    line.moments = {{5, {{7, false, ""}, {0, true, "x = 1"}}}};
+    FormKit_WriteTMLN(direct, {line});
+    std::vector<FormObject> objects(2);
+    objects[0].name = "obj_child";
+    objects[0].spriteWord = 0;
+    objects[0].depth = -3;
+    objects[0].parent = 1;
+    objects[0].mask = 0;
+    objects[0].solid = objects[0].persistent = true;
+    objects[0].visible = false;
+    objects[0].events[2] = {{11, {{2, false, ""}}}};
+    objects[0].events[4] = {{1, {{0, true, "y = 1"}}}};
+    objects[1].name = "obj_base";
+    objects[1].events[0] = {{0, {}}};
+    FormKit_WriteOBJT(direct, objects, 8);
+    std::vector<FormRoom> rooms(2);
+    rooms[0].name = "rm_first";
+    rooms[0].width = 64, rooms[0].height = 48, rooms[0].colour = 0x102030;
+    rooms[0].speed = 60;
+    rooms[0].persistent = true;
+    rooms[0].caption = "One";
+    rooms[0].code.codeIndex = 4;
+    rooms[0].showColour = false;
+    rooms[0].viewsEnabled = true;
+    rooms[0].views[1] = {true, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0};
+    rooms[0].backgrounds[2] = {true, true, 0, 3, 4, false, true, -1, 2, true};
+    FormRoomInstance placed;
+    placed.x = 5, placed.y = 6, placed.objectIndex = 1, placed.id = 100001;
+    placed.code = {-1, true, "z = 2"};
+    placed.xscale = 2, placed.yscale = -1, placed.colour = 0x80FFFFFF, placed.rotation = 45;
+    rooms[0].instances = {placed};
+    FormRoomTile tile;
+    tile.x = 1, tile.y = 2, tile.width = tile.height = 2, tile.depth = 7, tile.id = 10000001;
+    rooms[0].tiles = {tile};
+    rooms[1].name = "rm_second";
+    rooms[1].width = rooms[1].height = 32, rooms[1].colour = 0;
+    FormRoomInstance second;
+    second.x = second.y = 1, second.objectIndex = 1, second.id = 100002, second.code.codeIndex = 9;
+    rooms[1].instances = {second};
+    FormKit_WriteROOM(direct, rooms, 8);
+    std::vector<uint8_t> bytes = direct.Build();
+    uint32_t gen8 = direct.PayloadOffset("GEN8");
+    // Run-time ids start past the placed ones.
+    std::memcpy(&bytes[gen8 + 12], &second.id, 4);
+    std::memcpy(&bytes[gen8 + 16], &tile.id, 4);
+    EXPECT_EQ(fromText.Build(), bytes);
+}
+
+TEST(FormKit, AWrongReferenceNamesItsLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"objt\n  object \"a\" sprite \"spr_none\"\n", "d.txt:2: no sprite \"spr_none\""},
+        {"sprt\n  sprite \"s\" 1 1 0 0 0\n", "d.txt:2: no page entry 0"},
+        {"objt\n  object \"a\"\n  object \"b\" parent \"c\"\n", "d.txt:3: no object \"c\""},
+        {"objt\n  object \"a\"\n  object \"a\"\n", "d.txt:3: a second object \"a\""},
+        {"objt\n  object \"a\"\n  event collision 3\n", "d.txt:3: no object 3"},
+        {"objt\n  object \"a\"\n  event nothing 0\n", "d.txt:3: \"nothing\" is not a number"},
+        {"objt\n  object \"a\" shiny\n", "d.txt:2: unknown option \"shiny\" of \"object\""},
+        {"objt\n  object \"a\"\nrooms\n  room \"r\" 1 1 0\n  instance 0 0 \"b\"\n", "d.txt:5: no object \"b\""},
+        {"rooms\n  room \"r\" 1 1 0 speed\n", "d.txt:2: \"speed\" takes 1 value(s)"},
+        {"gen8\n  room_order \"rm_x\"\nrooms\n  room \"r\" 1 1 0\n", "d.txt:2: no room \"rm_x\""},
+        {"tpag\n  entry 0 0 0 2 2\nsprt\n  sprite \"s\" 2 2 0 0 0\n  mask \"#\" \"..\"\n",
+         "d.txt:5: a mask row of \"s\" is 2 of '#' and '.'"},
+        {"paths\n  point 1 2\n", "d.txt:2: \"point\" belongs to a path given before it"},
     };
     for (const Case& c : cases) {
         CFormBuilder b;

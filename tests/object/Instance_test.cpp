@@ -323,6 +323,7 @@ TEST_F(ObjectTest, BoundingBoxes) {
     // frames, box left, top, right, bottom, origin x, y, precise
     FakeSprites::Table()[1] = {1, 0, 0, 15, 15, 8, 8, true};
     FakeSprites::Table()[2] = {1, 2, 4, 9, 11, 0, 0, false};
+    FakeSprites::Table()[3] = {1, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, true};
     GameObject* obj = MakeObject();
     struct Case {
         const char* what;
@@ -337,6 +338,9 @@ TEST_F(ObjectTest, BoundingBoxes) {
         {"doubled", 2, -1, 0, 0, 2, 2, 0, 4, 8, 19, 23},
         {"mirrored: sides put back in order", 1, -1, 100, 50, -1, 1, 0, 91, 42, 108, 57},
         {"a quarter turn", 1, -1, 100, 50, 1, 1, 90, 92, 43, 107, 58},
+        {"a huge scale saturates", 1, -1, 0, 0, 1e30f, 1e30f, 0, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {"a box across the whole range", 3, -1, 0, 0, 1, 1, 0, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {"a NaN scale gives 0", 1, -1, 0, 0, NAN, NAN, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         Instance* inst = Add(obj, c.x, c.y);
@@ -352,7 +356,7 @@ TEST_F(ObjectTest, BoundingBoxes) {
         EXPECT_EQ(box[1], c.top) << c.what;
         EXPECT_EQ(box[2], c.right) << c.what;
         EXPECT_EQ(box[3], c.bottom) << c.what;
-        EXPECT_EQ(inst->precise_mask, c.sprite == 1 && c.mask < 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(inst->precise_mask, c.sprite != 2 && c.sprite >= 0 && c.mask < 0 ? 1 : 0) << c.what;
     }
     Instance* inst = Add(obj, 0, 0);
     inst->BoundingBox();

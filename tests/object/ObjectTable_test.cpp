@@ -1,6 +1,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_EventNames.h"
 #include "runner/Runner_Form.h"
+#include "runner/Runner_Wad.h"
 
 namespace {
 
@@ -293,4 +295,62 @@ TEST_F(ObjectTest, DeletingAnObjectLeavesNoDanglingLinks) {
     Instance* c = Add(child);
     EXPECT_EQ(Ids(child->m_familyInstances), std::vector<int32_t>{c->id});
     Room_DeleteInstance(&room, p);
+}
+
+TEST_F(ObjectTest, EventRangesParentCyclesAndNamesAreCheckedNamingTheOffset) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<FormObject>&)> change;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the last alarm", [](auto& o) { o[0].events[2].push_back({11, {}}); }, true},
+        {"alarm 12", [](auto& o) { o[0].events[2].push_back({12, {}}); }, false},
+        {"the last key", [](auto& o) { o[0].events[5].push_back({255, {}}); }, true},
+        {"key 256", [](auto& o) { o[0].events[9].push_back({256, {}}); }, false},
+        {"a collision with the last object", [](auto& o) { o[0].events[4].push_back({2, {}}); }, true},
+        {"a collision past the objects", [](auto& o) { o[0].events[4].push_back({3, {}}); }, false},
+        {"a sub-type given twice",
+         [](auto& o) {
+             o[0].events[3].push_back(TextEvent(0, "a = 1"));
+             o[0].events[3].push_back(TextEvent(0, "a = 2"));
+         },
+         false},
+        {"a parent chain", [](auto& o) { o[2].parent = 1, o[1].parent = 0; }, true},
+        {"its own parent", [](auto& o) { o[1].parent = 1; }, false},
+        {"a parent cycle", [](auto& o) { o[0].parent = 2, o[2].parent = 1, o[1].parent = 0; }, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<FormObject> objects(3);
+        for (size_t i = 0; i < objects.size(); ++i) objects[i].name = "obj_" + std::to_string(i);
+        c.change(objects);
+        Wad_ClearError();
+        Loaded loaded;
+        EXPECT_EQ(LoadObjects(objects, GEN8_CURRENT_VERSION, &loaded), c.accepted) << c.what;
+        if (!c.accepted) {
+            ASSERT_NE(Wad_Error(), nullptr) << c.what;
+            EXPECT_NE(std::string(Wad_Error()).find("chunk OBJT at offset "), std::string::npos) << Wad_Error();
+        }
+        Object_End();
+        Object_Init();
+    }
+    Wad_ClearError();
+}
+
+TEST_F(ObjectTest, ANameWhoseLengthWordDisagreesIsRefused) {
+    std::vector<FormObject> objects(1);
+    objects[0].name = "obj_named";
+    CFormBuilder builder;
+    FormKit_WriteOBJT(builder, objects, GEN8_CURRENT_VERSION);
+    std::vector<uint8_t> bytes = builder.Build();
+    uint32_t name = builder.StringOffset("obj_named");
+    uint32_t longer = 200;
+    std::memcpy(&bytes[name - 4], &longer, 4);
+    ContainerView view{bytes.data(), static_cast<uint32_t>(bytes.size())};
+    EXPECT_EQ(view.String(name), nullptr);
+    Wad_ClearError();
+    EXPECT_FALSE(Object_Load(view, builder.PayloadOffset("OBJT")));
+    ASSERT_NE(Wad_Error(), nullptr);
+    EXPECT_NE(std::string(Wad_Error()).find("chunk OBJT"), std::string::npos) << Wad_Error();
+    Wad_ClearError();
 }

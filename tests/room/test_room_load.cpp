@@ -224,3 +224,38 @@ TEST_F(RoomTest, CreationCodesAsTextCompileAtPrepare) {
 }
 
 } // namespace
+
+TEST_F(RoomTest, RunTimeIdsFollowThePlacedOnesWhateverTheHeaderSays) {
+    Instance_SetIdCounter(100000);
+    Room_SetTileIdCounter(10000000);
+    FormRoom r;
+    r.name = "rm_ids";
+    FormRoomInstance a, b;
+    a.objectIndex = b.objectIndex = MakeObject();
+    a.id = 100001, b.id = 100007;
+    r.instances = {a, b};
+    FormRoomTile t;
+    t.id = 10000003;
+    r.tiles = {t};
+    ASSERT_TRUE(Load({r})) << Wad_Error();
+    EXPECT_EQ(Instance_NextId(), 100008);
+    EXPECT_EQ(Room_NextTileId(), 10000004);
+}
+
+TEST_F(RoomTest, AViewTooLargeToDrawIsRefused) {
+    for (int32_t size : {ROOM_VIEW_SIZE_LIMIT, ROOM_VIEW_SIZE_LIMIT + 1, -ROOM_VIEW_SIZE_LIMIT - 1}) {
+        FormRoom r;
+        r.name = "rm_view";
+        r.views[2].visible = true;
+        r.views[2].hport = size;
+        Wad_ClearError();
+        bool accepted = size == ROOM_VIEW_SIZE_LIMIT;
+        EXPECT_EQ(Load({r}), accepted) << size;
+        if (!accepted) {
+            ASSERT_NE(Wad_Error(), nullptr);
+            EXPECT_NE(std::string(Wad_Error()).find("chunk ROOM at offset "), std::string::npos) << Wad_Error();
+            EXPECT_NE(std::string(Wad_Error()).find("view 2 is"), std::string::npos) << Wad_Error();
+        }
+    }
+    Wad_ClearError();
+}

@@ -99,6 +99,16 @@ TEST_F(RefusalTest, DamagedContainersAreRefusedWithChunkAndOffset) {
              return "chunk GEN8 at offset " + std::to_string(Get32(b.bytes, b.gen8 + GEN8_CONFIG_NAME)) +
                     ": a string of 4294967280 bytes runs past the end of the file";
          }},
+        {"a game 0 pixels wide", [](Built& b) { Put32(b.bytes, b.gen8 + GEN8_WIDTH, 0); }, "",
+         [](const Built& b) {
+             return "chunk GEN8 at offset " + std::to_string(b.gen8 + GEN8_WIDTH) + ": a game of 0 x 480 pixels";
+         }},
+        {"a game of negative height", [](Built& b) { Put32(b.bytes, b.gen8 + GEN8_HEIGHT, 0x80000000u); }, "",
+         [](const Built& b) {
+             return "chunk GEN8 at offset " + std::to_string(b.gen8 + GEN8_HEIGHT) + ": a game of 800 x -2147483648";
+         }},
+        {"no general settings", [](Built& b) { b.bytes[b.gen8 - 5] = 'X'; },
+         "chunk FORM at offset 0: the container has no general settings (GEN8)", nullptr},
         {"OPTN constants beyond the chunk", [](Built& b) { Put32(b.bytes, b.optn + OPTN_CONSTANT_COUNT, 1000000); }, "",
          [](const Built& b) {
              return "chunk OPTN at offset " + std::to_string(b.optn + OPTN_CONSTANT_COUNT) +

@@ -141,6 +141,13 @@ TEST_F(SpriteLoad, RecordsReachingOutsideAreRefused) {
         {"masks of a sprite of width 0", [](ContainerBuilder& b, uint32_t r) { b.Patch(r + SPRT_WIDTH, 0); },
          "masks"},
         {"name outside", [](ContainerBuilder& b, uint32_t r) { b.Patch(r + SPRT_NAME, 0x7FFFFFF0); }, "outside"},
+        {"mask sizes whose product passes 64 bits",
+         [](ContainerBuilder& b, uint32_t r) {
+             b.Patch(r + SPRT_WIDTH, 0x7FFFFFFF);
+             b.Patch(r + SPRT_HEIGHT, 0x7FFFFFFF);
+             b.Patch(r + SPRT_FRAMES + 4, 0x7FFFFFFF);
+         },
+         "do not fit the file"},
     };
     for (const Case& c : cases) {
         ContainerBuilder b;
@@ -156,6 +163,23 @@ TEST_F(SpriteLoad, RecordsReachingOutsideAreRefused) {
         Sprite_DeleteAll();
     }
     Wad_ClearError();
+}
+
+TEST_F(SpriteLoad, ABoxFarOffThePixelsIsHeldNearThem) {
+    ContainerBuilder b;
+    SpriteRecord r;
+    r.width = 16, r.height = 8;
+    r.left = INT32_MIN, r.top = INT32_MIN, r.right = INT32_MAX, r.bottom = 9;
+    r.xorigin = INT32_MIN, r.yorigin = INT32_MAX;
+    uint32_t rec = AppendSprite(b, r);
+    uint32_t list = List(b, {rec});
+    ASSERT_TRUE(Sprite_Load(b.View(), list, b.Here() - list)) << Wad_Error();
+    SpriteBox box = Sprite_Get(0)->GetBBox();
+    EXPECT_EQ(box.left, -16);
+    EXPECT_EQ(box.top, -8);
+    EXPECT_EQ(box.right, 31);
+    EXPECT_EQ(box.bottom, 9) << "a box a little past the pixels stays as stored";
+    EXPECT_EQ(Sprite_Get(0)->GetBoundingRadius(), INT32_MAX);
 }
 
 TEST_F(SpriteLoad, NamesResolveAsConstants) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdint>
+#include <cctype>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -12,12 +14,14 @@
 #include "FormKit.h"
 #include "FormKit_Backgrounds.h"
 #include "FormKit_Objects.h"
+#include "FormKit_Paths.h"
 #include "FormKit_Rooms.h"
 #include "FormKit_Scripts.h"
 #include "FormKit_Settings.h"
 #include "FormKit_Shaders.h"
 #include "FormKit_Sprites.h"
 #include "FormKit_Textures.h"
+#include "FormKit_TimeLines.h"
 
 namespace {
 
@@ -42,11 +46,11 @@ public:
             std::vector<Token> tokens = Split(line);
             if (!tokens.empty()) Line(tokens);
         }
-        Finish();
+        End();
     }
 
 private:
-    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, OBJT, ROOM, SHDR };
+    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, PATH, TMLN, OBJT, ROOM, SHDR };
 
     [[noreturn]] void Fail(const std::string& message) const {
         throw FormKitError(m_name + ":" + std::to_string(m_line) + ": " + message);
@@ -142,6 +146,7 @@ private:
         if (ResourceSection(t)) return;
         if (key == "gen8" || key == "optn" || key == "scpt" || key == "chunk") {
             Finish();
+            m_sectionLine = m_line;
             if (key == "gen8") {
                 Expect(t, 0);
                 if (m_haveHeader) Fail("a second gen8 section");
@@ -178,6 +183,8 @@ private:
         case TPAG: EntryLine(t); break;
         case SPRT: SpriteLine(t); break;
         case BGND: BackgroundLine(t); break;
+        case PATH: PathLine(t); break;
+        case TMLN: TimeLineLine(t); break;
         case OBJT: ObjectLine(t); break;
         case ROOM: RoomLine(t); break;
         case SHDR: ShaderLine(t); break;
@@ -228,8 +235,14 @@ private:
                 h.keptWords[i] = static_cast<uint32_t>(Number(t[size_t(i) + 1], INT32_MIN, UINT32_MAX));
             }
         } else if (key == "room_order") {
+            // Rooms by name or index, filled in once the rooms are known.
             h.roomOrder.clear();
-            for (size_t i = 1; i < t.size(); ++i) h.roomOrder.push_back(static_cast<int32_t>(Number(t[i], INT32_MIN, INT32_MAX)));
+            m_roomOrder.clear();
+            for (size_t i = 1; i < t.size(); ++i) {
+                if (!t[i].quoted) Int(t[i]);
+                h.roomOrder.push_back(-1);
+                m_roomOrder.emplace_back(t[i], m_line);
+            }
         } else {
             Fail("unknown gen8 key \"" + key + "\"");
         }
@@ -317,12 +330,14 @@ private:
     bool ResourceSection(const std::vector<Token>& t) {
         static const std::map<std::string, std::pair<Section, const char*>> kSections = {
             {"txtr", {TXTR, "TXTR"}}, {"tpag", {TPAG, "TPAG"}}, {"sprt", {SPRT, "SPRT"}},
-            {"bgnd", {BGND, "BGND"}}, {"objt", {OBJT, "OBJT"}}, {"rooms", {ROOM, "ROOM"}},
+            {"bgnd", {BGND, "BGND"}}, {"paths", {PATH, "PATH"}}, {"tmln", {TMLN, "TMLN"}},
+            {"objt", {OBJT, "OBJT"}}, {"rooms", {ROOM, "ROOM"}},
             {"shdr", {SHDR, "SHDR"}},
         };
         auto it = kSections.find(t[0].text);
         if (it == kSections.end()) return false;
         Finish();
+        m_sectionLine = m_line;
         Expect(t, 0);
         if (m_builder.HasChunk(it->second.second)) Fail("a second " + t[0].text + " section");
         m_section = it->second.first;
@@ -382,8 +397,102 @@ private:
         m_entries.push_back(e);
     }
 
-    // sprite "name" W H XORIGIN YORIGIN ENTRY...: a sprite with rectangle masks.
+    // ------------------------------------------------------------ names
+    // Resources are referred to by name ("obj_wall") or by index; a name must
+    // be given above the reference or in the same section, and an index must
+    // exist once that kind's section has been read. -1 is none.
+    void AddName(const std::string& kind, const std::string& name) {
+        std::vector<std::string>& names = m_names[kind];
+        for (const std::string& n : names)
+            if (n == name) Fail("a second " + kind + " \"" + name + "\"");
+        names.push_back(name);
+    }
+    void Ref(const Token& t, const std::string& kind, std::function<void(int32_t)> set) {
+        if (!t.quoted) Int(t); // a bad number is reported on its own line at once
+        m_refs.push_back({m_line, kind, t, std::move(set)});
+    }
+    int32_t Resolve(const std::string& kind, const Token& t) const {
+        auto it = m_names.find(kind);
+        if (t.quoted) {
+            if (it != m_names.end()) {
+                for (size_t i = 0; i < it->second.size(); ++i)
+                    if (it->second[i] == t.text) return static_cast<int32_t>(i);
+            }
+            Fail("no " + kind + " \"" + t.text + "\"");
+        }
+        int32_t n = Int(t);
+        if (n != -1 && it != m_names.end() && (n < 0 || size_t(n) >= it->second.size()))
+            Fail("no " + kind + " " + t.text);
+        return n;
+    }
+    void ResolveRefs() {
+        int32_t line = m_line;
+        for (PendingRef& r : m_refs) {
+            m_line = r.line;
+            r.set(Resolve(r.kind, r.token));
+        }
+        m_refs.clear();
+        m_line = line;
+    }
+
+    // The options after a line's fixed values: each a key, then what takes()
+    // says it takes (0 for a flag). apply reads them from t[at].
+    void Options(const std::vector<Token>& t, size_t first, const std::map<std::string, size_t>& takes,
+                 const std::function<void(const std::string& key, size_t at)>& apply) {
+        for (size_t i = first; i < t.size();) {
+            if (t[i].quoted) Fail("\"" + t[i].text + "\" stands where an option's name should");
+            auto it = takes.find(t[i].text);
+            if (it == takes.end()) Fail("unknown option \"" + t[i].text + "\" of \"" + t[0].text + "\"");
+            if (i + it->second >= t.size()) Fail("\"" + t[i].text + "\" takes " + std::to_string(it->second) + " value(s)");
+            apply(it->first, i + 1);
+            i += it->second + 1;
+        }
+    }
+    bool Flag(const Token& t) const { return Number(t, 0, 1) != 0; }
+    float Real(const Token& t) const {
+        if (t.quoted) Fail("\"" + t.text + "\" is not a number");
+        char* end = nullptr;
+        float v = std::strtof(t.text.c_str(), &end);
+        if (t.text.empty() || *end != 0) Fail("\"" + t.text + "\" is not a number");
+        return v;
+    }
+    // code N (a code-entry index) or text "source", as an action.
+    FormAction Action(const std::string& key, const Token& t) const {
+        FormAction a;
+        if (key == "code") {
+            a.codeIndex = Int(t);
+        } else {
+            if (!t.quoted) Fail("\"text\" takes a text in double quotes");
+            a.hasText = true;
+            a.text = t.text;
+        }
+        return a;
+    }
+    FormRoomCode RoomCode(const std::string& key, const Token& t) const {
+        FormAction a = Action(key, t);
+        return FormRoomCode{a.hasText ? -1 : a.codeIndex, a.hasText, a.text};
+    }
+
+    // ------------------------------------------------------------ sprites
+    // sprite "name" W H XORIGIN YORIGIN ENTRY... [options]: a sprite drawn from
+    // those page entries; its box is the whole image unless bbox gives one.
+    //   bbox LEFT TOP RIGHT BOTTOM, mode N (box mode), precise 0|1
+    //   mask "row" ...: a mask, one text a row of '#' (solid) and '.'
     void SpriteLine(const std::vector<Token>& t) {
+        if (t[0].text == "mask") {
+            if (m_sprites.empty()) Fail("\"mask\" belongs to a sprite given before it");
+            FormSprite& s = m_sprites.back();
+            if (t.size() != size_t(s.height) + 1) Fail("a mask of \"" + s.name + "\" takes " + std::to_string(s.height) + " rows");
+            std::vector<uint8_t> mask;
+            for (size_t i = 1; i < t.size(); ++i) {
+                if (!t[i].quoted || t[i].text.size() != size_t(s.width) ||
+                    t[i].text.find_first_not_of("#.") != std::string::npos)
+                    Fail("a mask row of \"" + s.name + "\" is " + std::to_string(s.width) + " of '#' and '.'");
+                for (char c : t[i].text) mask.push_back(c == '#' ? 1 : 0);
+            }
+            s.masks.push_back(std::move(mask));
+            return;
+        }
         if (t[0].text != "sprite") Fail("unknown sprt key \"" + t[0].text + "\"");
         if (t.size() < 7) Fail("a sprite takes a name, its size, its origin and its frames' page entries");
         FormSprite s;
@@ -396,7 +505,21 @@ private:
         s.bboxBottom = s.height - 1;
         s.bboxMode = 1;
         s.precise = false;
-        for (size_t i = 6; i < t.size(); ++i) s.frames.push_back(Entry(t[i]));
+        size_t i = 6;
+        for (; i < t.size() && !t[i].quoted && (std::isdigit(static_cast<unsigned char>(t[i].text[0])) != 0); ++i)
+            s.frames.push_back(Entry(t[i]));
+        if (s.frames.empty()) Fail("a sprite takes a name, its size, its origin and its frames' page entries");
+        Options(t, i, {{"bbox", 4}, {"mode", 1}, {"precise", 1}}, [&](const std::string& key, size_t at) {
+            if (key == "bbox") {
+                s.bboxLeft = Int(t[at]), s.bboxTop = Int(t[at + 1]);
+                s.bboxRight = Int(t[at + 2]), s.bboxBottom = Int(t[at + 3]);
+            } else if (key == "mode") {
+                s.bboxMode = static_cast<int32_t>(Number(t[at], 0, 2));
+            } else {
+                s.precise = Flag(t[at]);
+            }
+        });
+        AddName("sprite", s.name);
         m_sprites.push_back(std::move(s));
     }
 
@@ -406,17 +529,101 @@ private:
         FormBackground b;
         b.name = Name(t, 2);
         b.entry = Entry(t[2]);
+        AddName("background", b.name);
         m_backgrounds.push_back(std::move(b));
     }
 
-    // object "name" SPRITE DEPTH
+    // ------------------------------------------------------------ paths
+    // path "name" [smooth] [closed] [precision N]; then point X Y [SPEED] lines.
+    void PathLine(const std::vector<Token>& t) {
+        const std::string& key = t[0].text;
+        if (key == "path") {
+            if (t.size() < 2 || !t[1].quoted) Fail("\"path\" takes a name in double quotes");
+            FormPath p;
+            p.name = t[1].text;
+            Options(t, 2, {{"smooth", 0}, {"closed", 0}, {"precision", 1}}, [&](const std::string& k, size_t at) {
+                if (k == "smooth") p.kind = 1;
+                else if (k == "closed") p.closed = true;
+                else p.precision = static_cast<int32_t>(Number(t[at], 0, 8));
+            });
+            AddName("path", p.name);
+            m_paths.push_back(std::move(p));
+        } else if (key == "point") {
+            if (m_paths.empty()) Fail("\"point\" belongs to a path given before it");
+            if (t.size() != 3 && t.size() != 4) Fail("a point takes X, Y and may take a speed");
+            FormPathPoint pt;
+            pt.x = Real(t[1]);
+            pt.y = Real(t[2]);
+            if (t.size() == 4) pt.speed = Real(t[3]);
+            m_paths.back().points.push_back(pt);
+        } else {
+            Fail("unknown path key \"" + key + "\"");
+        }
+    }
+
+    // ------------------------------------------------------------ time lines
+    // timeline "name"; then moment STEP [code N | text "source"]... lines.
+    void TimeLineLine(const std::vector<Token>& t) {
+        const std::string& key = t[0].text;
+        if (key == "timeline") {
+            FormTimeLine l;
+            l.name = Name(t, 1);
+            AddName("timeline", l.name);
+            m_timeLines.push_back(std::move(l));
+        } else if (key == "moment") {
+            if (m_timeLines.empty()) Fail("\"moment\" belongs to a time line given before it");
+            if (t.size() < 2) Fail("a moment takes its step");
+            FormMoment m;
+            m.step = static_cast<int32_t>(Number(t[1], 0, INT32_MAX));
+            Options(t, 2, {{"code", 1}, {"text", 1}},
+                    [&](const std::string& k, size_t at) { m.actions.push_back(Action(k, t[at])); });
+            m_timeLines.back().moments.push_back(std::move(m));
+        } else {
+            Fail("unknown tmln key \"" + key + "\"");
+        }
+    }
+
+    // ------------------------------------------------------------ objects
+    // object "name" [SPRITE DEPTH] [options]:
+    //   sprite S, depth N, parent O, mask S, solid, persistent, invisible
+    // then event TYPE SUBTYPE [code N | text "source"]... lines; TYPE is a
+    // number or create, destroy, alarm, step, collision (SUBTYPE an object),
+    // keyboard, mouse, other, draw, keypress, keyrelease.
     void ObjectLine(const std::vector<Token>& t) {
-        if (t[0].text != "object") Fail("unknown objt key \"" + t[0].text + "\"");
+        const std::string& key = t[0].text;
+        if (key == "event") {
+            EventLine(t);
+            return;
+        }
+        if (key != "object") Fail("unknown objt key \"" + key + "\"");
+        if (t.size() < 2 || !t[1].quoted) Fail("\"object\" takes a name in double quotes");
         FormObject o;
-        o.name = Name(t, 3);
-        int32_t sprite = Int(t[2]);
-        o.spriteWord = static_cast<uint32_t>(sprite);
-        o.depth = Int(t[3]);
+        o.name = t[1].text;
+        size_t index = m_objects.size();
+        size_t first = 2;
+        auto sprite = [&](const Token& v) {
+            Ref(v, "sprite", [this, index](int32_t n) { m_objects[index].spriteWord = static_cast<uint32_t>(n); });
+        };
+        static const std::map<std::string, size_t> kOptions = {{"sprite", 1}, {"depth", 1},      {"parent", 1},
+                                                               {"mask", 1},   {"solid", 0},      {"persistent", 0},
+                                                               {"invisible", 0}};
+        if (t.size() >= 4 && (t[2].quoted || kOptions.count(t[2].text) == 0)) {
+            sprite(t[2]);
+            o.depth = Int(t[3]);
+            first = 4;
+        }
+        Options(t, first, kOptions,
+                [&](const std::string& k, size_t at) {
+                    if (k == "sprite") sprite(t[at]);
+                    else if (k == "depth") o.depth = Int(t[at]);
+                    else if (k == "parent")
+                        Ref(t[at], "object", [this, index](int32_t n) { m_objects[index].parent = n < 0 ? -100 : n; });
+                    else if (k == "mask") Ref(t[at], "sprite", [this, index](int32_t n) { m_objects[index].mask = n; });
+                    else if (k == "solid") o.solid = true;
+                    else if (k == "persistent") o.persistent = true;
+                    else o.visible = false;
+                });
+        AddName("object", o.name);
         m_objects.push_back(std::move(o));
     }
 
@@ -437,21 +644,64 @@ private:
         } catch (const FormKitError& e) {
             Fail(e.what());
         }
+        AddName("shader", t[1].text);
     }
 
-    // room "name" W H COLOUR starts a room; the lines after it fill it:
+    void EventLine(const std::vector<Token>& t) {
+        static const std::map<std::string, int32_t> kTypes = {
+            {"create", 0}, {"destroy", 1}, {"alarm", 2}, {"step", 3}, {"collision", 4}, {"keyboard", 5},
+            {"mouse", 6}, {"other", 7}, {"draw", 8}, {"keypress", 9}, {"keyrelease", 10},
+        };
+        if (m_objects.empty()) Fail("\"event\" belongs to an object given before it");
+        if (t.size() < 3) Fail("an event takes its type and sub-type");
+        auto it = kTypes.find(t[1].text);
+        int32_t type = it != kTypes.end() && !t[1].quoted ? it->second : static_cast<int32_t>(Number(t[1], 0, 11));
+        size_t index = m_objects.size() - 1;
+        std::vector<FormObjectEvent>& events = m_objects[index].events[type];
+        size_t e = events.size();
+        events.push_back({});
+        if (type == 4) {
+            Ref(t[2], "object", [this, index, e](int32_t n) {
+                if (n < 0) Fail("a collision names an object");
+                m_objects[index].events[4][e].subType = n;
+            });
+        } else {
+            events[e].subType = static_cast<int32_t>(Number(t[2], 0, INT32_MAX));
+        }
+        Options(t, 3, {{"code", 1}, {"text", 1}},
+                [&](const std::string& k, size_t at) { events[e].actions.push_back(Action(k, t[at])); });
+    }
+
+    // ------------------------------------------------------------ rooms
+    // room "name" W H COLOUR [options] starts a room:
+    //   speed N, persistent, caption "text", code N | text "source", no_colour
+    // The lines after it fill it:
     //   view N XVIEW YVIEW WVIEW HVIEW XPORT YPORT WPORT HPORT [OBJECT]
-    //   layer N BACKGROUND X Y [foreground]
-    //   instance X Y OBJECT
+    //        [border H V] [speed H V] [hidden]
+    //   layer N BACKGROUND X Y [foreground] [tiled H V] [speed H V] [stretch]
+    //   instance X Y OBJECT [code N | text "source"] [scale X Y] [colour C] [rotation R]
     //   tile X Y BACKGROUND LEFT TOP WIDTH HEIGHT DEPTH
     void RoomLine(const std::vector<Token>& t) {
         const std::string& key = t[0].text;
+        size_t room = m_rooms.size() - 1;
         if (key == "room") {
+            if (t.size() < 5 || !t[1].quoted) Fail("a room takes a name in double quotes, its size and its colour");
             FormRoom r;
-            r.name = Name(t, 4);
+            r.name = t[1].text;
             r.width = static_cast<int32_t>(Number(t[2], 1, INT32_MAX));
             r.height = static_cast<int32_t>(Number(t[3], 1, INT32_MAX));
             r.colour = Colour(t[4]);
+            Options(t, 5, {{"speed", 1}, {"persistent", 0}, {"caption", 1}, {"code", 1}, {"text", 1}, {"no_colour", 0}},
+                    [&](const std::string& k, size_t at) {
+                        if (k == "speed") r.speed = static_cast<int32_t>(Number(t[at], 1, INT32_MAX));
+                        else if (k == "persistent") r.persistent = true;
+                        else if (k == "no_colour") r.showColour = false;
+                        else if (k == "caption") {
+                            if (!t[at].quoted) Fail("\"caption\" takes a text in double quotes");
+                            r.caption = t[at].text;
+                        } else r.code = RoomCode(k, t[at]);
+                    });
+            AddName("room", r.name);
             m_rooms.push_back(std::move(r));
             return;
         }
@@ -459,35 +709,56 @@ private:
         FormRoom& r = m_rooms.back();
         auto layer = [&](const Token& n) { return static_cast<size_t>(Number(n, 0, ROOM_LAYER_COUNT - 1)); };
         if (key == "view") {
-            if (t.size() != 10 && t.size() != 11) Fail("a view takes its number, view and port, and may follow an object");
-            FormRoomView& v = r.views[layer(t[1])];
+            if (t.size() < 10) Fail("a view takes its number, view and port, and may follow an object");
+            size_t k = layer(t[1]);
+            FormRoomView& v = r.views[k];
             v.visible = true;
-            v.xview = Int(t[2]);
-            v.yview = Int(t[3]);
-            v.wview = Int(t[4]);
-            v.hview = Int(t[5]);
-            v.xport = Int(t[6]);
-            v.yport = Int(t[7]);
-            v.wport = Int(t[8]);
-            v.hport = Int(t[9]);
-            if (t.size() == 11) v.object = Int(t[10]);
+            int32_t* rect[8] = {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport};
+            for (size_t i = 0; i < 8; ++i) *rect[i] = Int(t[2 + i]);
+            size_t first = 10;
+            static const std::map<std::string, size_t> kOptions = {{"border", 2}, {"speed", 2}, {"hidden", 0}};
+            if (t.size() > 10 && (t[10].quoted || kOptions.count(t[10].text) == 0)) {
+                Ref(t[10], "object", [this, room, k](int32_t n) { m_rooms[room].views[k].object = n; });
+                first = 11;
+            }
+            Options(t, first, kOptions, [&](const std::string& o, size_t at) {
+                if (o == "border") v.hborder = Int(t[at]), v.vborder = Int(t[at + 1]);
+                else if (o == "speed") v.hspeed = Int(t[at]), v.vspeed = Int(t[at + 1]);
+                else v.visible = false;
+            });
             r.viewsEnabled = true;
         } else if (key == "layer") {
-            if (t.size() != 5 && !(t.size() == 6 && t[5].text == "foreground" && !t[5].quoted)) {
-                Fail("a layer takes its number, a background and a position, and may be \"foreground\"");
-            }
-            FormRoomBackground& b = r.backgrounds[layer(t[1])];
+            if (t.size() < 5) Fail("a layer takes its number, a background and a position, and may be \"foreground\"");
+            size_t k = layer(t[1]);
+            FormRoomBackground& b = r.backgrounds[k];
             b.visible = true;
-            b.index = Int(t[2]);
+            Ref(t[2], "background", [this, room, k](int32_t n) { m_rooms[room].backgrounds[k].index = n; });
             b.x = Int(t[3]);
             b.y = Int(t[4]);
-            b.foreground = t.size() == 6;
+            Options(t, 5, {{"foreground", 0}, {"tiled", 2}, {"speed", 2}, {"stretch", 0}},
+                    [&](const std::string& o, size_t at) {
+                        if (o == "foreground") b.foreground = true;
+                        else if (o == "tiled") b.htiled = Flag(t[at]), b.vtiled = Flag(t[at + 1]);
+                        else if (o == "speed") b.hspeed = Int(t[at]), b.vspeed = Int(t[at + 1]);
+                        else b.stretch = true;
+                    });
         } else if (key == "instance") {
-            Expect(t, 3);
+            if (t.size() < 4) Fail("an instance takes its position and its object");
             FormRoomInstance inst;
             inst.x = Int(t[1]);
             inst.y = Int(t[2]);
-            inst.objectIndex = Int(t[3]);
+            size_t k = r.instances.size();
+            Ref(t[3], "object", [this, room, k](int32_t n) {
+                if (n < 0) Fail("an instance names an object");
+                m_rooms[room].instances[k].objectIndex = n;
+            });
+            Options(t, 4, {{"code", 1}, {"text", 1}, {"scale", 2}, {"colour", 1}, {"rotation", 1}},
+                    [&](const std::string& o, size_t at) {
+                        if (o == "scale") inst.xscale = Real(t[at]), inst.yscale = Real(t[at + 1]);
+                        else if (o == "colour") inst.colour = Colour(t[at]);
+                        else if (o == "rotation") inst.rotation = Real(t[at]);
+                        else inst.code = RoomCode(o, t[at]);
+                    });
             inst.id = ++m_lastInstanceId;
             r.instances.push_back(inst);
         } else if (key == "tile") {
@@ -495,7 +766,8 @@ private:
             FormRoomTile tile;
             tile.x = Int(t[1]);
             tile.y = Int(t[2]);
-            tile.background = Int(t[3]);
+            size_t k = r.tiles.size();
+            Ref(t[3], "background", [this, room, k](int32_t n) { m_rooms[room].tiles[k].background = n; });
             tile.left = Int(t[4]);
             tile.top = Int(t[5]);
             tile.width = Int(t[6]);
@@ -508,19 +780,63 @@ private:
         }
     }
 
+    // Writes the section that ends, once its references are resolved; a
+    // writer's complaint names the section's first line.
     void Finish() {
-        if (m_section == TXTR) FormKit_WriteTXTR(m_builder, m_textures);
-        if (m_section == TPAG) m_entryLabels = FormKit_WriteTPAG(m_builder, m_entries);
-        if (m_section == SPRT) FormKit_WriteSPRT(m_builder, m_sprites);
-        if (m_section == BGND) FormKit_WriteBGND(m_builder, m_backgrounds);
-        if (m_section == OBJT) FormKit_WriteOBJT(m_builder, m_objects);
-        if (m_section == ROOM) FormKit_WriteROOM(m_builder, m_rooms);
-        if (m_section == SHDR) FormKit_WriteSHDR(m_builder, m_shaders);
-        if (m_section == GEN8) FormKit_WriteGEN8(m_builder, m_header);
-        if (m_section == OPTN) FormKit_WriteOPTN(m_builder, m_options);
-        if (m_section == SCPT) FormKit_WriteSCPT(m_builder, m_scripts);
+        ResolveRefs();
+        const Section section = m_section;
         m_section = NONE;
+        int32_t line = m_line;
+        m_line = m_sectionLine;
+        const uint8_t version = m_header.version;
+        try {
+            switch (section) {
+            case TXTR: FormKit_WriteTXTR(m_builder, m_textures); break;
+            case TPAG: m_entryLabels = FormKit_WriteTPAG(m_builder, m_entries); break;
+            case SPRT: FormKit_WriteSPRT(m_builder, m_sprites); break;
+            case BGND: FormKit_WriteBGND(m_builder, m_backgrounds); break;
+            case PATH: FormKit_WritePATH(m_builder, m_paths); break;
+            case TMLN: FormKit_WriteTMLN(m_builder, m_timeLines); break;
+            case OBJT: FormKit_WriteOBJT(m_builder, m_objects, version); break;
+            case ROOM: FormKit_WriteROOM(m_builder, m_rooms, version); break;
+            case GEN8: FormKit_WriteGEN8(m_builder, m_header); break;
+            case OPTN: FormKit_WriteOPTN(m_builder, m_options); break;
+            case SCPT: FormKit_WriteSCPT(m_builder, m_scripts); break;
+            case SHDR: FormKit_WriteSHDR(m_builder, m_shaders); break;
+            case NONE:
+            case RAW: break;
+            }
+        } catch (const FormKitError& e) {
+            Fail(e.what());
+        }
+        m_line = line;
     }
+
+    // The end of the text: the room order by name, and the header's last ids
+    // raised over the placed ones so run-time ids never repeat them.
+    void End() {
+        Finish();
+        if (!m_haveHeader) return;
+        CFormChunk& gen8 = m_builder.Chunk("GEN8");
+        const uint8_t v = m_header.version;
+        int32_t line = m_line;
+        for (size_t i = 0; i < m_roomOrder.size(); ++i) {
+            m_line = m_roomOrder[i].second;
+            int32_t room = Resolve("room", m_roomOrder[i].first);
+            gen8.SetU32(Gen8_RoomOrderOffset(v) + 4 + 4 * uint32_t(i), static_cast<uint32_t>(room));
+        }
+        m_line = line;
+        if (m_lastInstanceId > m_header.lastInstanceId)
+            gen8.SetU32(GEN8_LAST_INSTANCE_ID, static_cast<uint32_t>(m_lastInstanceId));
+        if (m_lastTileId > m_header.lastTileId) gen8.SetU32(GEN8_LAST_TILE_ID, static_cast<uint32_t>(m_lastTileId));
+    }
+
+    struct PendingRef {
+        int32_t line;
+        std::string kind;
+        Token token;
+        std::function<void(int32_t)> set;
+    };
 
     CFormBuilder& m_builder;
     std::string m_name;
@@ -540,6 +856,12 @@ private:
     std::vector<FormObject> m_objects;
     std::vector<FormRoom> m_rooms;
     std::vector<FormShader> m_shaders;
+    std::vector<FormPath> m_paths;
+    std::vector<FormTimeLine> m_timeLines;
+    std::map<std::string, std::vector<std::string>> m_names; // by kind, in index order
+    std::vector<PendingRef> m_refs;
+    std::vector<std::pair<Token, int32_t>> m_roomOrder; // with its line
+    int32_t m_sectionLine = 0;
     int32_t m_lastInstanceId = INSTANCE_FIRST_ID_TEXT;
     int32_t m_lastTileId = TILE_FIRST_ID_TEXT;
 };

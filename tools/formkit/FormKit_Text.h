@@ -20,6 +20,38 @@
 //     u32 7
 //     string "text"
 //
+//   txtr / tpag               texture pages painted with rectangles, and their entries
+//   sprt
+//     sprite "spr_a" 16 16 0 0 1 bbox 0 0 15 15 mode 2 precise 1
+//     mask "#." ".#"           a mask per frame, a text a row
+//   bgnd
+//     background "bg_a" 0
+//   paths
+//     path "pth_a" smooth closed precision 4
+//     point 10 20 100
+//   tmln
+//     timeline "tl_a"
+//     moment 30 code 5         moments' actions: code-entry indices or text
+//   objt
+//     object "obj_a" sprite "spr_a" depth -10 parent "obj_base" mask "spr_a" solid persistent invisible
+//     event collision "obj_wall" code 3
+//   rooms
+//     room "rm_a" 640 480 0x000000 speed 60 persistent caption "A" code 2
+//     view 0 0 0 320 240 0 0 320 240 "obj_a" border 32 32 speed -1 -1
+//     layer 0 "bg_a" 0 0 tiled 1 1 speed 0 0
+//     instance 64 64 "obj_a" code 4 scale 1 1 colour 0xFFFFFFFF rotation 0
+//     tile 0 0 "bg_a" 0 0 16 16 1000
+//
+// Resources are referred to by name, given above the reference or in the
+// same section (the room order of gen8 may name any room), or by index; both
+// are checked. Placed instances and tiles take ids from 100001 and 10000001
+// up, and the header's last ids are raised over them. Objects and rooms are
+// written in the layout of gen8's version, which comes first.
+//
+// A new record kind is a section of its own: a keyword in ResourceSection,
+// a line reader, its writer's call in Finish, and its names in AddName for
+// the references to it.
+//
 // Numbers are decimal or 0x hexadecimal and may be negative; texts stand in
 // double quotes with \" \\ \n \t escapes.
 #pragma once
