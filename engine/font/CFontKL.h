@@ -4,6 +4,7 @@
 // table sorted by character code. Text is UTF-16; colours are engine colours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

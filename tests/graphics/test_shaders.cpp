@@ -2,6 +2,7 @@
 // the "Shaders.." builtins over the recording device, which reflects the
 // uniforms a text declares without compiling it.
 #include <string>
+#include <cstring>
 
 #include "GraphicsTestSupport.h"
 #include "base/MemoryManager.h"
