@@ -10,6 +10,7 @@
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
+#include "code/VM_Exec.h"
 #include "code/Code_Function.h"
 #include "function/Function_Buffer.h"
 #include "function/Function_Data_Structures.h"
@@ -282,6 +283,7 @@ void Runner_FreeAll() {
     Buffer_DeleteAll();
     Math_End();
     Code_Compile_End();
+    VM_Free();
     Code_Exec_End();
     Code_Error_End();
     g_RunnerLoadHooks = {};
