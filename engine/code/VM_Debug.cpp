@@ -27,6 +27,8 @@ struct StepState {
     int32_t line = -1;
 };
 StepState s_step;
+// The word executed is a stop put in place of the real instruction.
+bool s_injected = false;
 
 // The line the context's program counter is on, -1 without a debug table.
 int32_t LineAt(const VMContext* c) {
@@ -41,8 +43,6 @@ bool IsBreakpoint(uint32_t handle, int32_t offset) {
     }
     return false;
 }
-
-bool IsStop(uint32_t word) { return (word & 0xFF00FFFFu) == VM_BREAK_WORD; }
 
 } // namespace
 
@@ -106,9 +106,13 @@ uint32_t VM_StepWord(VMContext* c, uint32_t word) {
     }
     if (s_step.stopNext) {
         s_step.stopNext = false;
+        s_injected = true;
         return VM_STEP_WORD;
     }
-    if (s_armed && s_used > 0 && IsBreakpoint(VM_CodeHandle(c->code), c->pc)) return VM_BREAK_WORD;
+    if (s_armed && s_used > 0 && IsBreakpoint(VM_CodeHandle(c->code), c->pc)) {
+        s_injected = true;
+        return VM_BREAK_WORD;
+    }
     return word;
 }
 
@@ -124,20 +128,25 @@ uint8_t* VM_Break(uint32_t word, uint8_t* sp, const uint8_t* operand, VMContext*
     }
     if (field != 0) return sp;
     (void)operand;
-    if (fromDispatch) c->pc -= 4;
+    // A stop word that is really in the code pauses and runs on after it.
+    bool injected = s_injected && fromDispatch;
+    s_injected = false;
+    if (injected) c->pc -= 4;
     bool armed = s_armed;
     VM_DisarmBreakpoints();
     if (g_VMDebugHooks.serverRunning != nullptr && g_VMDebugHooks.serverRunning() &&
         g_VMDebugHooks.waitWhilePaused != nullptr) {
         g_VMDebugHooks.waitWhilePaused();
     }
-    // The real instruction; a break word that is really in the code is passed over.
-    uint32_t real;
-    std::memcpy(&real, c->codeWords + c->pc, sizeof real);
-    const uint8_t* realOperand = c->codeWords + c->pc + 4;
-    c->pc += 4;
-    g_VMContext = c;
-    if (!IsStop(real)) sp = VM_ExecuteInstruction(real, sp, realOperand, c);
+    if (injected) {
+        // The real instruction; a stop word there only pauses again.
+        uint32_t real;
+        std::memcpy(&real, c->codeWords + c->pc, sizeof real);
+        const uint8_t* realOperand = c->codeWords + c->pc + 4;
+        c->pc += 4;
+        g_VMContext = c;
+        sp = VM_ExecuteInstruction(real, sp, realOperand, c);
+    }
     if (armed) VM_ArmBreakpoints();
     return sp;
 }

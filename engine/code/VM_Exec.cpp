@@ -265,7 +265,8 @@ uint8_t* DoBinary(VMContext* c, uint32_t word, uint8_t* sp) {
     case VMOP_DIV:
         if (dbl ? std::fabs(rd) < 1e-10 : ri == 0) return VM_Error(c, "DoDiv :: Divide by zero"), sp;
         d = ld / rd;
-        x = ri == -1 ? wrap(0 - uint64_t(li)) : wrap(uint64_t(li / ri));
+        // A real divisor may truncate to 0: the integer quotient is only for integers.
+        if (!dbl) x = ri == -1 ? wrap(0 - uint64_t(li)) : wrap(uint64_t(li / ri));
         break;
     case VMOP_REM:
         if (ri == 0) return VM_Error(c, "DoRem :: Divide by zero"), sp;
@@ -276,7 +277,7 @@ uint8_t* DoBinary(VMContext* c, uint32_t word, uint8_t* sp) {
     case VMOP_MOD:
         if (dbl ? std::fabs(rd) < 1e-10 : ri == 0) return VM_Error(c, "DoMod :: Divide by zero"), sp;
         d = std::fmod(ld, rd);
-        x = ri == -1 ? 0 : wrap(uint64_t(li % ri));
+        if (!dbl) x = ri == -1 ? 0 : wrap(uint64_t(li % ri));
         break;
     case VMOP_AND: x = li & ri; d = double(x); break;
     case VMOP_OR: x = li | ri; d = double(x); break;
@@ -550,16 +551,18 @@ void CountBranch() {
     if ((++s_branchCounter & 4095) == 0 && g_ErrorHooks.pumpMessages != nullptr) g_ErrorHooks.pumpMessages();
 }
 
+// The pump comes after the branch: an error it raises stops the code for good.
 uint8_t* DoBranch(VMContext* c, uint32_t word, uint8_t* sp) {
-    CountBranch();
     uint32_t op = VM_Opcode(word);
     if (op == VMOP_B) {
         Branch(c, word);
+        CountBranch();
         return sp;
     }
     if (!Holds(c, sp, 4)) return sp;
     bool taken = (Load<int32_t>(sp) != 0) == (op == VMOP_BT);
     if (taken) Branch(c, word);
+    CountBranch();
     return sp + 4;
 }
 
@@ -919,8 +922,8 @@ uint8_t* DoPopEnv(VMContext* c, uint32_t word, uint8_t* sp) {
     if (!leaving && block.next < block.count) {
         c->self = block.list[block.next++];
         Store(sp, block);
-        CountBranch();
         Branch(c, word);
+        CountBranch();
         return sp;
     }
     MEM_FREE(block.list);
@@ -1052,27 +1055,12 @@ void VM_Error(VMContext* c, const char* format, ...) {
 uint8_t* VM_ExecuteInstruction(uint32_t word, uint8_t* sp, const uint8_t* operand, VMContext* c) {
     uint32_t op = VM_Opcode(word);
     if (op & VM_OPERAND_FLAG) c->pc += VM_TypeSize(VM_Types(word) & 0xF);
+    if (VM_IsArithmetic(op)) return DoBinary(c, word, sp);
+    if (VM_IsComparison(op)) return DoCompare(c, word, sp);
     switch (op) {
     case VMOP_CONV: return DoConv(c, word, sp);
-    case VMOP_MUL:
-    case VMOP_DIV:
-    case VMOP_REM:
-    case VMOP_MOD:
-    case VMOP_ADD:
-    case VMOP_SUB:
-    case VMOP_AND:
-    case VMOP_OR:
-    case VMOP_XOR:
-    case VMOP_SHL:
-    case VMOP_SHR: return DoBinary(c, word, sp);
     case VMOP_NEG:
     case VMOP_NOT: return DoUnary(c, word, sp);
-    case VMOP_SLT:
-    case VMOP_SLE:
-    case VMOP_SEQ:
-    case VMOP_SNE:
-    case VMOP_SGE:
-    case VMOP_SGT: return DoCompare(c, word, sp);
     case VMOP_POP: return DoPop(c, word, sp, operand);
     case VMOP_DUP: return DoDup(c, word, sp);
     case VMOP_RET: return DoRet(c, word, sp);

@@ -84,6 +84,9 @@ constexpr uint32_t VM_Word(uint32_t op, uint32_t types, uint32_t field) {
     return (op << 24) | ((types & 0xFF) << 16) | (field & 0xFFFF);
 }
 constexpr uint32_t VM_Opcode(uint32_t word) { return word >> 24; }
+// mul, div, rem, mod, add, sub, and, or, xor, shl and shr.
+constexpr bool VM_IsArithmetic(uint32_t op) { return (op >= VMOP_MUL && op <= VMOP_XOR) || op == VMOP_SHL || op == VMOP_SHR; }
+constexpr bool VM_IsComparison(uint32_t op) { return op >= VMOP_SLT && op <= VMOP_SGT; }
 constexpr uint32_t VM_Types(uint32_t word) { return (word >> 16) & 0xFF; }
 
 // Operand bytes after a word whose opcode has the operand flag.

@@ -93,38 +93,20 @@ bool Checker::Step(int32_t offset) {
     if ((op & VM_OPERAND_FLAG) && VM_TypeSize(low) >= 4) std::memcpy(&ref, operand, sizeof ref);
     int32_t branch = offset + (int32_t(word << 8) >> 8) * 4;
 
+    if (VM_IsArithmetic(op) || VM_IsComparison(op)) {
+        if (!IsData(low) || !IsData(high)) return Fail("Malformed arithmetic");
+        if (!Pop(&s, uint8_t(low)) || !Pop(&s, uint8_t(high))) return false;
+        if (!Push(&s, VM_IsComparison(op) ? uint8_t(VM_BOOL) : ArithmeticResult(op, low, high))) return false;
+        return Reach(next, s);
+    }
     switch (op) {
     case VMOP_CONV:
         if (!IsData(low) || !IsData(high) || low == high) return Fail("Malformed conversion");
         if (!Pop(&s, uint8_t(low)) || !Push(&s, uint8_t(high))) return false;
         break;
-    case VMOP_MUL:
-    case VMOP_DIV:
-    case VMOP_REM:
-    case VMOP_MOD:
-    case VMOP_ADD:
-    case VMOP_SUB:
-    case VMOP_AND:
-    case VMOP_OR:
-    case VMOP_XOR:
-    case VMOP_SHL:
-    case VMOP_SHR:
-        if (!IsData(low) || !IsData(high)) return Fail("Malformed arithmetic");
-        if (!Pop(&s, uint8_t(low)) || !Pop(&s, uint8_t(high))) return false;
-        if (!Push(&s, ArithmeticResult(op, low, high))) return false;
-        break;
     case VMOP_NEG:
     case VMOP_NOT:
         if (s.empty() || s.back() != low || !IsData(low)) return Fail("Stack item of the wrong type");
-        break;
-    case VMOP_SLT:
-    case VMOP_SLE:
-    case VMOP_SEQ:
-    case VMOP_SNE:
-    case VMOP_SGE:
-    case VMOP_SGT:
-        if (!IsData(low) || !IsData(high)) return Fail("Malformed comparison");
-        if (!Pop(&s, uint8_t(low)) || !Pop(&s, uint8_t(high)) || !Push(&s, VM_BOOL)) return false;
         break;
     case VMOP_POP:
         if ((low != VM_VARIABLE && low != VM_INT) || high > VM_STRING) return Fail("Malformed pop");

@@ -20,6 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include "CompilerTestSupport.h"
+#include "code/Code_Exec.h"
+#include "code/VM_Exec.h"
+
 namespace comptest {
 
 struct CorpusCase {
@@ -100,5 +104,59 @@ inline std::vector<std::pair<std::string, std::string>> ExpectationsFor(const Co
     }
     return out;
 }
+
+// Runs every case of the corpus with the executor the fixture set up; under
+// the bytecode executor run-time errors are suppressed, so they stop the code
+// with the pending-error flag and text, and the stack must end balanced.
+class CorpusFixture : public CompilerFixture {
+protected:
+    void RunEveryCase(bool vm) {
+        std::vector<CorpusCase> cases = LoadCorpus();
+        ASSERT_GT(cases.size(), 20u);
+        for (const CorpusCase& c : cases) {
+            SCOPED_TRACE(c.file + ": " + c.name);
+            Variable_Global_Init();
+            Instance_SetIdCounter(INSTANCE_FIRST_ID - 1); // self is the first id
+            Variable_SetMissingIsError(c.missingIsError);
+            g_log.clear();
+            Instance* self = Add(objA);
+            Add(objA);
+            Instance* other = Add(objB);
+
+            CCode code(c.text.c_str(), false);
+            Value result{};
+            bool ok = code.Compile("Corpus");
+            if (ok) {
+                g_ErrorsSuppressed = vm ? 1 : 0;
+                ok = Code_Execute(self, other, &code, &result) && !(vm && g_CompileErrorPending);
+                g_ErrorsSuppressed = 0;
+                if (vm && ok) {
+                    EXPECT_EQ(VM_LastLeftover(), 0);
+                }
+            }
+            std::string error = ok ? "" : LastError();
+            g_CompileErrorPending = 0;
+            auto expect = ExpectationsFor(c, vm);
+            for (const auto& [what, expected] : expect) {
+                std::string actual;
+                if (what == "error") actual = error;
+                else if (what == "result") actual = Describe(result);
+                else if (what == "log") actual = g_log.empty() ? "" : g_log.substr(0, g_log.size() - 1);
+                else if (what.rfind("global.", 0) == 0) actual = Read(nullptr, what.substr(7).c_str());
+                else if (what.rfind("other.", 0) == 0) actual = Read(other, what.substr(6).c_str());
+                else actual = Read(self, what.c_str());
+                EXPECT_EQ(actual, expected) << what << (error.empty() ? "" : "\nerror: " + error);
+            }
+            bool errorExpected = std::any_of(expect.begin(), expect.end(), [](const auto& e) {
+                return e.first == "error" && !e.second.empty();
+            });
+            if (!errorExpected) {
+                EXPECT_TRUE(ok) << error;
+            }
+            Value_Free(&result);
+            Room_ClearActiveInstances(&room);
+        }
+    }
+};
 
 } // namespace comptest

@@ -123,6 +123,8 @@ TEST_F(VMTest, TypedInstructionsGiveThePartsResults) {
         {"v = -1; if v return 1; return 0;", "1"},
         {"return \"s\" + \"t\";", "\"st\""},
         {"a = 5; return a mod 3;", "2"},
+        {"a = 7; b = 0.5; return a / b;", "14"},
+        {"a = 7; b = 0.5; return a mod b;", "0"},
         {"a = 6; return a & 3 | 8;", "10"},
         {"a = 1; return a << 4;", "16"},
     };
@@ -260,6 +262,22 @@ TEST_F(VMTest, ContainerBytecodeIsCheckedBeforeItRuns) {
     fine.Op(VMOP_PUSH, VM_STRING).U(0).Op(VMOP_CONV, (VM_VARIABLE << 4) | VM_STRING);
     EXPECT_EQ(RunWords(fine, texts, 1), "");
     EXPECT_EQ(Result(), "\"abc\"");
+    // A stop word that is really in the code is passed over.
+    Words stop;
+    stop.U(VM_BREAK_WORD).U(VM_STEP_WORD).PushI(4).Op(VMOP_CONV, (VM_VARIABLE << 4) | VM_INT);
+    EXPECT_EQ(RunWords(stop), "");
+    EXPECT_EQ(Result(), "4");
+}
+
+void StopFromThePump() { VM_Error(g_VMContext, "stopped"); }
+
+TEST_F(VMTest, AnErrorWhileMessagesArePumpedStopsALoop) {
+    void (*saved)() = g_ErrorHooks.pumpMessages;
+    g_ErrorHooks.pumpMessages = StopFromThePump;
+    Words loop;
+    loop.Op(VMOP_B, 0, 0);
+    EXPECT_EQ(RunWords(loop), "stopped");
+    g_ErrorHooks.pumpMessages = saved;
 }
 
 using VMDeathTest = VMTest;

@@ -1,76 +1,29 @@
 // Runs every case of the script corpus (CorpusSupport.h) compiled to bytecode:
 // the same results as the tree interpreter except where a "vm." line says
-// otherwise, and a balanced stack after every program. Run-time errors are
-// suppressed, so they stop the code with the pending-error flag and text.
+// otherwise, and a balanced stack after every program.
 #include <gtest/gtest.h>
 
-#include "CompilerTestSupport.h"
 #include "CorpusSupport.h"
-#include "code/Code_Exec.h"
-#include "code/VM_Exec.h"
 
 namespace {
 
 using namespace comptest;
 
-class VMCorpusTest : public CompilerFixture {
+class VMCorpusTest : public CorpusFixture {
 protected:
     void SetUp() override {
-        CompilerFixture::SetUp();
+        CorpusFixture::SetUp();
         g_CodeUseVM = true;
         VM_Init();
         LoadScripts(kCorpusScripts);
     }
     void TearDown() override {
-        g_ErrorsSuppressed = 0;
         Script_End();
         VM_Free();
-        CompilerFixture::TearDown();
+        CorpusFixture::TearDown();
     }
 };
 
-TEST_F(VMCorpusTest, EveryCaseGivesItsResults) {
-    std::vector<CorpusCase> cases = LoadCorpus();
-    ASSERT_GT(cases.size(), 20u);
-    for (const CorpusCase& c : cases) {
-        SCOPED_TRACE(c.file + ": " + c.name);
-        Variable_Global_Init();
-        Instance_SetIdCounter(INSTANCE_FIRST_ID - 1); // self is the first id
-        Variable_SetMissingIsError(c.missingIsError);
-        g_log.clear();
-        Instance* self = Add(objA);
-        Add(objA);
-        Instance* other = Add(objB);
-
-        CCode code(c.text.c_str(), false);
-        Value result{};
-        bool compiled = code.Compile("Corpus");
-        std::string error = compiled ? "" : LastError();
-        if (compiled) {
-            g_ErrorsSuppressed = 1;
-            Code_Execute(self, other, &code, &result);
-            g_ErrorsSuppressed = 0;
-            if (g_CompileErrorPending) error = LastError();
-            else EXPECT_EQ(VM_LastLeftover(), 0);
-        }
-        g_CompileErrorPending = 0;
-        auto expect = ExpectationsFor(c, true);
-        for (const auto& [what, expected] : expect) {
-            std::string actual;
-            if (what == "error") actual = error;
-            else if (what == "result") actual = Describe(result);
-            else if (what == "log") actual = g_log.empty() ? "" : g_log.substr(0, g_log.size() - 1);
-            else if (what.rfind("global.", 0) == 0) actual = Read(nullptr, what.substr(7).c_str());
-            else if (what.rfind("other.", 0) == 0) actual = Read(other, what.substr(6).c_str());
-            else actual = Read(self, what.c_str());
-            EXPECT_EQ(actual, expected) << what << (error.empty() ? "" : "\nerror: " + error);
-        }
-        if (std::none_of(expect.begin(), expect.end(), [](const auto& e) { return e.first == "error"; })) {
-            EXPECT_EQ(error, "");
-        }
-        Value_Free(&result);
-        Room_ClearActiveInstances(&room);
-    }
-}
+TEST_F(VMCorpusTest, EveryCaseGivesItsResults) { RunEveryCase(true); }
 
 } // namespace
