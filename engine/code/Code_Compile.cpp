@@ -23,11 +23,13 @@ bool Code_Compile_Parse(CCode* code) {
 
 void Code_Compile_Init() {
     g_CodeCompiler.parse = Code_Compile_Parse;
+    g_CodeCompiler.generate = Code_Phase5_Generate;
     Code_Exec_SetTreeRunner(Tree_Run);
 }
 
 void Code_Compile_End() {
     if (g_CodeCompiler.parse == Code_Compile_Parse) g_CodeCompiler.parse = nullptr;
+    if (g_CodeCompiler.generate == Code_Phase5_Generate) g_CodeCompiler.generate = nullptr;
     Code_Exec_SetTreeRunner(nullptr);
     Code_Phase4_Free();
 }

@@ -1,6 +1,6 @@
-// The run-time compiler's front end: the lexer (phase 1), name resolution
-// (phase 2), the parser (phase 3) and the checks that rewrite and fold the
-// tree (phase 4). Each phase stops at its first error, recorded as the
+// The run-time compiler: the lexer (phase 1), name resolution (phase 2), the
+// parser (phase 3), the checks that rewrite and fold the tree (phase 4) and
+// code generation (phase 5). Each phase stops at its first error, recorded as the
 // compile error with its text position.
 #pragma once
 
@@ -122,6 +122,10 @@ bool Code_Phase3_ParseProgram(CCode* code, const CodeItemList& items, CodeTreeNo
 bool Code_Phase3_ParseExpression(CCode* code, const CodeItemList& items, CodeTreeNode* root);
 bool Code_Phase4_Check(CCode* code, CodeTreeNode* root);
 void Code_Phase4_Free();
+
+// Code generation (phase 5): the checked tree in the code's root becomes its
+// bytecode. Never fails: every error was found before.
+bool Code_Phase5_Generate(CCode* code);
 
 // All four phases over the code's text into its root (the compiler's parse
 // entry); a failure leaves the root empty.

@@ -39,6 +39,27 @@ std::vector<Instance*> s_found;
 
 } // namespace
 
+void WithIterator_Collect(int32_t target, std::vector<Instance*>* found) {
+    found->clear();
+    if (target == WITH_ALL) {
+        if (RoomInstances* room = Instance_CurrentRoom()) {
+            for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) {
+                if (inst->IsLive()) found->push_back(inst);
+            }
+        }
+    } else if (GameObject* obj = Object_GetByIndex(target)) {
+        for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr && n->value != nullptr; n = n->next) {
+            if (n->value->IsLive()) found->push_back(n->value);
+        }
+        if (g_ObjectChangeQueue != nullptr) {
+            for (int32_t i = 0; i < g_ObjectChangeQueue->Count(); ++i) {
+                Instance* inst = g_ObjectChangeQueue->Get(i);
+                if (inst->IsLive() && inst->object_index == target) found->push_back(inst);
+            }
+        }
+    }
+}
+
 int32_t WithIterator_Begin(WithIterator* it, Instance** self, Instance** other, int32_t target) {
     it->savedSelf = *self;
     it->savedOther = *other;
@@ -66,24 +87,7 @@ int32_t WithIterator_Begin(WithIterator* it, Instance** self, Instance** other, 
 
     std::vector<Instance*> found;
     found.swap(s_found);
-    found.clear();
-    if (target == WITH_ALL) {
-        if (RoomInstances* room = Instance_CurrentRoom()) {
-            for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) {
-                if (inst->IsLive()) found.push_back(inst);
-            }
-        }
-    } else if (GameObject* obj = Object_GetByIndex(target)) {
-        for (ObjectInstanceNode* n = obj->m_familyInstances.first; n != nullptr && n->value != nullptr; n = n->next) {
-            if (n->value->IsLive()) found.push_back(n->value);
-        }
-        if (g_ObjectChangeQueue != nullptr) {
-            for (int32_t i = 0; i < g_ObjectChangeQueue->Count(); ++i) {
-                Instance* inst = g_ObjectChangeQueue->Get(i);
-                if (inst->IsLive() && inst->object_index == target) found.push_back(inst);
-            }
-        }
-    }
+    WithIterator_Collect(target, &found);
     int32_t count = VisitAll(it, self, other, found);
     found.swap(s_found);
     return count;

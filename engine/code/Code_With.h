@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Instance;
 
@@ -26,6 +27,10 @@ struct WithIterator {
 // Starts the walk and makes its first instance self: the count of instances
 // the body will visit, 0 when none, -1 for noone, global and local.
 int32_t WithIterator_Begin(WithIterator* it, Instance** self, Instance** other, int32_t target);
+// The live instances a walk over all (-3) or an object index visits, in the
+// order they are found: the room's active list, or the object's own and
+// descendants' instances followed by those changing into it this step.
+void WithIterator_Collect(int32_t target, std::vector<Instance*>* found);
 // Makes the next instance self; false when the walk is over.
 bool WithIterator_Next(WithIterator* it, Instance** self);
 // Frees the walk's list and puts self and other back.

@@ -1,4 +1,5 @@
-// A read-only view of bytecode words or of a bytecode debug table.
+// Bytecode words or a bytecode debug table: a read-only view of container
+// data, or a buffer the run-time compiler writes.
 #pragma once
 
 #include <cstdint>
@@ -11,4 +12,40 @@ public:
 
     int32_t m_size = 0;                // bytes
     const uint8_t* m_data = nullptr;
+    // The texts push.s names by index; they outlive the buffer.
+    const char* const* m_strings = nullptr;
+    int32_t m_stringCount = 0;
+    // 0 not yet checked, 1 fit to run, -1 refused (VM_Verify).
+    mutable int8_t m_checked = 0;
+    // The debugger's name for the buffer, given on first use (VM_CodeHandle).
+    uint32_t m_handle = 0;
+};
+
+// The run-time compiler's output: words written at the end, the buffer
+// doubling as it fills; its string constants point into the code's tree.
+class VMWriteBuffer : public VMBuffer {
+public:
+    explicit VMWriteBuffer(int32_t capacity);
+    ~VMWriteBuffer() override;
+    VMWriteBuffer(const VMWriteBuffer&) = delete;
+    VMWriteBuffer& operator=(const VMWriteBuffer&) = delete;
+
+    void Write(uint32_t word);
+    void Write(uint32_t a, uint32_t b);
+    void WriteDouble(double x);
+    void WriteLong(int64_t x);
+    // The index of text among the constants, added when new.
+    int32_t AddString(const char* text);
+    // The offset the next word is written at.
+    int32_t Here() const { return m_size; }
+    void Patch(int32_t offset, uint32_t word);
+    uint32_t WordAt(int32_t offset) const;
+
+    int32_t m_capacity;
+    uint8_t* m_block; // owned; m_data views it
+
+private:
+    void Reserve(int32_t bytes);
+    const char** m_texts = nullptr; // owned block of m_stringCount entries
+    int32_t m_textCapacity = 0;
 };

@@ -10,6 +10,7 @@
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
+#include "code/VM_Exec.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_Buffer.h"
@@ -301,6 +302,7 @@ void Runner_FreeAll() {
     Buffer_DeleteAll();
     Math_End();
     Code_Compile_End();
+    VM_Free();
     Code_Exec_End();
     Code_Error_End();
     // The defined functions go; their libraries stay loaded.

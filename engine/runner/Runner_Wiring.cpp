@@ -11,6 +11,7 @@
 #include "code/Code_Compile.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
+#include "code/VM_Exec.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_Math.h"
@@ -159,6 +160,7 @@ void Runner_WireModules() {
     Code_Error_Init();
     Code_Exec_Init();
     Code_Compile_Init();
+    VM_Init();
     Math_Init();
     DS_Init();
     Zuba_Reset();
