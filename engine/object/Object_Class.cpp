@@ -10,6 +10,7 @@
 #include "object/Object_Main.h"
 
 uint32_t g_ObjectSpriteMarker = 0;
+uint32_t g_ObjectEventsVersion = 0;
 
 namespace {
 
@@ -64,6 +65,7 @@ GameObject::~GameObject() {
 }
 
 void GameObject::FreeEvents() {
+    ++g_ObjectEventsVersion;
     for (ObjectEventList& list : m_events) {
         for (int32_t i = 0; i < list.count; ++i) {
             // The object owns its events and their code; an event leaves its
@@ -114,6 +116,7 @@ const char* GameObject::RecordName(uint32_t offset, const ContainerView& contain
 }
 
 CEvent* GameObject::MakeEvent(int32_t type, int32_t subType) {
+    ++g_ObjectEventsVersion;
     ObjectEventList& list = m_events[type];
     if (subType >= list.count) {
         MEM_SETLENGTH(&list.events, sizeof(CEvent*) * static_cast<size_t>(subType + 1));
