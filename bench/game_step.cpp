@@ -1,6 +1,8 @@
-// One game step of a room of 10,000 instances whose object has begin step,
-// step and end step handlers and that move every step; the per-instance
-// counter gives the cost of one instance in one step.
+// One game step of a room of 10,000 or 100,000 instances whose object has
+// begin step, step and end step handlers and that move every step (the
+// per-instance counter gives the cost of one instance in one step); the start
+// of a room of 10,000 placed instances; the event lists of 500 objects with
+// 13,600 collision pairs built.
 #include <benchmark/benchmark.h>
 
 #include "base/Common.h"
@@ -23,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kInstances = 10000;
 
 // Each handler does what a small game handler does: reads and writes a field.
 bool Handler(Instance* self, Instance*, CCode*, Value*) {
@@ -33,7 +34,7 @@ bool Handler(Instance* self, Instance*, CCode*, Value*) {
 
 struct Engine {
     CodeExecutor saved = g_CodeExecutor;
-    Engine() {
+    explicit Engine(int32_t instances, bool start = true) {
         EngineGlobals_Init();
         Object_Init();
         Room_Init();
@@ -52,7 +53,8 @@ struct Engine {
         Room_Get(room)->width = 1 << 20;
         g_RoomOrder.SetLength(1);
         g_RoomOrder[0] = room;
-        for (int32_t i = 0; i < kInstances; ++i) Room_Get(room)->AddPlacedInstance(float(i % 640), float(i / 640), obj->m_index);
+        for (int32_t i = 0; i < instances; ++i) Room_Get(room)->AddPlacedInstance(float(i % 640), float(i / 640), obj->m_index);
+        if (!start) return;
         StartGame();
         for (Instance* inst = Run_CurrentRoom()->active.head; inst != nullptr; inst = inst->next) {
             inst->hspeed = 0.5f;
@@ -78,12 +80,47 @@ struct Engine {
 };
 
 void BM_GameStep(benchmark::State& state) {
-    Engine engine;
+    auto instances = static_cast<int32_t>(state.range(0));
+    Engine engine(instances);
     for (auto _ : state) Run_Frame();
     state.counters["per_instance_step"] = benchmark::Counter(
-        double(state.iterations()) * kInstances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        double(state.iterations()) * instances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["steps"] = double(g_RunState.stepCounter);
 }
-BENCHMARK(BM_GameStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The room definition filled, then started (and ended) each time.
+void BM_RoomStart(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Engine engine(0, false);
+            state.ResumeTiming();
+            Room* room = Room_Get(g_RoomOrder[0]);
+            for (int64_t i = 0; i < state.range(0); ++i)
+                room->AddPlacedInstance(float(i % 640), float(i / 640), 0);
+            StartGame();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RoomStart)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// 500 objects; each of the first 170 meets 80 others (13,600 pairs).
+void BM_ObjectListsBuild(benchmark::State& state) {
+    Engine engine(0, false);
+    for (int32_t i = 1; i < 500; ++i) Object_Add();
+    for (int32_t a = 0; a < 170; ++a)
+        for (int32_t k = 0; k < 80; ++k)
+            Object_GetByIndex(a)->MakeEvent(EVENT_COLLISION, 170 + (a * 7 + k) % 330)->m_code = new CCode("hit", false);
+    int32_t pairs = 0;
+    for (auto _ : state) {
+        ObjectLists_Build();
+        ObjectLists_Pairs(&pairs);
+    }
+    state.counters["pairs"] = pairs;
+}
+BENCHMARK(BM_ObjectListsBuild)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,7 +4,7 @@
 //   cARRAY_MEMORY           memory-manager blocks: each is freed, then the items
 //   cARRAY_CLASS            owned objects: each is destroyed, then the items
 //   cARRAY_CLASS_NO_DELETE  borrowed objects: entries cleared, items freed
-// The block never shrinks and grows zero-filled, so new entries read as 0 or
+// The block never shrinks, grows zero-filled and at least doubles, so new entries read as 0 or
 // null; entries dropped by a shorter length are cleared for the same reason.
 #pragma once
 
@@ -35,7 +35,10 @@ public:
             return;
         }
         if (n < count) std::memset(static_cast<void*>(items + n), 0, sizeof(E) * static_cast<size_t>(count - n));
-        MEM_SETLENGTH(&items, sizeof(E) * static_cast<size_t>(n));
+        size_t need = sizeof(E) * static_cast<size_t>(n);
+        size_t have = MemoryManager::GetSize(items);
+        // Doubling keeps a run of one-at-a-time appends linear.
+        if (need > have) MEM_SETLENGTH(&items, have < kDoublingLimit && 2 * have > need ? 2 * have : need);
         count = n;
     }
 
@@ -66,6 +69,10 @@ public:
 
     int32_t count = 0;
     E* items = nullptr;
+
+private:
+    // Past this a block grows only to the size asked for.
+    static constexpr size_t kDoublingLimit = size_t{1} << 29;
 };
 
 struct ArrayDropNothing {

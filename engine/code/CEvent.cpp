@@ -53,7 +53,7 @@ bool CEvent::Execute(Instance* self, Instance* other) {
     Argument_Relative = 0;
     Value scratch{};
     bool ok = g_CodeExecutor.executeChecked(self, other, m_code, &scratch);
-    Value_Free(&scratch);
+    if (scratch.ref != nullptr) Value_Free(&scratch);
     Argument_Relative = relative;
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "motion/Motion_Instance.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "object/Object_Instance.h"
 
@@ -9,25 +10,56 @@ double Motion_Snap(double value) {
     return std::fabs(value - whole) < MOTION_SNAP ? whole : value;
 }
 
+namespace {
+
+// A direction this close to vertical (|h| below |v| by this factor) lies
+// within 1e-6 degrees of it, far inside the snap: the angle needs no atan2.
+constexpr double kNearVertical = 1e-9;
+
+// fmod(d, 360) without the division where d already lies in [0, 360).
+double Wrap360(double d) { return d >= 0 && d < 360.0 ? d : std::fmod(d, 360.0); }
+
+struct CosSinCache {
+    float degrees = 0;
+    double c = 1, s = 0;
+};
+// Gravity and friction ask for the same direction step after step.
+CosSinCache s_cosSin;
+
+} // namespace
+
+void Motion_CosSin(float degrees, double* c, double* s) {
+    // The bits, so that -0 and NaN never take another value's entry.
+    if (std::memcmp(&degrees, &s_cosSin.degrees, sizeof degrees) != 0) {
+        double r = static_cast<double>(degrees) * MOTION_PI / 180.0;
+        s_cosSin = {degrees, std::cos(r), std::sin(r)};
+    }
+    *c = s_cosSin.c;
+    *s = s_cosSin.s;
+}
+
 void Instance_ComputeDirectionSpeed(Instance* inst) {
     double h = inst->hspeed, v = inst->vspeed;
     double direction;
-    if (h != 0) {
+    if (h != 0 && std::fabs(h) < std::fabs(v) * kNearVertical) {
+        direction = v > 0 ? 270.0 : 90.0;
+    } else if (h != 0) {
         double a = std::atan2(v, h) * 180.0 / MOTION_PI;
         direction = a <= 0 ? -a : 360.0 - a;
     } else {
         direction = v > 0 ? 270.0 : v < 0 ? 90.0 : 0.0;
     }
-    inst->direction = static_cast<float>(std::fmod(Motion_Snap(direction), 360.0));
+    inst->direction = static_cast<float>(Wrap360(Motion_Snap(direction)));
     inst->speed = static_cast<float>(Motion_Snap(std::sqrt(v * v + h * h)));
     inst->bbox_dirty = 1;
 }
 
 void Instance_ComputeHVSpeed(Instance* inst) {
-    double r = static_cast<double>(inst->direction) * MOTION_PI / 180.0;
+    double c, sn;
+    Motion_CosSin(inst->direction, &c, &sn);
     double s = inst->speed;
-    inst->hspeed = static_cast<float>(Motion_Snap(s * std::cos(r)));
-    inst->vspeed = static_cast<float>(Motion_Snap(-s * std::sin(r)));
+    inst->hspeed = static_cast<float>(Motion_Snap(s * c));
+    inst->vspeed = static_cast<float>(Motion_Snap(-s * sn));
     inst->bbox_dirty = 1;
 }
 

@@ -13,6 +13,9 @@ constexpr double MOTION_SNAP = static_cast<double>(0.0001f);
 // value, or the nearest whole number (ties to even) when within MOTION_SNAP of it.
 double Motion_Snap(double value);
 
+// cos and sin of a direction in degrees, as the motion formulas take them.
+void Motion_CosSin(float degrees, double* c, double* s);
+
 void Instance_ComputeDirectionSpeed(Instance* inst);
 void Instance_ComputeHVSpeed(Instance* inst);
 // Wraps into [0, 360) and always recomputes hspeed and vspeed.

@@ -53,9 +53,10 @@ float AtEnd(Instance* inst, const CPath* path, float position) {
 } // namespace
 
 void Instance_AddMotion(Instance* inst, float direction, float amount) {
-    double r = Radians(direction);
-    inst->hspeed = static_cast<float>(inst->hspeed + std::cos(r) * amount);
-    inst->vspeed = static_cast<float>(inst->vspeed - std::sin(r) * amount);
+    double c, s;
+    Motion_CosSin(direction, &c, &s);
+    inst->hspeed = static_cast<float>(inst->hspeed + c * amount);
+    inst->vspeed = static_cast<float>(inst->vspeed - s * amount);
     Instance_ComputeDirectionSpeed(inst);
 }
 

@@ -13,6 +13,7 @@
 #include "runner/Runner_Wad.h"
 
 uint32_t g_ObjectSpriteMarker = 0;
+uint32_t g_ObjectEventsVersion = 0;
 
 namespace {
 
@@ -70,6 +71,7 @@ GameObject::~GameObject() {
 }
 
 void GameObject::FreeEvents() {
+    ++g_ObjectEventsVersion;
     for (ObjectEventList& list : m_events) {
         for (int32_t i = 0; i < list.count; ++i) {
             // The object owns its events and their code; an event leaves its
@@ -119,6 +121,7 @@ CEvent* GameObject::GetEventSlot(int32_t type, int32_t subType) const {
 }
 
 CEvent* GameObject::MakeEvent(int32_t type, int32_t subType) {
+    ++g_ObjectEventsVersion;
     ObjectEventList& list = m_events[type];
     if (subType >= list.count) {
         MEM_SETLENGTH(&list.events, sizeof(CEvent*) * static_cast<size_t>(subType + 1));

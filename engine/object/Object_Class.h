@@ -34,6 +34,11 @@ constexpr int32_t OBJECT_NO_PARENT = -1;
 // the engine version by the profiler overlay).
 extern uint32_t g_ObjectSpriteMarker;
 
+// Advances whenever an object's events or parent links may have changed
+// (objects made, reset or freed, events made, parents linked): tables built
+// from the handlers are out of date once it moves.
+extern uint32_t g_ObjectEventsVersion;
+
 // An object's instances in order of linking.
 using ObjectInstanceList = SLinkedList<Instance>;
 using ObjectInstanceNode = SLinkedListNode<Instance>;

@@ -60,6 +60,29 @@ void CompilePlace(int32_t objectIndex, int32_t eventType, int32_t eventNumber) {
     g_CurrentEvent.object = objectIndex;
 }
 
+// The handler run as PerformEvent runs it, once the room request let it.
+int32_t RunFound(Instance* self, Instance* other, CEvent* event, int32_t defining, int32_t type, int32_t subType) {
+    if (++g_CurrentEvent.depth > EVENT_NESTING_LIMIT) {
+        Code_Error_Report(EVENT_RECURSION_MESSAGE, true);
+        --g_CurrentEvent.depth;
+        return 0;
+    }
+    // Event_ExecuteAs with the one publication at the end that leaves the
+    // same state as its own followed by the depth's.
+    CurrentEvent saved = g_CurrentEvent;
+    g_CurrentEvent.type = type;
+    g_CurrentEvent.number = subType;
+    g_CurrentEvent.object = defining;
+    Publish();
+    bool ok = event->Execute(self, other);
+    g_CurrentEvent.type = saved.type;
+    g_CurrentEvent.number = saved.number;
+    g_CurrentEvent.object = saved.object;
+    --g_CurrentEvent.depth;
+    Publish();
+    return ok ? 1 : 0;
+}
+
 } // namespace
 
 EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source) {
@@ -68,7 +91,9 @@ EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source)
     return old;
 }
 
-int32_t Event_RoomRequest() { return s_roomRequest(); }
+int32_t Event_RoomRequest() {
+    return s_roomRequest == RunStateRoomRequest ? g_RunState.roomRequest : s_roomRequest();
+}
 
 CEvent* FindObjectEvent(int32_t objectIndex, int32_t type, int32_t subType, int32_t* definingObject) {
     if (definingObject != nullptr) *definingObject = objectIndex;
@@ -93,16 +118,38 @@ int32_t PerformEvent(Instance* self, Instance* other, int32_t objectIndex, int32
     int32_t defining = objectIndex;
     CEvent* event = FindObjectEvent(objectIndex, type, subType, &defining);
     if (event == nullptr) return 0;
+    return RunFound(self, other, event, defining, type, subType);
+}
 
-    if (++g_CurrentEvent.depth > EVENT_NESTING_LIMIT) {
-        Code_Error_Report(EVENT_RECURSION_MESSAGE, true);
-        --g_CurrentEvent.depth;
-        return 0;
+int32_t PerformFoundEvent(Instance* self, Instance* other, CEvent* event, int32_t definingObject, int32_t type,
+                          int32_t subType) {
+    if (Event_RoomRequest() != -1) return 0;
+    return RunFound(self, other, event, definingObject, type, subType);
+}
+
+int32_t EventRun::Perform(Instance* self, Instance* other) {
+    if (Event_RoomRequest() != -1) return 0;
+    if (!m_set) {
+        // At the nesting limit each call fails on its own.
+        if (g_CurrentEvent.depth >= EVENT_NESTING_LIMIT) return RunFound(self, other, m_event, m_defining, m_type, m_subType);
+        m_saved = g_CurrentEvent;
+        g_CurrentEvent.type = m_type;
+        g_CurrentEvent.number = m_subType;
+        g_CurrentEvent.object = m_defining;
+        ++g_CurrentEvent.depth;
+        Publish();
+        m_set = true;
     }
-    bool ok = Event_ExecuteAs(event, self, other, type, subType, defining);
+    return m_event->Execute(self, other) ? 1 : 0;
+}
+
+EventRun::~EventRun() {
+    if (!m_set) return;
+    g_CurrentEvent.type = m_saved.type;
+    g_CurrentEvent.number = m_saved.number;
+    g_CurrentEvent.object = m_saved.object;
     --g_CurrentEvent.depth;
     Publish();
-    return ok ? 1 : 0;
 }
 
 bool Event_ExecuteAs(CEvent* event, Instance* self, Instance* other, int32_t type, int32_t number, int32_t object) {

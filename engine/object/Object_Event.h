@@ -62,6 +62,31 @@ CEvent* FindObjectEvent(int32_t objectIndex, int32_t type, int32_t subType, int3
 // else 0. Nothing runs while a room change is pending, except the create
 // event of a persistent instance.
 int32_t PerformEvent(Instance* self, Instance* other, int32_t objectIndex, int32_t type, int32_t subType);
+// PerformEvent with the handler found beforehand (the event lists keep it):
+// event is the handler, definingObject the object whose handler it is.
+int32_t PerformFoundEvent(Instance* self, Instance* other, CEvent* event, int32_t definingObject, int32_t type,
+                          int32_t subType);
+// PerformFoundEvent for instance after instance with one handler (a phase's
+// walk over one object): the current event is set before the first handler
+// runs and put back when the run ends, not around each, which leaves every
+// handler and the state after the run as PerformFoundEvent would.
+class EventRun {
+public:
+    EventRun(CEvent* event, int32_t definingObject, int32_t type, int32_t subType)
+        : m_event(event), m_defining(definingObject), m_type(type), m_subType(subType) {}
+    ~EventRun();
+    EventRun(const EventRun&) = delete;
+    EventRun& operator=(const EventRun&) = delete;
+    int32_t Perform(Instance* self, Instance* other);
+
+private:
+    CEvent* m_event;
+    int32_t m_defining;
+    int32_t m_type;
+    int32_t m_subType;
+    bool m_set = false;
+    CurrentEvent m_saved;
+};
 // Runs event with (self, other) as the current event (type, number, object),
 // which event_type, event_number and event_object read, then puts back the
 // event that was current; true when its code ran to its end. No room-request

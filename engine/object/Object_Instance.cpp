@@ -51,6 +51,11 @@ bool LookUpSprite(int32_t sprite, InstanceSpriteInfo* out) {
 }
 
 int32_t FrameCount(int32_t sprite) {
+    // The animation asks every step: the table's own count, without the box.
+    if (s_spriteLookup == SpriteTableLookup) {
+        const CSprite* table = sprite >= 0 ? Sprite_Get(sprite) : nullptr;
+        return table != nullptr ? table->GetNumber() : 0;
+    }
     InstanceSpriteInfo info;
     return LookUpSprite(sprite, &info) ? info.frameCount : 0;
 }

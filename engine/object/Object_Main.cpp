@@ -106,6 +106,7 @@ bool Object_Load(const ContainerView& container, uint32_t list) {
 }
 
 void Object_LinkParents() {
+    ++g_ObjectEventsVersion;
     if (g_ObjectTable == nullptr) return;
     HashIterator<GameObject> it(g_ObjectTable);
     while (GameObject* obj = it.Next()) {

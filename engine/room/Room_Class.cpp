@@ -490,7 +490,7 @@ void Room::ClearPlacedInstances() {
 // ---------------------------------------------------------------- tiles
 int32_t Room::AddTile(const RoomTile& tile) {
     if (tileCount == tileCapacity) {
-        tileCapacity += ROOM_TILE_GROW;
+        tileCapacity = tileCapacity < ROOM_TILE_GROW ? ROOM_TILE_GROW : tileCapacity * 2;
         MEM_SETLENGTH(&tiles, sizeof(RoomTile) * static_cast<size_t>(tileCapacity));
     }
     int32_t index = tileCount++;

@@ -36,8 +36,9 @@ void VisitOwn(GameObject* obj, uint64_t stamp, Visit&& visit) {
     }
 }
 
-// Visits every object of the (type, subType) list; stampPerObject gives each
-// object a fresh stamp, otherwise the whole list shares one.
+// Visits every object of the (type, subType) list with the run of its
+// handler; stampPerObject gives each object a fresh stamp, otherwise the
+// whole list shares one.
 template <typename Visit>
 void VisitListed(int32_t type, int32_t subType, bool stampPerObject, Visit&& visit) {
     uint64_t stamp = stampPerObject ? 0 : AdvanceStamp();
@@ -47,25 +48,23 @@ void VisitListed(int32_t type, int32_t subType, bool stampPerObject, Visit&& vis
         GameObject* obj = Object_GetByIndex(list->objects[i]);
         if (stampPerObject) stamp = AdvanceStamp();
         if (obj == nullptr) continue;
-        VisitOwn(obj, stamp, [&](Instance* inst) { visit(obj, inst); });
+        EventRun run(list->handlers[i].event, list->handlers[i].defining, type, subType);
+        VisitOwn(obj, stamp, [&](Instance* inst) { visit(run, inst); });
     }
 }
 
 void Raise(int32_t type, int32_t subType) {
-    VisitListed(type, subType, false,
-                [&](GameObject* obj, Instance* inst) { PerformEvent(inst, inst, obj->m_index, type, subType); });
+    VisitListed(type, subType, false, [](EventRun& run, Instance* inst) { run.Perform(inst, inst); });
 }
 
 // The mouse and joystick raises: a fresh stamp for each object.
 void RaiseEveryInstance(int32_t subType) {
-    VisitListed(EVENT_MOUSE, subType, true,
-                [&](GameObject* obj, Instance* inst) { PerformEvent(inst, inst, obj->m_index, EVENT_MOUSE, subType); });
+    VisitListed(EVENT_MOUSE, subType, true, [](EventRun& run, Instance* inst) { run.Perform(inst, inst); });
 }
 
 void RaiseUnderMouse(int32_t subType) {
-    VisitListed(EVENT_MOUSE, subType, true, [&](GameObject* obj, Instance* inst) {
-        if (Instance_CollisionPoint(inst, s_mouseX, s_mouseY, true))
-            PerformEvent(inst, inst, obj->m_index, EVENT_MOUSE, subType);
+    VisitListed(EVENT_MOUSE, subType, true, [](EventRun& run, Instance* inst) {
+        if (Instance_CollisionPoint(inst, s_mouseX, s_mouseY, true)) run.Perform(inst, inst);
     });
 }
 
@@ -106,8 +105,9 @@ void ViewPass(const Room* room, int32_t firstSubType, Outside&& outside) {
         for (int32_t i = 0; list != nullptr && i < list->count; ++i) {
             GameObject* obj = Object_GetByIndex(list->objects[i]);
             if (obj == nullptr) continue;
+            EventRun run(list->handlers[i].event, list->handlers[i].defining, EVENT_OTHER, firstSubType + v);
             VisitOwn(obj, stamp, [&](Instance* inst) {
-                if (outside(inst, area)) PerformEvent(inst, inst, obj->m_index, EVENT_OTHER, firstSubType + v);
+                if (outside(inst, area)) run.Perform(inst, inst);
             });
         }
     }
@@ -154,9 +154,10 @@ void Run_AlarmEvents() {
         for (int32_t i = 0; list != nullptr && i < list->count; ++i) {
             GameObject* obj = Object_GetByIndex(list->objects[i]);
             if (obj == nullptr) continue;
+            EventRun run(list->handlers[i].event, list->handlers[i].defining, EVENT_ALARM, a);
             VisitOwn(obj, stamp, [&](Instance* inst) {
                 if (inst->alarm[a] < 0) return;
-                if (--inst->alarm[a] == 0) PerformEvent(inst, inst, obj->m_index, EVENT_ALARM, a);
+                if (--inst->alarm[a] == 0) run.Perform(inst, inst);
             });
         }
     }
@@ -227,11 +228,10 @@ void Run_MouseEvents() {
         RaiseEveryInstance(55 + i);
     }
     auto crossing = [&](int32_t subType, bool entering) {
-        VisitListed(EVENT_MOUSE, subType, true, [&](GameObject* obj, Instance* inst) {
+        VisitListed(EVENT_MOUSE, subType, true, [&](EventRun& run, Instance* inst) {
             bool now = Instance_CollisionPoint(inst, s_mouseX, s_mouseY, true);
             bool before = Instance_CollisionPoint(inst, previousX, previousY, true);
-            if (entering ? now && !before : before && !now)
-                PerformEvent(inst, inst, obj->m_index, EVENT_MOUSE, subType);
+            if (entering ? now && !before : before && !now) run.Perform(inst, inst);
         });
     };
     crossing(10, true);
@@ -245,16 +245,16 @@ void Run_OutsideEvents() {
     if (room == nullptr) return;
     Area area{0, 0, double(room->width), double(room->height)};
 
-    VisitListed(EVENT_OTHER, 0, false, [&](GameObject* obj, Instance* inst) {
+    VisitListed(EVENT_OTHER, 0, false, [&](EventRun& run, Instance* inst) {
         if (Meets(inst, area)) {
             inst->outside_room = 0;
         } else if (!inst->outside_room) {
             inst->outside_room = 1;
-            PerformEvent(inst, inst, obj->m_index, EVENT_OTHER, 0);
+            run.Perform(inst, inst);
         }
     });
-    VisitListed(EVENT_OTHER, 1, false, [&](GameObject* obj, Instance* inst) {
-        if (!WhollyIn(inst, area)) PerformEvent(inst, inst, obj->m_index, EVENT_OTHER, 1);
+    VisitListed(EVENT_OTHER, 1, false, [&](EventRun& run, Instance* inst) {
+        if (!WhollyIn(inst, area)) run.Perform(inst, inst);
     });
     ViewPass(room, 40, [](Instance* inst, const Area& a) { return !Meets(inst, a); });
     ViewPass(room, 50, [](Instance* inst, const Area& a) { return !WhollyIn(inst, a); });

@@ -10,6 +10,7 @@
 #include "motion/Motion_Step.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
+#include "object/Object_Lists.h"
 #include "room/Room_Class.h"
 #include "run/Run_Events.h"
 #include "run/Run_Room.h"
@@ -53,6 +54,13 @@ bool PhaseEnds() {
     return g_RunState.roomRequest != ROOM_REQUEST_NONE;
 }
 
+// An instance's own event by the handler the event lists found; the step
+// asks this of every instance, and most have none.
+void PerformListed(Instance* inst, int32_t type, int32_t subType) {
+    if (const ObjectEventHandler* h = ObjectLists_Find(type, subType, inst->object_index))
+        PerformFoundEvent(inst, inst, h->event, h->defining, type, subType);
+}
+
 struct AnimationNotes {
     bool anyTimeline = false;
     bool anyPath = false;
@@ -70,10 +78,10 @@ AnimationNotes Animate(Room* room) {
             float n = static_cast<float>(inst->GetImageNumber());
             if (std::trunc(inst->image_index) >= n) {
                 inst->image_index -= n;
-                PerformInstanceEvent(inst, inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+                PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
             } else if (inst->image_index < 0) {
                 inst->image_index += n;
-                PerformInstanceEvent(inst, inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+                PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
             }
             if (inst->timeline_running) notes.anyTimeline = true;
             if (inst->path_index >= 0) notes.anyPath = true;
@@ -253,7 +261,7 @@ bool Run_UpdateMotion(bool anyPath) {
         Call(g_RunLoopHooks.frictionGravity, inst);
         if (g_RunLoopHooks.advancePath != nullptr && g_RunLoopHooks.advancePath(inst) &&
             inst->creation_stamp <= stamp)
-            PerformInstanceEvent(inst, inst, EVENT_OTHER, EVENT_OTHER_PATH_END);
+            PerformListed(inst, EVENT_OTHER, EVENT_OTHER_PATH_END);
         double nx = static_cast<double>(inst->x) + static_cast<double>(inst->hspeed);
         double ny = static_cast<double>(inst->y) + static_cast<double>(inst->vspeed);
         inst->SetPosition(static_cast<float>(nx), static_cast<float>(ny));

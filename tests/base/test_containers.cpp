@@ -254,6 +254,25 @@ TEST_F(ArrayTest, LengthZeroDisposesElementsByKind) {
     EXPECT_EQ(destroyed.back(), 4);
 }
 
+TEST_F(ArrayTest, AppendsOneAtATimeDoubleTheBlockAndReadZeroPastTheEnd) {
+    cARRAY_STRUCTURE<int32_t> a;
+    int32_t moves = 0;
+    int32_t* block = nullptr;
+    for (int32_t n = 1; n <= 4096; ++n) {
+        a.SetLength(n);
+        ASSERT_EQ(a[n - 1], 0) << n;
+        a[n - 1] = n;
+        if (a.items != block) ++moves;
+        block = a.items;
+    }
+    EXPECT_LE(moves, 13) << "a block per append makes a room start quadratic";
+    for (int32_t i = 0; i < 4096; ++i) ASSERT_EQ(a[i], i + 1);
+    a.SetLength(10);
+    a.SetLength(4096);
+    EXPECT_EQ(a[9], 10);
+    EXPECT_EQ(a[10], 0) << "an entry dropped by shrinking came back";
+}
+
 TEST_F(ArrayTest, InsertMovesLaterEntriesUp) {
     cARRAY_STRUCTURE<int32_t> a;
     EXPECT_TRUE(a.Insert(0, 2));

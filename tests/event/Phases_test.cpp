@@ -296,3 +296,31 @@ TEST_F(EventTest, JoystickDirectionsAndButtons) {
     EXPECT_EQ(log[1].substr(0, 4), "j1b3");
     EXPECT_EQ(log[2].substr(0, 6), "j2down");
 }
+
+// A phase sets the current event once for an object's run of instances; each
+// handler, one after a nested event, and the state after the phase must read
+// as when it was set around each handler. A room request stops the run.
+TEST_F(EventTest, EachHandlerOfAPhaseSeesItsEventAndThePhaseLeavesNone) {
+    GameObject* parent = MakeObject();
+    GameObject* child = MakeObject(parent->m_index);
+    GameObject* other = MakeObject();
+    auto seen = [&](const std::string& name) {
+        return name + ":" + std::to_string(g_RunState.eventType) + "," + std::to_string(g_RunState.eventNumber) + "," +
+               std::to_string(g_RunState.eventObject) + "," + std::to_string(g_RunState.eventDepth);
+    };
+    int32_t runs = 0;
+    On(parent, EVENT_STEP, STEP_END, [&](Instance* self, Instance*) {
+        log.push_back(seen("step"));
+        if (++runs == 1) PerformEvent(self, self, other->m_index, EVENT_OTHER, 10);
+        if (runs == 3) g_RunState.roomRequest = 2;
+    });
+    On(other, EVENT_OTHER, 10, [&](Instance*, Instance*) { log.push_back(seen("nested")); });
+    for (int32_t i = 0; i < 4; ++i) Add(child);
+    g_RunState.eventType = g_RunState.eventNumber = 0;
+    g_RunState.eventObject = -1;
+    Run_StepEvents(STEP_END);
+    std::string step = "step:3,2," + std::to_string(parent->m_index) + ",1";
+    EXPECT_EQ(log, (std::vector<std::string>{step, "nested:7,10," + std::to_string(other->m_index) + ",2", step, step}));
+    EXPECT_EQ(seen("after"), "after:0,0,-1,0");
+    EXPECT_EQ(g_CurrentEvent.depth, 0);
+}

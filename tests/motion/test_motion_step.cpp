@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "MotionTestSupport.h"
 #include "motion/Motion_Instance.h"
@@ -53,6 +55,66 @@ TEST_F(MotionStepTest, GravityAccumulatesDownwards) {
     EXPECT_FLOAT_EQ(inst->hspeed, 3.0f); // plus the cosine's residue of the gravity steps
     EXPECT_LT(inst->direction, 360.0f);
     EXPECT_GT(inst->direction, 270.0f);
+}
+
+// The motion formulas written out plainly, trigonometry every time: the
+// engine's shortcuts must give the same floats, bit for bit.
+void PlainDirectionSpeed(double h, double v, float* direction, float* speed) {
+    double d;
+    if (h != 0) {
+        double a = std::atan2(v, h) * 180.0 / MOTION_PI;
+        d = a <= 0 ? -a : 360.0 - a;
+    } else {
+        d = v > 0 ? 270.0 : v < 0 ? 90.0 : 0.0;
+    }
+    *direction = static_cast<float>(std::fmod(Motion_Snap(d), 360.0));
+    *speed = static_cast<float>(Motion_Snap(std::sqrt(v * v + h * h)));
+}
+
+void PlainAddMotion(float* h, float* v, float direction, float amount) {
+    double r = double(direction) * MOTION_PI / 180.0;
+    *h = static_cast<float>(*h + std::cos(r) * amount);
+    *v = static_cast<float>(*v - std::sin(r) * amount);
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(MotionStepTest, GravityAndSpeedsGiveThePlainFormulasFloatsBitForBit) {
+    Instance* inst = MakeInstance();
+    std::mt19937 random(2101988);
+    std::uniform_real_distribution<float> any(-50.0f, 50.0f);
+    std::uniform_int_distribution<int> pick(0, 7);
+    const float directions[] = {270, 90, 0, 180, 269.99f, 45, -90, 360};
+    const float tiny[] = {1e-7f, -1e-7f, 1e-9f, -1e-12f, 1e-20f, -1.8e-16f, 3e-30f, 0.0f};
+    for (int round = 0; round < 4000; ++round) {
+        // Near-vertical motions (the gravity case), any motions, and edges.
+        float h = round % 3 == 0 ? any(random) : tiny[pick(random)] * (round % 2 ? 1.0f : any(random));
+        float v = round % 5 == 0 ? tiny[pick(random)] : any(random);
+        if (round % 97 == 0) v = INFINITY;
+        if (round % 89 == 0) h = -INFINITY;
+        float dir = round % 4 == 0 ? any(random) * 10 : directions[pick(random)];
+        float amount = any(random) / 10;
+
+        inst->hspeed = h;
+        inst->vspeed = v;
+        inst->gravity = amount;
+        inst->gravity_direction = dir;
+        float ph = h, pv = v, pd, ps;
+        PlainAddMotion(&ph, &pv, dir, amount);
+        PlainDirectionSpeed(ph, pv, &pd, &ps);
+        Instance_ApplyFrictionGravity(inst);
+        ASSERT_TRUE(SameBits(inst->hspeed, ph) && SameBits(inst->vspeed, pv)) << round;
+        ASSERT_TRUE(SameBits(inst->direction, pd)) << round << ": " << inst->direction << " vs " << pd;
+        ASSERT_TRUE(SameBits(inst->speed, ps)) << round;
+
+        // Speed set from a direction goes through the same cosine and sine.
+        Instance_SetDirection(inst, dir);
+        Instance_SetSpeed(inst, amount + 1);
+        double r = double(inst->direction) * MOTION_PI / 180.0;
+        double s = inst->speed;
+        ASSERT_TRUE(SameBits(inst->hspeed, float(Motion_Snap(s * std::cos(r))))) << round;
+        ASSERT_TRUE(SameBits(inst->vspeed, float(Motion_Snap(-s * std::sin(r))))) << round;
+    }
 }
 
 class PathFollowTest : public MotionTest {

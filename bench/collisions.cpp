@@ -1,0 +1,53 @@
+// The collision phase of 2,000 moving instances with a collision event
+// against 2,000 solid instances spread over a 4,000 x 4,000 room.
+#include <benchmark/benchmark.h>
+
+#include "base/EngineGlobals.h"
+#include "code/CCode.h"
+#include "code/CEvent.h"
+#include "object/Object_Class.h"
+#include "object/Object_Event.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Lists.h"
+#include "object/Object_Main.h"
+#include "run/Run_Events.h"
+
+namespace {
+
+int64_t s_hits = 0;
+
+void BM_MoversAgainstSolids(benchmark::State& state) {
+    EngineGlobals_Init();
+    Object_Init();
+    Event_Init();
+    Instance_SetIdCounter(INSTANCE_FIRST_ID);
+    RoomInstances room;
+    Instance_SetCurrentRoom(&room);
+    CodeExecutor saved = g_CodeExecutor;
+    g_CodeExecutor.executeChecked = [](Instance*, Instance*, CCode*, Value*) {
+        ++s_hits;
+        return true;
+    };
+    int32_t mover = Object_Add();
+    int32_t solid = Object_Add();
+    Object_GetByIndex(mover)->MakeEvent(EVENT_COLLISION, solid)->m_code = new CCode("hit", false);
+    ObjectLists_Build();
+    auto n = static_cast<int32_t>(state.range(0));
+    uint32_t seed = 2101988;
+    auto next = [&] { return float((seed = seed * 214013u + 2531011u) >> 16 & 0x7FFF) * 4000.0f / 32768.0f; };
+    for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), mover)->hspeed = 1;
+    for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), solid)->solid = 1;
+    s_hits = 0;
+    for (auto _ : state) Run_CollisionEvents();
+    state.counters["events/step"] = double(s_hits) / double(state.iterations());
+    Room_ClearActiveInstances(&room);
+    Instance_SetCurrentRoom(nullptr);
+    ObjectLists_Free();
+    Event_End();
+    Object_End();
+    g_CodeExecutor = saved;
+    EngineGlobals_Shutdown();
+}
+BENCHMARK(BM_MoversAgainstSolids)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
