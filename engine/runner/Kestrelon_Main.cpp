@@ -45,6 +45,8 @@
 #include "runner/Runner_Wad.h"
 #include "runner/Runner_Wiring.h"
 #include "script/Script_Main.h"
+#include "sound/Audio_Sound.h"
+#include "sound/Sound_Platform.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_CRC32.h"
 #include "support/Support_Data_Structures.h"
@@ -240,7 +242,10 @@ void Runner_StartUp() {
     PrepareGame();
 }
 
-void Runner_Quit() { IO_CloseFiles(); }
+void Runner_Quit() {
+    IO_CloseFiles();
+    SoundPlatform_Quit();
+}
 
 void Runner_FreeAll() {
     Zuba_Shutdown();
@@ -266,6 +271,8 @@ void Runner_FreeAll() {
     Variable_Free();
     FileBin_CloseAll();
     FileText_CloseAll();
+    Audio_FreeSounds();
+    SoundPlatform_Free();
     Graphics_ShutdownAll();
     Platform_ShutdownGdiplus();
 
