@@ -46,6 +46,7 @@
 #include "runner/Runner_Wiring.h"
 #include "script/Script_Main.h"
 #include "sound/Audio_Sound.h"
+#include "sound/Sound_Main.h"
 #include "sound/Sound_Platform.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_CRC32.h"
@@ -271,6 +272,7 @@ void Runner_FreeAll() {
     Variable_Free();
     FileBin_CloseAll();
     FileText_CloseAll();
+    Sound_DeleteAll();
     Audio_FreeSounds();
     SoundPlatform_Free();
     Graphics_ShutdownAll();

@@ -258,6 +258,8 @@ int32_t COggStreamer::FillBuffer(SOggChannel* channel, uint32_t buffer, bool loo
 }
 
 void COggStreamer::ServiceStream(SOggChannel* channel, bool loop) {
+    ALuint fresh[2] = {};
+    int32_t freshCount = 0;
     ALint processed = 0;
     alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i) {
@@ -265,6 +267,7 @@ void COggStreamer::ServiceStream(SOggChannel* channel, bool loop) {
         alSourceUnqueueBuffers(channel->source, 1, &buffer);
         if (FillBuffer(channel, buffer, loop) > 0) {
             alSourceQueueBuffers(channel->source, 1, &buffer);
+            if (freshCount < 2) fresh[freshCount++] = buffer;
         } else {
             channel->state = OGG_DRAINING;
         }
@@ -272,11 +275,40 @@ void COggStreamer::ServiceStream(SOggChannel* channel, bool loop) {
     ALint state = 0;
     alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
     if (state != AL_STOPPED) return;
-    if (channel->state == OGG_DRAINING) {
+    if (channel->state == OGG_DRAINING && freshCount == 0) {
         ReleaseStream(channel);
         channel->playing = 0;
-    } else {
+        return;
+    }
+    Restart(channel, fresh, freshCount, loop);
+}
+
+// The source ran dry before a refill. Playing a stopped source starts its
+// queue again from the first buffer, so buffers it played out since this
+// pass counted them are taken off first and refilled behind the fresh ones.
+void COggStreamer::Restart(SOggChannel* channel, const ALuint* fresh, int32_t freshCount, bool loop) {
+    ALint queued = 0;
+    alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
+    ALuint stale[2] = {};
+    int32_t staleCount = 0;
+    for (ALint i = 0; i < queued; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(channel->source, 1, &buffer);
+        const bool isFresh = (freshCount > 0 && fresh[0] == buffer) || (freshCount > 1 && fresh[1] == buffer);
+        if (!isFresh && staleCount < 2) stale[staleCount++] = buffer;
+    }
+    if (freshCount > 0) alSourceQueueBuffers(channel->source, freshCount, fresh);
+    for (int32_t i = 0; i < staleCount && channel->state != OGG_DRAINING; ++i) {
+        if (FillBuffer(channel, stale[i], loop) > 0) alSourceQueueBuffers(channel->source, 1, &stale[i]);
+        else channel->state = OGG_DRAINING;
+    }
+    ALint left = 0;
+    alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &left);
+    if (left > 0) {
         alSourcePlay(channel->source);
+    } else {
+        ReleaseStream(channel);
+        channel->playing = 0;
     }
 }
 

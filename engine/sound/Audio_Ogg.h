@@ -84,6 +84,7 @@ private:
     void Run();
     void StartStream(SOggChannel* channel, bool loop);
     void ServiceStream(SOggChannel* channel, bool loop);
+    void Restart(SOggChannel* channel, const uint32_t* fresh, int32_t freshCount, bool loop);
     int32_t FillBuffer(SOggChannel* channel, uint32_t buffer, bool loop);
     void ReleaseStream(SOggChannel* channel);
     void StopAllChannels();

@@ -8,8 +8,6 @@
 #include <AL/alut.h>
 
 #include "base/MemoryManager.h"
-#include "option/Option_Main.h"
-#include "runner/Runner_Form.h"
 #include "runner/Runner_Wad.h"
 #include "sound/Audio_Main.h"
 
@@ -68,6 +66,21 @@ int Audio_OpenOggMemory(OggVorbis_File* decoder, OggMemorySource* source) {
     return ov_open_callbacks(source, decoder, nullptr, 0, callbacks);
 }
 
+bool Audio_WaveImageFits(const uint8_t* bytes, uint32_t length) {
+    if (length < 4 || std::memcmp(bytes, "RIFF", 4) != 0) return true;
+    if (length < 12 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return false;
+    bool format = false, data = false;
+    for (uint32_t at = 12; at < length;) {
+        if (length - at < 8) return false;
+        const uint32_t size = Wad_Get32(bytes + at + 4);
+        if (size > length - at - 8) return false;
+        format |= std::memcmp(bytes + at, "fmt ", 4) == 0 && size >= 16;
+        data |= std::memcmp(bytes + at, "data", 4) == 0;
+        at += 8 + size + (size & 1);
+    }
+    return format && data;
+}
+
 // ---------------------------------------------------------------- AudioSound
 
 AudioSound::~AudioSound() {
@@ -91,6 +104,7 @@ void AudioSound::Prepare() {
         if (decodeAtLoad) buffer = DecompressOgg(this);
         return;
     }
+    if (!Audio_WaveImageFits(blob + 4, uint32_t(BlobLength(blob)))) return;
     ALuint made = alutCreateBufferFromFileImage(blob + 4, BlobLength(blob));
     // A rejected image leaves the sound silent, without a message.
     ALenum alutError = alutGetError();
@@ -250,27 +264,3 @@ float Audio_GetSoundPitch(int32_t index) {
     return sound != nullptr ? sound->pitch : 1.0f;
 }
 
-// ---------------------------------------------------------------- the walk
-
-namespace {
-
-// The container's options (read ahead of SOND) choose the system that reads
-// the sound records; the legacy system's table is not kept here.
-bool ReadSounds(const ContainerView& c, uint32_t payload, uint32_t size) {
-    if (g_GameOptions.newAudio) return Audio_Load(c, payload, size);
-    Audio_Log("WARNING: the legacy sound system is not available; sound records skipped\n");
-    return true;
-}
-
-bool ReadAudio(const ContainerView& c, uint32_t payload, uint32_t size) {
-    return g_GameOptions.newAudio ? Audio_WAVs(c, payload, size) : true;
-}
-
-struct Registration {
-    Registration() {
-        Runner_SetChunkReader(WAD_PASS_WALK, "SOND", ReadSounds, Audio_FreeSounds);
-        Runner_SetChunkReader(WAD_PASS_WALK, "AUDO", ReadAudio, nullptr);
-    }
-} s_registration;
-
-} // namespace

@@ -78,6 +78,11 @@ int32_t Audio_GetType(int32_t index);
 float Audio_GetSoundGain(int32_t index);
 float Audio_GetSoundPitch(int32_t index);
 
+// False for a RIFF image whose chunks run past its length, or that lacks a
+// whole "fmt " or "data" chunk: the WAVE reader would read beyond it.
+// Images of other formats are left to the reader.
+bool Audio_WaveImageFits(const uint8_t* bytes, uint32_t length);
+
 // An Ogg stream read from a sound's compressed data.
 struct OggMemorySource {
     const AudioSound* sound = nullptr;

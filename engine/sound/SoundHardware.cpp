@@ -11,6 +11,7 @@
 #include "platform/winmm/WinMM_MCI.h"
 #include "runner/Kestrelon.h"
 #include "sound/Audio_Main.h"
+#include "sound/Audio_Sound.h"
 #include "sound/Sound_Platform.h"
 
 namespace {
@@ -94,6 +95,10 @@ void SoundHardware::Quit() {
 
 SoundHardwareSample* SoundHardware::Load(const void* bytes, int32_t length, int32_t) {
     if (NoAudio() || !initialised || bytes == nullptr || length <= 0) return nullptr;
+    if (!Audio_WaveImageFits(static_cast<const uint8_t*>(bytes), uint32_t(length))) {
+        Audio_Log("ALUT error on load: the sound image is damaged\n");
+        return nullptr;
+    }
     ALuint buffer = alutCreateBufferFromFileImage(bytes, length);
     if (ALenum e = alutGetError()) {
         Audio_Log("ALUT error on load %08x(%d) : %s\n", e, e, alutGetErrorString(e));

@@ -7,10 +7,14 @@
 #include "base/Array.h"
 #include "base/MemoryManager.h"
 #include "platform/openal/OpenAL_Device.h"
+#include "code/Code_Constant.h"
+#include "option/Option_Main.h"
+#include "runner/Runner_Form.h"
 #include "runner/Runner_Wad.h"
 #include "sound/Audio_Main.h"
 #include "sound/Audio_Sound.h"
 #include "sound/SoundHardware.h"
+#include "sound/Sound_Main.h"
 
 namespace {
 
@@ -56,6 +60,30 @@ void FreeSlots() {
     s_slots.SetLength(0);
 }
 
+// The container's options (read ahead of SOND) choose the system that
+// reads the sound records.
+bool ReadSounds(const ContainerView& c, uint32_t payload, uint32_t size) {
+    return g_GameOptions.newAudio ? Audio_Load(c, payload, size) : Sound_Init(c, payload, size);
+}
+
+bool ReadAudio(const ContainerView& c, uint32_t payload, uint32_t size) {
+    return g_GameOptions.newAudio ? Audio_WAVs(c, payload, size) : Wave_Init(c, payload, size);
+}
+
+void ResetSounds() {
+    Sound_Clear();
+    Audio_FreeSounds();
+    Code_Constant_SetLookup(CONSTANT_LOOKUP_SOUND, Sound_Find);
+    Code_Constant_SetLookup(CONSTANT_LOOKUP_AUDIO, Audio_FindSound);
+}
+
+struct Registration {
+    Registration() {
+        Runner_SetChunkReader(WAD_PASS_WALK, "SOND", ReadSounds, ResetSounds);
+        Runner_SetChunkReader(WAD_PASS_WALK, "AUDO", ReadAudio, nullptr);
+    }
+} s_registration;
+
 } // namespace
 
 void SoundPlatform_Init() {}
@@ -70,6 +98,7 @@ void SoundPlatform_Create() {
 
 bool SoundPlatform_PrepareStep() {
     SoundPlatform_Create();
+    if (!Sound_Prepare()) return false;
     Audio_Prepare();
     return true;
 }

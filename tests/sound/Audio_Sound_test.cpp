@@ -148,3 +148,31 @@ TEST_F(SoundRecords, WithoutADeviceTheGameRunsOnAndSaysSoOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// Damaged WAVE images are refused before the WAVE reader sees them, as it
+// would read past their end.
+TEST(WaveImage, ChunksMustLieInsideTheImage) {
+    const std::vector<uint8_t> wav = MakeWav(100);
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(wav.begin(), wav.begin() + n); };
+    std::vector<uint8_t> longFormat = wav;
+    longFormat[16] = 0xFF; // the "fmt " chunk's size
+    std::vector<uint8_t> noData = cut(36);
+    const std::vector<uint8_t> riffJunk = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E'};
+    const std::vector<uint8_t> other = {'.', 's', 'n', 'd', 0, 0, 0, 24};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool fits;
+    } cases[] = {
+        {"whole", wav, true},           {"cut in the header", cut(10), false}, {"cut in fmt", cut(20), false},
+        {"cut in data", cut(60), false}, {"fmt too long", longFormat, false},  {"no data", noData, false},
+        {"no chunks", riffJunk, false}, {"not RIFF", other, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Audio_WaveImageFits(c.bytes.data(), uint32_t(c.bytes.size())), c.fits) << c.what;
+    }
+}
+
+} // namespace
