@@ -56,6 +56,9 @@
 #include "runner/Runner_Wad.h"
 #include "runner/Runner_Wiring.h"
 #include "script/Script_Main.h"
+#include "sound/Audio_Sound.h"
+#include "sound/Sound_Main.h"
+#include "sound/Sound_Platform.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_CRC32.h"
 #include "support/Support_DLL.h"
@@ -252,7 +255,10 @@ void Runner_StartUp() {
     PrepareGame();
 }
 
-void Runner_Quit() { IO_CloseFiles(); }
+void Runner_Quit() {
+    IO_CloseFiles();
+    SoundPlatform_Quit();
+}
 
 void Runner_FreeAll() {
     Zuba_Shutdown();
@@ -286,6 +292,9 @@ void Runner_FreeAll() {
     Extension_Free();
     FileBin_CloseAll();
     FileText_CloseAll();
+    Sound_DeleteAll();
+    Audio_FreeSounds();
+    SoundPlatform_Free();
     Graphics_ShutdownAll();
     Platform_ShutdownGdiplus();
 

@@ -51,7 +51,9 @@
 #include "run/Run_State.h"
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
+#include "runner/Runner_Prepare.h"
 #include "script/Script_Main.h"
+#include "sound/Sound_Platform.h"
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_Data_Structures.h"
@@ -254,6 +256,10 @@ void Runner_WireModules() {
     g_RunEventHooks.async.afterDelivery = HTTP_AfterDelivery;
     g_WindowHooks.raisePauseEvent = Zuba_RaisePauseEvent;
     g_RoomDrawHooks.guiSize = Zuba_GuiSize;
+
+    // Sound starts in its prepare step and is ticked every frame, paused or not.
+    Runner_SetPrepareHook(PREPARE_SOUNDS, SoundPlatform_PrepareStep);
+    g_RunLoopHooks.soundTick = SoundPlatform_Tick;
 
     // The pump's WM_QUIT ends the main loop.
     g_WindowHooks.quit = [] { g_RunState.running = false; };

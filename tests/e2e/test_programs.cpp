@@ -1,5 +1,6 @@
 // The shipped programs end to end on the default container: the headless
 // program presents every frame it runs and writes the presented picture,
+// starts its sound (or says once that it has no device),
 // its memory stays flat over a long run, and the window program maps its
 // window on a display and shows the room there.
 #include <gtest/gtest.h>
@@ -137,6 +138,25 @@ TEST(HeadlessProgram, PresentsEveryFrameAndWritesThePresentedRoom) {
     ASSERT_EQ(picture.width, 320);
     ASSERT_EQ(picture.height, 240);
     ExpectRoom([&](int x, int y) { return picture.At(x, y); });
+}
+
+TEST(HeadlessProgram, StartsItsSoundAndRunsOnWithoutADevice) {
+    fs::path dir = FreshFolder();
+    RunResult r = RunHeadless(dir, {"--steps", "30"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const size_t prepare = r.output.find("Sound_Prepare() \n");
+    ASSERT_NE(prepare, std::string::npos) << r.output;
+    EXPECT_LT(prepare, r.output.find("Entering main loop."));
+    // A machine without a sound card says so once, in the step that starts the sound.
+    const size_t device = r.output.find("no audio device");
+    if (device != std::string::npos) {
+        EXPECT_GT(device, prepare);
+        EXPECT_EQ(r.output.find("no audio device", device + 1), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(r.output.find("OpenAL error"), std::string::npos) << r.output;
+    RunResult quiet = RunHeadless(dir, {"-noaudio", "--steps", "30"});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("no audio device"), std::string::npos) << quiet.output;
 }
 
 TEST(HeadlessProgram, MemoryStaysFlatOverALongRun) {

@@ -1,0 +1,26 @@
+// The legacy sound table: one CSound per index with a parallel list of
+// names. The container's options send SOND and AUDO here when they do not
+// choose the new audio system.
+#pragma once
+
+#include <cstdint>
+
+#include "code/Code_ContainerView.h"
+
+class CSound;
+
+void Sound_Clear();
+bool Sound_Init(const ContainerView& container, uint32_t payloadOffset, uint32_t payloadSize);
+bool Wave_Init(const ContainerView& container, uint32_t payloadOffset, uint32_t payloadSize);
+bool Sound_Prepare();
+int32_t Sound_Count();
+bool Sound_Exists(int32_t index);
+CSound* Sound_Get(int32_t index);
+// A new copy of the name (the caller frees it); "<undefined>" when the index
+// holds no sound, null for a sound without a name.
+char* Sound_GetName(int32_t index);
+int32_t Sound_Find(const char* name);
+int32_t Sound_Add(const char* path, int32_t kind, bool preload);
+bool Sound_Replace(int32_t index, const char* path, int32_t kind, bool preload);
+bool Sound_Delete(int32_t index);
+void Sound_DeleteAll();
