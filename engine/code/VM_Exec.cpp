@@ -17,6 +17,7 @@
 #include "code/Code_Variable.h"
 #include "code/Code_With.h"
 #include "code/VM_Debug.h"
+#include "extension/Extension_Main.h"
 #include "function/Function_Math.h"
 #include "object/Object_Instance.h"
 #include "script/Script_Class.h"
@@ -821,10 +822,11 @@ uint8_t* DoCall(VMContext* c, uint32_t word, uint8_t* sp, const uint8_t* operand
     int32_t argc = int32_t(word & 0xFFFF);
     if (!Holds(c, sp, int64_t(argc) * int64_t(sizeof(Value)))) return sp;
     if (id >= FUNCTION_ID_SCRIPT && id < FUNCTION_ID_EXTENSION) return CallScript(c, sp, id - FUNCTION_ID_SCRIPT, argc);
-    if (id < 0 || id >= FUNCTION_ID_SCRIPT || !VM_IsCallable(id)) {
+    const bool extension = id >= FUNCTION_ID_EXTENSION;
+    if (id < 0 || (!extension && (id >= FUNCTION_ID_SCRIPT || !VM_IsCallable(id)))) {
         return VM_Error(c, "call to non-existent function %d", id), sp;
     }
-    if (g_VMTrace) DebugConsole->Output("func call = %s\n", Code_Function_Get(id)->name);
+    if (g_VMTrace && !extension) DebugConsole->Output("func call = %s\n", Code_Function_Get(id)->name);
 
     // The stack is not aligned for Values; the builtin gets aligned copies.
     Value inlineArgs[ARGUMENT_COUNT];
@@ -846,10 +848,16 @@ uint8_t* DoCall(VMContext* c, uint32_t word, uint8_t* sp, const uint8_t* operand
     Value result{VALUE_REAL, nullptr, 0.0};
     int32_t savedCount = g_VMArgumentCount;
     VMContext* saved = g_VMContext;
-    VM_CallBuiltin(id, c->self, c->other, &result, argc, pointers);
+    bool called = true;
+    if (extension) {
+        called = Extension_Call(id - FUNCTION_ID_EXTENSION, c->self, c->other, argc, args, &result);
+    } else {
+        VM_CallBuiltin(id, c->self, c->other, &result, argc, pointers);
+    }
     g_VMContext = saved;
     g_VMArgumentCount = savedCount;
     for (int32_t i = 0; i < argc; ++i) Value_Free(&args[i]);
+    if (!called) return VM_Error(c, "call to non-existent function %d", id), sp;
     sp += argc * int32_t(sizeof(Value));
     sp -= sizeof(Value);
     Store(sp, result);

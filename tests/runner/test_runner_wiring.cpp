@@ -175,15 +175,18 @@ TEST_F(Wiring, CompiledTextCallsExtensionFunctions) {
     ASSERT_TRUE(Runner_GetChunkReader(WAD_PASS_WALK, "EXTN")(c.View(), payload, c.Here() - payload));
     ASSERT_TRUE(Extension_Prepare());
 
-    g_CodeUseVM = false;
     RoomInstances room;
     Instance_SetCurrentRoom(&room);
     Instance* self = Room_AddInstance(&room, 0, 0, -1);
-    CCode code("return ext_sqrt(16);", false);
-    ASSERT_TRUE(code.Compile("Wired")) << (g_LastCompileError != nullptr ? g_LastCompileError : "");
-    Value result{};
-    EXPECT_TRUE(g_CodeExecutor.executeForValue(self, self, &code, &result));
-    EXPECT_EQ(result.real, 4);
+    for (bool bytecode : {false, true}) {
+        SCOPED_TRACE(bytecode ? "bytecode" : "tree");
+        g_CodeUseVM = bytecode;
+        CCode code("return ext_sqrt(16);", false);
+        ASSERT_TRUE(code.Compile("Wired")) << (g_LastCompileError != nullptr ? g_LastCompileError : "");
+        Value result{};
+        EXPECT_TRUE(g_CodeExecutor.executeForValue(self, self, &code, &result));
+        EXPECT_EQ(result.real, 4);
+    }
     EXPECT_EQ(g_RunRoomHooks.initExtensions, &Extension_RunInitFunctions);
     EXPECT_EQ(g_RunRoomHooks.finalExtensions, &Extension_RunFinalFunctions);
     Room_ClearActiveInstances(&room);
