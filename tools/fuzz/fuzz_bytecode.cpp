@@ -13,6 +13,7 @@
 #include "code/VM_Exec.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
+#include "room/Room_Class.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
 
@@ -23,7 +24,8 @@ struct SilentConsole : tagIConsole {
 };
 
 SilentConsole s_silent;
-RoomInstances s_room;
+// A whole room, since the room variables read the current room as one.
+Room s_room;
 Instance* s_self = nullptr;
 Instance* s_other = nullptr;
 int32_t s_pumps = 0;
