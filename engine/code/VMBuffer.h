@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class VMBuffer {
 public:
@@ -19,6 +20,15 @@ public:
     mutable int8_t m_checked = 0;
     // The debugger's name for the buffer, given on first use (VM_CodeHandle).
     uint32_t m_handle = 0;
+    // The checker's item types, bottom first, under what leaves by each exit,
+    // return or the code's end (offset m_size), by offset: the executor frees
+    // what the way out leaves behind. Ways out reached with differing stacks
+    // are not listed.
+    struct LeaveStack {
+        int32_t offset;
+        std::vector<uint8_t> types;
+    };
+    mutable std::vector<LeaveStack> m_leaveStacks;
 };
 
 // The run-time compiler's output: words written at the end, the buffer

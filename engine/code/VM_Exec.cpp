@@ -1,5 +1,6 @@
 #include "code/VM_Exec.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
@@ -731,6 +732,22 @@ uint8_t* LeaveFrame(VMContext* c) {
 }
 
 // Returns from a script with the item of type on top (size bytes at sp).
+// Frees the items a way out of code leaves between from and limit, by the
+// types the checker found there; with-block records are skipped, their lists
+// go with the blocks.
+void FreeLeftovers(const VMBuffer* code, int32_t offset, uint8_t* from, const uint8_t* limit) {
+    const auto& leaves = code->m_leaveStacks;
+    auto at = std::lower_bound(leaves.begin(), leaves.end(), offset,
+                               [](const VMBuffer::LeaveStack& l, int32_t o) { return l.offset < o; });
+    if (at == leaves.end() || at->offset != offset) return;
+    for (auto t = at->types.rbegin(); t != at->types.rend(); ++t) {
+        int32_t size = *t == VM_WITH_BLOCK_ITEM ? int32_t(sizeof(WithBlock)) : VM_StackSize(*t);
+        if (from + size > limit) return;
+        if (*t != VM_WITH_BLOCK_ITEM) FreeItem(*t, from);
+        from += size;
+    }
+}
+
 uint8_t* Return(VMContext* c, uint8_t* sp, const uint8_t* item, int32_t size) {
     uint8_t saved[sizeof(Value)];
     std::memcpy(saved, item, size_t(size));
@@ -745,19 +762,24 @@ uint8_t* DoRet(VMContext* c, uint32_t word, uint8_t* sp) {
     uint32_t t = VM_Types(word) & 0xF;
     int32_t size = VM_StackSize(t);
     if (c->callDepth == 0) {
+        c->leaveOffset = c->pc - 4;
         c->pc = c->codeSize;
         c->returned = t == VM_VARIABLE && PopLimit(c) - sp >= int32_t(sizeof(Value));
         return sp;
     }
     if (size == 0 || !Holds(c, sp, size)) return sp;
+    FreeLeftovers(c->code, c->pc - 4, sp + size, c->framePointer);
     return Return(c, sp, sp, size);
 }
 
-uint8_t* DoExit(VMContext* c, uint8_t* sp) {
+// offset: the exit word's, or the code's size when the code runs off its end.
+uint8_t* DoExit(VMContext* c, uint8_t* sp, int32_t offset) {
     if (c->callDepth == 0) {
+        c->leaveOffset = offset;
         c->pc = c->codeSize;
         return sp;
     }
+    FreeLeftovers(c->code, offset, sp, c->framePointer);
     Value zero{VALUE_REAL, nullptr, 0.0};
     uint8_t item[sizeof(Value)];
     std::memcpy(item, &zero, sizeof zero);
@@ -970,6 +992,7 @@ uint8_t* Grow(VMContext* c, uint8_t* sp, int64_t bytes) {
 void Stop(VMContext* c) {
     while (c->callDepth > 0) LeaveFrame(c);
     c->pc = c->codeSize;
+    c->leaveOffset = VM_LEFT_BY_ERROR;
 }
 
 } // namespace
@@ -1072,7 +1095,7 @@ uint8_t* VM_ExecuteInstruction(uint32_t word, uint8_t* sp, const uint8_t* operan
     case VMOP_POP: return DoPop(c, word, sp, operand);
     case VMOP_DUP: return DoDup(c, word, sp);
     case VMOP_RET: return DoRet(c, word, sp);
-    case VMOP_EXIT: return DoExit(c, sp);
+    case VMOP_EXIT: return DoExit(c, sp, c->pc - 4);
     case VMOP_POPZ: return DoPopz(c, word, sp);
     case VMOP_B:
     case VMOP_BT:
@@ -1111,13 +1134,17 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
     c.debugTable = debugTable;
     c.source = source;
     c.locals = VM_PushLocals();
+    c.leaveOffset = VM_LEFT_RUNNING;
     int32_t savedCount = g_VMArgumentCount;
     g_VMContext = &c;
 
     for (;;) {
         if (c.pc >= c.codeSize) {
-            if (c.callDepth == 0) break;
-            c.stackPointer = DoExit(&c, c.stackPointer);
+            if (c.callDepth == 0) {
+                if (c.leaveOffset == VM_LEFT_RUNNING) c.leaveOffset = c.codeSize;
+                break;
+            }
+            c.stackPointer = DoExit(&c, c.stackPointer, c.codeSize);
             continue;
         }
         if (c.stackPointer - c.stackBase < VM_STACK_RESERVE) {
@@ -1142,6 +1169,9 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
         *result = Load<Value>(c.stackPointer);
     } else if (delivers) {
         FreeItem(VM_VARIABLE, c.stackPointer);
+    }
+    if (c.leaveOffset >= 0 && (c.returned || !delivers)) {
+        FreeLeftovers(c.code, c.leaveOffset, c.stackPointer + (c.returned ? sizeof(Value) : 0), top);
     }
     while (c.withTop != 0) {
         WithBlock block = Load<WithBlock>(top - c.withTop);

@@ -62,6 +62,9 @@ enum VMOpcode : uint32_t {
     VMOP_BREAK = 255,
 };
 
+// The type the checker gives a with-block's record on the stack.
+constexpr uint8_t VM_WITH_BLOCK_ITEM = 0xEE;
+
 // Bit 0x40 of the opcode: an operand follows the word.
 constexpr uint32_t VM_OPERAND_FLAG = 0x40;
 constexpr uint32_t VM_BREAK_WORD = 0xFFFF0000u;
@@ -117,7 +120,12 @@ struct VMContext {
     // each block keeps the distance of the one around it.
     int64_t withTop;
     bool returned; // a ret at the outermost level left its Value on top
+    // Where the outermost code left: an exit's or return's offset, the code's
+    // size at its end, VM_LEFT_RUNNING while it runs, VM_LEFT_BY_ERROR.
+    int32_t leaveOffset;
 };
+constexpr int32_t VM_LEFT_RUNNING = -1;
+constexpr int32_t VM_LEFT_BY_ERROR = -2;
 
 // The innermost running context, or null.
 extern VMContext* g_VMContext;

@@ -4,7 +4,9 @@
 // instruction takes of the type it names, and the same stack wherever paths
 // meet. Code that passes cannot read outside its stack or take one type for
 // another.
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,7 @@
 
 namespace {
 
-// The with-block marker among the stack types.
-constexpr uint8_t kWithBlock = 0xEE;
+constexpr uint8_t kWithBlock = VM_WITH_BLOCK_ITEM;
 // Deeper stacks are refused; the compiler's code stays far below.
 constexpr size_t kMaxDepth = 4096;
 
@@ -25,7 +26,14 @@ struct Checker {
     std::vector<TypeStack> states; // per word: the stack before it
     std::vector<uint8_t> seen;
     std::vector<int32_t> pending;
+    std::map<int32_t, TypeStack> leaves; // by the way out's offset
+    std::vector<int32_t> unclear;        // ways out reached with differing stacks
     const char* why = nullptr;
+
+    void Leave(int32_t offset, const TypeStack& stack) {
+        auto [at, added] = leaves.emplace(offset, stack);
+        if (!added && at->second != stack) unclear.push_back(offset);
+    }
 
     bool Fail(const char* text) {
         if (why == nullptr) why = text;
@@ -35,7 +43,10 @@ struct Checker {
     // Records the stack at a word reached by a path; the end of the code takes any.
     bool Reach(int32_t offset, const TypeStack& stack) {
         if (offset < 0 || offset > code->m_size || (offset & 3) != 0) return Fail("Branch outside the code");
-        if (offset == code->m_size) return true;
+        if (offset == code->m_size) {
+            Leave(offset, stack);
+            return true;
+        }
         int32_t at = offset / 4;
         if (seen[size_t(at)]) {
             if (states[size_t(at)] != stack) return Fail("Stack differs where paths meet");
@@ -129,8 +140,10 @@ bool Checker::Step(int32_t offset) {
     case VMOP_RET:
         // What a script returns is always a Value for its caller.
         if (low != VM_VARIABLE) return Fail("Malformed return");
-        return Pop(&s, VM_VARIABLE);
-    case VMOP_EXIT: return true;
+        if (!Pop(&s, VM_VARIABLE)) return false;
+        Leave(offset, s);
+        return true;
+    case VMOP_EXIT: Leave(offset, s); return true;
     case VMOP_POPZ:
         if (!IsData(low)) return Fail("Malformed popz");
         if (!Pop(&s, uint8_t(low))) return false;
@@ -205,6 +218,13 @@ bool VM_Verify(const VMBuffer* code, const char** why) {
     checker.code = code;
     bool ok = checker.Run();
     code->m_checked = ok ? 1 : -1;
+    code->m_leaveStacks.clear();
+    if (ok) {
+        for (auto& [offset, types] : checker.leaves) {
+            if (std::find(checker.unclear.begin(), checker.unclear.end(), offset) != checker.unclear.end()) continue;
+            code->m_leaveStacks.push_back({offset, std::move(types)});
+        }
+    }
     if (!ok && why != nullptr) *why = checker.why;
     return ok;
 }

@@ -199,6 +199,26 @@ TEST_F(VMTest, ContinueInsideASwitchLeavesTheStackBalanced) {
     EXPECT_EQ(VM_LastLeftover(), 0);
 }
 
+TEST_F(VMTest, WaysOutOfCodeFreeWhatTheyLeaveOnTheStack) {
+    LoadScripts({{"scr_exit", "switch (argument0) { case \"x\": exit; }"},
+                 {"scr_return", "switch (argument0 + \"y\") { case \"xy\": return 2; }"}});
+    const char* texts[] = {
+        "switch (\"a\" + \"b\") { case \"ab\": exit; }",
+        "repeat 3 { switch (\"k\") { case \"k\": return 1; } }",
+        "a = scr_exit(\"x\") + scr_return(\"x\");",
+        "with (obj_a) { switch (\"q\") { case \"q\": exit; } }",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        CCode code(text, false);
+        ASSERT_TRUE(code.Compile("Test")) << LastError();
+        EXPECT_EQ(Execute(&code), "");
+        int64_t blocks = MemoryManager::BlockCount();
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(Execute(&code), "");
+        EXPECT_EQ(MemoryManager::BlockCount(), blocks);
+    }
+}
+
 TEST_F(VMTest, WithVisitsTwoInOrderAndThreeOrMoreBackwards) {
     Instance* a2 = Add(objA);
     auto id = [](Instance* i) { return std::to_string(i->id) + " "; };
