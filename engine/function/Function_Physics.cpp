@@ -1,5 +1,6 @@
 #include "function/Function_Physics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -221,9 +222,11 @@ INPUT_BUILTIN(F_PhysicsWorldUpdateIterations) {
     if (PhysicsWorld* world = RoomWorld()) world->iterations = IntArg(argc, args, 0);
 }
 
-// Drawing the world needs the drawing primitives, which this build lacks; the
-// world is still checked for.
-INPUT_BUILTIN(F_PhysicsWorldDrawDebug) { WorldOrReport(); }
+INPUT_BUILTIN(F_PhysicsWorldDrawDebug) {
+    if (!Finite("physics_world_draw_debug", argc, args)) return;
+    double flags = std::clamp(std::trunc(RealArg(argc, args, 0)), double(INT32_MIN), double(INT32_MAX));
+    if (PhysicsWorld* world = WorldOrReport()) world->DrawDebug(static_cast<int32_t>(flags));
+}
 
 INPUT_BUILTIN(F_PhysicsPauseEnable) {
     PhysicsWorld* world = WorldOrReport("physics_pause_enable() The current room does not have a physics world representation");
@@ -346,8 +349,11 @@ INPUT_BUILTIN(F_PhysicsMassProperties) {
     });
 }
 
-// As the world's drawing: checked, nothing drawn in this build.
-INPUT_BUILTIN(F_PhysicsDrawDebug) { WorldOrReport(); }
+INPUT_BUILTIN(F_PhysicsDrawDebug) {
+    PhysicsWorld* world = WorldOrReport();
+    PhysicsObject* body = BodyOf(self);
+    if (world != nullptr && body != nullptr) body->DrawDebug(1.0f / world->pixelsToMetres);
+}
 
 INPUT_BUILTIN(F_PhysicsTestOverlap) {
     SetReal(result, 0.0);

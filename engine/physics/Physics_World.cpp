@@ -120,13 +120,14 @@ void CRunnerContactListener::PostSolve(b2Contact* contact, const b2ContactImpuls
 // ---------------------------------------------------------------- the world
 
 PhysicsWorld::PhysicsWorld(float scale, int32_t speed)
-    : world(new b2World(b2Vec2(0.0f, 10.0f))), listener(this), updateSpeed(speed), pixelsToMetres(scale) {
+    : world(new b2World(b2Vec2(0.0f, 10.0f))), listener(this), debugRender(this), updateSpeed(speed),
+      pixelsToMetres(scale) {
     CommonSetUp();
 }
 
 PhysicsWorld::PhysicsWorld(const PhysicsWorld& source)
-    : world(new b2World(source.world->GetGravity())), listener(this), updateSpeed(source.updateSpeed),
-      iterations(source.iterations), pixelsToMetres(source.pixelsToMetres) {
+    : world(new b2World(source.world->GetGravity())), listener(this), debugRender(this),
+      updateSpeed(source.updateSpeed), iterations(source.iterations), pixelsToMetres(source.pixelsToMetres) {
     CommonSetUp();
 }
 
@@ -136,6 +137,7 @@ void PhysicsWorld::CommonSetUp() {
     world->SetAllowSleeping(true);
     world->SetContactListener(&listener);
     world->SetContactFilter(&filter);
+    world->SetDebugDraw(&debugRender);
     for (int32_t i = 0; i < PHYSICS_CATEGORY_COUNT; ++i) categories[i] = {-1, 1u << i, 0};
     serial = s_nextSerial++;
     s_liveWorlds.insert(serial);

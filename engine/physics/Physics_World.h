@@ -70,6 +70,37 @@ public:
 
 class PhysicsWorld;
 
+// Box2D's debug drawing through the primitive cores, in pixels.
+class CPhysicsDebugRender : public b2Draw {
+public:
+    explicit CPhysicsDebugRender(PhysicsWorld* world) : m_world(world) {}
+    void DrawPolygon(const b2Vec2* vertices, int32 count, const b2Color& colour) override;
+    void DrawSolidPolygon(const b2Vec2* vertices, int32 count, const b2Color& colour) override;
+    void DrawCircle(const b2Vec2& centre, float radius, const b2Color& colour) override;
+    void DrawSolidCircle(const b2Vec2& centre, float radius, const b2Vec2& axis, const b2Color& colour) override;
+    void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& colour) override;
+    void DrawTransform(const b2Transform& xf) override;
+    void DrawPoint(const b2Vec2& p, float size, const b2Color& colour) override;
+
+private:
+    b2Vec2 Pixels(const b2Vec2& metres) const;
+    PhysicsWorld* m_world;
+};
+
+// Box2D's colour as an engine colour, each channel clamped to 0..255.
+uint32_t Physics_DebugColour(const b2Color& colour);
+
+// The debug flags the game names.
+enum : int32_t {
+    PHYSICS_DEBUG_SHAPES = 1,
+    PHYSICS_DEBUG_JOINTS = 2,
+    PHYSICS_DEBUG_COMS = 4,
+    PHYSICS_DEBUG_AABB = 8,
+    PHYSICS_DEBUG_OBB = 16,
+    PHYSICS_DEBUG_CORE_SHAPES = 32,
+    PHYSICS_DEBUG_PAIRS = 64,
+};
+
 class CRunnerContactListener : public b2ContactListener {
 public:
     explicit CRunnerContactListener(PhysicsWorld* world) : m_world(world) {}
@@ -116,6 +147,8 @@ public:
     bool CollisionPoint(const Instance* inst, int32_t k, double* x, double* y) const;
     bool CollisionNormal(const Instance* inst, int32_t k, double* x, double* y) const;
     void ForgetFixture(const b2Fixture* fixture) { contacts.ForgetFixture(fixture); }
+    // The whole world as Box2D draws it, for the game's debug flags.
+    void DrawDebug(int32_t flags);
 
     // Joints; lengths in metres, angles in radians. The new id, or -1.
     int32_t CreateDistanceJoint(PhysicsObject* a, PhysicsObject* b, b2Vec2 anchorA, b2Vec2 anchorB, bool collide);
@@ -141,6 +174,7 @@ public:
     b2World* world;
     CRunnerContactListener listener;
     CPhysicsContactFilter filter;
+    CPhysicsDebugRender debugRender;
     int32_t updateSpeed;
     int32_t iterations = 10;
     float pixelsToMetres;
@@ -227,6 +261,8 @@ public:
     // Joints attached to the body leave the registry, then the body goes.
     void Destroy();
     void Wake();
+    // The body's shapes and joints in the drawing colour; scale is pixels per metre.
+    void DrawDebug(float scale) const;
 
     PhysicsWorld* world;
     uint64_t worldSerial;
