@@ -6,6 +6,7 @@
 #include <fstream>
 #include <cstdint>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "FormKit_Scripts.h"
 #include "FormKit_Settings.h"
 #include "FormKit_Shaders.h"
+#include "FormKit_Sounds.h"
 #include "FormKit_Sprites.h"
 #include "FormKit_Textures.h"
 #include "FormKit_TimeLines.h"
@@ -50,7 +52,7 @@ public:
     }
 
 private:
-    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, PATH, TMLN, OBJT, ROOM, SHDR };
+    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, PATH, TMLN, OBJT, ROOM, SHDR, SOND };
 
     [[noreturn]] void Fail(const std::string& message) const {
         throw FormKitError(m_name + ":" + std::to_string(m_line) + ": " + message);
@@ -188,6 +190,7 @@ private:
         case OBJT: ObjectLine(t); break;
         case ROOM: RoomLine(t); break;
         case SHDR: ShaderLine(t); break;
+        case SOND: SoundLine(t); break;
         }
     }
 
@@ -332,7 +335,7 @@ private:
             {"txtr", {TXTR, "TXTR"}}, {"tpag", {TPAG, "TPAG"}}, {"sprt", {SPRT, "SPRT"}},
             {"bgnd", {BGND, "BGND"}}, {"paths", {PATH, "PATH"}}, {"tmln", {TMLN, "TMLN"}},
             {"objt", {OBJT, "OBJT"}}, {"rooms", {ROOM, "ROOM"}},
-            {"shdr", {SHDR, "SHDR"}},
+            {"shdr", {SHDR, "SHDR"}}, {"sond", {SOND, "SOND"}},
         };
         auto it = kSections.find(t[0].text);
         if (it == kSections.end()) return false;
@@ -635,16 +638,69 @@ private:
         for (size_t i = 1; i < t.size(); ++i) {
             if (!t[i].quoted) Fail("a shader's name, files and attributes stand in double quotes");
         }
-        std::filesystem::path folder = std::filesystem::path(m_name).parent_path();
         std::vector<std::string> attributes;
         for (size_t i = 4; i < t.size(); ++i) attributes.push_back(t[i].text);
+        const std::string vertex = FileBeside(t[2].text), fragment = FileBeside(t[3].text);
         try {
-            m_shaders.push_back(FormKit_ShaderFromFiles(t[1].text, (folder / t[2].text).string(), (folder / t[3].text).string(),
-                                                        attributes));
+            m_shaders.push_back(FormKit_ShaderFromFiles(t[1].text, vertex, fragment, attributes));
         } catch (const FormKitError& e) {
             Fail(e.what());
         }
         AddName("shader", t[1].text);
+    }
+
+    // A file named by the description: beside it or below, never elsewhere,
+    // so a description cannot pull in files from all over the machine.
+    std::string FileBeside(const std::string& path) const {
+        std::filesystem::path relative(path);
+        if (path.empty() || relative.has_root_path()) Fail("\"" + path + "\" is not a path relative to the description's folder");
+        relative = relative.lexically_normal();
+        if (!relative.empty() && *relative.begin() == "..") Fail("\"" + path + "\" leaves the description's folder");
+        return (std::filesystem::path(m_name).parent_path() / relative).string();
+    }
+
+    // sound "name" "FILE" [options]: a sound whose WAVE or Ogg file, beside
+    // the description, is embedded in AUDO.
+    //   kind N (100..103; plain WAVE or Ogg in memory by the file's bytes),
+    //   volume V, pan P, effects N, preload 0|1,
+    //   file_name "text" (the record's; the name and the file's extension by
+    //   default, as the engine finds sounds by it)
+    void SoundLine(const std::vector<Token>& t) {
+        const std::string& key = t[0].text;
+        if (key != "sound") Fail("unknown sond key \"" + key + "\"");
+        if (t.size() < 3 || !t[1].quoted || !t[2].quoted) Fail("a sound takes a name and its file in double quotes");
+        FormSound s;
+        s.name = t[1].text;
+        const std::string path = FileBeside(t[2].text);
+        std::vector<uint8_t> bytes;
+        try {
+            bytes = FormKit_ReadSoundFile(path);
+        } catch (const FormKitError& e) {
+            Fail(e.what());
+        }
+        const bool wave = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+                          std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+        const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+        if (!wave && !ogg) Fail("\"" + t[2].text + "\" is neither a RIFF WAVE nor an Ogg stream");
+        s.kind = wave ? 101 : 102;
+        s.extension = std::filesystem::path(t[2].text).extension().string();
+        s.fileName = s.name + s.extension;
+        Options(t, 3, {{"kind", 1}, {"volume", 1}, {"pan", 1}, {"effects", 1}, {"preload", 1}, {"file_name", 1}},
+                [&](const std::string& k, size_t at) {
+                    if (k == "kind") s.kind = static_cast<int32_t>(Number(t[at], 100, 103));
+                    else if (k == "volume") s.volume = Real(t[at]);
+                    else if (k == "pan") s.pan = Real(t[at]);
+                    else if (k == "effects") s.effects = static_cast<uint32_t>(Number(t[at], 0, UINT32_MAX));
+                    else if (k == "preload") s.preload = Flag(t[at]) ? 1 : 0;
+                    else {
+                        if (!t[at].quoted) Fail("\"file_name\" takes a text in double quotes");
+                        s.fileName = t[at].text;
+                    }
+                });
+        s.audoIndex = static_cast<int32_t>(m_soundFiles.size());
+        m_soundFiles.push_back(std::move(bytes));
+        AddName("sound", s.name);
+        m_sounds.push_back(std::move(s));
     }
 
     void EventLine(const std::vector<Token>& t) {
@@ -803,6 +859,10 @@ private:
             case OPTN: FormKit_WriteOPTN(m_builder, m_options); break;
             case SCPT: FormKit_WriteSCPT(m_builder, m_scripts); break;
             case SHDR: FormKit_WriteSHDR(m_builder, m_shaders); break;
+            case SOND:
+                FormKit_WriteSOND(m_builder, m_sounds);
+                FormKit_WriteAUDO(m_builder, m_soundFiles);
+                break;
             case NONE:
             case RAW: break;
             }
@@ -856,6 +916,8 @@ private:
     std::vector<FormObject> m_objects;
     std::vector<FormRoom> m_rooms;
     std::vector<FormShader> m_shaders;
+    std::vector<FormSound> m_sounds;
+    std::vector<std::vector<uint8_t>> m_soundFiles; // AUDO's, in the sounds' order
     std::vector<FormPath> m_paths;
     std::vector<FormTimeLine> m_timeLines;
     std::map<std::string, std::vector<std::string>> m_names; // by kind, in index order
