@@ -14,6 +14,7 @@
 
 #include "FormKit.h"
 #include "FormKit_Backgrounds.h"
+#include "FormKit_Fonts.h"
 #include "FormKit_Objects.h"
 #include "FormKit_Paths.h"
 #include "FormKit_Rooms.h"
@@ -52,7 +53,7 @@ public:
     }
 
 private:
-    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, PATH, TMLN, OBJT, ROOM, SHDR, SOND };
+    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, PATH, TMLN, OBJT, ROOM, SHDR, SOND, FONT };
 
     [[noreturn]] void Fail(const std::string& message) const {
         throw FormKitError(m_name + ":" + std::to_string(m_line) + ": " + message);
@@ -191,6 +192,7 @@ private:
         case ROOM: RoomLine(t); break;
         case SHDR: ShaderLine(t); break;
         case SOND: SoundLine(t); break;
+        case FONT: FontLine(t); break;
         }
     }
 
@@ -335,14 +337,16 @@ private:
             {"txtr", {TXTR, "TXTR"}}, {"tpag", {TPAG, "TPAG"}}, {"sprt", {SPRT, "SPRT"}},
             {"bgnd", {BGND, "BGND"}}, {"paths", {PATH, "PATH"}}, {"tmln", {TMLN, "TMLN"}},
             {"objt", {OBJT, "OBJT"}}, {"rooms", {ROOM, "ROOM"}},
-            {"shdr", {SHDR, "SHDR"}}, {"sond", {SOND, "SOND"}},
+            {"shdr", {SHDR, "SHDR"}}, {"sond", {SOND, "SOND"}}, {"fonts", {FONT, "FONT"}},
         };
         auto it = kSections.find(t[0].text);
         if (it == kSections.end()) return false;
         Finish();
         m_sectionLine = m_line;
         Expect(t, 0);
-        if (m_builder.HasChunk(it->second.second)) Fail("a second " + t[0].text + " section");
+        if (m_builder.HasChunk(it->second.second) || (it->second.first == FONT && m_fontsLine != 0))
+            Fail("a second " + t[0].text + " section");
+        if (it->second.first == FONT) m_fontsLine = m_line;
         m_section = it->second.first;
         return true;
     }
@@ -703,6 +707,74 @@ private:
         m_sounds.push_back(std::move(s));
     }
 
+    // font "name" "FILE" SIZE [options]: a font rendered from a TrueType file
+    // beside the description; its page goes after txtr's pages and its entry
+    // after tpag's, so the section stands before both.
+    //   first N, last N (the characters, 32 and 127 by default), bold, italic,
+    //   face "text" (the file's stem by default), antialias N, charset N
+    void FontLine(const std::vector<Token>& t) {
+        if (t[0].text != "font") Fail("unknown fonts key \"" + t[0].text + "\"");
+        if (t.size() < 4 || !t[1].quoted || !t[2].quoted)
+            Fail("a font takes a name and its TrueType file in double quotes, and its size");
+        if (m_builder.HasChunk("TXTR") || m_builder.HasChunk("TPAG"))
+            Fail("a font stands before txtr and tpag, which take its page");
+        FormFont f;
+        f.name = t[1].text;
+        f.face = std::filesystem::path(t[2].text).stem().string();
+        f.size = static_cast<int32_t>(Number(t[3], 1, 1024));
+        Options(t, 4,
+                {{"first", 1}, {"last", 1}, {"bold", 0}, {"italic", 0}, {"face", 1}, {"antialias", 1}, {"charset", 1}},
+                [&](const std::string& k, size_t at) {
+                    if (k == "first") f.first = static_cast<int32_t>(Number(t[at], 0, 0xFFFF));
+                    else if (k == "last") f.last = static_cast<int32_t>(Number(t[at], 0, 0xFFFF));
+                    else if (k == "bold") f.bold = true;
+                    else if (k == "italic") f.italic = true;
+                    else if (k == "antialias") f.antialias = static_cast<int32_t>(Number(t[at], 0, 254));
+                    else if (k == "charset") f.charset = static_cast<int32_t>(Number(t[at], 0, 255));
+                    else {
+                        if (!t[at].quoted) Fail("\"face\" takes a text in double quotes");
+                        f.face = t[at].text;
+                    }
+                });
+        if (f.first > f.last) Fail("a font's first character comes after its last");
+        const std::string path = FileBeside(t[2].text);
+        FormFontPage page;
+        try {
+            page = FormKit_RenderFont(path, f.size, f.first, f.last);
+        } catch (const FormKitError& e) {
+            Fail(e.what());
+        }
+        f.glyphs = std::move(page.glyphs);
+        FormTexture texture;
+        texture.width = page.width;
+        texture.height = page.height;
+        texture.pixels = std::move(page.pixels);
+        m_fontPages.push_back(std::move(texture));
+        AddName("font", f.name);
+        m_fonts.push_back(std::move(f));
+    }
+
+    // txtr's pages and then the fonts'.
+    void WriteTextures() {
+        m_fontFirstPage = m_textures.size();
+        m_textures.insert(m_textures.end(), m_fontPages.begin(), m_fontPages.end());
+        FormKit_WriteTXTR(m_builder, m_textures);
+    }
+    // tpag's entries and then the fonts', each a whole font page.
+    void WriteEntries() {
+        if (!m_fonts.empty() && !m_builder.HasChunk("TXTR")) throw FormKitError("tpag stands after txtr when there are fonts");
+        const size_t first = m_entries.size();
+        for (size_t i = 0; i < m_fontPages.size(); ++i) {
+            TexturePageEntry e{};
+            e.texture = static_cast<int16_t>(m_fontFirstPage + i);
+            e.sourceWidth = e.targetWidth = e.fullWidth = static_cast<int16_t>(m_fontPages[i].width);
+            e.sourceHeight = e.targetHeight = e.fullHeight = static_cast<int16_t>(m_fontPages[i].height);
+            m_entries.push_back(e);
+        }
+        m_entryLabels = FormKit_WriteTPAG(m_builder, m_entries);
+        for (size_t i = 0; i < m_fonts.size(); ++i) m_fonts[i].entry = m_entryLabels[first + i];
+    }
+
     void EventLine(const std::vector<Token>& t) {
         static const std::map<std::string, int32_t> kTypes = {
             {"create", 0}, {"destroy", 1}, {"alarm", 2}, {"step", 3}, {"collision", 4}, {"keyboard", 5},
@@ -847,8 +919,8 @@ private:
         const uint8_t version = m_header.version;
         try {
             switch (section) {
-            case TXTR: FormKit_WriteTXTR(m_builder, m_textures); break;
-            case TPAG: m_entryLabels = FormKit_WriteTPAG(m_builder, m_entries); break;
+            case TXTR: WriteTextures(); break;
+            case TPAG: WriteEntries(); break;
             case SPRT: FormKit_WriteSPRT(m_builder, m_sprites); break;
             case BGND: FormKit_WriteBGND(m_builder, m_backgrounds); break;
             case PATH: FormKit_WritePATH(m_builder, m_paths); break;
@@ -864,7 +936,8 @@ private:
                 FormKit_WriteAUDO(m_builder, m_soundFiles);
                 break;
             case NONE:
-            case RAW: break;
+            case RAW:
+            case FONT: break; // written at the end, when its page entries are known
             }
         } catch (const FormKitError& e) {
             Fail(e.what());
@@ -876,6 +949,18 @@ private:
     // raised over the placed ones so run-time ids never repeat them.
     void End() {
         Finish();
+        if (!m_fonts.empty()) {
+            int32_t line = m_line;
+            m_line = m_fontsLine;
+            try {
+                if (!m_builder.HasChunk("TXTR")) WriteTextures();
+                if (!m_builder.HasChunk("TPAG")) WriteEntries();
+                FormKit_WriteFONT(m_builder, m_fonts, {});
+            } catch (const FormKitError& e) {
+                Fail(e.what());
+            }
+            m_line = line;
+        }
         if (!m_haveHeader) return;
         CFormChunk& gen8 = m_builder.Chunk("GEN8");
         const uint8_t v = m_header.version;
@@ -917,6 +1002,10 @@ private:
     std::vector<FormRoom> m_rooms;
     std::vector<FormShader> m_shaders;
     std::vector<FormSound> m_sounds;
+    std::vector<FormFont> m_fonts;
+    std::vector<FormTexture> m_fontPages; // their pages, in the fonts' order
+    size_t m_fontFirstPage = 0;            // the first of them in TXTR
+    int32_t m_fontsLine = 0;               // the fonts section's, 0 before it
     std::vector<std::vector<uint8_t>> m_soundFiles; // AUDO's, in the sounds' order
     std::vector<FormPath> m_paths;
     std::vector<FormTimeLine> m_timeLines;

@@ -18,6 +18,9 @@
 //                             (files beside the description), attribute names
 //   sond                      sounds: name and WAVE or Ogg file, embedded in AUDO
 //     sound "snd_beep" "beep.wav" volume 0.5 pan 0 effects 0 preload 1 kind 101
+//   fonts                     fonts rendered from TrueType files; before txtr and tpag,
+//     font "fnt_a" "DejaVuSans.ttf" 16 first 32 last 127 bold italic face "DejaVu Sans"
+//                             each font's page and entry follow txtr's and tpag's
 //   chunk DAFL                a chunk of raw fields, in order
 //     u32 7
 //     string "text"
