@@ -1,6 +1,6 @@
 // The shipped programs end to end on the default container: the headless
 // program presents every frame it runs and writes the presented picture,
-// starts its sound (or says once that it has no device),
+// reads and starts its sound (or says once that it has no device),
 // its memory stays flat over a long run, and the window program maps its
 // window on a display and shows the room there.
 #include <gtest/gtest.h>
@@ -144,8 +144,15 @@ TEST(HeadlessProgram, StartsItsSoundAndRunsOnWithoutADevice) {
     fs::path dir = FreshFolder();
     RunResult r = RunHeadless(dir, {"--steps", "30"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
+    // The default container's sound is read from SOND and AUDO before it is prepared.
+    const size_t records = r.output.find("Audio_Load()\n");
+    const size_t files = r.output.find("Audio_WAVs()\n");
     const size_t prepare = r.output.find("Sound_Prepare() \n");
+    ASSERT_NE(records, std::string::npos) << r.output;
+    ASSERT_NE(files, std::string::npos) << r.output;
     ASSERT_NE(prepare, std::string::npos) << r.output;
+    EXPECT_LT(records, files);
+    EXPECT_LT(files, prepare);
     EXPECT_LT(prepare, r.output.find("Entering main loop."));
     // A machine without a sound card says so once, in the step that starts the sound.
     const size_t device = r.output.find("no audio device");

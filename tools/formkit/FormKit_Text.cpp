@@ -6,6 +6,7 @@
 #include <fstream>
 #include <cstdint>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -13,12 +14,14 @@
 
 #include "FormKit.h"
 #include "FormKit_Backgrounds.h"
+#include "FormKit_Fonts.h"
 #include "FormKit_Objects.h"
 #include "FormKit_Paths.h"
 #include "FormKit_Rooms.h"
 #include "FormKit_Scripts.h"
 #include "FormKit_Settings.h"
 #include "FormKit_Shaders.h"
+#include "FormKit_Sounds.h"
 #include "FormKit_Sprites.h"
 #include "FormKit_Textures.h"
 #include "FormKit_TimeLines.h"
@@ -50,7 +53,7 @@ public:
     }
 
 private:
-    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, PATH, TMLN, OBJT, ROOM, SHDR };
+    enum Section { NONE, GEN8, OPTN, SCPT, RAW, TXTR, TPAG, SPRT, BGND, PATH, TMLN, OBJT, ROOM, SHDR, SOND, FONT };
 
     [[noreturn]] void Fail(const std::string& message) const {
         throw FormKitError(m_name + ":" + std::to_string(m_line) + ": " + message);
@@ -188,6 +191,8 @@ private:
         case OBJT: ObjectLine(t); break;
         case ROOM: RoomLine(t); break;
         case SHDR: ShaderLine(t); break;
+        case SOND: SoundLine(t); break;
+        case FONT: FontLine(t); break;
         }
     }
 
@@ -332,14 +337,16 @@ private:
             {"txtr", {TXTR, "TXTR"}}, {"tpag", {TPAG, "TPAG"}}, {"sprt", {SPRT, "SPRT"}},
             {"bgnd", {BGND, "BGND"}}, {"paths", {PATH, "PATH"}}, {"tmln", {TMLN, "TMLN"}},
             {"objt", {OBJT, "OBJT"}}, {"rooms", {ROOM, "ROOM"}},
-            {"shdr", {SHDR, "SHDR"}},
+            {"shdr", {SHDR, "SHDR"}}, {"sond", {SOND, "SOND"}}, {"fonts", {FONT, "FONT"}},
         };
         auto it = kSections.find(t[0].text);
         if (it == kSections.end()) return false;
         Finish();
         m_sectionLine = m_line;
         Expect(t, 0);
-        if (m_builder.HasChunk(it->second.second)) Fail("a second " + t[0].text + " section");
+        if (m_builder.HasChunk(it->second.second) || (it->second.first == FONT && m_fontsLine != 0))
+            Fail("a second " + t[0].text + " section");
+        if (it->second.first == FONT) m_fontsLine = m_line;
         m_section = it->second.first;
         return true;
     }
@@ -635,16 +642,137 @@ private:
         for (size_t i = 1; i < t.size(); ++i) {
             if (!t[i].quoted) Fail("a shader's name, files and attributes stand in double quotes");
         }
-        std::filesystem::path folder = std::filesystem::path(m_name).parent_path();
         std::vector<std::string> attributes;
         for (size_t i = 4; i < t.size(); ++i) attributes.push_back(t[i].text);
+        const std::string vertex = FileBeside(t[2].text), fragment = FileBeside(t[3].text);
         try {
-            m_shaders.push_back(FormKit_ShaderFromFiles(t[1].text, (folder / t[2].text).string(), (folder / t[3].text).string(),
-                                                        attributes));
+            m_shaders.push_back(FormKit_ShaderFromFiles(t[1].text, vertex, fragment, attributes));
         } catch (const FormKitError& e) {
             Fail(e.what());
         }
         AddName("shader", t[1].text);
+    }
+
+    // A file named by the description: beside it or below, never elsewhere,
+    // so a description cannot pull in files from all over the machine.
+    std::string FileBeside(const std::string& path) const {
+        std::filesystem::path relative(path);
+        if (path.empty() || relative.has_root_path()) Fail("\"" + path + "\" is not a path relative to the description's folder");
+        relative = relative.lexically_normal();
+        if (!relative.empty() && *relative.begin() == "..") Fail("\"" + path + "\" leaves the description's folder");
+        return (std::filesystem::path(m_name).parent_path() / relative).string();
+    }
+
+    // sound "name" "FILE" [options]: a sound whose WAVE or Ogg file, beside
+    // the description, is embedded in AUDO.
+    //   kind N (100..103; plain WAVE or Ogg in memory by the file's bytes),
+    //   volume V, pan P, effects N, preload 0|1,
+    //   file_name "text" (the record's; the name and the file's extension by
+    //   default, as the engine finds sounds by it)
+    void SoundLine(const std::vector<Token>& t) {
+        const std::string& key = t[0].text;
+        if (key != "sound") Fail("unknown sond key \"" + key + "\"");
+        if (t.size() < 3 || !t[1].quoted || !t[2].quoted) Fail("a sound takes a name and its file in double quotes");
+        FormSound s;
+        s.name = t[1].text;
+        const std::string path = FileBeside(t[2].text);
+        std::vector<uint8_t> bytes;
+        try {
+            bytes = FormKit_ReadSoundFile(path);
+        } catch (const FormKitError& e) {
+            Fail(e.what());
+        }
+        const bool wave = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+                          std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+        const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+        if (!wave && !ogg) Fail("\"" + t[2].text + "\" is neither a RIFF WAVE nor an Ogg stream");
+        s.kind = wave ? 101 : 102;
+        s.extension = std::filesystem::path(t[2].text).extension().string();
+        s.fileName = s.name + s.extension;
+        Options(t, 3, {{"kind", 1}, {"volume", 1}, {"pan", 1}, {"effects", 1}, {"preload", 1}, {"file_name", 1}},
+                [&](const std::string& k, size_t at) {
+                    if (k == "kind") s.kind = static_cast<int32_t>(Number(t[at], 100, 103));
+                    else if (k == "volume") s.volume = Real(t[at]);
+                    else if (k == "pan") s.pan = Real(t[at]);
+                    else if (k == "effects") s.effects = static_cast<uint32_t>(Number(t[at], 0, UINT32_MAX));
+                    else if (k == "preload") s.preload = Flag(t[at]) ? 1 : 0;
+                    else {
+                        if (!t[at].quoted) Fail("\"file_name\" takes a text in double quotes");
+                        s.fileName = t[at].text;
+                    }
+                });
+        s.audoIndex = static_cast<int32_t>(m_soundFiles.size());
+        m_soundFiles.push_back(std::move(bytes));
+        AddName("sound", s.name);
+        m_sounds.push_back(std::move(s));
+    }
+
+    // font "name" "FILE" SIZE [options]: a font rendered from a TrueType file
+    // beside the description; its page goes after txtr's pages and its entry
+    // after tpag's, so the section stands before both.
+    //   first N, last N (the characters, 32 and 127 by default), bold, italic,
+    //   face "text" (the file's stem by default), antialias N, charset N
+    void FontLine(const std::vector<Token>& t) {
+        if (t[0].text != "font") Fail("unknown fonts key \"" + t[0].text + "\"");
+        if (t.size() < 4 || !t[1].quoted || !t[2].quoted)
+            Fail("a font takes a name and its TrueType file in double quotes, and its size");
+        if (m_builder.HasChunk("TXTR") || m_builder.HasChunk("TPAG"))
+            Fail("a font stands before txtr and tpag, which take its page");
+        FormFont f;
+        f.name = t[1].text;
+        f.face = std::filesystem::path(t[2].text).stem().string();
+        f.size = static_cast<int32_t>(Number(t[3], 1, 1024));
+        Options(t, 4,
+                {{"first", 1}, {"last", 1}, {"bold", 0}, {"italic", 0}, {"face", 1}, {"antialias", 1}, {"charset", 1}},
+                [&](const std::string& k, size_t at) {
+                    if (k == "first") f.first = static_cast<int32_t>(Number(t[at], 0, 0xFFFF));
+                    else if (k == "last") f.last = static_cast<int32_t>(Number(t[at], 0, 0xFFFF));
+                    else if (k == "bold") f.bold = true;
+                    else if (k == "italic") f.italic = true;
+                    else if (k == "antialias") f.antialias = static_cast<int32_t>(Number(t[at], 0, 254));
+                    else if (k == "charset") f.charset = static_cast<int32_t>(Number(t[at], 0, 255));
+                    else {
+                        if (!t[at].quoted) Fail("\"face\" takes a text in double quotes");
+                        f.face = t[at].text;
+                    }
+                });
+        if (f.first > f.last) Fail("a font's first character comes after its last");
+        const std::string path = FileBeside(t[2].text);
+        FormFontPage page;
+        try {
+            page = FormKit_RenderFont(path, f.size, f.first, f.last);
+        } catch (const FormKitError& e) {
+            Fail(e.what());
+        }
+        f.glyphs = std::move(page.glyphs);
+        FormTexture texture;
+        texture.width = page.width;
+        texture.height = page.height;
+        texture.pixels = std::move(page.pixels);
+        m_fontPages.push_back(std::move(texture));
+        AddName("font", f.name);
+        m_fonts.push_back(std::move(f));
+    }
+
+    // txtr's pages and then the fonts'.
+    void WriteTextures() {
+        m_fontFirstPage = m_textures.size();
+        m_textures.insert(m_textures.end(), m_fontPages.begin(), m_fontPages.end());
+        FormKit_WriteTXTR(m_builder, m_textures);
+    }
+    // tpag's entries and then the fonts', each a whole font page.
+    void WriteEntries() {
+        if (!m_fonts.empty() && !m_builder.HasChunk("TXTR")) throw FormKitError("tpag stands after txtr when there are fonts");
+        const size_t first = m_entries.size();
+        for (size_t i = 0; i < m_fontPages.size(); ++i) {
+            TexturePageEntry e{};
+            e.texture = static_cast<int16_t>(m_fontFirstPage + i);
+            e.sourceWidth = e.targetWidth = e.fullWidth = static_cast<int16_t>(m_fontPages[i].width);
+            e.sourceHeight = e.targetHeight = e.fullHeight = static_cast<int16_t>(m_fontPages[i].height);
+            m_entries.push_back(e);
+        }
+        m_entryLabels = FormKit_WriteTPAG(m_builder, m_entries);
+        for (size_t i = 0; i < m_fonts.size(); ++i) m_fonts[i].entry = m_entryLabels[first + i];
     }
 
     void EventLine(const std::vector<Token>& t) {
@@ -791,8 +919,8 @@ private:
         const uint8_t version = m_header.version;
         try {
             switch (section) {
-            case TXTR: FormKit_WriteTXTR(m_builder, m_textures); break;
-            case TPAG: m_entryLabels = FormKit_WriteTPAG(m_builder, m_entries); break;
+            case TXTR: WriteTextures(); break;
+            case TPAG: WriteEntries(); break;
             case SPRT: FormKit_WriteSPRT(m_builder, m_sprites); break;
             case BGND: FormKit_WriteBGND(m_builder, m_backgrounds); break;
             case PATH: FormKit_WritePATH(m_builder, m_paths); break;
@@ -803,8 +931,13 @@ private:
             case OPTN: FormKit_WriteOPTN(m_builder, m_options); break;
             case SCPT: FormKit_WriteSCPT(m_builder, m_scripts); break;
             case SHDR: FormKit_WriteSHDR(m_builder, m_shaders); break;
+            case SOND:
+                FormKit_WriteSOND(m_builder, m_sounds);
+                FormKit_WriteAUDO(m_builder, m_soundFiles);
+                break;
             case NONE:
-            case RAW: break;
+            case RAW:
+            case FONT: break; // written at the end, when its page entries are known
             }
         } catch (const FormKitError& e) {
             Fail(e.what());
@@ -816,6 +949,18 @@ private:
     // raised over the placed ones so run-time ids never repeat them.
     void End() {
         Finish();
+        if (!m_fonts.empty()) {
+            int32_t line = m_line;
+            m_line = m_fontsLine;
+            try {
+                if (!m_builder.HasChunk("TXTR")) WriteTextures();
+                if (!m_builder.HasChunk("TPAG")) WriteEntries();
+                FormKit_WriteFONT(m_builder, m_fonts, {});
+            } catch (const FormKitError& e) {
+                Fail(e.what());
+            }
+            m_line = line;
+        }
         if (!m_haveHeader) return;
         CFormChunk& gen8 = m_builder.Chunk("GEN8");
         const uint8_t v = m_header.version;
@@ -856,6 +1001,12 @@ private:
     std::vector<FormObject> m_objects;
     std::vector<FormRoom> m_rooms;
     std::vector<FormShader> m_shaders;
+    std::vector<FormSound> m_sounds;
+    std::vector<FormFont> m_fonts;
+    std::vector<FormTexture> m_fontPages; // their pages, in the fonts' order
+    size_t m_fontFirstPage = 0;            // the first of them in TXTR
+    int32_t m_fontsLine = 0;               // the fonts section's, 0 before it
+    std::vector<std::vector<uint8_t>> m_soundFiles; // AUDO's, in the sounds' order
     std::vector<FormPath> m_paths;
     std::vector<FormTimeLine> m_timeLines;
     std::map<std::string, std::vector<std::string>> m_names; // by kind, in index order

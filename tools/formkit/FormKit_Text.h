@@ -16,6 +16,11 @@
 //   shdr                      shaders: name, GLSL vertex and fragment files
 //     shader "sh_wave" "wave.vsh" "wave.fsh" "in_Position" "in_TextureCoord"
 //                             (files beside the description), attribute names
+//   sond                      sounds: name and WAVE or Ogg file, embedded in AUDO
+//     sound "snd_beep" "beep.wav" volume 0.5 pan 0 effects 0 preload 1 kind 101
+//   fonts                     fonts rendered from TrueType files; before txtr and tpag,
+//     font "fnt_a" "DejaVuSans.ttf" 16 first 32 last 127 bold italic face "DejaVu Sans"
+//                             each font's page and entry follow txtr's and tpag's
 //   chunk DAFL                a chunk of raw fields, in order
 //     u32 7
 //     string "text"
@@ -51,6 +56,8 @@
 // A new record kind is a section of its own: a keyword in ResourceSection,
 // a line reader, its writer's call in Finish, and its names in AddName for
 // the references to it.
+//
+// Files are named relative to the description's folder and may not leave it.
 //
 // Numbers are decimal or 0x hexadecimal and may be negative; texts stand in
 // double quotes with \" \\ \n \t escapes.
