@@ -735,12 +735,18 @@ uint8_t* LeaveFrame(VMContext* c) {
 // Frees the items a way out of code leaves between from and limit, by the
 // types the checker found there; with-block records are skipped, their lists
 // go with the blocks.
-void FreeLeftovers(const VMBuffer* code, int32_t offset, uint8_t* from, const uint8_t* limit) {
+// The checker's item types at a way out of code, or null where they are not known.
+const std::vector<uint8_t>* LeaveTypes(const VMBuffer* code, int32_t offset) {
     const auto& leaves = code->m_leaveStacks;
     auto at = std::lower_bound(leaves.begin(), leaves.end(), offset,
                                [](const VMBuffer::LeaveStack& l, int32_t o) { return l.offset < o; });
-    if (at == leaves.end() || at->offset != offset) return;
-    for (auto t = at->types.rbegin(); t != at->types.rend(); ++t) {
+    return at == leaves.end() || at->offset != offset ? nullptr : &at->types;
+}
+
+void FreeLeftovers(const VMBuffer* code, int32_t offset, uint8_t* from, const uint8_t* limit) {
+    const std::vector<uint8_t>* types = LeaveTypes(code, offset);
+    if (types == nullptr) return;
+    for (auto t = types->rbegin(); t != types->rend(); ++t) {
         int32_t size = *t == VM_WITH_BLOCK_ITEM ? int32_t(sizeof(WithBlock)) : VM_StackSize(*t);
         if (from + size > limit) return;
         if (*t != VM_WITH_BLOCK_ITEM) FreeItem(*t, from);
@@ -1161,8 +1167,10 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
     g_VMArgumentCount = savedCount;
     uint8_t* top = StackTop(&c);
     // Only a Value left as the code's result is delivered: a return's, or the
-    // one item an expression leaves.
-    bool delivers = c.returned || (c.withTop == 0 && top - c.stackPointer == int64_t(sizeof(Value)));
+    // one item an expression leaves (by its type, not only its size).
+    const std::vector<uint8_t>* left = c.leaveOffset >= 0 ? LeaveTypes(c.code, c.leaveOffset) : nullptr;
+    bool single = left != nullptr && left->size() == 1 && (*left)[0] == VM_VARIABLE;
+    bool delivers = c.returned || (c.withTop == 0 && single && top - c.stackPointer == int64_t(sizeof(Value)));
     s_leftover = top - c.stackPointer - (delivers ? int64_t(sizeof(Value)) : 0);
     if (result != nullptr && delivers) {
         Value_Free(result);

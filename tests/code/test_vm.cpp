@@ -219,6 +219,19 @@ TEST_F(VMTest, WaysOutOfCodeFreeWhatTheyLeaveOnTheStack) {
     }
 }
 
+TEST_F(VMTest, ItemsAsLargeAsAValueAreNotTakenForOne) {
+    // Two strings and a double fill a Value's bytes; container code leaving
+    // them is no result, and they are freed.
+    const char* strings[] = {"abc", ""};
+    Words w;
+    w.Op(VMOP_PUSH, VM_STRING).U(0).Op(VMOP_PUSH, VM_STRING).U(1).Op(VMOP_PUSH, VM_DOUBLE).D(1.5);
+    result = Value{VALUE_REAL, nullptr, 7};
+    int64_t blocks = MemoryManager::BlockCount();
+    EXPECT_EQ(RunWords(w, strings, 2), "");
+    EXPECT_EQ(Result(), "7");
+    EXPECT_EQ(MemoryManager::BlockCount(), blocks);
+}
+
 TEST_F(VMTest, WithVisitsTwoInOrderAndThreeOrMoreBackwards) {
     Instance* a2 = Add(objA);
     auto id = [](Instance* i) { return std::to_string(i->id) + " "; };
