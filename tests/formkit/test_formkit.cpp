@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FormKit.h"
+#include "FormKitTextErrors.h"
 #include "FormKit_Backgrounds.h"
 #include "FormKit_Objects.h"
 #include "FormKit_Paths.h"
@@ -198,35 +199,22 @@ chunk ZZZZ
 }
 
 TEST(FormKit, TextDescriptionErrorsNameTheLine) {
-    struct Case {
-        const char* text;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"width 3\n", "d.txt:1: \"width\" stands outside a section"},
-        {"gen8\n  colour 3\n", "d.txt:2: unknown gen8 key \"colour\""},
-        {"gen8\n  width\n", "d.txt:2: \"width\" takes 1 value(s)"},
-        {"gen8\n  width 12x\n", "d.txt:2: \"12x\" is not a number"},
-        {"gen8\n  version 256\n", "d.txt:2: 256 is out of range"},
-        {"gen8\n  game_name Vortane\n", "d.txt:2: \"game_name\" takes a text in double quotes"},
-        {"gen8\n  game_name \"Vortane\n", "d.txt:2: a text has no closing quote"},
-        {"gen8\ngen8\n", "d.txt:2: a second gen8 section"},
-        {"optn\n  word 2 1\n", "d.txt:2: an option word stands at a multiple of 4"},
-        {"optn\n  word 140 1\n", "d.txt:2: 140 is out of range"},
-        {"chunk STRG\n", "d.txt:1: chunk STRG is written from its own section"},
-        {"chunk AB\n", "d.txt:1: a chunk tag has four characters"},
-        {"chunk ABCD\n  float 1\n", "d.txt:2: unknown field kind \"float\""},
-        {"chunk ABCD\nchunk ABCD\n", "d.txt:2: a second chunk ABCD"},
-    };
-    for (const Case& c : cases) {
-        CFormBuilder b;
-        try {
-            FormKit_ReadText(b, c.text, "d.txt");
-            ADD_FAILURE() << "no error for: " << c.text;
-        } catch (const FormKitError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-    }
+    ExpectTextErrors("d.txt", {
+        {"width 3\n", ":1: \"width\" stands outside a section"},
+        {"gen8\n  colour 3\n", ":2: unknown gen8 key \"colour\""},
+        {"gen8\n  width\n", ":2: \"width\" takes 1 value(s)"},
+        {"gen8\n  width 12x\n", ":2: \"12x\" is not a number"},
+        {"gen8\n  version 256\n", ":2: 256 is out of range"},
+        {"gen8\n  game_name Vortane\n", ":2: \"game_name\" takes a text in double quotes"},
+        {"gen8\n  game_name \"Vortane\n", ":2: a text has no closing quote"},
+        {"gen8\ngen8\n", ":2: a second gen8 section"},
+        {"optn\n  word 2 1\n", ":2: an option word stands at a multiple of 4"},
+        {"optn\n  word 140 1\n", ":2: 140 is out of range"},
+        {"chunk STRG\n", ":1: chunk STRG is written from its own section"},
+        {"chunk AB\n", ":1: a chunk tag has four characters"},
+        {"chunk ABCD\n  float 1\n", ":2: unknown field kind \"float\""},
+        {"chunk ABCD\nchunk ABCD\n", ":2: a second chunk ABCD"},
+    });
 }
 
 TEST(FormKit, TextDescribesAWholeGameByName) {
@@ -346,34 +334,21 @@ rooms
 }
 
 TEST(FormKit, AWrongReferenceNamesItsLine) {
-    struct Case {
-        const char* text;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"objt\n  object \"a\" sprite \"spr_none\"\n", "d.txt:2: no sprite \"spr_none\""},
-        {"sprt\n  sprite \"s\" 1 1 0 0 0\n", "d.txt:2: no page entry 0"},
-        {"objt\n  object \"a\"\n  object \"b\" parent \"c\"\n", "d.txt:3: no object \"c\""},
-        {"objt\n  object \"a\"\n  object \"a\"\n", "d.txt:3: a second object \"a\""},
-        {"objt\n  object \"a\"\n  event collision 3\n", "d.txt:3: no object 3"},
-        {"objt\n  object \"a\"\n  event nothing 0\n", "d.txt:3: \"nothing\" is not a number"},
-        {"objt\n  object \"a\" shiny\n", "d.txt:2: unknown option \"shiny\" of \"object\""},
-        {"objt\n  object \"a\"\nrooms\n  room \"r\" 1 1 0\n  instance 0 0 \"b\"\n", "d.txt:5: no object \"b\""},
-        {"rooms\n  room \"r\" 1 1 0 speed\n", "d.txt:2: \"speed\" takes 1 value(s)"},
-        {"gen8\n  room_order \"rm_x\"\nrooms\n  room \"r\" 1 1 0\n", "d.txt:2: no room \"rm_x\""},
+    ExpectTextErrors("d.txt", {
+        {"objt\n  object \"a\" sprite \"spr_none\"\n", ":2: no sprite \"spr_none\""},
+        {"sprt\n  sprite \"s\" 1 1 0 0 0\n", ":2: no page entry 0"},
+        {"objt\n  object \"a\"\n  object \"b\" parent \"c\"\n", ":3: no object \"c\""},
+        {"objt\n  object \"a\"\n  object \"a\"\n", ":3: a second object \"a\""},
+        {"objt\n  object \"a\"\n  event collision 3\n", ":3: no object 3"},
+        {"objt\n  object \"a\"\n  event nothing 0\n", ":3: \"nothing\" is not a number"},
+        {"objt\n  object \"a\" shiny\n", ":2: unknown option \"shiny\" of \"object\""},
+        {"objt\n  object \"a\"\nrooms\n  room \"r\" 1 1 0\n  instance 0 0 \"b\"\n", ":5: no object \"b\""},
+        {"rooms\n  room \"r\" 1 1 0 speed\n", ":2: \"speed\" takes 1 value(s)"},
+        {"gen8\n  room_order \"rm_x\"\nrooms\n  room \"r\" 1 1 0\n", ":2: no room \"rm_x\""},
         {"tpag\n  entry 0 0 0 2 2\nsprt\n  sprite \"s\" 2 2 0 0 0\n  mask \"#\" \"..\"\n",
-         "d.txt:5: a mask row of \"s\" is 2 of '#' and '.'"},
-        {"paths\n  point 1 2\n", "d.txt:2: \"point\" belongs to a path given before it"},
-    };
-    for (const Case& c : cases) {
-        CFormBuilder b;
-        try {
-            FormKit_ReadText(b, c.text, "d.txt");
-            ADD_FAILURE() << "no error for: " << c.text;
-        } catch (const FormKitError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-    }
+         ":5: a mask row of \"s\" is 2 of '#' and '.'"},
+        {"paths\n  point 1 2\n", ":2: \"point\" belongs to a path given before it"},
+    });
 }
 
 } // namespace

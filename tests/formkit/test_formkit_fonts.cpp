@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FormKit.h"
+#include "FormKitTextErrors.h"
 #include "FormKit_Fonts.h"
 #include "FormKit_Sprites.h"
 #include "FormKit_Text.h"
@@ -76,10 +77,7 @@ TEST(FormKitTextFonts, TheTextSectionRendersAFontOntoAPageOfItsOwn) {
 TEST(FormKitTextFonts, BadFontLinesNameTheirLine) {
     fs::path folder = FolderWithTheFont();
     std::string name = (folder / "d.txt").string();
-    struct Case {
-        std::string text;
-        std::string message;
-    } cases[] = {
+    ExpectTextErrors(name, {
         {"fonts\n  font \"f\" \"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\" 12\n",
          ":2: \"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\" is not a path relative to the description's folder"},
         {"fonts\n  font \"f\" \"../sans.ttf\" 12\n", ":2: \"../sans.ttf\" leaves the description's folder"},
@@ -89,16 +87,7 @@ TEST(FormKitTextFonts, BadFontLinesNameTheirLine) {
         {"txtr\n  page 1 1 0\nfonts\n  font \"f\" \"sans.ttf\" 12\n", ":4: a font stands before txtr and tpag, which take its page"},
         {"fonts\n  font \"f\" \"sans.ttf\" 12\ntpag\n  entry 0 0 0 1 1\n", ":3: tpag stands after txtr when there are fonts"},
         {"fonts\nfonts\n", ":2: a second fonts section"},
-    };
-    for (const Case& c : cases) {
-        CFormBuilder b;
-        try {
-            FormKit_ReadText(b, c.text, name);
-            ADD_FAILURE() << "no error for: " << c.text;
-        } catch (const FormKitError& e) {
-            EXPECT_EQ(std::string(e.what()), name + c.message);
-        }
-    }
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FormKit.h"
+#include "FormKitTextErrors.h"
 #include "FormKit_Shaders.h"
 #include "FormKit_Text.h"
 #include "runner/Runner_Wad.h"
@@ -65,25 +66,13 @@ TEST(FormKitShaders, BadShaderLinesNameTheirLine) {
     fs::path folder = TempFolder();
     WriteFile(folder / "v.vsh", "void main() {}\n");
     std::string name = (folder / "d.txt").string();
-    struct Case {
-        const char* text;
-        std::string message;
-    } cases[] = {
+    ExpectTextErrors(name, {
         {"shdr\n  shader \"a\" \"v.vsh\"\n", ":2: a shader takes a name, its vertex and fragment files and its attribute names"},
         {"shdr\n  shader \"a\" v.vsh \"v.vsh\"\n", ":2: a shader's name, files and attributes stand in double quotes"},
         {"shdr\n  shader \"a\" \"v.vsh\" \"none.fsh\"\n", ":2: cannot read shader text " + (folder / "none.fsh").string()},
         {"shdr\n  program \"a\"\n", ":2: unknown shdr key \"program\""},
         {"shdr\nshdr\n", ":2: a second shdr section"},
-    };
-    for (const Case& c : cases) {
-        CFormBuilder b;
-        try {
-            FormKit_ReadText(b, c.text, name);
-            ADD_FAILURE() << "no error for: " << c.text;
-        } catch (const FormKitError& e) {
-            EXPECT_EQ(std::string(e.what()), name + c.message);
-        }
-    }
+    });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FormKit.h"
+#include "FormKitTextErrors.h"
 #include "FormKit_Sounds.h"
 #include "FormKit_Text.h"
 
@@ -66,10 +67,7 @@ TEST(FormKitSounds, BadSoundLinesNameTheirLine) {
     WriteFile(folder / "beep.wav", std::string("RIFF\x04\0\0\0WAVE", 12));
     WriteFile(folder / "noise.wav", "not a sound");
     std::string name = (folder / "d.txt").string();
-    struct Case {
-        std::string text;
-        std::string message;
-    } cases[] = {
+    ExpectTextErrors(name, {
         {"sond\n  sound \"a\" \"/etc/passwd\"\n", ":2: \"/etc/passwd\" is not a path relative to the description's folder"},
         {"sond\n\n  sound \"a\" \"sub/../../x.wav\"\n", ":3: \"sub/../../x.wav\" leaves the description's folder"},
         {"sond\n  sound \"a\" \"none.wav\"\n", ":2: cannot open the sound file " + (folder / "none.wav").string()},
@@ -80,16 +78,7 @@ TEST(FormKitSounds, BadSoundLinesNameTheirLine) {
         {"sond\n  music \"a\"\n", ":2: unknown sond key \"music\""},
         {"sond\nsond\n", ":2: a second sond section"},
         {"shdr\n  shader \"s\" \"../v.vsh\" \"v.fsh\"\n", ":2: \"../v.vsh\" leaves the description's folder"},
-    };
-    for (const Case& c : cases) {
-        CFormBuilder b;
-        try {
-            FormKit_ReadText(b, c.text, name);
-            ADD_FAILURE() << "no error for: " << c.text;
-        } catch (const FormKitError& e) {
-            EXPECT_EQ(std::string(e.what()), name + c.message);
-        }
-    }
+    });
 }
 
 } // namespace
