@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "shared/ShiftShader.h"
 #include "FormKit.h"
 #include "FormKit_Backgrounds.h"
 #include "FormKit_Shaders.h"
@@ -26,24 +27,6 @@
 
 namespace {
 
-const char* kVertex = "#version 120\n"
-                      "attribute vec3 in_Position;\n"
-                      "attribute vec4 in_Colour;\n"
-                      "attribute vec2 in_TextureCoord;\n"
-                      "uniform mat4 kl_Matrices[5];\n"
-                      "varying vec2 v_uv;\n"
-                      "varying vec4 v_colour;\n"
-                      "void main() {\n"
-                      "    gl_Position = kl_Matrices[4] * vec4(in_Position, 1.0);\n"
-                      "    v_uv = in_TextureCoord;\n"
-                      "    v_colour = in_Colour;\n"
-                      "}\n";
-const char* kFragment = "#version 120\n"
-                        "uniform sampler2D kl_BaseTexture;\n"
-                        "uniform float shift;\n"
-                        "varying vec2 v_uv;\n"
-                        "varying vec4 v_colour;\n"
-                        "void main() { gl_FragColor = v_colour * texture2D(kl_BaseTexture, v_uv - vec2(shift, 0.0)); }\n";
 
 constexpr int32_t VIEW_W = 432, VIEW_H = 240, SCREEN_W = 1296, SCREEN_H = 720;
 
@@ -87,8 +70,8 @@ static void BM_ViewThroughSurfaceAndShader(benchmark::State& state) {
     FormKit_WriteBGND(builder, {background});
     FormShader shader;
     shader.name = "sh_shift";
-    shader.texts[FORM_SHADER_GLSL_VERTEX] = kVertex;
-    shader.texts[FORM_SHADER_GLSL_FRAGMENT] = kFragment;
+    shader.texts[FORM_SHADER_GLSL_VERTEX] = kShiftVertex;
+    shader.texts[FORM_SHADER_GLSL_FRAGMENT] = kShiftFragment;
     FormKit_WriteSHDR(builder, {shader});
     std::vector<uint8_t> bytes = builder.Build();
     ContainerView view{bytes.data(), uint32_t(bytes.size())};

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "base/EngineGlobals.h"
 #include "code/Code_Error.h"
@@ -30,6 +31,7 @@
 #include "sprite/SpriteTestSupport.h"
 #include "sprite/Sprite_Main.h"
 #include "shared/ConsoleCapture.h"
+#include "shared/CallBuiltin.h"
 
 namespace bitest {
 
@@ -126,17 +128,7 @@ protected:
 
     // Calls the builtin by name with real arguments; the result as a real.
     double Call(const char* name, Instance* self, std::vector<double> reals, Instance* other = nullptr) {
-        int32_t id = -1;
-        EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-        BuiltinFunction* row = Code_Function_Get(id);
-        if (row == nullptr) return -999;
-        std::vector<Value> args;
-        for (double r : reals) args.push_back(Value{VALUE_REAL, nullptr, r});
-        Value result{VALUE_REAL, nullptr, -999};
-        row->handler(&result, self, other, int32_t(args.size()), args.data());
-        double r = result.real;
-        Value_Free(&result);
-        return r;
+        return CallBuiltinReal(name, std::move(reals), self, other);
     }
 
     Room* room = nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
@@ -12,6 +13,7 @@
 #include "graphics/Draw_Functions.h"
 #include "graphics/Draw_Primitive.h"
 #include "textures/TextureTestSupport.h"
+#include "shared/CallBuiltin.h"
 
 namespace drawtest {
 
@@ -60,17 +62,7 @@ protected:
     }
 
     double Call(const char* name, std::vector<double> reals) {
-        int32_t id = -1;
-        EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-        BuiltinFunction* row = Code_Function_Get(id);
-        if (row == nullptr) return -999;
-        std::vector<Value> args;
-        for (double r : reals) args.push_back(Value{VALUE_REAL, nullptr, r});
-        Value result{VALUE_REAL, nullptr, -999};
-        row->handler(&result, nullptr, nullptr, int32_t(args.size()), args.data());
-        double r = result.real;
-        Value_Free(&result);
-        return r;
+        return CallBuiltinReal(name, std::move(reals), nullptr, nullptr);
     }
 
     TestConsoleCapture errors;

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "event/EventTestFixture.h"
 #include "code/Code_Function.h"
 #include "function/Function_Physics.h"
 #include "physics/Physics_Variables.h"
 #include "physics/Physics_World.h"
+#include "shared/CallBuiltin.h"
 
 class PhysicsTest : public EventTest {
 protected:
@@ -37,17 +39,7 @@ protected:
 
     // A builtin by name with real arguments; the result (-999 when left alone).
     double Call(const char* name, std::vector<double> reals, Instance* self = nullptr, Instance* other = nullptr) {
-        int32_t id = -1;
-        EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-        BuiltinFunction* row = Code_Function_Get(id);
-        if (row == nullptr) return -999;
-        std::vector<Value> args;
-        for (double r : reals) args.push_back(Value{VALUE_REAL, nullptr, r});
-        Value result{VALUE_REAL, nullptr, -999};
-        row->handler(&result, self, other, int32_t(args.size()), args.data());
-        double r = result.real;
-        Value_Free(&result);
-        return r;
+        return CallBuiltinReal(name, std::move(reals), self, other);
     }
 
     // A fixture of the given box size in pixels (half extents), density and flags.

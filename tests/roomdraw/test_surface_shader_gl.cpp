@@ -2,6 +2,7 @@
 // through a container shader that shifts columns, on the headless GL device.
 #include <cstdlib>
 
+#include "shared/ShiftShader.h"
 #include "FormKit.h"
 #include "FormKit_Backgrounds.h"
 #include "FormKit_Shaders.h"
@@ -24,25 +25,6 @@ using namespace texturetest;
 
 namespace {
 
-const char* kVertex = "#version 120\n"
-                      "attribute vec3 in_Position;\n"
-                      "attribute vec4 in_Colour;\n"
-                      "attribute vec2 in_TextureCoord;\n"
-                      "uniform mat4 kl_Matrices[5];\n"
-                      "varying vec2 v_uv;\n"
-                      "varying vec4 v_colour;\n"
-                      "void main() {\n"
-                      "    gl_Position = kl_Matrices[4] * vec4(in_Position, 1.0);\n"
-                      "    v_uv = in_TextureCoord;\n"
-                      "    v_colour = in_Colour;\n"
-                      "}\n";
-// Each pixel shows the one `shift` (a texture-coordinate distance) to its left.
-const char* kFragment = "#version 120\n"
-                        "uniform sampler2D kl_BaseTexture;\n"
-                        "uniform float shift;\n"
-                        "varying vec2 v_uv;\n"
-                        "varying vec4 v_colour;\n"
-                        "void main() { gl_FragColor = v_colour * texture2D(kl_BaseTexture, v_uv - vec2(shift, 0.0)); }\n";
 
 constexpr int32_t W = 32, H = 8;
 constexpr uint32_t RED = 0x0000FF, BLUE = 0xFF0000; // engine colours
@@ -80,8 +62,8 @@ protected:
         FormKit_WriteBGND(builder, {b});
         FormShader s;
         s.name = "sh_shift";
-        s.texts[FORM_SHADER_GLSL_VERTEX] = kVertex;
-        s.texts[FORM_SHADER_GLSL_FRAGMENT] = kFragment;
+        s.texts[FORM_SHADER_GLSL_VERTEX] = kShiftVertex;
+        s.texts[FORM_SHADER_GLSL_FRAGMENT] = kShiftFragment;
         s.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
         FormKit_WriteSHDR(builder, {s});
         bytes = builder.Build();
@@ -180,7 +162,7 @@ TEST_F(SurfaceShaderGL, TheShaderShiftsTheColumnsOfTheRoomsSurface) {
 TEST_F(SurfaceShaderGL, ACompileFailureLeavesAnErrorTextAndNoProgram) {
     const char* texts[SHADER_TEXT_COUNT] = {};
     texts[SHADER_TEXT_GLSL_VERTEX] = "#version 120\nvoid main() { gl_Position = undeclared; }\n";
-    texts[SHADER_TEXT_GLSL_FRAGMENT] = kFragment;
+    texts[SHADER_TEXT_GLSL_FRAGMENT] = kShiftFragment;
     CShader* broken = Shader_Create("sh_broken", 1, texts, 0, nullptr);
     EXPECT_FALSE(Shader_Compile(broken));
     EXPECT_FALSE(broken->errorText.empty());
@@ -190,7 +172,7 @@ TEST_F(SurfaceShaderGL, ACompileFailureLeavesAnErrorTextAndNoProgram) {
     EXPECT_TRUE(console.Has("Error in vertex shader \"sh_broken\":"));
 
     // One whose stages do not link: the text is kept, reported as the fragment stage's.
-    texts[SHADER_TEXT_GLSL_VERTEX] = kVertex;
+    texts[SHADER_TEXT_GLSL_VERTEX] = kShiftVertex;
     texts[SHADER_TEXT_GLSL_FRAGMENT] = "#version 120\nvoid helper();\nvoid main() { helper(); }\n";
     uint8_t showErrors = g_ShowErrors;
     g_ShowErrors = 0;
