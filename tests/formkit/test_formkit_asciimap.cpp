@@ -1,0 +1,72 @@
+// Rooms drawn as text: cells become instances and tiles at the grid's
+// positions, with ids counted on; a bad map leaves the room as it was.
+#include <gtest/gtest.h>
+
+#include "FormKit_AsciiMap.h"
+
+namespace {
+
+const std::vector<FormAsciiLegend> kLegend = {
+    {'#', -1, 2, 16, 0, 500},  // ground tile only
+    {'E', 4},                  // an enemy
+    {'B', 5, 2, 0, 16, 100},   // a block: instance and tile
+};
+
+TEST(FormKitAsciiMap, CellsPlaceInstancesAndTilesAtGridPositions) {
+    FormRoom room;
+    int32_t lastInstance = 100000, lastTile = 10000000;
+    std::string error;
+    ASSERT_TRUE(FormKit_AddAsciiMap(room, {"..E.", "", " B", "####"}, 16, 8, kLegend, lastInstance,
+                                    lastTile, error))
+        << error;
+    ASSERT_EQ(room.instances.size(), 2u);
+    EXPECT_EQ(room.instances[0].objectIndex, 4);
+    EXPECT_EQ(room.instances[0].x, 32);
+    EXPECT_EQ(room.instances[0].y, 0);
+    EXPECT_EQ(room.instances[0].id, 100001);
+    EXPECT_EQ(room.instances[1].objectIndex, 5);
+    EXPECT_EQ(room.instances[1].x, 16);
+    EXPECT_EQ(room.instances[1].y, 16);
+    EXPECT_EQ(room.instances[1].id, 100002);
+    EXPECT_EQ(lastInstance, 100002);
+
+    ASSERT_EQ(room.tiles.size(), 5u);
+    const FormRoomTile& block = room.tiles[0];
+    EXPECT_EQ(block.x, 16);
+    EXPECT_EQ(block.y, 16);
+    EXPECT_EQ(block.left, 0);
+    EXPECT_EQ(block.top, 16);
+    EXPECT_EQ(block.width, 16);
+    EXPECT_EQ(block.height, 8);
+    EXPECT_EQ(block.depth, 100);
+    EXPECT_EQ(room.tiles[4].x, 48);
+    EXPECT_EQ(room.tiles[4].y, 24);
+    EXPECT_EQ(room.tiles[4].background, 2);
+    EXPECT_EQ(room.tiles[4].depth, 500);
+    EXPECT_EQ(lastTile, 10000005);
+}
+
+TEST(FormKitAsciiMap, BadMapsAreRefusedAndLeaveTheRoomAlone) {
+    struct Case {
+        std::vector<std::string> rows;
+        int32_t cellWidth;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"E#", "#?"}, 16, "map row 2 column 2: no legend entry for '?'"},
+        {{"E"}, 0, "a map cell must be at least 1 x 1"},
+    };
+    for (const Case& c : cases) {
+        FormRoom room;
+        int32_t lastInstance = 7, lastTile = 9;
+        std::string error;
+        EXPECT_FALSE(FormKit_AddAsciiMap(room, c.rows, c.cellWidth, 16, kLegend, lastInstance, lastTile, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(room.instances.empty());
+        EXPECT_TRUE(room.tiles.empty());
+        EXPECT_EQ(lastInstance, 7);
+        EXPECT_EQ(lastTile, 9);
+    }
+}
+
+}  // namespace
