@@ -4,6 +4,7 @@
 #include "function/Function_Misc.h"
 #include "code/CCode.h"
 #include "code/Code_Error.h"
+#include "code/VM_Exec.h"
 #include "graphics/Graphics_Display.h"
 #include "io/IO_Main.h"
 #include "option/Option_Main.h"
@@ -144,6 +145,7 @@ void Runner_ParseCommandLine(const char* text) {
     // The modules each switch steers.
     g_ShowErrors = o.showErrors ? 1 : 0;
     g_CodeUseVM = o.newExecution;
+    g_VMTrace = o.trace;
     Option_SetInAWindow(o.inAWindow);
     IO_SetRecordPlayback(o.record, o.playback, s_inputFile.c_str());
     Display_SetSoftwareSwitch(o.softwareVertexProcessing);

@@ -111,6 +111,7 @@ void Runner_ReadOptionsIni(const char* path) {
     o.debugOverlayFlags = o.debugMode ? 2 : 0;
     if (o.debugMode) Debug_EnableErrorHook();
     ReadSwitch(ini, "Trace", &o.trace);
+    g_VMTrace = o.trace;
 }
 
 namespace {

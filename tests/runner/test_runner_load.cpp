@@ -10,6 +10,7 @@
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "code/Code_Variable.h"
+#include "code/VM_Exec.h"
 #include "io/IO_Main.h"
 #include "runner/Runner_Wiring.h"
 #include "platform/d3d9/D3D9.h"
@@ -209,6 +210,7 @@ TEST_F(OptionsIniStartUpTest, DebugAndTraceKeysOverrideTheCommandLineEitherWay) 
         EXPECT_EQ(g_RunnerOptions.debugMode, c.debug);
         EXPECT_EQ(g_RunnerOptions.debugOverlayFlags, c.debug ? 2u : 0u);
         EXPECT_EQ(g_RunnerOptions.trace, c.trace);
+        EXPECT_EQ(g_VMTrace, c.trace);  // the switch reaches the executor
         ShutDown();
     }
 }
