@@ -14,6 +14,7 @@
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_Buffer.h"
+#include "function/Function_DPlay.h"
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
 #include "function/Function_Gamepad.h"
@@ -198,7 +199,7 @@ void InitKLSFunctions() {
         {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
         {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
-        {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
+        {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", InitDPlayFunctions},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
         {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions}, {"Zuba..", InitZubaFunctions},
     };

@@ -14,6 +14,7 @@
 #include "code/VM_Exec.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
+#include "function/Function_DPlay.h"
 #include "function/Function_Math.h"
 #include "function/Function_Zuba.h"
 #include "font/Font_Main.h"
@@ -166,6 +167,7 @@ void Runner_WireModules() {
     Math_Init();
     DS_Init();
     Zuba_Reset();
+    DPlay_Reset();
     File_Init();
     LoadSave_Init();
     Sprite_Init();
