@@ -202,6 +202,7 @@ void InitKLSFunctions() {
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", InitDPlayFunctions},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
         {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions}, {"Zuba..", InitZubaFunctions},
+        {"", InitWin8Functions},
     };
     for (const Group& g : kGroups) {
         Log(g.label);
