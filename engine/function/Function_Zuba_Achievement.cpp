@@ -208,16 +208,6 @@ bool PostArgs(int32_t argc, const Value* args) {
     return CheckArgKinds(argc, args, 2, kStringReal) && s_available;
 }
 
-// The file's full path in the save area, else in the program folder; empty
-// when it is in neither.
-std::string FindLocalFile(const char* name) {
-    char path[1024];
-    LoadSave_MakeSavePath(path, sizeof path, name);
-    if (path[0] != '\0' && LoadSave_SaveFileExists(name)) return path;
-    LoadSave_MakeProgramPath(path, sizeof path, name);
-    if (path[0] != '\0' && LoadSave_ProgramFileExists(name)) return path;
-    return std::string();
-}
 
 } // namespace
 
@@ -255,7 +245,7 @@ ZUBA_BUILTIN(F_CloudFileSave) {
     SetReal(result, 0);
     if (!CheckArgKinds(argc, args, 2, kTwoStrings)) return;
     const char* name = args[0].Str() != nullptr ? args[0].Str() : "";
-    std::string path = FindLocalFile(name);
+    std::string path = LoadSave_FindGameFile(name);
     if (path.empty()) {
         DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name);
         return;

@@ -56,6 +56,7 @@
 #include "script/Script_Main.h"
 #include "sound/Sound_Platform.h"
 #include "sprite/CSprite.h"
+#include "steam/Steam_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_FileM.h"
@@ -253,6 +254,7 @@ void Runner_WireModules() {
     g_AddPlatformConstants = InitZubaConstants;
     g_BuiltInVariableHooks.registerOSVariables = InitOSVariables;
     g_RunLoopHooks.serviceTick = Zuba_Tick;
+    g_RunLoopHooks.steamTick = Steam_Tick;
     g_RunEventHooks.async.beforeDelivery = BeforeAsyncDelivery;
     g_RunEventHooks.async.deliverNext = HTTP_DeliverNext;
     g_RunEventHooks.async.afterDelivery = HTTP_AfterDelivery;
