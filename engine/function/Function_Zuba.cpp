@@ -13,6 +13,7 @@
 #include "function/Function_Args.h"
 #include "function/Function_Interaction.h"
 #include "function/Function_Math_Internal.h"
+#include "function/Function_Zuba_Achievement.h"
 #include "function/Function_Zuba_Internal.h"
 #include "function/Function_Zuba_Platform.h"
 #include "io/IO_Main.h"
@@ -33,6 +34,16 @@ namespace {
 // Held while the deferred script calls are drained, so a service callback on
 // another thread cannot add to the queue under the drain.
 std::mutex s_callbacksLock;
+// The group has been registered; the achievement cache has been read. The
+// save area is known only after the header pass that registers the group,
+// so the read may wait for the first frame; an unread cache is never
+// written, or it would replace the file's entries with none.
+bool s_registered = false;
+bool s_cacheRead = false;
+
+void ReadCacheOnce() {
+    if (s_registered && !s_cacheRead) s_cacheRead = AchievementCache_Load();
+}
 
 constexpr uint32_t kReal[] = {VALUE_REAL, VALUE_REAL, VALUE_REAL, VALUE_REAL, VALUE_REAL};
 constexpr uint32_t kString[] = {VALUE_STRING};
@@ -174,8 +185,7 @@ void DeviceMouse(Value* result, int32_t argc, const Value* args, bool y) {
 ZUBA_BUILTIN(F_DeviceMouseX) { DeviceMouse(result, argc, args, false); }
 ZUBA_BUILTIN(F_DeviceMouseY) { DeviceMouse(result, argc, args, true); }
 
-// Rows whose services this platform does not have: achievements, cloud,
-// advertising, ratings, clickables, OpenFeint, tiles and haptics.
+// Rows of services this platform does not have that accept any arguments.
 ZUBA_BUILTIN(F_ServiceDefault) { SetReal(result, 0); }
 
 struct Row {
@@ -195,14 +205,14 @@ const Row kRows[] = {
     {"virtual_key_hide", F_VirtualKeyHide, 1},
     {"Zuba_LoginAchievements", F_ServiceDefault, 0},
     {"Zuba_LogoutAchievements", F_ServiceDefault, 0},
-    {"Zuba_PostAchievement", F_ServiceDefault, 2},
-    {"Zuba_PostScore", F_ServiceDefault, 2},
-    {"Zuba_AchievementsAvailable", F_ServiceDefault, 0},
-    {"achievement_available", F_ServiceDefault, 0},
-    {"achievement_post_score", F_ServiceDefault, 2},
-    {"achievement_post", F_ServiceDefault, 2},
-    {"achievement_increment", F_ServiceDefault, 2},
-    {"achievement_event", F_ServiceDefault, 1},
+    {"Zuba_PostAchievement", F_AchievementPost, 2},
+    {"Zuba_PostScore", F_AchievementPostScore, 2},
+    {"Zuba_AchievementsAvailable", F_AchievementAvailable, 0},
+    {"achievement_available", F_AchievementAvailable, 0},
+    {"achievement_post_score", F_AchievementPostScore, 2},
+    {"achievement_post", F_AchievementPost, 2},
+    {"achievement_increment", F_AchievementIncrement, 2},
+    {"achievement_event", F_AchievementEvent, 1},
     {"achievement_login", F_ServiceDefault, 0},
     {"achievement_logout", F_ServiceDefault, 0},
     {"achievement_reset", F_ServiceDefault, 0},
@@ -217,9 +227,9 @@ const Row kRows[] = {
     {"achievement_send_challenge", F_ServiceDefault, 5},
     {"achievement_get_challenges", F_ServiceDefault, 0},
     {"achievement_show_challenge_notifications", F_ServiceDefault, 3},
-    {"cloud_file_save", F_ServiceDefault, 2},
-    {"cloud_string_save", F_ServiceDefault, 2},
-    {"cloud_synchronise", F_ServiceDefault, 0},
+    {"cloud_file_save", F_CloudFileSave, 2},
+    {"cloud_string_save", F_CloudStringSave, 2},
+    {"cloud_synchronise", F_CloudSynchronise, 0},
     {"Zuba_OpenURL", F_UrlOpen, 1},
     {"Zuba_OpenURL_ext", F_UrlOpen, 2},
     {"Zuba_OpenURL_full", F_UrlOpen, 3},
@@ -227,16 +237,16 @@ const Row kRows[] = {
     {"url_open_ext", F_UrlOpen, 2},
     {"url_open_full", F_UrlOpen, 3},
     {"url_get_domain", F_UrlGetDomain, 1},
-    {"Zuba_EnableAds", F_ServiceDefault, 5},
-    {"Zuba_DisableAds", F_ServiceDefault, 1},
-    {"Zuba_LeaveRating", F_ServiceDefault, 4},
-    {"ads_enable", F_ServiceDefault, 3},
-    {"ads_disable", F_ServiceDefault, 1},
-    {"ads_event", F_ServiceDefault, 1},
-    {"ads_event_preload", F_ServiceDefault, 1},
-    {"ads_get_display_width", F_ServiceDefault, 1},
-    {"ads_get_display_height", F_ServiceDefault, 1},
-    {"ads_move", F_ServiceDefault, 3},
+    {"Zuba_EnableAds", F_EnableAds, 5},
+    {"Zuba_DisableAds", F_AdsDisable, 1},
+    {"Zuba_LeaveRating", F_LeaveRating, 4},
+    {"ads_enable", F_AdsEnable, 3},
+    {"ads_disable", F_AdsDisable, 1},
+    {"ads_event", F_AdsEvent, 1},
+    {"ads_event_preload", F_AdsEvent, 1},
+    {"ads_get_display_width", F_AdsDisplaySize, 1},
+    {"ads_get_display_height", F_AdsDisplaySize, 1},
+    {"ads_move", F_AdsMove, 3},
     {"ads_interstitial_available", F_ServiceDefault, 0},
     {"ads_interstitial_display", F_ServiceDefault, 0},
     {"ads_engagement_available", F_ServiceDefault, 1},
@@ -256,7 +266,7 @@ const Row kRows[] = {
     {"clickable_change_ext", F_ServiceDefault, 5},
     {"clickable_delete", F_ServiceDefault, 1},
     {"clickable_exists", F_ServiceDefault, 1},
-    {"shop_leave_rating", F_ServiceDefault, 4},
+    {"shop_leave_rating", F_LeaveRating, 4},
     {"Zuba_GetTimer", F_GetTimer, 0},
     {"Zuba_GetPlatform", F_GetPlatform, 0},
     {"Zuba_GetDevice", F_GetDevice, 0},
@@ -276,26 +286,26 @@ const Row kRows[] = {
     {"Zuba_GetPictureSprite", F_NoPicture, 0},
     {"device_ios_get_imagename", F_NoPicture, 0},
     {"device_ios_get_image", F_NoPicture, 0},
-    {"Zuba_OF_StartDashboard", F_ServiceDefault, 0},
-    {"Zuba_OF_AddAchievement", F_ServiceDefault, 2},
-    {"Zuba_OF_AddLeaderboard", F_ServiceDefault, 3},
-    {"Zuba_OF_SendChallenge", F_ServiceDefault, 3},
-    {"Zuba_OF_SendInvite", F_ServiceDefault, 1},
-    {"Zuba_OF_SendSocial", F_ServiceDefault, 3},
-    {"Zuba_OF_SetURL", F_ServiceDefault, 1},
-    {"Zuba_OF_AcceptChallenge", F_ServiceDefault, 0},
-    {"Zuba_OF_IsOnline", F_ServiceDefault, 0},
-    {"Zuba_OF_SendChallengeResult", F_ServiceDefault, 2},
-    {"openfeint_start", F_ServiceDefault, 0},
-    {"achievement_map_achievement", F_ServiceDefault, 2},
-    {"achievement_map_leaderboard", F_ServiceDefault, 3},
-    {"openfeint_send_challenge", F_ServiceDefault, 3},
-    {"openfeint_send_invite", F_ServiceDefault, 1},
-    {"openfeint_send_social", F_ServiceDefault, 3},
-    {"openfeint_set_url", F_ServiceDefault, 1},
-    {"openfeint_accept_challenge", F_ServiceDefault, 0},
-    {"achievement_login_status", F_ServiceDefault, 0},
-    {"openfeint_send_result", F_ServiceDefault, 2},
+    {"Zuba_OF_StartDashboard", F_OFNoArgs, 0},
+    {"Zuba_OF_AddAchievement", F_OFTwoArgs, 2},
+    {"Zuba_OF_AddLeaderboard", F_OFAddLeaderboard, 3},
+    {"Zuba_OF_SendChallenge", F_OFThreeArgs, 3},
+    {"Zuba_OF_SendInvite", F_OFOneArg, 1},
+    {"Zuba_OF_SendSocial", F_OFThreeArgs, 3},
+    {"Zuba_OF_SetURL", F_OFOneArg, 1},
+    {"Zuba_OF_AcceptChallenge", F_OFAcceptChallenge, 0},
+    {"Zuba_OF_IsOnline", F_OFNoArgs, 0},
+    {"Zuba_OF_SendChallengeResult", F_OFTwoArgs, 2},
+    {"openfeint_start", F_OFNoArgs, 0},
+    {"achievement_map_achievement", F_OFTwoArgs, 2},
+    {"achievement_map_leaderboard", F_OFAddLeaderboard, 3},
+    {"openfeint_send_challenge", F_OFThreeArgs, 3},
+    {"openfeint_send_invite", F_OFOneArg, 1},
+    {"openfeint_send_social", F_OFThreeArgs, 3},
+    {"openfeint_set_url", F_OFOneArg, 1},
+    {"openfeint_accept_challenge", F_OFAcceptChallenge, 0},
+    {"achievement_login_status", F_OFNoArgs, 0},
+    {"openfeint_send_result", F_OFTwoArgs, 2},
     {"Zuba_MouseCheckButton", F_DeviceMouseCheckButton, 2},
     {"Zuba_MouseCheckButtonPressed", F_DeviceMouseCheckButtonPressed, 2},
     {"Zuba_MouseCheckButtonReleased", F_DeviceMouseCheckButtonReleased, 2},
@@ -345,23 +355,23 @@ const Row kRows[] = {
     {"os_lock_orientation", F_OSLockOrientation, 1},
     {"analytics_event", F_AnalyticsEvent, 1},
     {"analytics_event_ext", F_AnalyticsEventExt, -1},
-    {"winphone_tile_title", F_ServiceDefault, 1},
-    {"winphone_tile_count", F_ServiceDefault, 1},
-    {"winphone_tile_back_title", F_ServiceDefault, 1},
-    {"winphone_tile_back_content", F_ServiceDefault, 1},
-    {"winphone_tile_back_content_wide", F_ServiceDefault, 1},
-    {"winphone_tile_front_image", F_ServiceDefault, 1},
-    {"winphone_tile_front_image_small", F_ServiceDefault, 1},
-    {"winphone_tile_front_image_wide", F_ServiceDefault, 1},
-    {"winphone_tile_back_image", F_ServiceDefault, 1},
-    {"winphone_tile_back_image_wide", F_ServiceDefault, 1},
-    {"winphone_tile_background_color", F_ServiceDefault, 1},
-    {"winphone_tile_icon_image", F_ServiceDefault, 1},
-    {"winphone_tile_small_icon_image", F_ServiceDefault, 1},
-    {"winphone_tile_wide_content", F_ServiceDefault, 2},
-    {"winphone_tile_cycle_images", F_ServiceDefault, -1},
-    {"winphone_tile_small_background_image", F_ServiceDefault, 1},
-    {"immersion_play_effect", F_ServiceDefault, 1},
+    {"winphone_tile_title", F_TileTitle, 1},
+    {"winphone_tile_count", F_TileCount, 1},
+    {"winphone_tile_back_title", F_TileBackTitle, 1},
+    {"winphone_tile_back_content", F_TileBackContent, 1},
+    {"winphone_tile_back_content_wide", F_TileBackContentWide, 1},
+    {"winphone_tile_front_image", F_TileFrontImage, 1},
+    {"winphone_tile_front_image_small", F_TileFrontImageSmall, 1},
+    {"winphone_tile_front_image_wide", F_TileFrontImageWide, 1},
+    {"winphone_tile_back_image", F_TileBackImage, 1},
+    {"winphone_tile_back_image_wide", F_TileBackImageWide, 1},
+    {"winphone_tile_background_color", F_TileBackgroundColor, 1},
+    {"winphone_tile_icon_image", F_TileIconImage, 1},
+    {"winphone_tile_small_icon_image", F_TileSmallIconImage, 1},
+    {"winphone_tile_wide_content", F_TileWideContent, 2},
+    {"winphone_tile_cycle_images", F_TileCycleImages, -1},
+    {"winphone_tile_small_background_image", F_TileSmallBackgroundImage, 1},
+    {"immersion_play_effect", F_ImmersionPlayEffect, 1},
     {"immersion_stop", F_ServiceDefault, 0},
 };
 static_assert(sizeof kRows / sizeof kRows[0] == 178);
@@ -415,6 +425,10 @@ const Constant kConstants[] = {
 } // namespace
 
 void InitZubaFunctions() {
+    AchievementCache_Reset();
+    s_registered = true;
+    ReadCacheOnce();
+    Platform_InitAchievements();
     for (const Row& row : kRows) Code_Function_Add(row.name, row.handler, row.argCount);
 }
 
@@ -431,7 +445,11 @@ void InitOSVariables() {
     Variable_AddBuiltIn("browser_height", GV_BrowserHeight, nullptr, false);
 }
 
-void Zuba_Tick() { Zuba_PauseEventStep(); }
+void Zuba_Tick() {
+    ReadCacheOnce();
+    AchievementCache_Step();
+    Zuba_PauseEventStep();
+}
 
 namespace {
 // The oldest value of the queue, copied out: a run may grow the queue.
@@ -470,9 +488,16 @@ void Zuba_RunQueuedScriptCalls() {
     }
 }
 
-void Zuba_Shutdown() { Zuba_Reset(); }
+void Zuba_Shutdown() {
+    ReadCacheOnce();
+    if (s_cacheRead) AchievementCache_Save();
+    Zuba_Reset();
+}
 
 void Zuba_Reset() {
+    AchievementCache_Reset();
+    s_registered = false;
+    s_cacheRead = false;
     Zuba_ResetEncodingState();
     g_ScriptCallbackQueue = -1;
 }

@@ -8,16 +8,20 @@
 
 // Registers the group's 178 rows in their fixed order.
 void InitZubaFunctions();
+// The Windows 8 group: 33 rows that say the service is not there.
+void InitWin8Functions();
 // The platform constants (os_*, device_*, browser_*, ...).
 void InitZubaConstants();
 // os_type, os_device, os_version, os_browser, browser_width, browser_height.
 void InitOSVariables();
 
-// Once per frame: the pause-event step.
+// Once per frame: the achievement posting step, then the pause-event step.
 void Zuba_Tick();
 // Once per step, first in the asynchronous phase.
 void Zuba_RunQueuedScriptCalls();
-// Start and shutdown: the pause flags and the GUI size as at start.
+// Start and shutdown: the pause flags, the GUI size and the achievement
+// cache as at start; shutdown first writes the cache file of a registered
+// group.
 void Zuba_Reset();
 void Zuba_Shutdown();
 

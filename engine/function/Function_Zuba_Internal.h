@@ -1,6 +1,6 @@
-// The handlers of the platform-services group that live in its second
-// source file (encodings, digests, the pause event and the queries beside
-// them), for the registration table.
+// The handlers of the platform-services group that live in its other
+// source files (encodings, digests, the pause event and the queries beside
+// them; the maker-service stubs), for the registration table.
 #pragma once
 
 #include <cstdint>
@@ -54,5 +54,47 @@ ZUBA_BUILTIN(F_OSPowersaveEnable);
 ZUBA_BUILTIN(F_OSLockOrientation);
 ZUBA_BUILTIN(F_AnalyticsEvent);
 ZUBA_BUILTIN(F_AnalyticsEventExt);
+
+// Achievements and cloud saves (Function_Zuba_Achievement.cpp).
+ZUBA_BUILTIN(F_AchievementAvailable);
+ZUBA_BUILTIN(F_AchievementPost);
+ZUBA_BUILTIN(F_AchievementIncrement);
+ZUBA_BUILTIN(F_AchievementPostScore);
+ZUBA_BUILTIN(F_AchievementEvent);
+ZUBA_BUILTIN(F_CloudFileSave);
+ZUBA_BUILTIN(F_CloudStringSave);
+ZUBA_BUILTIN(F_CloudSynchronise);
+
+// The maker-service stubs (Function_Zuba_Services.cpp).
+ZUBA_BUILTIN(F_EnableAds);
+ZUBA_BUILTIN(F_AdsDisable);
+ZUBA_BUILTIN(F_LeaveRating);
+ZUBA_BUILTIN(F_AdsEnable);
+ZUBA_BUILTIN(F_AdsEvent);
+ZUBA_BUILTIN(F_AdsDisplaySize);
+ZUBA_BUILTIN(F_AdsMove);
+ZUBA_BUILTIN(F_OFNoArgs);
+ZUBA_BUILTIN(F_OFTwoArgs);
+ZUBA_BUILTIN(F_OFAddLeaderboard);
+ZUBA_BUILTIN(F_OFThreeArgs);
+ZUBA_BUILTIN(F_OFOneArg);
+ZUBA_BUILTIN(F_OFAcceptChallenge);
+ZUBA_BUILTIN(F_TileTitle);
+ZUBA_BUILTIN(F_TileCount);
+ZUBA_BUILTIN(F_TileBackTitle);
+ZUBA_BUILTIN(F_TileBackContent);
+ZUBA_BUILTIN(F_TileBackContentWide);
+ZUBA_BUILTIN(F_TileFrontImage);
+ZUBA_BUILTIN(F_TileFrontImageSmall);
+ZUBA_BUILTIN(F_TileFrontImageWide);
+ZUBA_BUILTIN(F_TileBackImage);
+ZUBA_BUILTIN(F_TileBackImageWide);
+ZUBA_BUILTIN(F_TileBackgroundColor);
+ZUBA_BUILTIN(F_TileIconImage);
+ZUBA_BUILTIN(F_TileSmallIconImage);
+ZUBA_BUILTIN(F_TileWideContent);
+ZUBA_BUILTIN(F_TileCycleImages);
+ZUBA_BUILTIN(F_TileSmallBackgroundImage);
+ZUBA_BUILTIN(F_ImmersionPlayEffect);
 
 } // namespace zuba_detail

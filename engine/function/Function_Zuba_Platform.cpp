@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "function/Function_Zuba_Achievement.h"
 #include "graphics/Graphics_Display.h"
 #include "platform/shell32/Shell32_Open.h"
 
@@ -119,3 +120,12 @@ int32_t Platform_OpenURL(const char* url) {
     Shell32_Open(url);
     return 0;
 }
+
+void Platform_InitAchievements() { AchievementCache_SetAvailable(false); }
+void Platform_PostAchievement(const char*, const float*) {}
+void Platform_IncrementAchievement(const char*, const float*) {}
+void Platform_PostScore(const char*, const int32_t*) {}
+bool Platform_PostCachedInt(int32_t, const char*, int32_t) { return false; }
+bool Platform_PostCachedReal(int32_t, const char*, float) { return false; }
+void Platform_CloudSave(const char*, const char*, CloudCompletion) {}
+void Platform_CloudSynchronise(CloudCompletion) {}

@@ -34,3 +34,17 @@ bool Platform_IsNetworkConnected();
 int32_t Platform_OpenURL(const char* url);
 // The schemes Platform_OpenURL hands on, compared without letter case.
 bool Platform_IsOpenableURL(const char* url);
+
+// Achievements and cloud storage. This platform has neither: the service is
+// marked not available, the cached posts answer false and the others do
+// nothing, so no cloud answer ever comes.
+class HTTP_REQ_CONTEXT;
+using CloudCompletion = int32_t (*)(HTTP_REQ_CONTEXT* request, void* userData, int32_t* mapIndex);
+void Platform_InitAchievements();
+void Platform_PostAchievement(const char* name, const float* percent);
+void Platform_IncrementAchievement(const char* name, const float* amount);
+void Platform_PostScore(const char* name, const int32_t* score);
+bool Platform_PostCachedInt(int32_t kind, const char* name, int32_t value);
+bool Platform_PostCachedReal(int32_t kind, const char* name, float value);
+void Platform_CloudSave(const char* text, const char* description, CloudCompletion completion);
+void Platform_CloudSynchronise(CloudCompletion completion);

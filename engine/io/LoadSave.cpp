@@ -127,6 +127,13 @@ std::string LoadSave_ProgramPath(const char* name) { return LoadSave_Map(LoadSav
 
 std::string LoadSave_SavePath(const char* name) { return LoadSave_Map(LoadSaveMapping::Save, name, true); }
 
+std::string LoadSave_FindGameFile(const char* name) {
+    std::string save = LoadSave_Map(LoadSaveMapping::Save, name, false);
+    if (LoadSave_PathReadable(save)) return save;
+    std::string program = LoadSave_Map(LoadSaveMapping::Program, name, false);
+    return LoadSave_PathReadable(program) ? program : std::string();
+}
+
 std::string LoadSave_ReadPath(const char* name) {
     std::string save = LoadSave_Map(LoadSaveMapping::Save, name, false);
     if (LoadSave_PathReadable(save)) return save;

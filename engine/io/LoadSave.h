@@ -25,6 +25,9 @@ std::string LoadSave_SavePath(const char* name);
 // the save mapping when the file is there, else the program mapping when it
 // is there, else the save mapping (where it would be made).
 std::string LoadSave_ReadPath(const char* name);
+// The save mapping when the file is there, else the program mapping when it
+// is there; empty when it is in neither.
+std::string LoadSave_FindGameFile(const char* name);
 
 // The whole file at an already mapped path in a new engine block (1 byte for
 // an empty file), its size through size; null when it cannot be read whole.

@@ -14,7 +14,9 @@
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_Buffer.h"
+#include "function/Function_DPlay.h"
 #include "function/Function_Data_Structures.h"
+#include "function/Function_Steam.h"
 #include "function/Function_File.h"
 #include "function/Function_Gamepad.h"
 #include "function/Function_FileIni.h"
@@ -56,6 +58,7 @@
 #include "runner/Runner_Wad.h"
 #include "runner/Runner_Wiring.h"
 #include "script/Script_Main.h"
+#include "steam/Steam_Main.h"
 #include "sound/Audio_Sound.h"
 #include "sound/Sound_Main.h"
 #include "sound/Sound_Platform.h"
@@ -199,9 +202,12 @@ void InitKLSFunctions() {
         {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
         {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
-        {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
+        {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", InitDPlayFunctions},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
-        {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions}, {"Zuba..", InitZubaFunctions},
+        {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions},
+        {"", InitSteamFunctions},
+        {"Zuba..", InitZubaFunctions},
+        {"", InitWin8Functions},
     };
     for (const Group& g : kGroups) {
         Log(g.label);
@@ -263,6 +269,7 @@ void Runner_Quit() {
 
 void Runner_FreeAll() {
     Zuba_Shutdown();
+    Steam_Shutdown();
     // With the network: the workers are stopped and joined, the requests freed.
     HTTP_Shutdown();
     Code_Constant_Free();

@@ -14,6 +14,7 @@
 #include "code/VM_Exec.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
+#include "function/Function_DPlay.h"
 #include "function/Function_Math.h"
 #include "function/Function_Zuba.h"
 #include "font/Font_Main.h"
@@ -55,6 +56,7 @@
 #include "script/Script_Main.h"
 #include "sound/Sound_Platform.h"
 #include "sprite/CSprite.h"
+#include "steam/Steam_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_FileM.h"
@@ -166,6 +168,7 @@ void Runner_WireModules() {
     Math_Init();
     DS_Init();
     Zuba_Reset();
+    DPlay_Reset();
     File_Init();
     LoadSave_Init();
     Sprite_Init();
@@ -251,6 +254,7 @@ void Runner_WireModules() {
     g_AddPlatformConstants = InitZubaConstants;
     g_BuiltInVariableHooks.registerOSVariables = InitOSVariables;
     g_RunLoopHooks.serviceTick = Zuba_Tick;
+    g_RunLoopHooks.steamTick = Steam_Tick;
     g_RunEventHooks.async.beforeDelivery = BeforeAsyncDelivery;
     g_RunEventHooks.async.deliverNext = HTTP_DeliverNext;
     g_RunEventHooks.async.afterDelivery = HTTP_AfterDelivery;

@@ -140,6 +140,25 @@ TEST(HeadlessProgram, PresentsEveryFrameAndWritesThePresentedRoom) {
     ExpectRoom([&](int x, int y) { return picture.At(x, y); });
 }
 
+TEST(HeadlessProgram, LeavesAnEmptyAchievementCacheInTheSaveArea) {
+    fs::path dir = FreshFolder();
+    const char* before = std::getenv("XDG_DATA_HOME");
+    std::string saved = before != nullptr ? before : "";
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    RunResult r = RunHeadless(dir, {"--steps", "5"});
+    if (before != nullptr) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<fs::path> caches;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "data"))
+        if (entry.path().filename() == "playerachievementcache.dat") caches.push_back(entry.path());
+    ASSERT_EQ(caches.size(), 1u) << r.output;
+    EXPECT_EQ(fs::file_size(caches[0]), 0u);
+}
+
 TEST(HeadlessProgram, StartsItsSoundAndRunsOnWithoutADevice) {
     fs::path dir = FreshFolder();
     RunResult r = RunHeadless(dir, {"--steps", "30"});
