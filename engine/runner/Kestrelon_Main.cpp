@@ -23,6 +23,7 @@
 #include "function/Function_Math.h"
 #include "function/Function_Misc.h"
 #include "function/Function_Physics.h"
+#include "function/Function_Sound.h"
 #include "function/Function_Zuba.h"
 #include "font/Font_Main.h"
 #include "graphics/Draw_Functions.h"
@@ -198,7 +199,7 @@ void InitKLSFunctions() {
         {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
         {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
-        {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
+        {"DS..", InitDSFunctions}, {"Sound..", InitSoundFunctions},   {"DPlay..", nullptr},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
         {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions}, {"Zuba..", InitZubaFunctions},
     };

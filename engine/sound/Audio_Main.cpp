@@ -17,6 +17,8 @@
 #include "sound/Audio_Emitter.h"
 #include "sound/Audio_Ogg.h"
 #include "sound/Audio_Sound.h"
+#include "sound/SoundHardware.h"
+#include "sound/Sound_Platform.h"
 
 cARRAY_CLASS<AudioVoice> g_AudioVoices;
 
@@ -564,12 +566,15 @@ void Audio_StopMusic() {
     Audio_StopVoice(s_musicVoice);
 }
 
+// With the new system off these reach the legacy music player instead.
 void Audio_PauseMusic() {
     if (s_active) Audio_PauseVoice(s_musicVoice);
+    else if (SoundHardware* hardware = SoundPlatform_Hardware()) hardware->PauseMusic();
 }
 
 void Audio_ResumeMusic() {
     if (s_active) Audio_ResumeVoice(s_musicVoice);
+    else if (SoundHardware* hardware = SoundPlatform_Hardware()) hardware->ResumeMusic();
 }
 
 bool Audio_MusicIsPlaying() { return Audio_VoiceIsPlaying(s_musicVoice); }
