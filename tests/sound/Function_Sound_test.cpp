@@ -2,14 +2,22 @@
 // and errors, the results it leaves alone, and the gates between the sound systems.
 #include "SoundTestSupport.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "code/Code_Text.h"
 #include "function/Function_Sound.h"
+#include "platform/winmm/WinMM_MCI.h"
+#include "runner/Runner_Form.h"
 #include "sound/Audio_Emitter.h"
+#include "sound/CSound.h"
+#include "sound/SoundHardware.h"
+#include "sound/Sound_Main.h"
 
 using namespace soundtest;
 
@@ -33,6 +41,7 @@ protected:
     void TearDown() override {
         Value_Free(&result);
         Code_Function_Free();
+        Sound_DeleteAll();
         g_AudioEmitters.SetLength(0);
         g_ShowErrors = 1;
         OutputConsole = m_savedErrors;
@@ -63,6 +72,25 @@ protected:
         Load({Sound("beep.wav", 101, 0), Sound("hum.wav", 101, 1), Sound("two.wav", 101, 1),
               Sound("three.wav", 101, 1), Sound("four.wav", 101, 1)},
              {MakeWav(441), MakeWav(kRate)});
+    }
+
+    // The legacy table: sound 0 a long tone, sound 1 the same not preloaded.
+    void LoadLegacySounds() {
+        g_GameOptions.newAudio = false;
+        FormSound lazy = Sound("lazy.wav", 0, 0);
+        lazy.preload = 0;
+        CFormBuilder builder;
+        FormKit_WriteSOND(builder, {Sound("tone.wav", 0, 0), lazy});
+        FormKit_WriteAUDO(builder, {MakeWav(kRate)});
+        container = builder.Build();
+        view = ContainerView{container.data(), uint32_t(container.size())};
+        for (const char* tag : {"SOND", "AUDO"}) {
+            const uint32_t payload = builder.PayloadOffset(tag);
+            uint32_t size = 0;
+            std::memcpy(&size, container.data() + payload - 4, 4);
+            ASSERT_TRUE(Runner_GetChunkReader(WAD_PASS_WALK, tag)(view, payload, size)) << tag;
+        }
+        ASSERT_TRUE(SoundPlatform_PrepareStep());
     }
 
     TestConsoleCapture errors;
@@ -97,9 +125,45 @@ const std::vector<std::pair<std::string, int32_t>> kAudioRows = {
     {"audio_sound_length", 1},
 };
 
-TEST_F(SoundBuiltins, TheAudioBuiltinsAreRegisteredInOrderWithTheirCounts) {
-    ASSERT_EQ(Code_Function_Count, static_cast<int32_t>(kAudioRows.size()));
-    ExpectRows(0, kAudioRows);
+const std::vector<std::pair<std::string, int32_t>> kLegacyRows = {
+    {"sound_play", 1},
+    {"sound_loop", 1},
+    {"sound_stop", 1},
+    {"sound_stop_all", 0},
+    {"sound_isplaying", 1},
+    {"sound_volume", 2},
+    {"sound_fade", 3},
+    {"sound_pan", 2},
+    {"sound_background_tempo", 1},
+    {"sound_global_volume", 1},
+    {"sound_set_search_directory", 1},
+    {"sound_effect_set", 2},
+    {"sound_effect_chorus", 8},
+    {"sound_effect_compressor", 7},
+    {"sound_effect_echo", 6},
+    {"sound_effect_flanger", 8},
+    {"sound_effect_gargle", 3},
+    {"sound_effect_equalizer", 4},
+    {"sound_effect_reverb", 5},
+    {"sound_3d_set_sound_position", 4},
+    {"sound_3d_set_sound_velocity", 4},
+    {"sound_3d_set_sound_distance", 3},
+    {"sound_3d_set_sound_cone", 7},
+};
+
+const std::vector<std::pair<std::string, int32_t>> kCDRows = {
+    {"cd_init", 0},         {"cd_present", 0},      {"cd_number", 0},          {"cd_playing", 0},
+    {"cd_paused", 0},       {"cd_track", 0},        {"cd_length", 0},          {"cd_track_length", 1},
+    {"cd_position", 0},     {"cd_track_position", 0}, {"cd_play", 2},          {"cd_stop", 0},
+    {"cd_pause", 0},        {"cd_resume", 0},       {"cd_set_position", 1},    {"cd_set_track_position", 1},
+    {"cd_open_door", 0},    {"cd_close_door", 0},   {"MCI_command", 1},
+};
+
+TEST_F(SoundBuiltins, TheGroupIsRegisteredInOrderWithTheirCounts) {
+    ASSERT_EQ(Code_Function_Count, 79);
+    ExpectRows(0, kLegacyRows);
+    ExpectRows(23, kCDRows);
+    ExpectRows(42, kAudioRows);
 }
 
 TEST_F(SoundBuiltins, PlaySoundChecksItsArgumentsAndPlaysNothingOnMisuse) {
@@ -121,7 +185,9 @@ TEST_F(SoundBuiltins, PlaySoundChecksItsArgumentsAndPlaysNothingOnMisuse) {
         EXPECT_TRUE(Reported(c.error));
         EXPECT_EQ(g_AudioVoices.GetLength(), 0);
     }
-    EXPECT_EQ(R("audio_play_sound", {Real(1), Real(1), Real(0)}), AUDIO_FIRST_VOICE_ID + 1);
+    const double id = R("audio_play_sound", {Real(1), Real(1), Real(0)});
+    EXPECT_GT(id, AUDIO_FIRST_VOICE_ID);
+    EXPECT_TRUE(Audio_IsPlaying(int32_t(id)));
     EXPECT_EQ(errors.text, "");
 }
 
@@ -201,6 +267,203 @@ TEST_F(SoundBuiltins, WithTheNewSystemOffTheAnswersAreOffAndNothingIsReported) {
     EXPECT_EQ(R("audio_emitter_exists", {Real(0)}), 0);
     EXPECT_EQ(R("audio_pause_music", {}), kUntouched); // the legacy music player, which has nothing playing
     EXPECT_EQ(errors.text, "");
+}
+
+// ---------------------------------------------------------------- legacy sound
+
+TEST_F(SoundBuiltins, WithTheNewSystemTheGatedLegacyBuiltinsDoNothing) {
+    LoadSounds();
+    EXPECT_EQ(R("sound_play", {Real(0)}), kUntouched);
+    EXPECT_EQ(R("sound_stop", {Real(9)}), kUntouched);
+    EXPECT_EQ(R("sound_isplaying", {Real(9)}), kUntouched);
+    EXPECT_EQ(R("sound_3d_set_sound_position", {Real(9), Real(0), Real(0), Real(0)}), kUntouched);
+    EXPECT_EQ(errors.text, "");
+    EXPECT_EQ(g_AudioVoices.GetLength(), 0);
+    // These three have no gate, and the legacy table is empty.
+    for (const char* name : {"sound_3d_set_sound_velocity", "sound_3d_set_sound_distance", "sound_3d_set_sound_cone"}) {
+        EXPECT_EQ(R(name, {Real(0), Real(0), Real(0), Real(0)}), kUntouched) << name;
+        EXPECT_TRUE(Reported("Sound does not exist.")) << name;
+    }
+}
+
+TEST_F(SoundBuiltins, UnderNoAudioTheLegacyBuiltinsDoNothingEither) {
+    LoadLegacySounds();
+    g_RunnerOptions.noAudio = true;
+    R("sound_play", {Real(7)});
+    R("sound_stop", {Real(7)});
+    EXPECT_EQ(errors.text, "");
+    g_RunnerOptions.noAudio = false;
+}
+
+TEST_F(SoundBuiltins, WithTheLegacySystemTheSoundBuiltinsPlayAndAudioIsOff) {
+    LoadLegacySounds();
+    EXPECT_EQ(R("audio_system", {}), 0);
+    EXPECT_EQ(R("audio_play_sound", {Real(0), Real(1), Real(0)}), -1);
+    EXPECT_EQ(R("sound_isplaying", {Real(0)}), 0);
+    EXPECT_EQ(R("sound_loop", {Real(0)}), kUntouched);
+    EXPECT_EQ(R("sound_isplaying", {Real(0)}), 1);
+    SoundPlatform_Tick();
+    EXPECT_GT(Peak(Render(4096)), 3000);
+    R("sound_stop", {Real(0)});
+    EXPECT_EQ(R("sound_isplaying", {Real(0)}), 0);
+    EXPECT_EQ(errors.text, "");
+}
+
+TEST_F(SoundBuiltins, AMissingLegacySoundIsReportedExceptByTheQuery) {
+    LoadLegacySounds();
+    EXPECT_EQ(R("sound_isplaying", {Real(5)}), 0);
+    EXPECT_EQ(errors.text, "");
+    for (const char* name : {"sound_play", "sound_loop", "sound_stop", "sound_volume", "sound_fade", "sound_pan",
+                             "sound_effect_set", "sound_effect_reverb", "sound_3d_set_sound_cone"}) {
+        EXPECT_EQ(R(name, {Real(5), Real(0), Real(0), Real(0)}), kUntouched) << name;
+        EXPECT_TRUE(Reported("Sound does not exist.")) << name;
+    }
+}
+
+TEST_F(SoundBuiltins, VolumeIsStoredAndFadeIsNot) {
+    LoadLegacySounds();
+    CSound* tone = Sound_Get(0);
+    SoundHardwareSample* sample = SoundPlatform_SlotSample(tone->sampleId);
+    ASSERT_NE(sample, nullptr);
+    R("sound_volume", {Real(0), Real(0.5)});
+    EXPECT_EQ(tone->volume, 0.5);
+    R("sound_play", {Real(0)});
+    SoundPlatform_Tick();
+    EXPECT_FLOAT_EQ(sample->volume, 0.5f);
+    R("sound_fade", {Real(0), Real(0.25), Real(1000)});
+    EXPECT_EQ(tone->volume, 0.5);
+    SoundPlatform_Tick();
+    EXPECT_LT(sample->volume, 0.5f);
+    R("sound_play", {Real(0)}); // back to the stored volume at the next frame
+    SoundPlatform_Tick();
+    EXPECT_FLOAT_EQ(sample->volume, 0.5f);
+}
+
+TEST_F(SoundBuiltins, AHookThatDoesNothingStillPreparesTheSound) {
+    LoadLegacySounds();
+    CSound* lazy = Sound_Get(1);
+    ASSERT_LT(lazy->sampleId, 0);
+    R("sound_pan", {Real(1), Real(-1)});
+    EXPECT_GE(lazy->sampleId, 0);
+    EXPECT_EQ(lazy->pan, 0.0);
+    EXPECT_EQ(errors.text, "");
+}
+
+// ---------------------------------------------------------------- CD audio
+
+// A scripted drive: replies by command, and every command sent.
+std::map<std::string, std::string> g_replies;
+std::vector<std::string> g_sent;
+
+uint32_t ScriptedDrive(const char* command, char* reply, uint32_t size) {
+    g_sent.push_back(command);
+    auto it = g_replies.find(command);
+    if (it == g_replies.end()) return MCIERR_DEVICE_NOT_INSTALLED;
+    if (reply != nullptr && size > 0) std::snprintf(reply, size, "%s", it->second.c_str());
+    return 0;
+}
+
+class CDBuiltins : public SoundBuiltins {
+protected:
+    void SetUp() override {
+        SoundBuiltins::SetUp();
+        g_sent.clear();
+        g_replies.clear();
+    }
+    void TearDown() override {
+        Win32_mciSetDevice(nullptr);
+        SoundBuiltins::TearDown();
+    }
+    // A five-track disc in the drive, stopped on track 3 at 12:34.
+    void InsertDisc() {
+        g_replies = {
+            {"status cdaudio media present", "true"},
+            {"status cdaudio number of tracks", "5"},
+            {"status cdaudio mode", "stopped"},
+            {"status cdaudio position", "03:12:34:56"},
+        };
+        Win32_mciSetDevice(ScriptedDrive);
+    }
+    bool SentEver(const std::string& command) const {
+        return std::find(g_sent.begin(), g_sent.end(), command) != g_sent.end();
+    }
+    std::string S(const char* name, std::vector<Value> args) {
+        const Value& v = Call(name, std::move(args));
+        if (!v.IsString()) return "(not a text)";
+        return v.Str() != nullptr ? v.Str() : ""; // the empty text has no block
+    }
+};
+
+TEST_F(CDBuiltins, WithoutADriveEveryQueryAnswersNothing) {
+    for (const char* name : {"cd_present", "cd_number", "cd_playing", "cd_paused", "cd_track", "cd_length",
+                             "cd_position", "cd_track_position"}) {
+        EXPECT_EQ(R(name, {}), 0) << name;
+    }
+    EXPECT_EQ(R("cd_track_length", {Real(1)}), 0);
+    for (const char* name : {"cd_init", "cd_stop", "cd_pause", "cd_resume", "cd_open_door", "cd_close_door"}) {
+        EXPECT_EQ(R(name, {}), kUntouched) << name;
+    }
+    EXPECT_EQ(R("cd_play", {Real(1), Real(2)}), kUntouched);
+    EXPECT_EQ(R("cd_set_position", {Real(5000)}), kUntouched);
+    EXPECT_EQ(S("MCI_command", {Text("status cdaudio mode")}), "");
+    EXPECT_EQ(S("MCI_command", {Real(3)}), "");
+    EXPECT_EQ(errors.text, "");
+}
+
+TEST_F(CDBuiltins, PlayChoosesItsRangeByTheTrackCount) {
+    InsertDisc();
+    const std::vector<std::tuple<double, double, std::string>> cases = {
+        {2, 4, "play cdaudio from 2 to 5"},
+        {2, 5, "play cdaudio from 2"},
+        {2, 9, "play cdaudio from 2"},
+        {0, 0, "play cdaudio from 1 to 1"},
+    };
+    for (const auto& [first, last, command] : cases) {
+        g_sent.clear();
+        R("cd_play", {Real(first), Real(last)});
+        ASSERT_FALSE(g_sent.empty());
+        EXPECT_EQ(g_sent.back(), command) << first << " " << last;
+    }
+    g_sent.clear();
+    R("cd_play", {Real(3), Real(2)});
+    EXPECT_EQ(g_sent.back(), "set cdaudio time format tmsf wait");
+    for (const std::string& c : g_sent) EXPECT_EQ(c.rfind("play", 0), std::string::npos) << c;
+}
+
+TEST_F(CDBuiltins, QueriesReadTheirReplies) {
+    InsertDisc();
+    EXPECT_EQ(R("cd_present", {}), 1);
+    EXPECT_EQ(R("cd_number", {}), 5);
+    EXPECT_EQ(R("cd_track", {}), 3);
+    EXPECT_EQ(R("cd_track_position", {}), 754000);
+    EXPECT_EQ(R("cd_paused", {}), 1); // a stopped disc counts as paused
+    EXPECT_EQ(R("cd_playing", {}), 0);
+    EXPECT_EQ(R("cd_track_length", {Real(0)}), 0);
+    EXPECT_EQ(R("cd_track_length", {Real(6)}), 0);
+    g_replies["status cdaudio length track 2"] = "181000";
+    EXPECT_EQ(R("cd_track_length", {Real(2)}), 181000);
+    EXPECT_EQ(g_sent.back(), "set cdaudio time format tmsf wait");
+    g_replies["status cdaudio position"] = "03:1"; // too short for the minutes
+    EXPECT_EQ(R("cd_track_position", {}), 0);
+}
+
+TEST_F(CDBuiltins, PositionsSeekWhenStoppedAndPlayWhenPlaying) {
+    InsertDisc();
+    R("cd_set_track_position", {Real(95000)});
+    EXPECT_TRUE(SentEver("seek cdaudio to 3:1:35"));
+    R("cd_set_position", {Real(5000)});
+    EXPECT_TRUE(SentEver("seek cdaudio to 5000"));
+    EXPECT_EQ(g_sent.back(), "set cdaudio time format tmsf");
+    g_replies["status cdaudio mode"] = "playing";
+    R("cd_set_position", {Real(5000)});
+    EXPECT_TRUE(SentEver("play cdaudio from 5000"));
+}
+
+TEST_F(CDBuiltins, MCICommandPassesTheTextAndAnswersTheReply) {
+    InsertDisc();
+    EXPECT_EQ(S("MCI_command", {Text("status cdaudio mode")}), "stopped");
+    EXPECT_EQ(g_sent.back(), "status cdaudio mode");
+    EXPECT_EQ(S("MCI_command", {Text("frobnicate")}), "");
 }
 
 } // namespace
