@@ -263,3 +263,18 @@ void Sound_Play(int32_t index, bool loop) {
     SoundPlatform_Play(sound->fileName, sampleId, loop);
     SoundPlatform_SetVolume(sampleId, sound->volume, 1);
 }
+
+bool Sound_ResourceExists(int32_t index) {
+    return g_GameOptions.newAudio ? Audio_Exists(index) : Sound_Exists(index);
+}
+
+int32_t Sound_GetKind(int32_t index) {
+    const CSound* sound = Sound_Get(index);
+    return sound != nullptr ? sound->kind : -1;
+}
+
+int32_t Sound_GetPreload(int32_t index) {
+    const CSound* sound = Sound_Get(index);
+    if (sound == nullptr) return -1;
+    return sound->preload ? 1 : 0;
+}
