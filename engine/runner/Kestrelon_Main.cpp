@@ -25,6 +25,7 @@
 #include "function/Function_Math.h"
 #include "function/Function_Misc.h"
 #include "function/Function_Physics.h"
+#include "function/Function_Sound.h"
 #include "function/Function_Zuba.h"
 #include "font/Font_Main.h"
 #include "graphics/Draw_Functions.h"
@@ -202,7 +203,7 @@ void InitKLSFunctions() {
         {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
         {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
-        {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", InitDPlayFunctions},
+        {"DS..", InitDSFunctions}, {"Sound..", InitSoundFunctions}, {"DPlay..", InitDPlayFunctions},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
         {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions},
         {"", InitSteamFunctions},

@@ -14,8 +14,11 @@
 #include "room/Room_Class.h"
 #include "run/Run_State.h"
 #include "runner/Kestrelon.h"
+#include "sound/Audio_Emitter.h"
 #include "sound/Audio_Ogg.h"
 #include "sound/Audio_Sound.h"
+#include "sound/SoundHardware.h"
+#include "sound/Sound_Platform.h"
 
 cARRAY_CLASS<AudioVoice> g_AudioVoices;
 
@@ -90,13 +93,19 @@ void DeleteSources() {
     s_sources = nullptr;
 }
 
-// Stops everything and frees sources, workers and the music voice.
+// Stops everything and frees the workers and sources; emitters forget their voices.
 void TearDown() {
     Audio_StopAll();
     s_queued = false;
     Audio_StopVoice(s_musicVoice);
     COggAudio::Quit();
+    Audio_ClearEmitterVoices();
     DeleteSources();
+}
+
+void DetachVoice(AudioVoice* voice) {
+    if (voice->emitter != nullptr) voice->emitter->RemoveVoice(voice);
+    voice->emitter = nullptr;
 }
 
 } // namespace
@@ -147,11 +156,12 @@ void Audio_Init(SoundHardware* hardware) {
     // Without a device the system stays off; the hardware has said so once.
     s_active = g_GameOptions.newAudio && OpenAL_IsOpen();
     if (!s_active) return;
+    AudioListener* listener = Audio_MakeListener();
     Audio_CreateSources(s_voiceLimit + 1);
     alDistanceModel(AL_INVERSE_DISTANCE);
-    const ALfloat orientation[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
-    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alListenerfv(AL_ORIENTATION, orientation);
+    Audio_ListenerPosition(0.0, 0.0, 0.0);
+    Audio_ListenerOrientation(0.0, 0.0, 1.0, 0.0, 1.0, 0.0);
+    listener->Update();
     Audio_CheckALError("Audio_Init");
 }
 
@@ -225,7 +235,7 @@ AudioVoice* Audio_AllocVoice(float priority, AudioSound* sound) {
                 return voice;
             }
         } else if (voice->stopping && streamCapable) {
-            voice->emitter = nullptr;
+            DetachVoice(voice);
             return voice;
         }
     }
@@ -248,7 +258,7 @@ AudioVoice* Audio_AllocVoice(float priority, AudioSound* sound) {
     }
     if (candidate == nullptr) return nullptr;
     Audio_StopVoice(candidate);
-    candidate->emitter = nullptr;
+    DetachVoice(candidate);
     return candidate;
 }
 
@@ -289,6 +299,8 @@ AudioVoice* Audio_FindVoice(int32_t voiceId) {
 
 AudioVoice* Audio_MusicVoice() { return s_musicVoice; }
 
+int32_t Audio_NextVoiceId() { return s_nextVoiceId++; }
+
 void Audio_StopVoice(AudioVoice* voice) {
     if (voice == nullptr || !voice->active) return;
     voice->stopping = 1;
@@ -304,7 +316,7 @@ void Audio_StopVoice(AudioVoice* voice) {
 void Audio_ReleaseVoice(AudioVoice* voice) {
     voice->active = 0;
     voice->stopping = 0;
-    voice->emitter = nullptr;
+    DetachVoice(voice);
 }
 
 void Audio_PauseVoice(AudioVoice* voice) {
@@ -364,7 +376,7 @@ int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loop) {
     AudioVoice* voice = Audio_AllocVoice(static_cast<float>(priority), record);
     if (voice == nullptr) return -1;
     if (alGetError() != AL_NO_ERROR) Audio_Log("Error before playing sample\n");
-    voice->voiceId = s_nextVoiceId++;
+    voice->voiceId = Audio_NextVoiceId();
     voice->gain = 1.0f;
     voice->soundIndex = sound;
     voice->gainFadeFrames = 0;
@@ -392,7 +404,7 @@ int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double re
     }
     AudioVoice* voice = Audio_AllocVoice(static_cast<float>(priority), record);
     if (voice == nullptr) return -1;
-    voice->voiceId = s_nextVoiceId++;
+    voice->voiceId = Audio_NextVoiceId();
     voice->priority = static_cast<float>(priority);
     voice->soundIndex = sound;
     voice->loop = loop > 0 ? 1 : 0;
@@ -554,12 +566,15 @@ void Audio_StopMusic() {
     Audio_StopVoice(s_musicVoice);
 }
 
+// With the new system off these reach the legacy music player instead.
 void Audio_PauseMusic() {
     if (s_active) Audio_PauseVoice(s_musicVoice);
+    else if (SoundHardware* hardware = SoundPlatform_Hardware()) hardware->PauseMusic();
 }
 
 void Audio_ResumeMusic() {
     if (s_active) Audio_ResumeVoice(s_musicVoice);
+    else if (SoundHardware* hardware = SoundPlatform_Hardware()) hardware->ResumeMusic();
 }
 
 bool Audio_MusicIsPlaying() { return Audio_VoiceIsPlaying(s_musicVoice); }
@@ -572,6 +587,7 @@ void Audio_SetMusicGain(float gain, int32_t milliseconds) {
 
 void Audio_Tick() {
     if (!s_active) return;
+    if (AudioListener* listener = Audio_Listener()) listener->Update();
     Audio_CheckALError("Audio_Tick Start");
     COggAudio::Tick(g_AudioVoices, s_musicVoice);
     if (s_queued && s_musicVoice != nullptr && !s_musicVoice->active) {
@@ -595,7 +611,9 @@ void Audio_Tick() {
         const ALuint source = SourceOf(voice);
         if (!voice->active || source == 0) continue;
         const AudioSound* record = Audio_GetSound(voice->soundIndex);
-        alSourcef(source, AL_GAIN, voice->gain * (record != nullptr ? record->gain : 1.0f));
+        const float emitterGain = voice->emitter != nullptr ? voice->emitter->gain : 1.0f;
+        alSourcef(source, AL_GAIN, voice->gain * (record != nullptr ? record->gain : 1.0f) * emitterGain);
     }
+    Audio_UpdateEmitters();
     Audio_CheckALError("Audio_Tick End");
 }

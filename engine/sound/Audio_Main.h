@@ -61,6 +61,8 @@ AudioVoice* Audio_AllocVoice(float priority, AudioSound* sound);
 bool Audio_StartVoice(AudioSound* sound, AudioVoice* voice);
 AudioVoice* Audio_FindVoice(int32_t voiceId);
 AudioVoice* Audio_MusicVoice();
+// The id for a voice being started: the next one, counted up.
+int32_t Audio_NextVoiceId();
 void Audio_StopVoice(AudioVoice* voice);
 void Audio_PauseVoice(AudioVoice* voice);
 void Audio_ResumeVoice(AudioVoice* voice);

@@ -5,7 +5,10 @@
 
 #include "base/Array.h"
 #include "base/MemoryManager.h"
+#include "code/Code_Error.h"
 #include "io/LoadSave.h"
+#include "option/Option_Main.h"
+#include "runner/Kestrelon.h"
 #include "runner/Runner_Wad.h"
 #include "sound/Audio_Main.h"
 #include "sound/CSound.h"
@@ -118,7 +121,9 @@ int32_t CSound::Prepare() {
         sampleId = SoundPlatform_LoadSample(nullptr, CSOUND_KIND_FILE);
     }
     if (sampleId >= 0) {
+        if (effects > 0) SoundPlatform_SetEffect(sampleId, effects);
         SoundPlatform_SetVolume(sampleId, volume, 0);
+        SoundPlatform_SetPan(sampleId, pan);
     }
     return sampleId;
 }
@@ -243,4 +248,33 @@ void Sound_DeleteAll() {
     s_sounds.SetLength(0);
     s_names.SetLength(0);
     s_count = 0;
+}
+
+bool Sound_LegacyOff() { return g_GameOptions.newAudio || g_RunnerOptions.noAudio; }
+
+void Sound_Play(int32_t index, bool loop) {
+    if (Sound_LegacyOff()) return;
+    CSound* sound = Sound_Get(index);
+    if (sound == nullptr) {
+        Code_Error_Report("Sound does not exist.", false);
+        return;
+    }
+    const int32_t sampleId = sound->GetSampleId();
+    SoundPlatform_Play(sound->fileName, sampleId, loop);
+    SoundPlatform_SetVolume(sampleId, sound->volume, 1);
+}
+
+bool Sound_ResourceExists(int32_t index) {
+    return g_GameOptions.newAudio ? Audio_Exists(index) : Sound_Exists(index);
+}
+
+int32_t Sound_GetKind(int32_t index) {
+    const CSound* sound = Sound_Get(index);
+    return sound != nullptr ? sound->kind : -1;
+}
+
+int32_t Sound_GetPreload(int32_t index) {
+    const CSound* sound = Sound_Get(index);
+    if (sound == nullptr) return -1;
+    return sound->preload ? 1 : 0;
 }

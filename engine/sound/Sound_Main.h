@@ -24,3 +24,17 @@ int32_t Sound_Add(const char* path, int32_t kind, bool preload);
 bool Sound_Replace(int32_t index, const char* path, int32_t kind, bool preload);
 bool Sound_Delete(int32_t index);
 void Sound_DeleteAll();
+
+// The legacy builtins and sound actions do nothing while the container has
+// chosen the new system or "-noaudio" was given.
+bool Sound_LegacyOff();
+// Plays a legacy sound through the platform layer, then fades in one frame
+// to its stored volume; a missing sound is reported as a run-time error.
+void Sound_Play(int32_t index, bool loop);
+
+// The resource view of sounds: existence answers for the system the
+// container chose; kind and preload (1 or 0) come from the legacy table,
+// -1 for a sound it does not hold.
+bool Sound_ResourceExists(int32_t index);
+int32_t Sound_GetKind(int32_t index);
+int32_t Sound_GetPreload(int32_t index);

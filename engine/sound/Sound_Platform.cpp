@@ -189,6 +189,21 @@ int32_t SoundPlatform_LoadSample(const uint8_t* image, int32_t kind) {
 }
 
 void SoundPlatform_FreeSample(int32_t) {}
+void SoundPlatform_SetSearchDirectory(const char*) {}
+void SoundPlatform_SetBackgroundTempo(double) {}
+void SoundPlatform_SetPan(int32_t, double) {}
+void SoundPlatform_SetEffect(int32_t, int32_t) {}
+void SoundPlatform_EffectChorus(int32_t, double, double, double, double, int32_t, double, int32_t) {}
+void SoundPlatform_EffectCompressor(int32_t, double, double, double, double, double, double) {}
+void SoundPlatform_EffectEcho(int32_t, double, double, double, double, int32_t) {}
+void SoundPlatform_EffectFlanger(int32_t, double, double, double, double, int32_t, double, int32_t) {}
+void SoundPlatform_EffectGargle(int32_t, int32_t, int32_t) {}
+void SoundPlatform_EffectEqualizer(int32_t, double, double, double) {}
+void SoundPlatform_EffectReverb(int32_t, double, double, double, double) {}
+void SoundPlatform_Set3DPosition(int32_t, double, double, double) {}
+void SoundPlatform_Set3DVelocity(int32_t, double, double, double) {}
+void SoundPlatform_Set3DDistance(int32_t, double, double) {}
+void SoundPlatform_Set3DCone(int32_t, double, double, double, int32_t, int32_t, double) {}
 
 int32_t SoundPlatform_SlotCount() { return s_slots.GetLength(); }
 

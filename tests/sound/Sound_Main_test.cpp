@@ -109,4 +109,17 @@ TEST_F(LegacySounds, AddDeleteAndReplaceKeepTheirIndices) {
     EXPECT_FALSE(Sound_Replace(9, "no_such_sound.wav", 0, true));
 }
 
+TEST_F(LegacySounds, TheResourceLookupsAnswerFromTheChosenSystem) {
+    EXPECT_TRUE(Sound_ResourceExists(0));
+    EXPECT_FALSE(Sound_ResourceExists(1)); // a hole
+    EXPECT_EQ(Sound_GetKind(3), 3);
+    EXPECT_EQ(Sound_GetKind(1), -1);
+    EXPECT_EQ(Sound_GetPreload(0), 1);
+    EXPECT_EQ(Sound_GetPreload(9), -1);
+    // With the new system chosen, existence is the new system's.
+    g_GameOptions.newAudio = true;
+    EXPECT_FALSE(Sound_ResourceExists(0));
+    g_GameOptions.newAudio = false;
+}
+
 } // namespace

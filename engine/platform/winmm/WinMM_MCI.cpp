@@ -2,8 +2,15 @@
 
 #include <cstdio>
 
-uint32_t Win32_mciSendString(const char*, char* reply, uint32_t replySize) {
+namespace {
+MciDevice s_device = nullptr;
+} // namespace
+
+void Win32_mciSetDevice(MciDevice device) { s_device = device; }
+
+uint32_t Win32_mciSendString(const char* command, char* reply, uint32_t replySize) {
     if (reply != nullptr && replySize > 0) reply[0] = '\0';
+    if (s_device != nullptr) return s_device(command, reply, reply != nullptr ? replySize : 0);
     return MCIERR_DEVICE_NOT_INSTALLED;
 }
 
