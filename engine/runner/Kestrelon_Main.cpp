@@ -39,6 +39,7 @@
 #include "io/LoadSave_Http.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
+#include "particle/Particle_Main.h"
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
 #include "platform/win32/Win32Window.h"
@@ -279,6 +280,7 @@ void Runner_FreeAll() {
     Background_Shutdown();
     Text_FreeDefaultFont();
     Font_End();
+    Particle_End();
     TimeLine_Shutdown();
     Path_Shutdown();
     Event_End();

@@ -37,6 +37,7 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
+#include "particle/Particle_Main.h"
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
 #include "platform/win32/Win32Joystick.h"
@@ -172,6 +173,7 @@ void Runner_WireModules() {
     Background_Init();
     Object_Init();
     Room_Init();
+    Particle_Init();
     Path_Init();
     TimeLine_Init();
     Event_Init();
@@ -211,6 +213,7 @@ void Runner_WireModules() {
     g_RunLoopHooks.timelinePhase = Run_TimeLines;
     g_RunLoopHooks.frictionGravity = Instance_ApplyFrictionGravity;
     g_RunLoopHooks.advancePath = Instance_StepPath;
+    g_RunLoopHooks.particleUpdate = ParticleSystem_UpdateAll;
 
     // The event phases' input and window.
     g_RunEventHooks.windowVisible = WindowVisible;
