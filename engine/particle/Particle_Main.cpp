@@ -5,6 +5,7 @@
 #include "base/Common.h"
 #include "code/Code_Error.h"
 #include "graphics/Draw_Colour.h"
+#include "particle/Particle_Draw.h"
 
 namespace {
 
@@ -416,4 +417,5 @@ void Particle_Init() {
 void Particle_End() {
     ParticleType_FreeAll();
     ParticleSystem_DestroyAll();
+    Particle_FreeShapes();
 }

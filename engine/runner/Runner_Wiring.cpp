@@ -37,6 +37,7 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
+#include "particle/Particle_Draw.h"
 #include "particle/Particle_Main.h"
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
@@ -214,6 +215,8 @@ void Runner_WireModules() {
     g_RunLoopHooks.frictionGravity = Instance_ApplyFrictionGravity;
     g_RunLoopHooks.advancePath = Instance_StepPath;
     g_RunLoopHooks.particleUpdate = ParticleSystem_UpdateAll;
+    g_RoomDrawHooks.nextParticleDepth = ParticleSystem_NextDepth;
+    g_RoomDrawHooks.drawParticles = ParticleSystem_DrawAtDepth;
 
     // The event phases' input and window.
     g_RunEventHooks.windowVisible = WindowVisible;
