@@ -6,6 +6,7 @@
 #include "code/Code_Error.h"
 #include "graphics/Draw_Colour.h"
 #include "particle/Particle_Draw.h"
+#include "particle/Particle_Effect.h"
 
 namespace {
 
@@ -412,10 +413,12 @@ void ParticleSystem_DestroyAll() {
 void Particle_Init() {
     ParticleType_FreeAll();
     ParticleSystem_DestroyAll();
+    Effect_Reset();
 }
 
 void Particle_End() {
     ParticleType_FreeAll();
     ParticleSystem_DestroyAll();
+    Effect_Reset();
     Particle_FreeShapes();
 }

@@ -39,6 +39,7 @@
 #include "io/LoadSave_Http.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
+#include "particle/Particle_Functions.h"
 #include "particle/Particle_Main.h"
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
@@ -198,7 +199,7 @@ void InitKLSFunctions() {
         {"HighScore..", nullptr}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
         {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
-        {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
+        {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
         {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions}, {"Zuba..", InitZubaFunctions},

@@ -38,6 +38,7 @@
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
 #include "particle/Particle_Draw.h"
+#include "particle/Particle_Effect.h"
 #include "particle/Particle_Main.h"
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
@@ -238,6 +239,7 @@ void Runner_WireModules() {
     g_RunRoomHooks.showCursorOption = ShowCursorOption;
     g_RunRoomHooks.initExtensions = Extension_RunInitFunctions;
     g_RunRoomHooks.finalExtensions = Extension_RunFinalFunctions;
+    g_RunRoomHooks.clearEffects = Effect_Clear;
 
     // Input draws its virtual keys through the batch.
     g_IOHooks.drawTriangles = DrawTriangles;
