@@ -42,6 +42,8 @@
 #include "io/LoadSave_Http.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
+#include "particle/Particle_Functions.h"
+#include "particle/Particle_Main.h"
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
 #include "platform/win32/Win32Window.h"
@@ -202,7 +204,7 @@ void InitKLSFunctions() {
         {"HighScore..", nullptr}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
         {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
-        {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
+        {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", InitSoundFunctions}, {"DPlay..", InitDPlayFunctions},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
         {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions},
@@ -288,6 +290,7 @@ void Runner_FreeAll() {
     Background_Shutdown();
     Text_FreeDefaultFont();
     Font_End();
+    Particle_End();
     TimeLine_Shutdown();
     Path_Shutdown();
     Event_End();

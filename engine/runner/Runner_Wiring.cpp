@@ -38,6 +38,9 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
 #include "option/Option_Main.h"
+#include "particle/Particle_Draw.h"
+#include "particle/Particle_Effect.h"
+#include "particle/Particle_Main.h"
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
 #include "platform/win32/Win32Joystick.h"
@@ -175,6 +178,7 @@ void Runner_WireModules() {
     Background_Init();
     Object_Init();
     Room_Init();
+    Particle_Init();
     Path_Init();
     TimeLine_Init();
     Event_Init();
@@ -214,6 +218,9 @@ void Runner_WireModules() {
     g_RunLoopHooks.timelinePhase = Run_TimeLines;
     g_RunLoopHooks.frictionGravity = Instance_ApplyFrictionGravity;
     g_RunLoopHooks.advancePath = Instance_StepPath;
+    g_RunLoopHooks.particleUpdate = ParticleSystem_UpdateAll;
+    g_RoomDrawHooks.nextParticleDepth = ParticleSystem_NextDepth;
+    g_RoomDrawHooks.drawParticles = ParticleSystem_DrawAtDepth;
 
     // The event phases' input and window.
     g_RunEventHooks.windowVisible = WindowVisible;
@@ -235,6 +242,7 @@ void Runner_WireModules() {
     g_RunRoomHooks.showCursorOption = ShowCursorOption;
     g_RunRoomHooks.initExtensions = Extension_RunInitFunctions;
     g_RunRoomHooks.finalExtensions = Extension_RunFinalFunctions;
+    g_RunRoomHooks.clearEffects = Effect_Clear;
 
     // Input draws its virtual keys through the batch.
     g_IOHooks.drawTriangles = DrawTriangles;
