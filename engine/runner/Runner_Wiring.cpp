@@ -18,6 +18,7 @@
 #include "function/Function_Zuba.h"
 #include "font/Font_Main.h"
 #include "graphics/Draw_Primitive.h"
+#include "graphics/Graphics_Bitmap.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Hooks.h"
@@ -216,6 +217,11 @@ void Runner_WireModules() {
     g_RunEventHooks.windowVisible = WindowVisible;
     g_RunEventHooks.mouseRoomPosition = MouseRoomPosition;
     g_RunEventHooks.readJoystick = ReadJoystick;
+
+    // Sprites and backgrounds made at run time hold their frames as 32-bit bitmaps.
+    g_SpriteGraphics.bitmapPixels = Bitmap_Pixels;
+    g_SpriteGraphics.deleteBitmap = Bitmap_Delete;
+    g_BackgroundBitmaps.copyBitmap = Bitmap_Copy;
 
     // Rooms with physics get their worlds and bodies from the physics layer, which steps them.
     g_RoomHooks.createWorld = Physics_CreateWorld;
