@@ -85,6 +85,52 @@ void Window_SetSize(int32_t width, int32_t height) {
     g_Graphics.keepPosition = true;
 }
 
+void Window_SetPosition(int32_t x, int32_t y) {
+    HWND window = Window_GetHandle();
+    RECT outer{};
+    if (window == nullptr || !Win32_GetWindowRect(window, &outer)) return;
+    Win32_SetWindowPos(window, x, y, outer.right - outer.left, outer.bottom - outer.top);
+}
+
+void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
+    Window_SetPosition(x, y);
+    Window_SetSize(width, height);
+    g_Graphics.keepPosition = true;
+}
+
+int32_t Window_GetX() {
+    RECT outer{};
+    HWND window = Window_GetHandle();
+    return window != nullptr && Win32_GetWindowRect(window, &outer) ? outer.left : 0;
+}
+
+int32_t Window_GetY() {
+    RECT outer{};
+    HWND window = Window_GetHandle();
+    return window != nullptr && Win32_GetWindowRect(window, &outer) ? outer.top : 0;
+}
+
+void Window_Center() {
+    HWND window = Window_GetHandle();
+    RECT outer{};
+    if (window == nullptr || g_Graphics.adapters == nullptr || !Win32_GetWindowRect(window, &outer)) return;
+    int32_t w = outer.right - outer.left, h = outer.bottom - outer.top;
+    Win32_SetWindowPos(window, (g_Graphics.adapters[0].desktopWidth - w) / 2, (g_Graphics.adapters[0].desktopHeight - h) / 2,
+                       w, h);
+}
+
+void Window_SetMousePosition(int32_t x, int32_t y) {
+    HWND window = Window_GetHandle();
+    if (window == nullptr || !Window_IsActive()) return;
+    POINT point{x, y};
+    if (!Win32_ClientToScreen(window, &point) || (point.x == 0 && point.y == 0)) {
+        RECT outer{};
+        Win32_GetWindowRect(window, &outer);
+        point = POINT{x + outer.left, y + outer.top};
+    }
+    Win32_SetCursorPos(point.x, point.y);
+}
+
 int32_t Window_GetScreenWidth() { return Graphics_GetScreenTextureSize().width; }
 int32_t Window_GetScreenHeight() { return Graphics_GetScreenTextureSize().height; }
 

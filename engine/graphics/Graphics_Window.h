@@ -24,6 +24,15 @@ uint32_t Window_GetClearColour();
 void Window_SetCursor(int32_t constant);
 int32_t Window_GetCursor();
 void Window_SetSize(int32_t width, int32_t height);
+// The outer rectangle moved, its size kept; the getters give its left and top (0 without a window).
+void Window_SetPosition(int32_t x, int32_t y);
+void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
+int32_t Window_GetX();
+int32_t Window_GetY();
+// Centred on the first adapter's desktop.
+void Window_Center();
+// Only while the window is active: the system cursor moved to the client point.
+void Window_SetMousePosition(int32_t x, int32_t y);
 int32_t Window_GetScreenWidth();
 int32_t Window_GetScreenHeight();
 

@@ -141,6 +141,24 @@ BUILTIN(F_WindowSetSize) {
     (void)result;
     Window_SetSize(Int(argc, args, 0), Int(argc, args, 1));
 }
+BUILTIN(F_WindowSetPosition) {
+    (void)result;
+    Window_SetPosition(Int(argc, args, 0), Int(argc, args, 1));
+}
+BUILTIN(F_WindowSetRectangle) {
+    (void)result;
+    Window_SetRectangle(Int(argc, args, 0), Int(argc, args, 1), Int(argc, args, 2), Int(argc, args, 3));
+}
+BUILTIN(F_WindowCenter) {
+    (void)result, (void)argc, (void)args;
+    Window_Center();
+}
+BUILTIN(F_WindowGetX) { (void)argc, (void)args; SetReal(result, Window_GetX()); }
+BUILTIN(F_WindowGetY) { (void)argc, (void)args; SetReal(result, Window_GetY()); }
+BUILTIN(F_WindowMouseSet) {
+    (void)result;
+    Window_SetMousePosition(Int(argc, args, 0), Int(argc, args, 1));
+}
 BUILTIN(F_WindowGetWidth) {
     (void)argc, (void)args;
     int32_t w = 0, h = 0;
@@ -210,9 +228,12 @@ void Window_RegisterFunctions() {
         {"window_set_cursor", F_WindowSetCursor, 1}, {"window_get_cursor", F_WindowGetCursor, 0},
         {"window_set_colour", F_WindowSetColour, 1}, {"window_set_color", F_WindowSetColour, 1},
         {"window_get_colour", F_WindowGetColour, 0}, {"window_get_color", F_WindowGetColour, 0},
-        {"window_set_size", F_WindowSetSize, 2}, {"window_default", F_Nothing, 0},
+        {"window_set_position", F_WindowSetPosition, 2}, {"window_set_size", F_WindowSetSize, 2},
+        {"window_set_rectangle", F_WindowSetRectangle, 4}, {"window_center", F_WindowCenter, 0},
+        {"window_default", F_Nothing, 0}, {"window_get_x", F_WindowGetX, 0}, {"window_get_y", F_WindowGetY, 0},
         {"window_get_width", F_WindowGetWidth, 0}, {"window_get_height", F_WindowGetHeight, 0},
         {"window_mouse_get_x", F_WindowMouseGetX, 0}, {"window_mouse_get_y", F_WindowMouseGetY, 0},
+        {"window_mouse_set", F_WindowMouseSet, 2},
         {"window_view_mouse_get_x", F_WindowViewMouseGetX, 1}, {"window_view_mouse_get_y", F_WindowViewMouseGetY, 1},
         {"window_view_mouse_set", F_Nothing, 3},
         {"window_views_mouse_get_x", F_WindowViewsMouseGetX, 0}, {"window_views_mouse_get_y", F_WindowViewsMouseGetY, 0},
