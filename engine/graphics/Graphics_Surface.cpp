@@ -1,9 +1,13 @@
 #include "graphics/Graphics_Surface.h"
 
 #include "base/MemoryManager.h"
+#include <cstring>
+
+#include "graphics/Graphics_Bitmap.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Matrix.h"
+#include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_TextureDraw.h"
@@ -78,6 +82,26 @@ int32_t Surface_GetTexture(int32_t id) { return TextureOf(id); }
 DeviceTexture* Surface_GetDeviceTexture(int32_t id) {
     int32_t texture = TextureOf(id);
     return texture >= 0 ? Texture_GetDeviceTexture(texture) : nullptr;
+}
+
+TBitmap* Surface_CreateBitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height) {
+    DeviceTexture* texture = Surface_GetDeviceTexture(id);
+    if (g_Graphics.device == nullptr || texture == nullptr) return nullptr;
+    Graphics_FlushBatch();
+    uint8_t* pixels = Graphics::ReadTexturePixelsRegion(texture, x, y, width, height);
+    if (pixels == nullptr) return nullptr;
+    TBitmap* bitmap = TBitmap_Create();
+    bitmap->SetFormat(BITMAP_32BIT);
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
+    for (int32_t row = 0; row < height; ++row) {
+        uint8_t* line = nullptr;
+        int32_t pitch = 0;
+        bitmap->Lock(row, &line, &pitch);
+        std::memcpy(line, pixels + static_cast<size_t>(row) * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4);
+    }
+    MEM_FREE(pixels);
+    return bitmap;
 }
 
 int32_t Surface_GetTarget(int32_t slot) { return slot >= 0 && slot < SURFACE_TARGET_SLOTS ? s_slots[slot] : -1; }

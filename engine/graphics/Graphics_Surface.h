@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct DeviceTexture;
+class TBitmap;
 
 struct Surface {
     int32_t texture; // texture-table row; -1 when freed
@@ -25,6 +26,9 @@ int32_t Surface_GetHeight(int32_t id);
 int32_t Surface_GetTexture(int32_t id);
 // The render target of a live surface; null for a bad or free id.
 DeviceTexture* Surface_GetDeviceTexture(int32_t id);
+// A new 32-bit bitmap of width x height read from the surface at (x, y);
+// null without a device, for a bad id or when the read fails.
+TBitmap* Surface_CreateBitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 void Surface_Free(int32_t id);
 void Surface_FreeAll();
 bool Surface_SetTarget(int32_t slot, int32_t id);

@@ -19,6 +19,7 @@
 #include "function/Function_Zuba.h"
 #include "font/Font_Main.h"
 #include "graphics/Draw_Primitive.h"
+#include "graphics/Graphics_Bitmap.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Hooks.h"
@@ -28,6 +29,7 @@
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
+#include "graphics/Graphics_Window.h"
 #include "io/Gamepad_Class.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
@@ -191,6 +193,7 @@ void Runner_WireModules() {
     RoomDraw_Init();
     Surface_Init();
     Shader_Init();
+    Window_ResetSettings();
     Run_Loop_Reset();
 
     // Code reaches scripts by name, and events and room changes through the run loop.
@@ -226,6 +229,19 @@ void Runner_WireModules() {
     g_RunEventHooks.windowVisible = WindowVisible;
     g_RunEventHooks.mouseRoomPosition = MouseRoomPosition;
     g_RunEventHooks.readJoystick = ReadJoystick;
+
+    // Sprites and backgrounds made at run time hold their frames as 32-bit bitmaps.
+    g_SpriteGraphics.bitmapPixels = Bitmap_Pixels;
+    g_SpriteGraphics.deleteBitmap = Bitmap_Delete;
+    g_BackgroundBitmaps.copyBitmap = Bitmap_Copy;
+
+    // The window settings: caption, cursor and colour, and mouse positions mapped through the views.
+    g_WindowHooks.setCaption = Window_SetCaption;
+    g_WindowHooks.setCursorConstant = Window_SetCursor;
+    g_GraphicsHooks.windowColour = Window_GetClearColour;
+    g_RoomDrawHooks.setViewMouseRegion = Window_SetViewMouseRegion;
+    g_RoomDrawHooks.removeViewMouseRegion = Window_ClearViewMouseRegion;
+    g_BuiltInVariableHooks.mouseRoom = Window_MouseRoom;
 
     // Rooms with physics get their worlds and bodies from the physics layer, which steps them.
     g_RoomHooks.createWorld = Physics_CreateWorld;

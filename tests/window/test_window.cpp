@@ -9,6 +9,7 @@
 #include <string>
 
 #include "io/IO_Main.h"
+#include "graphics/Graphics_Window.h"
 #include "io/IO_Window.h"
 #include "option/Option_Main.h"
 #include "platform/win32/Win32Window.h"
@@ -130,6 +131,29 @@ TEST_F(WindowOnDisplay, ASizeBeyondTheScreenIsHeldToIt) {
     ASSERT_TRUE(Win32_GetWindowRect(Window_GetHandle(), &outer));
     EXPECT_EQ(outer.left, 0);
     EXPECT_EQ(outer.top, (screenHeight - 200) / 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowOnDisplay, TheWindowBuiltinsCaptionMoveAndMeasureTheWindow) {
+    Window_Create(400, 300);
+    HWND window = Window_GetHandle();
+    ASSERT_NE(window, nullptr);
+    Win32_ShowWindow(window, SW_SHOW);
+    ProcessMessages();
+    Window_SetCaption("Moved");
+    EXPECT_STREQ(SDL_GetWindowTitle(Win32_GetSDLWindow(window)), "Moved");
+    RECT before{};
+    ASSERT_TRUE(Win32_GetWindowRect(window, &before));
+    Window_SetPosition(before.left + 30, before.top + 20);
+    ProcessMessages();
+    EXPECT_EQ(Window_GetX(), before.left + 30);
+    EXPECT_EQ(Window_GetY(), before.top + 20);
+    RECT after{};
+    ASSERT_TRUE(Win32_GetWindowRect(window, &after));
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
 } // namespace

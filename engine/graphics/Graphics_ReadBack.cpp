@@ -1,0 +1,230 @@
+#include "graphics/Graphics_ReadBack.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <png.h>
+
+#include "base/MemoryManager.h"
+#include "code/Code_Error.h"
+#include "graphics/Graphics_State.h"
+#include "graphics/Graphics_DeviceTexture.h"
+#include "graphics/Graphics_Display.h"
+#include "io/LoadSave.h"
+#include "support/Support_FileM.h"
+
+namespace {
+
+bool DisplayModeReadable() {
+    D3DDISPLAYMODE mode{};
+    return g_Graphics.d3d != nullptr && !D3D_FAILED(g_Graphics.d3d->GetAdapterDisplayMode(0, &mode));
+}
+
+// h rows of w pixels from a locked rectangle, each taken at the lock's own pitch.
+void CopyRows(uint8_t* out, const D3DLOCKED_RECT& locked, int32_t w, int32_t h, int32_t outPitch) {
+    const auto* in = static_cast<const uint8_t*>(locked.pBits);
+    for (int32_t row = 0; row < h; ++row) {
+        std::memcpy(out + static_cast<ptrdiff_t>(row) * outPitch, in + static_cast<ptrdiff_t>(row) * locked.Pitch,
+                    static_cast<size_t>(w) * 4);
+    }
+}
+
+// The region of a render-target surface through a lockable copy of at least
+// targetWidth x targetHeight; false when the device refuses a step.
+bool ReadThroughTarget(IDirect3DSurface9* source, const RECT_D3D& from, int32_t w, int32_t h, uint32_t targetWidth,
+                       uint32_t targetHeight, uint8_t* out, int32_t outPitch) {
+    IDirect3DDevice9* device = g_Graphics.device;
+    IDirect3DSurface9* copy = nullptr;
+    if (D3D_FAILED(device->CreateRenderTarget(targetWidth, targetHeight, D3DFMT_A8R8G8B8, 0, 0, 1, &copy, nullptr))) {
+        return false;
+    }
+    const RECT_D3D to{0, 0, w, h};
+    D3DLOCKED_RECT locked;
+    bool ok = !D3D_FAILED(device->StretchRect(source, &from, copy, &to, D3DTEXF_LINEAR)) &&
+              !D3D_FAILED(copy->LockRect(&locked, &to, D3DLOCK_READONLY));
+    if (ok) {
+        CopyRows(out, locked, w, h, outPitch);
+        copy->UnlockRect();
+    }
+    copy->Release();
+    return ok;
+}
+
+uint32_t RoundUp8(int32_t n) { return static_cast<uint32_t>((n + 7) & ~7); }
+
+// The screen read; w and h become the size of what was read.
+uint8_t* ReadScreenRegion(int32_t sw, int32_t sh, int32_t x, int32_t y, int32_t* width, int32_t* height) {
+    int32_t w = *width, h = *height;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (int64_t{x} + w > sw) w = sw - x;
+    if (int64_t{y} + h > sh) h = sh - y;
+    if (w <= 0 || h <= 0 || g_Graphics.device == nullptr || !DisplayModeReadable()) return nullptr;
+    DeviceTexture* screen = g_Graphics.screenTexture;
+    D3DSURFACE_DESC desc;
+    if (screen == nullptr || screen->renderSurface == nullptr || D3D_FAILED(screen->renderSurface->GetDesc(&desc))) {
+        return nullptr;
+    }
+    w = static_cast<int32_t>(std::min<int64_t>(w, int64_t{desc.Width} - x));
+    h = static_cast<int32_t>(std::min<int64_t>(h, int64_t{desc.Height} - y));
+    if (w <= 0 || h <= 0) return nullptr;
+    Graphics_FlushBatch();
+    auto* out = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, true));
+    if (!ReadThroughTarget(screen->renderSurface, RECT_D3D{x, y, x + w, y + h}, w, h, RoundUp8(w), RoundUp8(h), out,
+                           w * 4)) {
+        MEM_FREE(out);
+        return nullptr;
+    }
+    *width = w;
+    *height = h;
+    return out;
+}
+
+void Console(const char* text) { DebugConsole->Output("%s", text); }
+
+// libpng's jump buffer comes back here; the function keeps only plain locals.
+bool WritePng(FILE* file, const uint8_t* pixels, int32_t width, int32_t height) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) {
+        Console("[write_png_file] png_create_write_struct failed\n");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        Console("[write_png_file] png_create_info_struct failed\n");
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    png_bytep* volatile rows = nullptr;
+    const char* volatile stage = "[write_png_file] Error during init_io\n";
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        Console(stage);
+        png_destroy_write_struct(&png, &info);
+        MEM_FREE(rows);
+        return false;
+    }
+    png_init_io(png, file);
+    stage = "[write_png_file] Error during writing header\n";
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    stage = "[write_png_file] Error during writing bytes";
+    rows = static_cast<png_bytep*>(MEM_ALLOC(sizeof(png_bytep) * static_cast<size_t>(height), false));
+    for (int32_t i = 0; i < height; ++i) {
+        rows[i] = const_cast<png_bytep>(pixels) + static_cast<size_t>(i) * static_cast<size_t>(width) * 4;
+    }
+    png_write_image(png, rows);
+    stage = "[write_png_file] Error during end of write";
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    MEM_FREE(rows);
+    return true;
+}
+
+bool NameGiven(const char* name) {
+    if (name != nullptr && name[0] != '\0') return true;
+    Code_Error_Report("Trying to save screen to empty image file name.", false);
+    return false;
+}
+
+void SaveRegion(const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
+    GraphicsSize screen = Graphics_GetScreenTextureSize();
+    uint8_t* pixels = ReadScreenRegion(screen.width, screen.height, x, y, &w, &h);
+    if (pixels == nullptr) return;
+    Image_SwapRedBlue(pixels, w, h);
+    write_png_file(name, pixels, w, h);
+    MEM_FREE(pixels);
+}
+
+} // namespace
+
+uint8_t* Graphics::ReadScreenPixels(int32_t sw, int32_t sh, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return ReadScreenRegion(sw, sh, x, y, &w, &h);
+}
+
+uint8_t* Graphics::ReadTexturePixelsRegion(DeviceTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h) {
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (texture == nullptr || w <= 0 || h <= 0 || g_Graphics.device == nullptr || !DisplayModeReadable()) return nullptr;
+    int32_t cw = std::min(w, texture->Width() - x), ch = std::min(h, texture->Height() - y);
+    if (cw <= 0 || ch <= 0) return nullptr;
+    Graphics_FlushBatch();
+    auto* out = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, true));
+    const RECT_D3D region{x, y, x + cw, y + ch};
+    bool ok = false;
+    if ((texture->flags & DEVTEX_MANAGED_POOL) != 0 && texture->texture != nullptr) {
+        D3DLOCKED_RECT locked;
+        if (!D3D_FAILED(texture->texture->LockRect(0, &locked, &region, D3DLOCK_READONLY))) {
+            CopyRows(out, locked, cw, ch, w * 4);
+            texture->texture->UnlockRect(0);
+            ok = true;
+        }
+    } else if (texture->renderSurface != nullptr) {
+        ok = ReadThroughTarget(texture->renderSurface, region, cw, ch, static_cast<uint32_t>(w),
+                               static_cast<uint32_t>(h), out, w * 4);
+    }
+    if (!ok) {
+        MEM_FREE(out);
+        return nullptr;
+    }
+    return out;
+}
+
+void Graphics::CopyTextureRegion(DeviceTexture* dest, int32_t x, int32_t y, DeviceTexture* source, int32_t sx,
+                                 int32_t sy, int32_t w, int32_t h) {
+    if (dest == nullptr || source == nullptr || g_Graphics.device == nullptr) return;
+    sx = std::max(sx, 0);
+    sy = std::max(sy, 0);
+    if (w < 1 || h < 1) return;
+    w = std::min({w, dest->Width() - x, source->Width() - sx});
+    h = std::min({h, dest->Height() - y, source->Height() - sy});
+    if (w < 1 || h < 1 || x < 0 || y < 0 || dest->renderSurface == nullptr || source->renderSurface == nullptr) return;
+    Graphics_FlushBatch();
+    const RECT_D3D from{sx, sy, sx + w, sy + h}, to{x, y, x + w, y + h};
+    g_Graphics.device->StretchRect(source->renderSurface, &from, dest->renderSurface, &to, D3DTEXF_LINEAR);
+}
+
+void Image_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height) {
+    if (pixels == nullptr || width <= 0 || height <= 0) return;
+    for (size_t i = 0, n = static_cast<size_t>(width) * static_cast<size_t>(height); i < n; ++i) {
+        std::swap(pixels[i * 4], pixels[i * 4 + 2]);
+    }
+}
+
+bool write_png_file(const char* name, const uint8_t* pixels, int32_t width, int32_t height) {
+    if (pixels == nullptr || width <= 0 || height <= 0) return false;
+    std::string path = LoadSave_SavePath(name);
+    if (path.empty()) return false;
+    File_MakeParentDirectories(path.c_str());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = WritePng(file, pixels, width, height);
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+void Screen_Save(const char* name) {
+    if (!NameGiven(name)) return;
+    GraphicsSize screen = Graphics_GetScreenTextureSize();
+    SaveRegion(name, 0, 0, screen.width, screen.height);
+}
+
+void Screen_SavePart(const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (!NameGiven(name)) return;
+    if (x < 0) {
+        w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        y = 0;
+    }
+    GraphicsSize screen = Graphics_GetScreenTextureSize();
+    w = std::min(w, screen.width);
+    h = std::min(h, screen.height);
+    if (w <= 0 || h <= 0) return;
+    SaveRegion(name, x, y, w, h);
+}

@@ -1,0 +1,198 @@
+// Pixel read-back from the screen texture and surfaces on the recording
+// device, and the PNG files of screen_save and screen_save_part, read back
+// with libpng.
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "base/MemoryManager.h"
+#include "graphics/Graphics_Bitmap.h"
+#include "graphics/Graphics_ReadBack.h"
+#include "graphics/Graphics_Surface.h"
+#include "io/LoadSave.h"
+#include "support/Support_FileM.h"
+#include "TextureTestSupport.h"
+
+using namespace texturetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pixel (x, y) of the test picture in the order B, G, R, A.
+uint32_t Picture(int32_t x, int32_t y) { return 0xFF000000u | uint32_t((x * 7) ^ y) << 16 | uint32_t(y) << 8 | uint32_t(x); }
+
+void Fill(IDirect3DSurface9* surface) {
+    D3DSURFACE_DESC desc;
+    ASSERT_FALSE(D3D_FAILED(surface->GetDesc(&desc)));
+    D3DLOCKED_RECT locked;
+    ASSERT_FALSE(D3D_FAILED(surface->LockRect(&locked, nullptr, 0)));
+    for (uint32_t y = 0; y < desc.Height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+        for (uint32_t x = 0; x < desc.Width; ++x) row[x] = Picture(int32_t(x), int32_t(y));
+    }
+    surface->UnlockRect();
+}
+
+struct Png {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Png ReadPng(const fs::path& path) {
+    Png out;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return out;
+    image.format = PNG_FORMAT_RGBA;
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) == 0) return Png{};
+    out.width = int32_t(image.width);
+    out.height = int32_t(image.height);
+    return out;
+}
+
+class ReadBack : public TextureFixture {
+protected:
+    void SetUp() override {
+        TextureFixture::SetUp();
+        const char* area = std::getenv("VORTANE_TEST_TMP");
+        fs::path base = area != nullptr && area[0] != '\0' ? fs::path(area) : fs::temp_directory_path();
+        fs::create_directories(base);
+        std::string pattern = (base / "readback-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = fs::canonical(pattern);
+        fs::create_directories(root / "game");
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        savedXdg = xdg != nullptr ? xdg : "";
+        hadXdg = xdg != nullptr;
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        File_Init();
+        LoadSave_Init();
+        File_SetGameName("Vortane");
+        File_SetProgramFolder(((root / "game").string() + "/").c_str());
+        File_SetWorkingDirectory(((root / "game").string() + "/").c_str());
+        save = root / "data" / "Vortane";
+
+        savedOutput = OutputConsole;
+        OutputConsole = &errors;
+        Surface_Init();
+        ASSERT_TRUE(Init(64, 48));
+        Graphics_SetScreenTextureSize(64, 48);
+        Fill(g_Graphics.screenTexture->renderSurface);
+    }
+    void TearDown() override {
+        Surface_End();
+        OutputConsole = savedOutput;
+        LoadSave_Free();
+        File_Free();
+        if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        TextureFixture::TearDown();
+    }
+    // The file's pixel (x, y) as B, G, R, A.
+    static uint32_t PixelOf(const Png& png, int32_t x, int32_t y) {
+        const uint8_t* p = png.rgba.data() + (size_t(y) * png.width + x) * 4;
+        return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+
+    fs::path root, save;
+    gfxtest::CaptureConsole errors;
+    tagIConsole* savedOutput = nullptr;
+    std::string savedXdg;
+    bool hadXdg = false;
+};
+
+TEST_F(ReadBack, ScreenSaveWritesThePngOfTheReadBack) {
+    uint8_t* pixels = Graphics::ReadScreenPixels(64, 48, 0, 0, 64, 48);
+    ASSERT_NE(pixels, nullptr);
+    Screen_Save("shots/screen.png");
+    Png png = ReadPng(save / "shots" / "screen.png");
+    ASSERT_EQ(png.width, 64);
+    ASSERT_EQ(png.height, 48);
+    Image_SwapRedBlue(pixels, 64, 48);
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 64 * 48 * 4), png.rgba);
+    EXPECT_EQ(PixelOf(png, 5, 9), Picture(5, 9));
+    MEM_FREE(pixels);
+}
+
+TEST_F(ReadBack, ScreenSavePartClipsItsRegionToTheScreen) {
+    struct Case {
+        int32_t x, y, w, h;
+        int32_t fileWidth, fileHeight, fromX, fromY;
+    } cases[] = {
+        {-10, 0, 30, 20, 20, 20, 0, 0},
+        {3, 4, 3, 2, 3, 2, 3, 4},     // narrower than the copy target: rows at the lock's pitch
+        {60, 40, 10, 10, 4, 8, 60, 40}, // cut at the right and bottom edges
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        std::string name = "part" + std::to_string(n++) + ".png";
+        Screen_SavePart(name.c_str(), c.x, c.y, c.w, c.h);
+        Png png = ReadPng(save / name);
+        ASSERT_EQ(png.width, c.fileWidth);
+        ASSERT_EQ(png.height, c.fileHeight);
+        for (int32_t y = 0; y < png.height; ++y)
+            for (int32_t x = 0; x < png.width; ++x) ASSERT_EQ(PixelOf(png, x, y), Picture(c.fromX + x, c.fromY + y));
+    }
+}
+
+TEST_F(ReadBack, NoFileForAnEmptyNameARegionOutsideOrANameOutsideTheSaveArea) {
+    Screen_Save("");
+    EXPECT_TRUE(errors.Has("Trying to save screen to empty image file name.") ||
+                console.Has("Trying to save screen to empty image file name."));
+    Screen_SavePart("outside.png", 100, 100, 10, 10);
+    Screen_SavePart("left.png", -20, 0, 10, 10);
+    EXPECT_EQ(Graphics::ReadScreenPixels(64, 48, 64, 0, 5, 5), nullptr);
+    Screen_Save((root / "escape.png").c_str());
+    Screen_Save("../../escape2.png");
+    EXPECT_FALSE(fs::exists(save / "outside.png"));
+    EXPECT_FALSE(fs::exists(save / "left.png"));
+    EXPECT_FALSE(fs::exists(root / "escape.png"));
+    EXPECT_FALSE(fs::exists(root / "escape2.png"));
+    EXPECT_FALSE(fs::exists(root / "data" / "escape2.png"));
+}
+
+TEST_F(ReadBack, SurfaceBitmapAndTextureCopies) {
+    int32_t a = Surface_Create(16, 8), b = Surface_Create(16, 8);
+    ASSERT_GE(a, 0);
+    DeviceTexture* ta = Surface_GetDeviceTexture(a);
+    DeviceTexture* tb = Surface_GetDeviceTexture(b);
+    Fill(ta->renderSurface);
+    TBitmap* bitmap = Surface_CreateBitmap(a, 2, 1, 4, 3);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetFormat(), BITMAP_32BIT);
+    CBitmap32* frame = CBitmap32::CreateFromTBitmap(*bitmap, false, false);
+    ASSERT_TRUE(frame->IsValid());
+    EXPECT_EQ(frame->Pixels()[0], Picture(2, 1));
+    EXPECT_EQ(frame->Pixels()[2 * 4 + 3], Picture(5, 3));
+    delete frame;
+    delete bitmap;
+    EXPECT_EQ(Surface_CreateBitmap(99, 0, 0, 4, 4), nullptr);
+    EXPECT_EQ(Surface_CreateBitmap(a, 16, 0, 4, 4), nullptr);
+
+    // Past the edge of the texture the buffer reads zero.
+    uint8_t* cut = Graphics::ReadTexturePixelsRegion(ta, 14, 0, 4, 1);
+    ASSERT_NE(cut, nullptr);
+    uint32_t words[4];
+    std::memcpy(words, cut, 16);
+    EXPECT_EQ(words[1], Picture(15, 0));
+    EXPECT_EQ(words[2], 0u);
+    MEM_FREE(cut);
+
+    Graphics::CopyTextureRegion(tb, 10, 5, ta, 1, 2, 20, 20); // cut to 6 x 3 by the destination
+    uint8_t* copied = Graphics::ReadTexturePixelsRegion(tb, 10, 5, 6, 3);
+    ASSERT_NE(copied, nullptr);
+    std::memcpy(words, copied, 4);
+    EXPECT_EQ(words[0], Picture(1, 2));
+    std::memcpy(words, copied + (2 * 6 + 5) * 4, 4);
+    EXPECT_EQ(words[0], Picture(6, 4));
+    MEM_FREE(copied);
+}
+
+} // namespace
