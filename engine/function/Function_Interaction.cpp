@@ -33,13 +33,15 @@ void SetString(Value* result, const char* text) {
 
 double RealArg(int32_t argc, const Value* args, int32_t i) { return i < argc ? args[i].real : 0.0; }
 
-int32_t IntArg(int32_t argc, const Value* args, int32_t i) {
-    double x = std::nearbyint(RealArg(argc, args, i));
+int32_t ToInt(double real) {
+    double x = std::nearbyint(real);
     if (std::isnan(x)) return 0;
     if (x >= 2147483647.0) return INT32_MAX;
     if (x <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(x);
 }
+
+int32_t IntArg(int32_t argc, const Value* args, int32_t i) { return ToInt(RealArg(argc, args, i)); }
 
 } // namespace input_detail
 

@@ -67,10 +67,27 @@ INPUT_BUILTIN(F_JoystickUpos);
 INPUT_BUILTIN(F_JoystickVpos);
 INPUT_BUILTIN(F_JoystickPov);
 
+// The high-score builtins.
+INPUT_BUILTIN(F_HighscoreShow);
+INPUT_BUILTIN(F_HighscoreShowExt);
+INPUT_BUILTIN(F_HighscoreSetBackground);
+INPUT_BUILTIN(F_HighscoreSetBorder);
+INPUT_BUILTIN(F_HighscoreSetFont);
+INPUT_BUILTIN(F_HighscoreSetStrings);
+INPUT_BUILTIN(F_HighscoreSetColors);
+INPUT_BUILTIN(F_HighscoreClear);
+INPUT_BUILTIN(F_HighscoreAdd);
+INPUT_BUILTIN(F_HighscoreAddCurrent);
+INPUT_BUILTIN(F_HighscoreValue);
+INPUT_BUILTIN(F_HighscoreName);
+INPUT_BUILTIN(F_DrawHighscore);
+
 // Shared by the two halves of the family.
 namespace input_detail {
 void SetReal(Value* result, double x);
 void SetString(Value* result, const char* text);
+// To the nearest integer, halves to even, clamped to 32 bits; NaN gives 0.
+int32_t ToInt(double real);
 // Argument i as an integer (halves to even); 0 when missing.
 int32_t IntArg(int32_t argc, const Value* args, int32_t i);
 double RealArg(int32_t argc, const Value* args, int32_t i);
