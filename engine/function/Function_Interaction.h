@@ -82,6 +82,18 @@ INPUT_BUILTIN(F_HighscoreValue);
 INPUT_BUILTIN(F_HighscoreName);
 INPUT_BUILTIN(F_DrawHighscore);
 
+// The dialog builtins.
+INPUT_BUILTIN(F_ShowMessage);
+INPUT_BUILTIN(F_ShowMessageAsync);
+INPUT_BUILTIN(F_ShowQuestion);
+INPUT_BUILTIN(F_ShowQuestionAsync);
+INPUT_BUILTIN(F_GetString);
+INPUT_BUILTIN(F_GetInteger);
+INPUT_BUILTIN(F_GetStringAsync);
+INPUT_BUILTIN(F_GetIntegerAsync);
+INPUT_BUILTIN(F_GetLoginAsync);
+INPUT_BUILTIN(F_ShowError);
+
 // Shared by the two halves of the family.
 namespace input_detail {
 void SetReal(Value* result, double x);

@@ -6,6 +6,7 @@
 
 #include "base/MemoryManager.h"
 #include "io/LoadSave.h"
+#include "io/LoadSave_Internal.h"
 #include "platform/kernel32/Kernel32_Path.h"
 #include "support/Support_FileM.h"
 
@@ -132,11 +133,14 @@ void Highscore_WriteFile(const char* path) {
     std::fclose(f);
 }
 
-void Highscore_Load() { Highscore_ReadFile(LoadSave_SavePath(kHighscoreFile).c_str()); }
+// Without a save area there is no file, and nothing is reported.
+std::string SavePath() { return LoadSave_Map(LoadSaveMapping::Save, kHighscoreFile, false); }
+
+void Highscore_Load() { Highscore_ReadFile(SavePath().c_str()); }
 
 void Highscore_Save() {
     if (!g_changed) return;
-    std::string path = LoadSave_SavePath(kHighscoreFile);
+    std::string path = SavePath();
     if (!path.empty()) File_MakeParentDirectories(path.c_str());
     Highscore_WriteFile(path.c_str());
 }
