@@ -6,13 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "code/Code_Function.h"
+
+struct FileDialogRequest;
 
 struct Value;
 struct Instance;
-
-// Registers this family's builtins; the interaction group's dialog builtins
-// are registered beside them.
-void InitInputFunctions();
 
 // Held now; also called by the compiled game code.
 bool Keyboard_Check(int32_t key);
@@ -93,6 +94,29 @@ INPUT_BUILTIN(F_GetStringAsync);
 INPUT_BUILTIN(F_GetIntegerAsync);
 INPUT_BUILTIN(F_GetLoginAsync);
 INPUT_BUILTIN(F_ShowError);
+
+INPUT_BUILTIN(F_GetOpenFilename);
+INPUT_BUILTIN(F_GetSaveFilename);
+INPUT_BUILTIN(F_GetOpenFilenameExt);
+INPUT_BUILTIN(F_GetSaveFilenameExt);
+
+// The whole interaction group, in its registration order.
+struct InteractionRow {
+    const char* name;
+    BuiltinHandler handler;
+    int32_t argCount;
+};
+const InteractionRow* Interaction_Rows(int32_t* count);
+// The dialog caption becomes the window caption, then the rows are registered.
+void InitInteractionFunctions();
+
+// The file-name dialogs: true with the path picked. The filter's "|"
+// separated parts give (description, pattern) pairs; a save dialog adds the
+// default extension to a name typed without one. A picked file that must
+// exist and does not, or a save path whose folder is missing, is none.
+void FileDialog_ParseFilter(const char* filter, bool save, FileDialogRequest* request);
+bool FileDialog_Open(const char* filter, const char* name, const char* folder, const char* title, std::string* path);
+bool FileDialog_Save(const char* filter, const char* name, const char* folder, const char* title, std::string* path);
 
 // Shared by the two halves of the family.
 namespace input_detail {

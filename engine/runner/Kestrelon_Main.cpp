@@ -197,7 +197,7 @@ void InitKLSFunctions() {
     static const Group kGroups[] = {
         {"HighScore..", Highscore_Load}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
-        {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
+        {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInteractionFunctions},
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
