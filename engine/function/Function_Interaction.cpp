@@ -33,13 +33,15 @@ void SetString(Value* result, const char* text) {
 
 double RealArg(int32_t argc, const Value* args, int32_t i) { return i < argc ? args[i].real : 0.0; }
 
-int32_t IntArg(int32_t argc, const Value* args, int32_t i) {
-    double x = std::nearbyint(RealArg(argc, args, i));
+int32_t ToInt(double real) {
+    double x = std::nearbyint(real);
     if (std::isnan(x)) return 0;
     if (x >= 2147483647.0) return INT32_MAX;
     if (x <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(x);
 }
+
+int32_t IntArg(int32_t argc, const Value* args, int32_t i) { return ToInt(RealArg(argc, args, i)); }
 
 } // namespace input_detail
 
@@ -201,44 +203,4 @@ INPUT_BUILTIN(F_MouseWait) {
 INPUT_BUILTIN(F_DeviceMouseDbclickEnable) {
     SetReal(result, 0.0);
     s_doubleClick = RealArg(argc, args, 0) > 0.5;
-}
-
-void InitInputFunctions() {
-    Code_Function_Add("keyboard_check", F_KeyboardCheck, 1);
-    Code_Function_Add("keyboard_check_pressed", F_KeyboardCheckPressed, 1);
-    Code_Function_Add("keyboard_check_released", F_KeyboardCheckReleased, 1);
-    Code_Function_Add("keyboard_check_direct", F_KeyboardCheckDirect, 1);
-    Code_Function_Add("keyboard_clear", F_KeyboardClear, 1);
-    Code_Function_Add("keyboard_set_map", F_KeyboardSetMap, 2);
-    Code_Function_Add("keyboard_get_map", F_KeyboardGetMap, 1);
-    Code_Function_Add("keyboard_unset_map", F_KeyboardUnsetMap, 0);
-    Code_Function_Add("keyboard_key_press", F_KeyboardKeyPress, 1);
-    Code_Function_Add("keyboard_key_release", F_KeyboardKeyRelease, 1);
-    Code_Function_Add("keyboard_get_numlock", F_KeyboardGetNumlock, 0);
-    Code_Function_Add("keyboard_set_numlock", F_KeyboardSetNumlock, 1);
-    Code_Function_Add("keyboard_wait", F_KeyboardWait, 0);
-    Code_Function_Add("io_clear", F_IOClear, 0);
-    Code_Function_Add("io_handle", F_IOHandle, 0);
-    Code_Function_Add("mouse_check_button", F_MouseCheckButton, 1);
-    Code_Function_Add("mouse_check_button_pressed", F_MouseCheckButtonPressed, 1);
-    Code_Function_Add("mouse_check_button_released", F_MouseCheckButtonReleased, 1);
-    Code_Function_Add("mouse_clear", F_MouseClear, 1);
-    Code_Function_Add("mouse_wheel_up", F_MouseWheelUp, 0);
-    Code_Function_Add("mouse_wheel_down", F_MouseWheelDown, 0);
-    Code_Function_Add("mouse_wait", F_MouseWait, 0);
-    Code_Function_Add("device_mouse_dbclick_enable", F_DeviceMouseDbclickEnable, 1);
-    Code_Function_Add("joystick_exists", F_JoystickExists, 1);
-    Code_Function_Add("joystick_name", F_JoystickName, 1);
-    Code_Function_Add("joystick_axes", F_JoystickAxes, 1);
-    Code_Function_Add("joystick_buttons", F_JoystickButtons, 1);
-    Code_Function_Add("joystick_has_pov", F_JoystickHasPov, 1);
-    Code_Function_Add("joystick_direction", F_JoystickDirection, 1);
-    Code_Function_Add("joystick_check_button", F_JoystickCheckButton, 2);
-    Code_Function_Add("joystick_xpos", F_JoystickXpos, 1);
-    Code_Function_Add("joystick_ypos", F_JoystickYpos, 1);
-    Code_Function_Add("joystick_zpos", F_JoystickZpos, 1);
-    Code_Function_Add("joystick_rpos", F_JoystickRpos, 1);
-    Code_Function_Add("joystick_upos", F_JoystickUpos, 1);
-    Code_Function_Add("joystick_vpos", F_JoystickVpos, 1);
-    Code_Function_Add("joystick_pov", F_JoystickPov, 1);
 }

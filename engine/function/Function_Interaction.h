@@ -6,13 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "code/Code_Function.h"
+
+struct FileDialogRequest;
 
 struct Value;
 struct Instance;
-
-// Registers this family's builtins; the interaction group's dialog builtins
-// are registered beside them.
-void InitInputFunctions();
 
 // Held now; also called by the compiled game code.
 bool Keyboard_Check(int32_t key);
@@ -67,10 +68,62 @@ INPUT_BUILTIN(F_JoystickUpos);
 INPUT_BUILTIN(F_JoystickVpos);
 INPUT_BUILTIN(F_JoystickPov);
 
+// The high-score builtins.
+INPUT_BUILTIN(F_HighscoreShow);
+INPUT_BUILTIN(F_HighscoreShowExt);
+INPUT_BUILTIN(F_HighscoreSetBackground);
+INPUT_BUILTIN(F_HighscoreSetBorder);
+INPUT_BUILTIN(F_HighscoreSetFont);
+INPUT_BUILTIN(F_HighscoreSetStrings);
+INPUT_BUILTIN(F_HighscoreSetColors);
+INPUT_BUILTIN(F_HighscoreClear);
+INPUT_BUILTIN(F_HighscoreAdd);
+INPUT_BUILTIN(F_HighscoreAddCurrent);
+INPUT_BUILTIN(F_HighscoreValue);
+INPUT_BUILTIN(F_HighscoreName);
+INPUT_BUILTIN(F_DrawHighscore);
+
+// The dialog builtins.
+INPUT_BUILTIN(F_ShowMessage);
+INPUT_BUILTIN(F_ShowMessageAsync);
+INPUT_BUILTIN(F_ShowQuestion);
+INPUT_BUILTIN(F_ShowQuestionAsync);
+INPUT_BUILTIN(F_GetString);
+INPUT_BUILTIN(F_GetInteger);
+INPUT_BUILTIN(F_GetStringAsync);
+INPUT_BUILTIN(F_GetIntegerAsync);
+INPUT_BUILTIN(F_GetLoginAsync);
+INPUT_BUILTIN(F_ShowError);
+
+INPUT_BUILTIN(F_GetOpenFilename);
+INPUT_BUILTIN(F_GetSaveFilename);
+INPUT_BUILTIN(F_GetOpenFilenameExt);
+INPUT_BUILTIN(F_GetSaveFilenameExt);
+
+// The whole interaction group, in its registration order.
+struct InteractionRow {
+    const char* name;
+    BuiltinHandler handler;
+    int32_t argCount;
+};
+const InteractionRow* Interaction_Rows(int32_t* count);
+// The dialog caption becomes the window caption, then the rows are registered.
+void InitInteractionFunctions();
+
+// The file-name dialogs: true with the path picked. The filter's "|"
+// separated parts give (description, pattern) pairs; a save dialog adds the
+// default extension to a name typed without one. A picked file that must
+// exist and does not, or a save path whose folder is missing, is none.
+void FileDialog_ParseFilter(const char* filter, bool save, FileDialogRequest* request);
+bool FileDialog_Open(const char* filter, const char* name, const char* folder, const char* title, std::string* path);
+bool FileDialog_Save(const char* filter, const char* name, const char* folder, const char* title, std::string* path);
+
 // Shared by the two halves of the family.
 namespace input_detail {
 void SetReal(Value* result, double x);
 void SetString(Value* result, const char* text);
+// To the nearest integer, halves to even, clamped to 32 bits; NaN gives 0.
+int32_t ToInt(double real);
 // Argument i as an integer (halves to even); 0 when missing.
 int32_t IntArg(int32_t argc, const Value* args, int32_t i);
 double RealArg(int32_t argc, const Value* args, int32_t i);

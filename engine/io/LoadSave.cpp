@@ -1,6 +1,5 @@
 #include "io/LoadSave.h"
 
-#include <strings.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -55,7 +54,8 @@ std::string Join(const std::string& folder, const std::string& rest) {
 
 bool Picked(const std::vector<std::string>& paths, const std::string& full) {
     for (const std::string& path : paths) {
-        if (strcasecmp(Kernel32_GetFullPathName(path.c_str()).c_str(), full.c_str()) == 0) return true;
+        // Exactly: on a case-sensitive file system another case is another file.
+        if (Kernel32_GetFullPathName(path.c_str()) == full) return true;
     }
     return false;
 }

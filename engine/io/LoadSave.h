@@ -46,7 +46,7 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t size);
 bool _WriteFile(const char* path, const void* data, int32_t size);
 
 // Paths the user picked in the open and save dialogs; each is allowed to its
-// own mapping exactly, ignoring letter case.
+// own mapping, matched exactly (letter case included).
 void LoadSave_AddOpenDialogPath(const char* path);
 void LoadSave_AddSaveDialogPath(const char* path);
 

@@ -54,6 +54,7 @@
 #include "run/Run_Command.h"
 #include "run/Run_Loop.h"
 #include "run/Run_Room.h"
+#include "run/Run_Score.h"
 #include "run/Run_State.h"
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
@@ -201,7 +202,7 @@ void InitKLSFunctions() {
         void (*add)();
     };
     static const Group kGroups[] = {
-        {"HighScore..", nullptr}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
+        {"HighScore..", Highscore_Load}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
         {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
         {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
@@ -275,6 +276,8 @@ void Runner_FreeAll() {
     Steam_Shutdown();
     // With the network: the workers are stopped and joined, the requests freed.
     HTTP_Shutdown();
+    Highscore_Save();
+    Highscore_Free();
     Code_Constant_Free();
     Code_Function_Free();
     VM_FreeArguments();

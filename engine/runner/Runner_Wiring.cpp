@@ -54,6 +54,7 @@
 #include "run/Run_Events.h"
 #include "run/Run_Loop.h"
 #include "run/Run_Room.h"
+#include "run/Run_Score.h"
 #include "run/Run_State.h"
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
@@ -182,6 +183,7 @@ void Runner_WireModules() {
     Room_Init();
     Particle_Init();
     Path_Init();
+    Highscore_Init();
     TimeLine_Init();
     Event_Init();
     Extension_Init();

@@ -129,7 +129,8 @@ TEST_F(MappingTest, PickedFilesAreAllowedToTheirOwnMappingOnly) {
 
     EXPECT_EQ(LoadSave_SavePath(picked.c_str()), "");
     LoadSave_AddSaveDialogPath(picked.c_str());
-    EXPECT_EQ(LoadSave_SavePath(otherCase.c_str()), otherCase);
+    EXPECT_EQ(LoadSave_SavePath(picked.c_str()), picked);
+    EXPECT_EQ(LoadSave_SavePath(otherCase.c_str()), ""); // another file on a case-sensitive system
     EXPECT_EQ(LoadSave_ProgramPath(picked.c_str()), "");
 
     LoadSave_AddOpenDialogPath((root + "\\picked\\Choice.TXT").c_str());

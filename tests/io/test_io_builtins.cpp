@@ -193,7 +193,7 @@ TEST_F(BuiltinTest, WaitsEndOnInputOrWhenTheWindowIsGone) {
 }
 
 TEST_F(BuiltinTest, TheFamilyIsRegistered) {
-    InitInputFunctions();
+    InitInteractionFunctions();
     for (const char* name : {"keyboard_check", "keyboard_check_direct", "mouse_wait", "joystick_pov",
                              "device_mouse_dbclick_enable", "io_handle"}) {
         int32_t id = -1;

@@ -53,3 +53,34 @@ int32_t CScriptedDialogProvider::RunErrorDialog(ErrorForm& form) {
 void CScriptedDialogProvider::ShowMessage(const char* text, const char* caption) {
     messages.push_back({text ? text : "", caption ? caption : ""});
 }
+
+bool IDialogProvider::RunModal(const DialogOpening&, DialogReply* reply) {
+    *reply = DialogReply{};
+    return false;
+}
+
+bool IDialogProvider::OpenAsync(const DialogOpening& opening, DialogReply* reply) {
+    *reply = DialogReply{};
+    if (opening.kind == DIALOG_KIND_MESSAGE) reply->ok = true; // its only button
+    return true;
+}
+
+bool IDialogProvider::PickFile(const FileDialogRequest&, std::string*) { return false; }
+
+bool CScriptedDialogProvider::RunModal(const DialogOpening& opening, DialogReply* reply) {
+    opened.push_back(opening);
+    *reply = m_nextReply < replies.size() ? replies[m_nextReply++] : DialogReply{};
+    return reply->ok;
+}
+
+bool CScriptedDialogProvider::OpenAsync(const DialogOpening& opening, DialogReply*) {
+    opened.push_back(opening);
+    return false;
+}
+
+bool CScriptedDialogProvider::PickFile(const FileDialogRequest& request, std::string* path) {
+    fileDialogs.push_back(request);
+    if (m_nextFile >= files.size()) return false;
+    *path = files[m_nextFile++];
+    return !path->empty();
+}

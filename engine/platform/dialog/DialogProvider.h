@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ErrorForm;
@@ -23,6 +24,38 @@ enum DialogResult : int32_t {
     DIALOG_CANCEL = 2,
 };
 
+// The four dialogs the interaction builtins open.
+enum DialogKind : int32_t {
+    DIALOG_KIND_INPUT = 0,
+    DIALOG_KIND_QUESTION = 1,
+    DIALOG_KIND_MESSAGE = 2,
+    DIALOG_KIND_LOGIN = 3,
+};
+
+// What a dialog opens with: input (caption, prompt, default answer),
+// question and message (caption, text), log-in (user name, password).
+struct DialogOpening {
+    int32_t kind = DIALOG_KIND_MESSAGE;
+    int32_t requestId = -1; // -1: modal, for no request
+    std::string caption, text, answer, password;
+};
+// How it closed: OK or Yes, and the texts typed (UTF-8).
+struct DialogReply {
+    bool ok = false;
+    std::string answer, password;
+};
+
+// A file-name dialog: the filter's (description, pattern) pairs, the default
+// extension a save dialog adds to a name typed without one, and its checks.
+struct FileDialogRequest {
+    bool save = false;
+    std::vector<std::pair<std::string, std::string>> filters;
+    std::string defaultExtension, defaultName, folder, title;
+    bool fileMustExist = false;   // open
+    bool folderMustExist = false; // save
+    bool confirmReplace = false;  // save
+};
+
 class IDialogProvider {
 public:
     virtual ~IDialogProvider() = default;
@@ -34,6 +67,16 @@ public:
     // True when the dialogs open as windows on a display, rather than being
     // written out or answered by a script.
     virtual bool OpensWindows() { return false; }
+    // A modal question or text prompt; false for No and Cancel. Without a
+    // way to ask, the answer is No or Cancel.
+    virtual bool RunModal(const DialogOpening& opening, DialogReply* reply);
+    // Opens the dialog of an asynchronous request. True when it was answered
+    // at once (reply filled); otherwise the answer comes later through
+    // InputQuery_CloseDialog. The default answers at once: OK to a message,
+    // Cancel to the others.
+    virtual bool OpenAsync(const DialogOpening& opening, DialogReply* reply);
+    // A picked path, or false when cancelled; the default cancels.
+    virtual bool PickFile(const FileDialogRequest& request, std::string* path);
 };
 
 // The provider in use; null restores the headless one.
@@ -65,10 +108,22 @@ public:
     std::vector<Shown> dialogs;
     std::vector<Message> messages;
     std::string clipboard;
+    // Answers of the modal dialogs in turn (none left: Cancel), the dialogs
+    // opened, and the paths picked in turn (none left: cancelled).
+    std::vector<DialogReply> replies;
+    std::vector<DialogOpening> opened;
+    std::vector<std::string> files;
+    std::vector<FileDialogRequest> fileDialogs;
 
     int32_t RunErrorDialog(ErrorForm& form) override;
     void ShowMessage(const char* text, const char* caption) override;
+    bool RunModal(const DialogOpening& opening, DialogReply* reply) override;
+    // Asynchronous dialogs stay open until the test closes them.
+    bool OpenAsync(const DialogOpening& opening, DialogReply* reply) override;
+    bool PickFile(const FileDialogRequest& request, std::string* path) override;
 
 private:
     size_t m_next = 0;
+    size_t m_nextReply = 0;
+    size_t m_nextFile = 0;
 };

@@ -1,0 +1,208 @@
+// The high-score table: adding, clearing, the builtins and the file.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/MemoryManager.h"
+#include "code/Code_Function.h"
+#include "code/Code_Main.h"
+#include "files/FilesTestSupport.h"
+#include "function/Function_Interaction.h"
+#include "run/Run_Score.h"
+#include "run/Run_State.h"
+
+using namespace filestest;
+
+namespace {
+
+struct Arg {
+    const char* text; // null: a real
+    double real;
+};
+
+class HighscoreTest : public FilesFixture {
+protected:
+    void SetUp() override {
+        FilesFixture::SetUp();
+        Highscore_Init();
+    }
+    void TearDown() override {
+        Value_Free(&result);
+        Highscore_Free();
+        FilesFixture::TearDown();
+    }
+
+    // Strings are copied into engine blocks, as the interpreter passes them.
+    Value& Call(BuiltinHandler f, std::vector<Arg> in = {}) {
+        std::vector<Value> args;
+        for (const Arg& a : in) {
+            Value v{VALUE_REAL, nullptr, a.real};
+            if (a.text != nullptr) {
+                size_t n = std::strlen(a.text);
+                char* block = static_cast<char*>(MEM_ALLOC(n + 1, false));
+                std::memcpy(block, a.text, n + 1);
+                v = Value{VALUE_STRING, block, 0};
+            }
+            args.push_back(v);
+        }
+        Value_Free(&result);
+        result = Value{VALUE_REAL, nullptr, -999};
+        f(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
+        for (Value& v : args) Value_Free(&v);
+        return result;
+    }
+
+    // Place i as "name:score", "-" for no name.
+    static std::string Place(int32_t i) {
+        const char* name = Highscore_Name(i);
+        return std::string(name != nullptr ? name : "-") + ":" + std::to_string(Highscore_Value(i));
+    }
+    static std::vector<std::string> Table() {
+        std::vector<std::string> out;
+        for (int32_t i = 1; i <= HIGHSCORE_PLACES; ++i) out.push_back(Place(i));
+        return out;
+    }
+    std::string File() const { return save + "/hiscore.dat"; }
+
+    static std::string U32(uint32_t v) {
+        std::string s;
+        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return s;
+    }
+    static std::string Entry(const std::string& name, int32_t score) {
+        return U32(static_cast<uint32_t>(name.size())) + name + U32(static_cast<uint32_t>(score));
+    }
+    // A file with the entries given and its stated length (0: the true one).
+    static std::string Image(const std::vector<std::string>& entries, uint32_t length = 0) {
+        std::string body;
+        for (const std::string& e : entries) body += e;
+        return "HISC" + U32(length != 0 ? length : static_cast<uint32_t>(8 + body.size())) + body;
+    }
+    // The image stating its own size.
+    static std::string Restated(std::string bytes) { return bytes.replace(4, 4, U32(uint32_t(bytes.size()))); }
+
+    Value result{VALUE_REAL, nullptr, 0};
+};
+
+const std::vector<std::string> kFresh(10, "<nobody>:0");
+
+TEST_F(HighscoreTest, AddingKeepsTheTenBestAndPutsEqualScoresBelow) {
+    EXPECT_EQ(Table(), kFresh);
+    Call(F_HighscoreAdd, {{"zero", 0}});
+    EXPECT_EQ(Table(), kFresh);
+    EXPECT_FALSE(Highscore_Changed());
+
+    Call(F_HighscoreAdd, {{"one", 0}, {nullptr, 1}});
+    EXPECT_EQ(Place(1), "one:1");
+    EXPECT_TRUE(Highscore_Changed());
+    Call(F_HighscoreAdd, {{"later", 0}, {nullptr, 1}});
+    EXPECT_EQ(Place(2), "later:1");
+    Call(F_HighscoreAdd, {{nullptr, 7}, {nullptr, 2.5}}); // no name; halves to even
+    EXPECT_EQ(Place(1), "-:2");
+    g_RunState.score = 9;
+    Call(F_HighscoreAddCurrent);
+    EXPECT_EQ(Place(1), "DEFAULT:9");
+    for (int32_t s = 10; s < 17; ++s) Call(F_HighscoreAdd, {{"x", 0}, {nullptr, double(s)}});
+    EXPECT_EQ(Place(1), "x:16");
+    EXPECT_EQ(Place(10), "one:1"); // "later" dropped out at the eleventh better score
+    g_RunState.score = 0;
+
+    EXPECT_EQ(Call(F_HighscoreValue, {{nullptr, 10}}).real, 1);
+    EXPECT_STREQ(static_cast<const char*>(Call(F_HighscoreName, {{nullptr, 9.6}}).ref), "one");
+    EXPECT_STREQ(static_cast<const char*>(Call(F_HighscoreName, {{nullptr, 8}}).ref), "DEFAULT");
+    EXPECT_STREQ(static_cast<const char*>(Call(F_HighscoreName, {{nullptr, 9}}).ref), "");
+    for (double outside : {0.0, 11.0, -3.0}) {
+        EXPECT_EQ(Call(F_HighscoreValue, {{nullptr, outside}}).real, 0);
+        EXPECT_STREQ(static_cast<const char*>(Call(F_HighscoreName, {{nullptr, outside}}).ref), "");
+    }
+}
+
+TEST_F(HighscoreTest, ClearingUsesThePlaceholderAndIsNotSaved) {
+    WriteFile(File(), Image({Entry("kept", 5)}));
+    Call(F_HighscoreSetStrings, {{"a", 0}, {"nobody", 0}, {"c", 0}});
+    Call(F_HighscoreClear);
+    EXPECT_EQ(Place(1), "nobody:0");
+    Call(F_HighscoreSetStrings, {{"a", 0}, {nullptr, 0}, {"c", 0}});
+    Call(F_HighscoreClear);
+    EXPECT_EQ(Place(10), "-:0");
+    EXPECT_FALSE(Highscore_Changed());
+    Highscore_Save();
+    Highscore_Load();
+    EXPECT_EQ(Place(1), "kept:5");
+}
+
+TEST_F(HighscoreTest, TheFileRoundTripsByteForByte) {
+    Call(F_HighscoreAdd, {{"TenLetters", 0}, {nullptr, 266}});
+    Call(F_HighscoreAdd, {{"\r\n", 0}, {nullptr, 10}});
+    Call(F_HighscoreAdd, {{nullptr, 0}, {nullptr, -1}}); // below every place: nothing
+    Call(F_HighscoreAdd, {{nullptr, 0}, {nullptr, 3}});
+    Highscore_Save();
+    EXPECT_FALSE(Highscore_Changed());
+
+    std::vector<std::string> entries = {Entry("TenLetters", 266), Entry("\r\n", 10), Entry("", 3)};
+    for (int i = 0; i < 7; ++i) entries.push_back(Entry("<nobody>", 0));
+    std::string expected = Image(entries);
+    ASSERT_EQ(ReadFile(File()), expected);
+    EXPECT_EQ(expected.size(), 8u + 10 + 2 + 7 * 8 + 10 * 8);
+
+    Highscore_Init();
+    Highscore_Load();
+    EXPECT_EQ(Place(1), "TenLetters:266");
+    EXPECT_EQ(Place(2), "\r\n:10");
+    EXPECT_EQ(Place(3), "-:3");
+    EXPECT_EQ(Place(4), "<nobody>:0");
+}
+
+TEST_F(HighscoreTest, DamagedFilesLeaveTheTableOrStopAtTheirPlace) {
+    const std::string two = Image({Entry("a", 3), Entry("b", 2)});
+    const std::vector<std::string> unchanged = {"dirty:1", "<nobody>:0", "<nobody>:0"};
+    const std::vector<std::string> firstOnly = {"a:3", "<nobody>:0", "<nobody>:0"};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> top3;
+    } cases[] = {
+        {"wrong tag", "HISX" + two.substr(4), unchanged},
+        {"length beyond the end", Image({Entry("a", 3)}, 1000), unchanged},
+        {"header cut short", "HISC", unchanged},
+        {"ends after two entries", two, {"a:3", "b:2", "<nobody>:0"}},
+        {"name too long", Image({Entry("a", 3), Entry(std::string(257, 'n'), 2), Entry("c", 1)}), firstOnly},
+        {"name runs past the end", Restated(Image({Entry("a", 3)}) + U32(200) + "xy"), firstOnly},
+        {"score cut short", Restated(two.substr(0, two.size() - 2)), firstOnly},
+        {"stated length inside an entry", Image({Entry("a", 3), Entry("b", 2)}, 8 + 9 + 3), firstOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Highscore_Init();
+        Highscore_Add("dirty", 1);
+        WriteFile(File(), c.bytes);
+        Highscore_Load();
+        EXPECT_FALSE(Highscore_Changed());
+        EXPECT_EQ((std::vector<std::string>{Place(1), Place(2), Place(3)}), c.top3);
+    }
+}
+
+TEST_F(HighscoreTest, ALongNameIsWrittenAndStopsReadingAtItsPlace) {
+    Call(F_HighscoreAdd, {{"first", 0}, {nullptr, 30}});
+    Call(F_HighscoreAdd, {{std::string(300, 'L').c_str(), 0}, {nullptr, 20}});
+    Call(F_HighscoreAdd, {{"third", 0}, {nullptr, 10}});
+    Highscore_Save();
+    EXPECT_EQ(ReadFile(File()).size(), 8u + 5 + 300 + 5 + 7 * 8 + 10 * 8);
+    Highscore_Init();
+    Highscore_Load();
+    EXPECT_EQ(Place(1), "first:30");
+    EXPECT_EQ(Place(2), "<nobody>:0");
+    EXPECT_EQ(Place(3), "<nobody>:0");
+}
+
+TEST_F(HighscoreTest, StylingBuiltinsShowNothing) {
+    Call(F_HighscoreSetFont, {{"Arial", 0}, {nullptr, 12}, {nullptr, 0}});
+    EXPECT_EQ(general.text, "Function F_HighscoreSetFont has no implementation.\n\n");
+    for (BuiltinHandler f : {F_HighscoreShow, F_HighscoreSetBackground, F_HighscoreSetBorder, F_HighscoreSetColors,
+                             F_HighscoreShowExt}) {
+        EXPECT_EQ(Call(f, {{nullptr, 1}}).real, 0);
+    }
+    EXPECT_EQ(Table(), kFresh);
+}
+
+} // namespace
