@@ -1,0 +1,133 @@
+// The kit's short forms: typed builtin calls, the truth rule, builtin
+// variables through the setters, named slots, and the refusal of a builtin
+// whose argument count differs from the one the code was written against.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/EngineGlobals.h"
+#include "code/Code_Exec.h"
+#include "code/Code_Function.h"
+#include "code/Code_Variable.h"
+#include "gamekit/GameKit.h"
+#include "object/Object_Class.h"
+#include "object/Object_Main.h"
+#include "variable/Variable_BuiltIn.h"
+#include "variable/Variable_Main.h"
+
+KIT_BUILTIN_TEXT(kit2_join, 2);
+KIT_BUILTIN_REAL(kit2_twice, 1);
+
+namespace {
+
+KIT_SLOT_COUNT(2);
+KIT_VAR(hp, 0);
+KIT_VAR(name, 1);
+KIT_GLOBAL_COUNT(1);
+KIT_GVAR(score, 0);
+
+// Joins its two arguments as texts (numbers as integers).
+void Join(Value* result, Instance*, Instance*, int32_t argc, Value* args) {
+    std::string text;
+    for (int32_t i = 0; i < argc; ++i)
+        text += args[i].IsReal() ? std::to_string(static_cast<int>(args[i].real)) : Kit_Text(args[i]);
+    *result = Value{VALUE_STRING, VM_StrDup(text.c_str()), 0};
+}
+void Twice(Value* result, Instance*, Instance*, int32_t, Value* args) { *result = Value{VALUE_REAL, nullptr, 2 * args[0].real}; }
+
+class KitTyped : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineGlobals_Init();
+        Object_Init();
+        Instance_SetIdCounter(100000);
+        Instance_SetCurrentRoom(&room);
+        Code_Function_Free();
+        Code_Variable_Free();
+        InitBuiltInVariables();
+        Code_Function_Add("kit2_join", Join, 2);
+        Code_Function_Add("kit2_twice", Twice, 1);
+        GameKit_InstallLinks(kit_slot_count, kit_global_count);
+        Runner_BindLinks();
+        Code_Exec_Init();
+        GameObject* obj = Object_GetByIndex(Object_Add());
+        self = Room_AddInstance(&room, 10, 20, obj->m_index);
+    }
+    void TearDown() override {
+        Room_ClearActiveInstances(&room);
+        Room_ClearDeactivatedInstances(&room);
+        Code_Exec_End();
+        Runner_FreeCompiledGlobals();
+        GameKit_Uninstall();
+        Code_Function_Free();
+        Code_Variable_Free();
+        Instance_SetCurrentRoom(nullptr);
+        Object_End();
+        EngineGlobals_Shutdown();
+    }
+
+    RoomInstances room;
+    Instance* self = nullptr;
+    Instance* other = nullptr;
+};
+
+TEST_F(KitTyped, CallsTakeNumbersAndTextsAndGiveANumberOrAText) {
+    EXPECT_EQ(KB(kit2_join, 4, "b"), "4b");
+    EXPECT_EQ(KB(kit2_join, std::string("a"), 2.9), "a2");
+    EXPECT_DOUBLE_EQ(KB(kit2_twice, KB(kit2_twice, 1.5)), 6.0);
+}
+
+TEST_F(KitTyped, TruthIsAboveOneHalf) {
+    const struct {
+        double x;
+        bool truth;
+    } cases[] = {{0.5, false}, {0.5000001, true}, {1, true}, {0, false}, {-1, false}};
+    for (const auto& c : cases) EXPECT_EQ(Kit_True(c.x), c.truth) << c.x;
+    EXPECT_FALSE(Kit_True(CLocal("1")));
+    EXPECT_TRUE(Kit_True(CLocal(0.6)));
+}
+
+TEST_F(KitTyped, BuiltinVariablesGoThroughTheSetters) {
+    KV(hspeed) = 3;
+    KV(vspeed) = -4;
+    EXPECT_DOUBLE_EQ(KV(speed), 5);
+    EXPECT_NEAR(KV(direction), 53.1301, 1e-3);
+    KV(x) += 5;
+    EXPECT_FLOAT_EQ(self->x, 15);
+    KV(hspeed) = -KV(hspeed);
+    EXPECT_FLOAT_EQ(self->hspeed, -3);
+    KV_ON(self->object_index, y) = 7;
+    EXPECT_FLOAT_EQ(self->y, 7);
+    KV_AT(alarm, 2) = 9;
+    EXPECT_EQ(self->GetAlarm(2), 9);
+    EXPECT_DOUBLE_EQ(KV_OF(nullptr, x), 0) << "no instance reads 0 and writes nothing";
+}
+
+TEST_F(KitTyped, NamedSlotsAndGlobalsHoldNumbersAndTexts) {
+    KS(hp) = 3;
+    KS(hp) -= 1;
+    KS(name) = "walker";
+    KG(score) += 10;
+    EXPECT_DOUBLE_EQ(KS(hp), 2);
+    EXPECT_EQ(KS(name).Text(), "walker");
+    EXPECT_DOUBLE_EQ(KG(score), 10);
+    KS_OF(nullptr, hp) = 1; // nothing to write
+    KS(name) = KS(hp);
+    EXPECT_DOUBLE_EQ(KS(name), 2);
+}
+
+using KitTypedDeathTest = KitTyped;
+
+TEST_F(KitTypedDeathTest, ABuiltinOfAnotherCountIsRefusedAtBinding) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Code_Function_Free();
+            Code_Function_Add("kit2_join", Join, 3);
+            Code_Function_Add("kit2_twice", Twice, 1);
+            Runner_BindLinks();
+        },
+        ::testing::ExitedWithCode(1), "Function kit2_join takes 3 arguments, the game's code gives 2");
+}
+
+} // namespace
