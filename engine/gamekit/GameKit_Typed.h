@@ -122,7 +122,11 @@ public:
     operator double() const { return Get().Real(); }
     double Real() const { return Get().Real(); }
     std::string Text() const { return Get().Text(); }
-    CKitVariable& operator=(double x) { return Put(CLocal(x)); }
+    template <typename T>
+        requires(std::is_arithmetic_v<T>)
+    CKitVariable& operator=(T x) {
+        return Put(CLocal(static_cast<double>(x)));
+    }
     CKitVariable& operator=(const char* text) { return Put(CLocal(text)); }
     CKitVariable& operator=(const CLocal& v) { return Put(v); }
     CKitVariable& operator=(const CKitVariable& v) { return Put(v.Get()); }

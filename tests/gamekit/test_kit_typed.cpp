@@ -12,11 +12,14 @@
 #include "gamekit/GameKit.h"
 #include "object/Object_Class.h"
 #include "object/Object_Main.h"
+#include "runner/Kestrelon.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
 
-KIT_BUILTIN_TEXT(kit2_join, 2);
-KIT_BUILTIN_REAL(kit2_twice, 1);
+KIT_BUILTIN_TEXT(string_repeat, 2);
+KIT_BUILTIN_REAL(string_pos, 2);
+KIT_BUILTIN_REAL(string_length, 1);
+KIT_BUILTIN_REAL(max, FUNCTION_ARGS_ANY);
 
 namespace {
 
@@ -25,15 +28,6 @@ KIT_VAR(hp, 0);
 KIT_VAR(name, 1);
 KIT_GLOBAL_COUNT(1);
 KIT_GVAR(score, 0);
-
-// Joins its two arguments as texts (numbers as integers).
-void Join(Value* result, Instance*, Instance*, int32_t argc, Value* args) {
-    std::string text;
-    for (int32_t i = 0; i < argc; ++i)
-        text += args[i].IsReal() ? std::to_string(static_cast<int>(args[i].real)) : Kit_Text(args[i]);
-    *result = Value{VALUE_STRING, VM_StrDup(text.c_str()), 0};
-}
-void Twice(Value* result, Instance*, Instance*, int32_t, Value* args) { *result = Value{VALUE_REAL, nullptr, 2 * args[0].real}; }
 
 class KitTyped : public ::testing::Test {
 protected:
@@ -45,8 +39,7 @@ protected:
         Code_Function_Free();
         Code_Variable_Free();
         InitBuiltInVariables();
-        Code_Function_Add("kit2_join", Join, 2);
-        Code_Function_Add("kit2_twice", Twice, 1);
+        InitKLSFunctions();
         GameKit_InstallLinks(kit_slot_count, kit_global_count);
         Runner_BindLinks();
         Code_Exec_Init();
@@ -72,9 +65,10 @@ protected:
 };
 
 TEST_F(KitTyped, CallsTakeNumbersAndTextsAndGiveANumberOrAText) {
-    EXPECT_EQ(KB(kit2_join, 4, "b"), "4b");
-    EXPECT_EQ(KB(kit2_join, std::string("a"), 2.9), "a2");
-    EXPECT_DOUBLE_EQ(KB(kit2_twice, KB(kit2_twice, 1.5)), 6.0);
+    EXPECT_EQ(KB(string_repeat, "ab", 3), "ababab");
+    EXPECT_DOUBLE_EQ(KB(string_pos, "c", std::string("abc")), 3);
+    EXPECT_DOUBLE_EQ(KB(string_length, KB(string_repeat, "x", 4)), 4);
+    EXPECT_DOUBLE_EQ(KB(max, 1, 7.5, 3), 7.5) << "a builtin of any count";
 }
 
 TEST_F(KitTyped, TruthIsAboveOneHalf) {
@@ -122,12 +116,13 @@ TEST_F(KitTypedDeathTest, ABuiltinOfAnotherCountIsRefusedAtBinding) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // The first row of a name is the one bound.
             Code_Function_Free();
-            Code_Function_Add("kit2_join", Join, 3);
-            Code_Function_Add("kit2_twice", Twice, 1);
+            Code_Function_Add("string_pos", [](Value*, Instance*, Instance*, int32_t, Value*) {}, 3);
+            InitKLSFunctions();
             Runner_BindLinks();
         },
-        ::testing::ExitedWithCode(1), "Function kit2_join takes 3 arguments, the game's code gives 2");
+        ::testing::ExitedWithCode(1), "Function string_pos takes 3 arguments, the game's code gives 2");
 }
 
 } // namespace
