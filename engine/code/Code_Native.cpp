@@ -83,10 +83,16 @@ char* VM_StrConcat(const char* a, const char* b) {
 void VM_RefuseUnboundFunctions(FunctionLinkRecord* const* functions) {
     if (functions == nullptr) return;
     for (FunctionLinkRecord* const* f = functions; *f != nullptr; ++f) {
-        if (VM_IsCallable((*f)->id)) continue;
+        const char* name = (*f)->name != nullptr ? (*f)->name : "";
         char text[VM_FATAL_TEXT_LIMIT + 1];
-        std::snprintf(text, sizeof text, "Error on load\nUnable to find function %s\n",
-                      (*f)->name != nullptr ? (*f)->name : "");
+        if (!VM_IsCallable((*f)->id)) {
+            std::snprintf(text, sizeof text, "Error on load\nUnable to find function %s\n", name);
+        } else {
+            int32_t declared = (*f)->argCount, table = Code_Function_GetArgCount((*f)->id);
+            if (declared == FUNCTION_ARGS_UNKNOWN || declared == table) continue;
+            std::snprintf(text, sizeof text, "Error on load\nFunction %s takes %d arguments, the game's code gives %d\n",
+                          name, int(table), int(declared));
+        }
         Code_Error_Report(text, true);
         std::fflush(stdout);
         std::exit(1);

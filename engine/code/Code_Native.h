@@ -29,6 +29,7 @@ char* VM_StrConcat(const char* a, const char* b);
 // True when id is a builtin row a call can reach.
 bool VM_IsCallable(int32_t id);
 // Refuses the game when a function link record of the null-ended list names
-// no builtin: "Error on load\nUnable to find function %s\n", exit code 1.
+// no builtin: "Error on load\nUnable to find function %s\n", or states an
+// argument count the builtin's row does not have, exit code 1.
 // Run once the records are bound.
 void VM_RefuseUnboundFunctions(FunctionLinkRecord* const* functions);

@@ -138,6 +138,16 @@ bool Kit_SetSlotOn(int32_t target, int32_t slot, const CLocal& in, int32_t index
     return Variable_SetSlotOnTarget(target, slot, index, Kit_ArgPtr(in));
 }
 
+Value* Kit_SlotValue(Instance* inst, int32_t slot) {
+    if (inst == nullptr || inst->slots == nullptr || slot < 0 || slot >= Instance_SlotCount()) return nullptr;
+    return &inst->slots[slot];
+}
+
+Value* Kit_GlobalValue(int32_t k) {
+    if (CompiledGlobals == nullptr || k < 0 || k >= CompiledGlobalCount) return nullptr;
+    return &CompiledGlobals[k];
+}
+
 const Value& Kit_Arg(int32_t argc, Value** args, int32_t i) {
     if (args == nullptr || i < 0 || i >= argc || args[i] == nullptr) return kNoArgument;
     return *args[i];
@@ -200,6 +210,17 @@ void GameKit_Uninstall() {
     k.table.clear();
     k.variableList.clear();
     k.functionList.clear();
+}
+
+void GameKit_InstallLinks(int32_t slotCount, int32_t globalCount) {
+    Registry& k = Kit();
+    k.variableList = k.variables;
+    k.variableList.push_back(nullptr);
+    k.functionList = k.functions;
+    k.functionList.push_back(nullptr);
+    k.links = {k.variableList.data(), k.functionList.data(), globalCount > 0 ? globalCount : 0};
+    Runner_SetCompiledLinks(&k.links);
+    Instance_SetSlotCount(slotCount > 0 ? slotCount : 0);
 }
 
 const CompiledCodeEntry* GameKit_Table() { return Kit().table.empty() ? nullptr : Kit().table.data(); }

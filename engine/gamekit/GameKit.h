@@ -245,3 +245,6 @@ int32_t GameKit_TableSize();
 FunctionLinkRecord* const* GameKit_FunctionLinks();
 // After binding: refuses the game when a function record names no builtin.
 void GameKit_RefuseUnboundFunctions();
+
+// The short forms: typed builtin calls, variables, named slots.
+#include "gamekit/GameKit_Typed.h"

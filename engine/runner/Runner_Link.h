@@ -15,6 +15,9 @@ struct VariableLinkRecord {
 struct FunctionLinkRecord {
     const char* name;
     int32_t id; // 0 until bound; -1 when no builtin, script or extension has the name
+    // The argument count the code was written against (-1 any); binding
+    // refuses the game when the builtin's differs. -100: not stated.
+    int32_t argCount = -100;
 };
 
 // What the compiled code declares: its link-record lists, each ended by a

@@ -1,0 +1,261 @@
+// The kit's short forms: one line of C++ for one line of game logic.
+//
+//   KIT_BUILTIN_REAL(place_meeting, 3);   // declared once, in a shared header
+//   KIT_SLOT_COUNT(2);  KIT_VAR(coins, 0);
+//   KIT_EVENT(7, obj_walker, Step, 0) {
+//       if (Kit_True(KB(place_meeting, KV(x) + KV(hspeed), KV(y), obj_wall))) KV(hspeed) = -KV(hspeed);
+//       KIT_WITH(obj_coin) if (Kit_True(KB(place_meeting, KV(x), KV(y), other->id))) KB(instance_destroy);
+//   }
+//
+// Builtins are called through their bound ids (VM_CallBuiltin), so the
+// engine's argument rules hold; the count a declaration gives is checked
+// against each call at compile time and against the builtin table when the
+// game is bound (a mismatch refuses the game). Builtin variables are read
+// and written through the variable table's getters and setters: writing
+// hspeed recomputes speed and direction, writing x moves the bounding box.
+// Only these Instance fields may be written directly, since their setters
+// only store the value: xprevious, yprevious, xstart, ystart, friction,
+// gravity, gravity_direction. Every field may be read directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "code/Code_Function.h"
+#include "code/Code_Native.h"
+#include "gamekit/GameKit.h"
+
+// ---------------------------------------------------------------- truth
+// The runtime's truth: a real is true above 0.5; a text or an array is false.
+inline bool Kit_True(double x) { return x > 0.5; }
+inline bool Kit_True(const Value& v) { return v.IsReal() && v.real > 0.5; }
+inline bool Kit_True(const CLocal& v) { return Kit_True(v.Get()); }
+
+// ---------------------------------------------------------------- arguments
+// An argument of a typed call: a number, a text or a value, copied.
+inline void Kit_PutArg(CLocal& slot, double x) { slot = x; }
+inline void Kit_PutArg(CLocal& slot, const char* text) { slot = text; }
+inline void Kit_PutArg(CLocal& slot, const std::string& text) { slot = text.c_str(); }
+inline void Kit_PutArg(CLocal& slot, const CLocal& v) { slot = v; }
+inline void Kit_PutArg(CLocal& slot, const Value& v) { Kit_Assign(slot.Get(), v); }
+template <typename T>
+    requires(std::is_arithmetic_v<T>)
+inline void Kit_PutArg(CLocal& slot, T x) {
+    slot = static_cast<double>(x);
+}
+
+// Calls function id with copies of args; what it gives back is in result.
+template <typename... Args>
+void Kit_CallById(int32_t id, Instance* self, Instance* other, CLocal& result, const Args&... args) {
+    CLocal values[sizeof...(Args) + 1];
+    Value* argv[sizeof...(Args) + 1] = {};
+    int32_t i = 0;
+    ((Kit_PutArg(values[i], args), argv[i] = values[i].Ptr(), ++i), ...);
+    Kit_SetReal(result.Get(), 0.0);
+    VM_CallBuiltin(id, self, other, result.Ptr(), int32_t(sizeof...(Args)), argv);
+}
+
+// ---------------------------------------------------------------- typed builtins
+// Result kinds of a builtin as the game's code reads it.
+struct CKitReal {
+    using Type = double;
+    static double From(const CLocal& v) { return v.Real(); }
+};
+struct CKitText {
+    using Type = std::string;
+    static std::string From(const CLocal& v) { return v.Text(); }
+};
+
+// A builtin the game calls, with the argument count it is written against
+// (FUNCTION_ARGS_ANY for a builtin of any count).
+template <int32_t Count, typename Result>
+struct CKitBuiltin {
+    FunctionLinkRecord record;
+
+    template <typename... Args>
+    typename Result::Type operator()(Instance* self, Instance* other, const Args&... args) const {
+        static_assert(Count == FUNCTION_ARGS_ANY || int32_t(sizeof...(Args)) == Count,
+                      "the builtin takes another number of arguments");
+        CLocal result;
+        Kit_CallById(record.id, self, other, result, args...);
+        return Result::From(result);
+    }
+};
+
+// KIT_BUILTIN_REAL(place_meeting, 3) declares kb_place_meeting, a call that
+// gives a number; KIT_BUILTIN_TEXT one that gives a text. Each is bound by
+// name when the game loads; a header may declare it in many files.
+#define KIT_BUILTIN_AS(name, count, kind)                                         \
+    inline CKitBuiltin<(count), kind> kb_##name{{#name, 0, (count)}};            \
+    inline const CLinkRegistrar kb_registrar_##name { &kb_##name.record }
+#define KIT_BUILTIN_REAL(name, count) KIT_BUILTIN_AS(name, count, CKitReal)
+#define KIT_BUILTIN_TEXT(name, count) KIT_BUILTIN_AS(name, count, CKitText)
+// KB(place_meeting, x, y, obj): the call on the function's own self and other.
+#define KB(name, ...) kb_##name(self, other __VA_OPT__(, ) __VA_ARGS__)
+
+// A compiled script called directly: KSCRIPT(scr_name, a, b) gives its value.
+template <typename... Args>
+CLocal Kit_RunScript(CompiledScriptFunction script, Instance* self, Instance* other, const Args&... args) {
+    CLocal values[sizeof...(Args) + 1];
+    Value* argv[sizeof...(Args) + 1] = {};
+    int32_t i = 0;
+    ((Kit_PutArg(values[i], args), argv[i] = values[i].Ptr(), ++i), ...);
+    CLocal result;
+    script(self, other, result.Ptr(), int32_t(sizeof...(Args)), argv);
+    return result;
+}
+#define KSCRIPT(name, ...) Kit_RunScript(kls_Script_##name, self, other __VA_OPT__(, ) __VA_ARGS__)
+
+// ---------------------------------------------------------------- variables
+// Reads and writes of one value, shared by the kinds of variable below: a
+// Kind has Read(CLocal&) and Write(const Value&).
+template <typename Kind>
+class CKitVariable : public Kind {
+public:
+    using Kind::Kind;
+    CLocal Get() const {
+        CLocal v;
+        this->Read(v);
+        return v;
+    }
+    operator double() const { return Get().Real(); }
+    double Real() const { return Get().Real(); }
+    std::string Text() const { return Get().Text(); }
+    template <typename T>
+        requires(std::is_arithmetic_v<T>)
+    CKitVariable& operator=(T x) {
+        return Put(CLocal(static_cast<double>(x)));
+    }
+    CKitVariable& operator=(const char* text) { return Put(CLocal(text)); }
+    CKitVariable& operator=(const CLocal& v) { return Put(v); }
+    CKitVariable& operator=(const CKitVariable& v) { return Put(v.Get()); }
+    CKitVariable& operator+=(double x) { return *this = Real() + x; }
+    CKitVariable& operator-=(double x) { return *this = Real() - x; }
+    CKitVariable& operator*=(double x) { return *this = Real() * x; }
+
+private:
+    CKitVariable& Put(const CLocal& v) {
+        this->Write(v.Get());
+        return *this;
+    }
+};
+
+// A builtin variable of one instance (null: nothing is read or written).
+class CKitBuiltinOf {
+public:
+    CKitBuiltinOf(Instance* inst, const VariableLinkRecord& variable, int32_t index = -1)
+        : m_inst(inst), m_variable(variable), m_index(index) {}
+    void Read(CLocal& out) const {
+        if (m_inst != nullptr) Kit_Get(m_inst, m_variable, out, m_index);
+    }
+    void Write(const Value& in) const {
+        if (m_inst != nullptr) Kit_Set(m_inst, m_variable, in, m_index);
+    }
+
+private:
+    Instance* m_inst;
+    const VariableLinkRecord& m_variable;
+    int32_t m_index;
+};
+
+// A builtin variable on a target (an object, an instance id or all): reads
+// take the first live instance, writes go to every live one.
+class CKitBuiltinOn {
+public:
+    CKitBuiltinOn(int32_t target, const VariableLinkRecord& variable, int32_t index = -1)
+        : m_target(target), m_variable(variable), m_index(index) {}
+    void Read(CLocal& out) const { Kit_GetOn(m_target, m_variable, out, m_index); }
+    void Write(const Value& in) const {
+        CLocal copy;
+        Kit_Assign(copy.Get(), in);
+        Kit_SetOn(m_target, m_variable, copy, m_index);
+    }
+
+private:
+    int32_t m_target;
+    const VariableLinkRecord& m_variable;
+    int32_t m_index;
+};
+
+// A slot variable of one instance, or a global slot: a Value the game owns.
+class CKitSlotOf {
+public:
+    explicit CKitSlotOf(Value* value) : m_value(value) {}
+    void Read(CLocal& out) const {
+        if (m_value != nullptr) Kit_Assign(out.Get(), *m_value);
+    }
+    void Write(const Value& in) const {
+        if (m_value != nullptr) Kit_Assign(*m_value, in);
+    }
+
+private:
+    Value* m_value;
+};
+
+using CKitVar = CKitVariable<CKitBuiltinOf>;
+using CKitVarOn = CKitVariable<CKitBuiltinOn>;
+using CKitSlot = CKitVariable<CKitSlotOf>;
+
+// Installs every declared link record with the game's slot and global
+// counts, for a code table installed on its own (CompiledCode_SetTable);
+// GameKit_Uninstall takes them back out.
+void GameKit_InstallLinks(int32_t slotCount, int32_t globalCount);
+
+// Slot n of inst, null outside the installed slots (or for no instance).
+Value* Kit_SlotValue(Instance* inst, int32_t slot);
+// Global slot k, null outside the installed globals.
+Value* Kit_GlobalValue(int32_t k);
+
+// KV(hspeed) is self's hspeed, KV_OF(other, x) another instance's,
+// KV_ON(obj_door, image_index) a target's; KV_AT(alarm, 0) an element.
+#define KV(name) CKitVar(self, kv_##name)
+#define KV_AT(name, index) CKitVar(self, kv_##name, (index))
+#define KV_OF(inst, name) CKitVar((inst), kv_##name)
+#define KV_ON(target, name) CKitVarOn((target), kv_##name)
+
+// The game's user variables as named slots, checked at compile time against
+// the counts declared in the same namespace:
+//   KIT_SLOT_COUNT(2); KIT_VAR(hp, 0); KIT_VAR(coins, 1);  KS(coins) += 1;
+//   KIT_GLOBAL_COUNT(1); KIT_GVAR(score, 0);               KG(score) = 0;
+#define KIT_SLOT_COUNT(n) constexpr int32_t kit_slot_count = (n)
+#define KIT_GLOBAL_COUNT(n) constexpr int32_t kit_global_count = (n)
+#define KIT_VAR(name, n)                                                                    \
+    constexpr int32_t var_##name = (n);                                                     \
+    static_assert(var_##name >= 0 && var_##name < kit_slot_count, "slot " #name " lies outside the slot count")
+#define KIT_GVAR(name, k)                                                                   \
+    constexpr int32_t gvar_##name = (k);                                                    \
+    static_assert(gvar_##name >= 0 && gvar_##name < kit_global_count,                      \
+                  "global " #name " lies outside the global count")
+#define KS(name) CKitSlot(Kit_SlotValue(self, var_##name))
+#define KS_OF(inst, name) CKitSlot(Kit_SlotValue((inst), var_##name))
+#define KG(name) CKitSlot(Kit_GlobalValue(gvar_##name))
+
+// The instance's builtin variables, declared once for all of the game's code.
+KIT_VARIABLE(x);
+KIT_VARIABLE(y);
+KIT_VARIABLE(xprevious);
+KIT_VARIABLE(yprevious);
+KIT_VARIABLE(xstart);
+KIT_VARIABLE(ystart);
+KIT_VARIABLE(hspeed);
+KIT_VARIABLE(vspeed);
+KIT_VARIABLE(direction);
+KIT_VARIABLE(speed);
+KIT_VARIABLE(friction);
+KIT_VARIABLE(gravity);
+KIT_VARIABLE(gravity_direction);
+KIT_VARIABLE(object_index);
+KIT_VARIABLE(id);
+KIT_VARIABLE(alarm);
+KIT_VARIABLE(solid);
+KIT_VARIABLE(visible);
+KIT_VARIABLE(depth);
+KIT_VARIABLE(sprite_index);
+KIT_VARIABLE(image_index);
+KIT_VARIABLE(image_speed);
+KIT_VARIABLE(image_xscale);
+KIT_VARIABLE(image_yscale);
+KIT_VARIABLE(image_angle);
+KIT_VARIABLE(image_alpha);
+KIT_VARIABLE(mask_index);

@@ -1,0 +1,128 @@
+// The kit's short forms: typed builtin calls, the truth rule, builtin
+// variables through the setters, named slots, and the refusal of a builtin
+// whose argument count differs from the one the code was written against.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/EngineGlobals.h"
+#include "code/Code_Exec.h"
+#include "code/Code_Function.h"
+#include "code/Code_Variable.h"
+#include "gamekit/GameKit.h"
+#include "object/Object_Class.h"
+#include "object/Object_Main.h"
+#include "runner/Kestrelon.h"
+#include "variable/Variable_BuiltIn.h"
+#include "variable/Variable_Main.h"
+
+KIT_BUILTIN_TEXT(string_repeat, 2);
+KIT_BUILTIN_REAL(string_pos, 2);
+KIT_BUILTIN_REAL(string_length, 1);
+KIT_BUILTIN_REAL(max, FUNCTION_ARGS_ANY);
+
+namespace {
+
+KIT_SLOT_COUNT(2);
+KIT_VAR(hp, 0);
+KIT_VAR(name, 1);
+KIT_GLOBAL_COUNT(1);
+KIT_GVAR(score, 0);
+
+class KitTyped : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineGlobals_Init();
+        Object_Init();
+        Instance_SetIdCounter(100000);
+        Instance_SetCurrentRoom(&room);
+        Code_Function_Free();
+        Code_Variable_Free();
+        InitBuiltInVariables();
+        InitKLSFunctions();
+        GameKit_InstallLinks(kit_slot_count, kit_global_count);
+        Runner_BindLinks();
+        Code_Exec_Init();
+        GameObject* obj = Object_GetByIndex(Object_Add());
+        self = Room_AddInstance(&room, 10, 20, obj->m_index);
+    }
+    void TearDown() override {
+        Room_ClearActiveInstances(&room);
+        Room_ClearDeactivatedInstances(&room);
+        Code_Exec_End();
+        Runner_FreeCompiledGlobals();
+        GameKit_Uninstall();
+        Code_Function_Free();
+        Code_Variable_Free();
+        Instance_SetCurrentRoom(nullptr);
+        Object_End();
+        EngineGlobals_Shutdown();
+    }
+
+    RoomInstances room;
+    Instance* self = nullptr;
+    Instance* other = nullptr;
+};
+
+TEST_F(KitTyped, CallsTakeNumbersAndTextsAndGiveANumberOrAText) {
+    EXPECT_EQ(KB(string_repeat, "ab", 3), "ababab");
+    EXPECT_DOUBLE_EQ(KB(string_pos, "c", std::string("abc")), 3);
+    EXPECT_DOUBLE_EQ(KB(string_length, KB(string_repeat, "x", 4)), 4);
+    EXPECT_DOUBLE_EQ(KB(max, 1, 7.5, 3), 7.5) << "a builtin of any count";
+}
+
+TEST_F(KitTyped, TruthIsAboveOneHalf) {
+    const struct {
+        double x;
+        bool truth;
+    } cases[] = {{0.5, false}, {0.5000001, true}, {1, true}, {0, false}, {-1, false}};
+    for (const auto& c : cases) EXPECT_EQ(Kit_True(c.x), c.truth) << c.x;
+    EXPECT_FALSE(Kit_True(CLocal("1")));
+    EXPECT_TRUE(Kit_True(CLocal(0.6)));
+}
+
+TEST_F(KitTyped, BuiltinVariablesGoThroughTheSetters) {
+    KV(hspeed) = 3;
+    KV(vspeed) = -4;
+    EXPECT_DOUBLE_EQ(KV(speed), 5);
+    EXPECT_NEAR(KV(direction), 53.1301, 1e-3);
+    KV(x) += 5;
+    EXPECT_FLOAT_EQ(self->x, 15);
+    KV(hspeed) = -KV(hspeed);
+    EXPECT_FLOAT_EQ(self->hspeed, -3);
+    KV_ON(self->object_index, y) = 7;
+    EXPECT_FLOAT_EQ(self->y, 7);
+    KV_AT(alarm, 2) = 9;
+    EXPECT_EQ(self->GetAlarm(2), 9);
+    EXPECT_DOUBLE_EQ(KV_OF(nullptr, x), 0) << "no instance reads 0 and writes nothing";
+}
+
+TEST_F(KitTyped, NamedSlotsAndGlobalsHoldNumbersAndTexts) {
+    KS(hp) = 3;
+    KS(hp) -= 1;
+    KS(name) = "walker";
+    KG(score) += 10;
+    EXPECT_DOUBLE_EQ(KS(hp), 2);
+    EXPECT_EQ(KS(name).Text(), "walker");
+    EXPECT_DOUBLE_EQ(KG(score), 10);
+    KS_OF(nullptr, hp) = 1; // nothing to write
+    KS(name) = KS(hp);
+    EXPECT_DOUBLE_EQ(KS(name), 2);
+}
+
+using KitTypedDeathTest = KitTyped;
+
+TEST_F(KitTypedDeathTest, ABuiltinOfAnotherCountIsRefusedAtBinding) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The first row of a name is the one bound.
+            Code_Function_Free();
+            Code_Function_Add("string_pos", [](Value*, Instance*, Instance*, int32_t, Value*) {}, 3);
+            InitKLSFunctions();
+            Runner_BindLinks();
+        },
+        ::testing::ExitedWithCode(1), "Function string_pos takes 3 arguments, the game's code gives 2");
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// The game test harness: a container of the test's own objects and one room
+// drawn as text, run by the whole engine headless on the recording device,
+// step by step, with keys pressed and released on given steps. The test
+// hands over its own code table (rows by code-entry number) and reads the
+// instances' variables and positions between steps.
+//
+//   CGameHarness h;
+//   int32_t wall = h.AddObject({"obj_wall", true});
+//   h.Map({"#...#", "#####"}, 16, {{'#', wall}});
+//   ASSERT_TRUE(h.Start(rows, kit_slot_count, kit_global_count)) << h.Error();
+//   h.Step(10);
+//
+// One harness runs at a time; the engine is shut down when it ends. Tests
+// using it link formkit (tools/formkit/CMakeLists.txt lists them).
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FormKit.h"
+#include "FormKit_AsciiMap.h"
+#include "FormKit_Objects.h"
+#include "FormKit_Rooms.h"
+#include "FormKit_Settings.h"
+#include "FormKit_Sprites.h"
+#include "FormKit_Textures.h"
+#include "code/Code_CompiledTable.h"
+#include "gamekit/GameKit.h"
+#include "io/IO_Window.h"
+#include "object/Object_Event.h"
+#include "object/Object_Instance.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/win32/Win32Window.h"
+#include "run/Run_Loop.h"
+#include "run/Run_Room.h"
+#include "run/Run_State.h"
+#include "runner/Kestrelon.h"
+#include "runner/Runner_Form.h"
+#include "runner/Runner_Wiring.h"
+
+// An event of an object and the code-entry number that runs it.
+struct HarnessEvent {
+    int32_t type;
+    int32_t subType;
+    int32_t row;
+};
+
+// An object of the test's container; with a box it has a sprite of the
+// map's cell size, whose bounding box is the whole cell.
+struct HarnessObject {
+    HarnessObject(std::string name_, std::vector<HarnessEvent> events_ = {}, bool solid_ = false)
+        : name(std::move(name_)), events(std::move(events_)), solid(solid_) {}
+    std::string name;
+    std::vector<HarnessEvent> events;
+    bool solid = false;
+    bool box = true;
+    int32_t depth = 0;
+};
+
+class CGameHarness {
+public:
+    CGameHarness() = default;
+    CGameHarness(const CGameHarness&) = delete;
+    CGameHarness& operator=(const CGameHarness&) = delete;
+    ~CGameHarness() { End(); }
+
+    // The object's index.
+    int32_t AddObject(const HarnessObject& object) {
+        m_objects.push_back(object);
+        return int32_t(m_objects.size()) - 1;
+    }
+    // The room: one character a cell of size cell, each legend character an
+    // instance of its object at the cell's top-left.
+    void Map(const std::vector<std::string>& rows, int32_t cell, const std::map<char, int32_t>& legend) {
+        m_rows = rows;
+        m_cell = cell;
+        m_legend = legend;
+    }
+    // The key (a virtual-key code) goes down or up before step (0 the first).
+    void Key(int64_t step, int32_t key, bool down) { m_keys.push_back({step, key, down}); }
+
+    // Builds the container and starts the engine on it with the test's code
+    // table; false with Error() said when the container or the start fails.
+    bool Start(const std::vector<CompiledCodeEntry>& table, int32_t slotCount, int32_t globalCount) {
+        m_table = table;
+        std::vector<uint8_t> bytes;
+        if (!Build(bytes)) return false;
+        m_path = TempFolder() + "/harness_" + std::to_string(getpid()) + ".win";
+        FILE* f = std::fopen(m_path.c_str(), "wb");
+        if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+            if (f != nullptr) std::fclose(f);
+            m_error = "cannot write " + m_path;
+            return false;
+        }
+        std::fclose(f);
+
+        Win32_SetHeadless(true);
+        D3D9_SetBackend(D3D9_BACKEND_RECORDING);
+        Run_SetPacing(false);
+        Runner_WireModules();
+        m_running = true;
+        if (const char* missing = Runner_MissingService()) {
+            m_error = std::string("the engine has no ") + missing;
+            return false;
+        }
+        CompiledCode_SetTable(m_table.data(), int32_t(m_table.size()));
+        GameKit_InstallLinks(slotCount, globalCount);
+        const char* args[] = {"harness", "-game", m_path.c_str()};
+        Runner_SetCommandLineFromArgs(3, args);
+        Runner_SetGameFileName(m_path.c_str());
+        Runner_ParseCommandLine(g_CommandLine);
+        Runner_Init();
+        Runner_StartUp();
+        if (Runner_StartUpExitCode() != 0 || !g_RunState.running) {
+            m_error = "the game did not start (exit code " + std::to_string(Runner_StartUpExitCode()) + ")";
+            return false;
+        }
+        return true;
+    }
+
+    // Runs n steps; keys of each step go in before it.
+    void Step(int64_t n = 1) {
+        for (int64_t i = 0; i < n && m_running && g_RunState.running; ++i, ++m_steps) {
+            for (const Key_& k : m_keys) {
+                if (k.step != m_steps) continue;
+                if (k.down) Window_Proc(Window_GetHandle(), WM_KEYDOWN, WPARAM(k.key), LPARAM(1));
+                else Window_Proc(Window_GetHandle(), WM_KEYUP, WPARAM(k.key), LPARAM(0xC0000001u));
+            }
+            Run_Tick();
+            ProcessMessages();
+        }
+    }
+    int64_t StepsRun() const { return m_steps; }
+
+    // The live instances of an object (or its children), in the room's order.
+    std::vector<Instance*> Instances(int32_t object) const {
+        std::vector<Instance*> found;
+        RoomInstances* room = Instance_CurrentRoom();
+        if (room == nullptr) return found;
+        for (Instance* i = room->active.head; i != nullptr; i = i->next)
+            if (i->IsLive() && (i->object_index == object || object == WITH_ALL)) found.push_back(i);
+        return found;
+    }
+    Instance* First(int32_t object) const {
+        std::vector<Instance*> all = Instances(object);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    // Shuts the engine down, as the end of the main loop does.
+    void End() {
+        if (m_running) {
+            if (!Run_GameEnded()) EndGame();
+            Runner_Quit();
+            Platform_PostQuit();
+            Runner_FreeAll();
+            GameKit_Uninstall();
+            m_running = false;
+        }
+        if (!m_path.empty()) std::remove(m_path.c_str());
+        m_path.clear();
+    }
+    const std::string& Error() const { return m_error; }
+
+private:
+    struct Key_ {
+        int64_t step;
+        int32_t key;
+        bool down;
+    };
+
+    static std::string TempFolder() {
+        const char* t = std::getenv("VORTANE_TEST_TMP");
+        std::string dir = t != nullptr ? t : "/tmp";
+        return std::system(("mkdir -p '" + dir + "'").c_str()) == 0 ? dir : "/tmp";
+    }
+
+    bool Build(std::vector<uint8_t>& bytes) {
+        FormRoom room;
+        room.name = "rm_harness";
+        room.width = 0;
+        for (const std::string& r : m_rows)
+            if (int32_t(r.size()) * m_cell > room.width) room.width = int32_t(r.size()) * m_cell;
+        room.height = int32_t(m_rows.size()) * m_cell;
+        room.speed = 60;
+        std::vector<FormAsciiLegend> legend;
+        for (const auto& [symbol, object] : m_legend) legend.push_back({symbol, object});
+        int32_t lastInstance = 100000, lastTile = 10000000;
+        if (!FormKit_AddAsciiMap(room, m_rows, m_cell, m_cell, legend, lastInstance, lastTile, m_error)) return false;
+
+        std::vector<FormObject> objects;
+        for (const HarnessObject& o : m_objects) {
+            FormObject f;
+            f.name = o.name;
+            f.solid = o.solid;
+            f.depth = o.depth;
+            if (o.box) f.spriteWord = 0;
+            for (const HarnessEvent& e : o.events) {
+                if (e.type < 0 || e.type >= 12) {
+                    m_error = o.name + ": no event type " + std::to_string(e.type);
+                    return false;
+                }
+                f.events[e.type].push_back({e.subType, {FormAction{e.row, false, ""}}});
+            }
+            objects.push_back(f);
+        }
+        FormGameHeader header;
+        header.lastInstanceId = lastInstance;
+        header.lastTileId = lastTile;
+        header.roomOrder = {0};
+        header.width = room.width;
+        header.height = room.height;
+
+        CFormBuilder b;
+        FormKit_WriteGEN8(b, header);
+        FormKit_WriteOPTN(b, {});
+        // One grey square of the cell's size on one page: the sprite of
+        // every object with a box, its bounding box the whole cell.
+        FormTexture page;
+        page.width = page.height = m_cell;
+        page.pixels.assign(size_t(m_cell) * size_t(m_cell), 0xFF808080u);
+        FormKit_WriteTXTR(b, {page});
+        int16_t c = int16_t(m_cell);
+        FormSprite box;
+        box.name = "spr_harness_box";
+        box.width = box.height = m_cell;
+        box.bboxRight = box.bboxBottom = m_cell - 1;
+        box.precise = false;
+        box.frames = FormKit_WriteTPAG(b, {TexturePageEntry{0, 0, c, c, 0, 0, c, c, c, c, 0}});
+        box.masks = {std::vector<uint8_t>(size_t(m_cell) * size_t(m_cell), 1)};
+        FormKit_WriteSPRT(b, {box});
+        FormKit_WriteOBJT(b, objects);
+        FormKit_WriteROOM(b, {room});
+        bytes = b.Build();
+        return true;
+    }
+
+    std::vector<HarnessObject> m_objects;
+    std::vector<std::string> m_rows;
+    int32_t m_cell = 16;
+    std::map<char, int32_t> m_legend;
+    std::vector<Key_> m_keys;
+    std::vector<CompiledCodeEntry> m_table;
+    std::string m_path;
+    std::string m_error;
+    int64_t m_steps = 0;
+    bool m_running = false;
+};
+
+// A row of a test's code table for a function defined with KIT_EVENT or
+// KIT_SCRIPT, as the game's generated table writes it.
+#define HARNESS_EVENT_ROW(object, word, sub)                        \
+    CompiledCodeEntry {                                             \
+        "kls_Object_" #object "_" #word "_" #sub,                   \
+            reinterpret_cast<void*>(&kls_Object_##object##_##word##_##sub) \
+    }
+#define HARNESS_SCRIPT_ROW(name) \
+    CompiledCodeEntry { "kls_Script_" #name, reinterpret_cast<void*>(&kls_Script_##name) }
