@@ -204,7 +204,7 @@ void InitKLSFunctions() {
     static const Group kGroups[] = {
         {"HighScore..", Highscore_Load}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
-        {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInputFunctions},
+        {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInteractionFunctions},
         {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", InitSoundFunctions}, {"DPlay..", InitDPlayFunctions},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
