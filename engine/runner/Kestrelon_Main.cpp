@@ -43,6 +43,7 @@
 #include "option/Option_Main.h"
 #include "platform/win32/Win32Window.h"
 #include "motion/Motion_Grid.h"
+#include "networking/Networking_Manager.h"
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
 #include "room/Room_Main.h"
@@ -200,7 +201,7 @@ void InitKLSFunctions() {
         {"3D..", nullptr},        {"Particle..", nullptr}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", nullptr},   {"DPlay..", nullptr},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
-        {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions}, {"Zuba..", InitZubaFunctions},
+        {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions}, {"Zuba..", InitZubaFunctions},
     };
     for (const Group& g : kGroups) {
         Log(g.label);
@@ -262,6 +263,7 @@ void Runner_Quit() {
 
 void Runner_FreeAll() {
     Zuba_Shutdown();
+    Networking_DestroyAll();
     // With the network: the workers are stopped and joined, the requests freed.
     HTTP_Shutdown();
     Code_Constant_Free();

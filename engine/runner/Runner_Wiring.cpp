@@ -33,6 +33,7 @@
 #include "io/LoadSave.h"
 #include "io/LoadSave_Http.h"
 #include "motion/Motion_Step.h"
+#include "networking/Networking_Manager.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
@@ -251,6 +252,7 @@ void Runner_WireModules() {
     g_AddPlatformConstants = InitZubaConstants;
     g_BuiltInVariableHooks.registerOSVariables = InitOSVariables;
     g_RunLoopHooks.serviceTick = Zuba_Tick;
+    g_RunLoopHooks.networkPoll = Networking_Poll;
     g_RunEventHooks.async.beforeDelivery = BeforeAsyncDelivery;
     g_RunEventHooks.async.deliverNext = HTTP_DeliverNext;
     g_RunEventHooks.async.afterDelivery = HTTP_AfterDelivery;
