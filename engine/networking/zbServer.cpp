@@ -30,7 +30,7 @@ bool SendWhole(zbSocket* s, const void* data, int32_t length) {
 
 } // namespace
 
-zbServer::zbServer() {
+zbServer::zbServer() : debuggerAddress(htonl(INADDR_LOOPBACK)) {
     Networking_Start();
     receive.assign(NETWORK_SOCKET_BUFFER, 0);
 }
@@ -63,6 +63,7 @@ int32_t zbServer::Start(int32_t kind, int32_t port, int32_t maxClients, bool deb
     if (kind != eSocket_TCP && kind != eSocket_UDP) return -1;
     listener = new zbSocket(kind);
     listener->debugger = debugger;
+    listener->bindAddress = debugger ? debuggerAddress : htonl(INADDR_ANY);
     debuggerMark = debugger ? 1 : 0;
     listener->CreateServerSocket();
     if (listener->handle < 0) {

@@ -188,8 +188,7 @@ int32_t zbSocket::CreateServerSocket() {
 }
 
 int zbSocket::Bind(uint16_t port) {
-    // Another address than the loopback only for servers that are not the debugger's.
-    sockaddr_in a = Address(debugger ? htonl(INADDR_LOOPBACK) : htonl(INADDR_ANY), port);
+    sockaddr_in a = Address(bindAddress, port);
     int rc = bind(handle, reinterpret_cast<sockaddr*>(&a), sizeof a);
     if (rc != 0) Log("Error: Can't bind port\n");
     return rc;

@@ -90,6 +90,7 @@ public:
     int32_t receiveTimeout = 120;
     int32_t sendTimeout = 120;
     zbServer* server = nullptr; // the server that accepted this client
+    uint32_t bindAddress = 0;   // network order; 0 any local address
 
 private:
     // Framed sends are built here, apart from the receive buffer, so a send
@@ -122,6 +123,9 @@ public:
     int32_t kind = eSocket_TCP;
     int32_t maxClients = NETWORK_MAX_CLIENTS;
     int32_t clientCount = 0;
+    // The debugger's server listens here (network order): the loopback
+    // unless chosen otherwise.
+    uint32_t debuggerAddress;
 
 private:
     bool Add(zbSocket* s);

@@ -11,6 +11,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/VM_Exec.h"
+#include "debug/Debug_NetworkInterface.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_Buffer.h"
@@ -247,7 +248,7 @@ void Runner_StartUp() {
     Log("Part Create Textures\n");
     Log("Debug Init Remote Interface\n");
     Log("VM Init\n");
-    if (g_GameHeader.debuggerDisabled == 0) Log("Start Server\n");
+    Debug_StartServer();
     Log("Create Score Form\n");
     Log("Create Load Form\n");
     Log("Create Error Form\n");
@@ -264,6 +265,7 @@ void Runner_Quit() {
 void Runner_FreeAll() {
     Zuba_Shutdown();
     Networking_DestroyAll();
+    Debug_ShutdownServer();
     // With the network: the workers are stopped and joined, the requests freed.
     HTTP_Shutdown();
     Code_Constant_Free();

@@ -11,7 +11,9 @@
 #include "code/Code_Compile.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
+#include "code/VM_Debug.h"
 #include "code/VM_Exec.h"
+#include "debug/Debug_NetworkInterface.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_Math.h"
@@ -253,6 +255,10 @@ void Runner_WireModules() {
     g_BuiltInVariableHooks.registerOSVariables = InitOSVariables;
     g_RunLoopHooks.serviceTick = Zuba_Tick;
     g_RunLoopHooks.networkPoll = Networking_Poll;
+    g_RunLoopHooks.debugPoll = Debug_PollServer;
+    g_VMDebugHooks.serverRunning = Debug_ServerRunning;
+    g_VMDebugHooks.waitWhilePaused = [] { Debug_WaitWhilePaused(); };
+    g_VMDebugHooks.writeConsoleText = Debug_WriteConsoleText;
     g_RunEventHooks.async.beforeDelivery = BeforeAsyncDelivery;
     g_RunEventHooks.async.deliverNext = HTTP_DeliverNext;
     g_RunEventHooks.async.afterDelivery = HTTP_AfterDelivery;
