@@ -290,6 +290,25 @@ int32_t Debug_HandleCommand(zbSocket* client, const uint8_t* data, int32_t count
             return written;
         });
         break;
+    case eDebug_Arrays:
+        LengthReply(client, number, request, [&](Request& r, uint32_t n) {
+            for (uint32_t i = 0; i < n; ++i) {
+                uint32_t reference = 0;
+                r.U32(&reference);
+                VMDebug_WriteUInt32(client->reply, reference);
+                // Only arrays the link named and that still live are read.
+                const ValueArray* array = VM_FindArray(reference);
+                int32_t rows = array != nullptr ? array->rowCount : 0;
+                VMDebug_WriteUInt32(client->reply, uint32_t(rows));
+                for (int32_t row = 0; row < rows; ++row) {
+                    const ValueArrayRow& items = array->rows[row];
+                    VMDebug_WriteUInt32(client->reply, uint32_t(items.length));
+                    for (int32_t j = 0; j < items.length; ++j) VMDebug_WriteValue(client->reply, &items.items[j]);
+                }
+            }
+            return n;
+        });
+        break;
     default: break;
     }
     return used;

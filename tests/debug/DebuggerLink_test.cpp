@@ -282,3 +282,30 @@ TEST_F(DebuggerLinkTest, TheListenerIsNotReachableOnAnotherLocalAddress) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DebuggerLinkTest, ArraysAreNamedByHandlesThatAFreedArrayNoLongerAnswers) {
+    Attach();
+    Value v{VALUE_REAL, nullptr, 0};
+    Value seven{VALUE_REAL, nullptr, 7};
+    Value_SetArrayElement(&v, &seven, 1);
+    uint32_t handle = VM_ArrayHandle(v.Array());
+    EXPECT_NE(handle, 0u);
+    auto ask = [&](uint32_t reference) {
+        Send(Words({DEBUGGER_COMMAND_TAG, 44, eDebug_Arrays, 24, 1, reference}));
+        std::string head = Read(20);
+        return head + Read(WordAt(head, 12) - 20);
+    };
+    std::string reply = ask(handle);
+    EXPECT_EQ(WordAt(reply, 20), handle);
+    EXPECT_EQ(WordAt(reply, 24), 1u); // one row
+    EXPECT_EQ(WordAt(reply, 28), 2u); // of two values
+    Value_Free(&v);
+    EXPECT_EQ(VM_FindArray(handle), nullptr);
+    // A freed array, or a number never given out, reads as no rows.
+    EXPECT_EQ(WordAt(ask(handle), 24), 0u);
+    EXPECT_EQ(WordAt(ask(0x12345678), 24), 0u);
+}
+
+} // namespace
