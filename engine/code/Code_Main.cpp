@@ -7,6 +7,7 @@
 
 #include "base/MemoryManager.h"
 #include "buffer/IBuffer.h"
+#include "code/VM_Debug.h"
 
 ArrayIndexFailureRecord ArrayIndexFailure = {};
 
@@ -64,6 +65,7 @@ Value* GrowToElement(ValueArray* a, int32_t row, int32_t column) {
 }
 
 void DestroyArray(ValueArray* a) {
+    if (a->debugHandle != 0) VM_ForgetArray(a->debugHandle);
     for (int32_t i = 0; i < a->rowCount; ++i) {
         ValueArrayRow& r = a->rows[i];
         for (int32_t j = 0; j < r.length; ++j) Value_Free(&r.items[j]);

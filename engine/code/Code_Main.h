@@ -36,6 +36,7 @@ struct ValueArrayRow {
 
 struct ValueArray {
     int32_t refCount;
+    uint32_t debugHandle; // the debugger's name for the array; 0 until it is given one
     ValueArrayRow* rows;
     const Value* owner; // compared by address only, never dereferenced
     int32_t rowCount;

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "base/MemoryManager.h"
+#include "code/Code_Main.h"
 #include "code/VM_Exec.h"
 
 VMDebugHooks g_VMDebugHooks = {nullptr, nullptr, nullptr};
@@ -19,6 +21,8 @@ Breakpoint s_breakpoints[VM_BREAKPOINT_COUNT];
 bool s_armed = false;
 int32_t s_used = 0;
 uint32_t s_nextHandle = 0;
+std::unordered_map<uint32_t, ValueArray*> s_arrays;
+uint32_t s_nextArray = 0;
 
 struct StepState {
     bool pending = false;
@@ -51,6 +55,22 @@ uint32_t VM_CodeHandle(VMBuffer* code) {
     if (code->m_handle == 0) code->m_handle = ++s_nextHandle != 0 ? s_nextHandle : ++s_nextHandle;
     return code->m_handle;
 }
+
+uint32_t VM_ArrayHandle(ValueArray* array) {
+    if (array == nullptr) return 0;
+    if (array->debugHandle == 0) {
+        array->debugHandle = ++s_nextArray != 0 ? s_nextArray : ++s_nextArray;
+        s_arrays[array->debugHandle] = array;
+    }
+    return array->debugHandle;
+}
+
+ValueArray* VM_FindArray(uint32_t handle) {
+    auto it = s_arrays.find(handle);
+    return it != s_arrays.end() ? it->second : nullptr;
+}
+
+void VM_ForgetArray(uint32_t handle) { s_arrays.erase(handle); }
 
 int32_t VM_AddBreakpoint(uint32_t handle, int32_t offset) {
     if (handle == 0) return VM_BREAKPOINT_COUNT;

@@ -15,6 +15,7 @@ class CVariableList;
 class IBuffer;
 struct Instance;
 struct Value;
+struct ValueArray;
 struct VMContext;
 
 constexpr int32_t VM_BREAKPOINT_COUNT = 255;
@@ -29,6 +30,12 @@ extern VMDebugHooks g_VMDebugHooks;
 
 // The handle breakpoints and state records name a code buffer by.
 uint32_t VM_CodeHandle(VMBuffer* code);
+
+// The handle the debugger names an array by, given on first use; the array
+// of a handle, or null once it is freed or for a number never given out.
+uint32_t VM_ArrayHandle(ValueArray* array);
+ValueArray* VM_FindArray(uint32_t handle);
+void VM_ForgetArray(uint32_t handle);
 
 // The index of the entry, VM_BREAKPOINT_COUNT when the table is full or
 // holds no such entry.

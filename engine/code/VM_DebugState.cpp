@@ -29,8 +29,6 @@ void WriteNumber(IBuffer* buffer, int type, double x) {
 void WriteF32(IBuffer* buffer, double x) { WriteNumber(buffer, eBuffer_F32, x); }
 void WriteF64(IBuffer* buffer, double x) { WriteNumber(buffer, eBuffer_F64, x); }
 
-// Reference numbers of arrays and structures are their low 32 address bits.
-uint32_t Reference(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
 
 enum FieldWidth { U32, F32 };
 
@@ -113,7 +111,7 @@ void VMDebug_WriteValue(IBuffer* buffer, const Value* value) {
     VMDebug_WriteUInt32(buffer, value->Kind());
     if (value->IsString()) VMDebug_WriteString(buffer, value->Str());
     else if (value->IsReal()) WriteF64(buffer, value->real);
-    else VMDebug_WriteUInt32(buffer, Reference(value->ref));
+    else VMDebug_WriteUInt32(buffer, VM_ArrayHandle(value->Array()));
 }
 
 void VMDebug_WriteVariableList(IBuffer* buffer, const CVariableList* list) {

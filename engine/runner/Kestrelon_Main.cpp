@@ -11,6 +11,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/VM_Exec.h"
+#include "debug/Debug_NetworkInterface.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_Buffer.h"
@@ -48,6 +49,7 @@
 #include "option/Option_Main.h"
 #include "platform/win32/Win32Window.h"
 #include "motion/Motion_Grid.h"
+#include "networking/Networking_Manager.h"
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
 #include "room/Room_Main.h"
@@ -208,7 +210,7 @@ void InitKLSFunctions() {
         {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", InitSoundFunctions}, {"DPlay..", InitDPlayFunctions},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
-        {"Networking..", nullptr}, {"Shaders..", InitShaderFunctions},
+        {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions},
         {"", InitSteamFunctions},
         {"Zuba..", InitZubaFunctions},
         {"", InitWin8Functions},
@@ -257,7 +259,7 @@ void Runner_StartUp() {
     Log("Part Create Textures\n");
     Log("Debug Init Remote Interface\n");
     Log("VM Init\n");
-    if (g_GameHeader.debuggerDisabled == 0) Log("Start Server\n");
+    Debug_StartServer();
     Log("Create Score Form\n");
     Log("Create Load Form\n");
     Log("Create Error Form\n");

@@ -11,7 +11,9 @@
 #include "code/Code_Compile.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
+#include "code/VM_Debug.h"
 #include "code/VM_Exec.h"
+#include "debug/Debug_NetworkInterface.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_DPlay.h"
@@ -36,6 +38,7 @@
 #include "io/LoadSave.h"
 #include "io/LoadSave_Http.h"
 #include "motion/Motion_Step.h"
+#include "networking/Networking_Manager.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
@@ -281,6 +284,11 @@ void Runner_WireModules() {
     g_BuiltInVariableHooks.registerOSVariables = InitOSVariables;
     g_RunLoopHooks.serviceTick = Zuba_Tick;
     g_RunLoopHooks.steamTick = Steam_Tick;
+    g_RunLoopHooks.networkPoll = Networking_Poll;
+    g_RunLoopHooks.debugPoll = Debug_PollServer;
+    g_VMDebugHooks.serverRunning = Debug_ServerRunning;
+    g_VMDebugHooks.waitWhilePaused = [] { Debug_WaitWhilePaused(); };
+    g_VMDebugHooks.writeConsoleText = Debug_WriteConsoleText;
     g_RunEventHooks.async.beforeDelivery = BeforeAsyncDelivery;
     g_RunEventHooks.async.deliverNext = HTTP_DeliverNext;
     g_RunEventHooks.async.afterDelivery = HTTP_AfterDelivery;
