@@ -1,3 +1,5 @@
 #include "game_codetable.h"
 
-void VortaneGame_Register() {}
+#include "gamekit/GameKit_Codes.h"
+
+void VortaneGame_Register() { GameKit_Install(g_VortaneCodes, g_VortaneCodeCount); }

@@ -1,11 +1,8 @@
 // What the game's hand-written code is written against: values that free
 // themselves, slot, global and link-record access, builtin calls by bound id,
 // with-blocks that always end their walk, real comparison with the runtime's
-// epsilon, and the registration that fills the compiled-code table.
-//
-// Each code is registered by its row (its code-entry number) when the
-// program starts, so the game library must be linked whole: every object
-// file's registrations have to reach the program.
+// epsilon; how a code's function is defined and the table installed is in
+// GameKit_Codes.h.
 #pragma once
 
 #include <cassert>
@@ -18,6 +15,7 @@
 #include "code/Code_Native.h"
 #include "code/Code_With.h"
 #include "function/Function_Math.h"
+#include "gamekit/GameKit_Codes.h"
 #include "object/Object_Instance.h"
 #include "runner/Runner_Link.h"
 #include "variable/Variable_Main.h"
@@ -196,55 +194,6 @@ private:
 // with (target) { ... } over the function's own self and other; break and
 // return leave it cleanly.
 #define KIT_WITH(target) for (CWith KIT_CAT(kit_with_, __LINE__)(self, other, (target)); KIT_CAT(kit_with_, __LINE__).Next();)
-
-// ---------------------------------------------------------------- registration
-struct CCodeRegistrar {
-    CCodeRegistrar(int32_t row, const char* name, void* function);
-};
-
-// Declares a script so other files call it directly.
-#define KIT_SCRIPT_DECL(name) \
-    Value* kls_Script_##name(Instance* self, Instance* other, Value* result, int32_t argc, Value** args)
-// KIT_SCRIPT(row, scr_name) { ... return result; }
-#define KIT_SCRIPT(row, name)                                                                         \
-    KIT_SCRIPT_DECL(name);                                                                            \
-    static const CCodeRegistrar KIT_CAT(kit_code_, __LINE__){(row), "kls_Script_" #name,              \
-                                                             reinterpret_cast<void*>(&kls_Script_##name)}; \
-    Value* kls_Script_##name([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other,        \
-                             [[maybe_unused]] Value* result, [[maybe_unused]] int32_t argc,           \
-                             [[maybe_unused]] Value** args)
-// KIT_EVENT(row, obj_name, Step, 0) { ... }: the word is the event word
-// ("Create", "Step", "Alarm", ...), sub the sub-type number.
-#define KIT_EVENT(row, object, word, sub)                                                                 \
-    void kls_Object_##object##_##word##_##sub(Instance* self, Instance* other);                          \
-    static const CCodeRegistrar KIT_CAT(kit_code_, __LINE__){                                            \
-        (row), "kls_Object_" #object "_" #word "_" #sub, reinterpret_cast<void*>(&kls_Object_##object##_##word##_##sub)}; \
-    void kls_Object_##object##_##word##_##sub([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other)
-// KIT_ROOM_CREATE(row, rmName) { ... }: row is a number, which the name carries.
-#define KIT_ROOM_CREATE(row, room)                                                                        \
-    void kls_RoomCC_##room##_##row##_Create(Instance* self, Instance* other);                            \
-    static const CCodeRegistrar KIT_CAT(kit_code_, __LINE__){                                            \
-        (row), "kls_RoomCC_" #room "_" #row "_Create", reinterpret_cast<void*>(&kls_RoomCC_##room##_##row##_Create)}; \
-    void kls_RoomCC_##room##_##row##_Create([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other)
-
-void GameKit_AddCode(int32_t row, const char* name, void* function);
-void GameKit_AddVariable(VariableLinkRecord* record);
-void GameKit_AddFunction(FunctionLinkRecord* record);
-// The game's slot variables of an instance and its global slots.
-void GameKit_SetLayout(int32_t slotCount, int32_t globalCount);
-
-// Builds the table (rows nobody registered stay empty) and the link lists,
-// and installs them with the slot count. False, naming the row on the
-// general console, when two codes claim one row or a row is negative.
-bool GameKit_Install();
-// Takes the table and the lists back out; what was registered stays.
-void GameKit_Uninstall();
-// The table and the function records as installed.
-const CompiledCodeEntry* GameKit_Table();
-int32_t GameKit_TableSize();
-FunctionLinkRecord* const* GameKit_FunctionLinks();
-// After binding: refuses the game when a function record names no builtin.
-void GameKit_RefuseUnboundFunctions();
 
 // The short forms: typed builtin calls, variables, named slots.
 #include "gamekit/GameKit_Typed.h"

@@ -197,11 +197,6 @@ using CKitVar = CKitVariable<CKitBuiltinOf>;
 using CKitVarOn = CKitVariable<CKitBuiltinOn>;
 using CKitSlot = CKitVariable<CKitSlotOf>;
 
-// Installs every declared link record with the game's slot and global
-// counts, for a code table installed on its own (CompiledCode_SetTable);
-// GameKit_Uninstall takes them back out.
-void GameKit_InstallLinks(int32_t slotCount, int32_t globalCount);
-
 // Slot n of inst, null outside the installed slots (or for no instance).
 Value* Kit_SlotValue(Instance* inst, int32_t slot);
 // Global slot k, null outside the installed globals.

@@ -13,6 +13,7 @@
 #include "base/MemoryManager.h"
 #include "code/Code_Error.h"
 #include "option/Option_Main.h"
+#include "runner/Runner_CodeCheck.h"
 #include "runner/Runner_Link.h"
 #include "runner/Runner_RoomOrder.h"
 #include "runner/Runner_Wad.h"
@@ -542,6 +543,10 @@ bool LoadGameData() {
         }
     }
     Runner_BindLinks();
+    if (!Runner_CheckCodeEntries()) {
+        LogRefusal();
+        return false;
+    }
     return result;
 }
 

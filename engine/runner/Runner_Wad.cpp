@@ -30,6 +30,17 @@ bool Wad_Refuse(uint32_t offset, const char* format, ...) {
     return false;
 }
 
+bool Wad_Fail(const char* format, ...) {
+    if (!s_error.empty()) return false;
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    s_error = std::string("The container does not match the game's code: ") + message;
+    return false;
+}
+
 const char* Wad_Error() { return s_error.empty() ? nullptr : s_error.c_str(); }
 bool Wad_Failed() { return !s_error.empty(); }
 

@@ -18,6 +18,9 @@ void Wad_ClearError();
 // the one being read) unless a refusal is already there. Always false, so a
 // reader can `return Wad_Refuse(...)`.
 bool Wad_Refuse(uint32_t offset, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Records "The container does not match the game's code: message", a
+// refusal of what was read rather than of a place in the file.
+bool Wad_Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The refusal text, or null when the container was accepted.
 const char* Wad_Error();
 bool Wad_Failed();

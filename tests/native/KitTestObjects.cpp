@@ -49,4 +49,16 @@ KIT_ROOM_CREATE(5, rmKitTest) {
     Kit_SetReal(Kit_Slot(self, slot_hp), 42);
 }
 
+void kls_Object_obj_kitcoin_Create_0(Instance*, Instance*);
+void kls_Object_obj_kitmagnet_Step_0(Instance*, Instance*);
+void kls_Object_obj_kitmagnet_Other_10(Instance*, Instance*);
+void kls_RoomCC_rmKitTest_5_Create(Instance*, Instance*);
+
+const CompiledCodeEntry kKitTable[] = {
+    KIT_CODE_ROW(kls_Script_scr_kit_sum),          KIT_CODE_ROW(kls_Object_obj_kitcoin_Create_0),
+    KIT_CODE_ROW(kls_Object_obj_kitmagnet_Step_0), KIT_CODE_ROW(kls_Object_obj_kitmagnet_Other_10),
+    KIT_NO_CODE,                                   KIT_CODE_ROW(kls_RoomCC_rmKitTest_5_Create),
+};
+const int32_t kKitTableSize = int32_t(sizeof kKitTable / sizeof kKitTable[0]);
+
 } // namespace kittest

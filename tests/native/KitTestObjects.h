@@ -29,6 +29,9 @@ constexpr int32_t kRowMagnetOther = 3;
 constexpr int32_t kRowRoomCreate = 5;
 
 KIT_SCRIPT_DECL(scr_kit_sum);
+// The rows above as a table (row 4 empty).
+extern const CompiledCodeEntry kKitTable[];
+extern const int32_t kKitTableSize;
 
 } // namespace kittest
 

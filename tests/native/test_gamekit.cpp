@@ -64,7 +64,7 @@ protected:
         Code_Function_Add("kit_test_peek", Peek<kPeekCount>, kPeekCount);
         Code_Function_Add("kit_test_peek_wide", Peek<kWidePeekCount>, kWidePeekCount);
         GameKit_SetLayout(kSlotCount, kGlobalCount);
-        ASSERT_TRUE(GameKit_Install());
+        ASSERT_TRUE(GameKit_Install(kKitTable, kKitTableSize));
         Runner_BindLinks();
         Code_Exec_Init();
         g_pairs.clear();
@@ -103,7 +103,7 @@ protected:
     std::vector<CCode*> codes;
 };
 
-TEST_F(KitTest, RegistrationFillsTheTableByRow) {
+TEST_F(KitTest, InstallFillsTheTableByRow) {
     ASSERT_EQ(GameKit_TableSize(), 6);
     const CompiledCodeEntry* t = GameKit_Table();
     EXPECT_STREQ(t[kRowSum].name, "kls_Script_scr_kit_sum");
@@ -334,15 +334,18 @@ TEST_F(KitTest, MissingScriptArgumentsReadAsZero) {
     EXPECT_STREQ(Kit_Text(Kit_Global(global_last_text)), "10");
 }
 
-// In a process of its own, so the clash stays out of the other cases.
-TEST(KitRegistrationDeathTest, TwoCodesOnOneRowAreRefused) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            GameKit_AddCode(kRowMagnetStep, "kls_Object_obj_clash_Step_0", reinterpret_cast<void*>(&Join));
-            std::exit(GameKit_Install() ? 0 : 3);
-        },
-        ::testing::ExitedWithCode(3), "");
+// A row with a name but no function, or a function but no name, is a table
+// nobody could have meant.
+TEST(KitInstall, HalfFilledRowsAreRefused) {
+    const CompiledCodeEntry noFunction[] = {KIT_CODE_ROW(kls_Script_scr_kit_sum), {"kls_Script_scr_gone", nullptr}};
+    const CompiledCodeEntry noName[] = {{"", reinterpret_cast<void*>(&Join)}};
+    EXPECT_FALSE(GameKit_Install(noFunction, 2));
+    EXPECT_FALSE(GameKit_Install(noName, 1));
+    EXPECT_FALSE(CompiledCode_IsNative());
+    EXPECT_TRUE(GameKit_Install(kKitTable, kKitTableSize));
+    EXPECT_EQ(GameKit_TableSize(), kKitTableSize);
+    GameKit_Uninstall();
+    EXPECT_FALSE(CompiledCode_IsNative());
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+#include "gamekit/GameKit_Codes.h"
+
+#include <cstring>
+#include <vector>
+
+#include "code/Code_Error.h"
+#include "code/Code_Native.h"
+#include "gamekit/GameKit.h"
+#include "object/Object_Instance.h"
+
+namespace {
+
+struct Registry {
+    std::vector<VariableLinkRecord*> variables;
+    std::vector<FunctionLinkRecord*> functions;
+    int32_t slotCount = 0;
+    int32_t globalCount = 0;
+
+    // As installed; the lists end with a null pointer.
+    const CompiledCodeEntry* table = nullptr;
+    int32_t tableSize = 0;
+    std::vector<VariableLinkRecord*> variableList;
+    std::vector<FunctionLinkRecord*> functionList;
+    CompiledLinks links{};
+};
+
+// Link records register while the program starts, in any order of files.
+Registry& Kit() {
+    static Registry registry;
+    return registry;
+}
+
+template <typename T>
+void AddOnce(std::vector<T*>& list, T* record) {
+    for (T* r : list)
+        if (r == record) return;
+    list.push_back(record);
+}
+
+} // namespace
+
+CLinkRegistrar::CLinkRegistrar(VariableLinkRecord* record) { GameKit_AddVariable(record); }
+CLinkRegistrar::CLinkRegistrar(FunctionLinkRecord* record) { GameKit_AddFunction(record); }
+
+void GameKit_AddVariable(VariableLinkRecord* record) { AddOnce(Kit().variables, record); }
+void GameKit_AddFunction(FunctionLinkRecord* record) { AddOnce(Kit().functions, record); }
+
+void GameKit_SetLayout(int32_t slotCount, int32_t globalCount) {
+    Kit().slotCount = slotCount > 0 ? slotCount : 0;
+    Kit().globalCount = globalCount > 0 ? globalCount : 0;
+}
+
+bool GameKit_Install(const CompiledCodeEntry* rows, int32_t count) {
+    if (rows == nullptr || count < 0) count = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const bool named = rows[i].name != nullptr && rows[i].name[0] != 0;
+        if (named != (rows[i].function != nullptr)) {
+            DebugConsole->Output("Compiled code row %d has %s\n", static_cast<int>(i),
+                                 named ? "a name but no function" : "a function but no name");
+            return false;
+        }
+    }
+    Registry& k = Kit();
+    k.table = count > 0 ? rows : nullptr;
+    k.tableSize = count;
+    CompiledCode_SetTable(k.table, k.tableSize);
+    GameKit_InstallLinks(k.slotCount, k.globalCount);
+    return true;
+}
+
+void GameKit_InstallLinks(int32_t slotCount, int32_t globalCount) {
+    Registry& k = Kit();
+    k.variableList = k.variables;
+    k.variableList.push_back(nullptr);
+    k.functionList = k.functions;
+    k.functionList.push_back(nullptr);
+    k.links = {k.variableList.data(), k.functionList.data(), globalCount > 0 ? globalCount : 0};
+    Runner_SetCompiledLinks(&k.links);
+    Instance_SetSlotCount(slotCount > 0 ? slotCount : 0);
+}
+
+void GameKit_Uninstall() {
+    Registry& k = Kit();
+    CompiledCode_SetTable(nullptr, 0);
+    Runner_SetCompiledLinks(nullptr);
+    Instance_SetSlotCount(0);
+    k.table = nullptr;
+    k.tableSize = 0;
+    k.variableList.clear();
+    k.functionList.clear();
+}
+
+const CompiledCodeEntry* GameKit_Table() { return Kit().table; }
+int32_t GameKit_TableSize() { return Kit().tableSize; }
+FunctionLinkRecord* const* GameKit_FunctionLinks() {
+    return Kit().functionList.empty() ? nullptr : Kit().functionList.data();
+}
+
+void GameKit_RefuseUnboundFunctions() { VM_RefuseUnboundFunctions(GameKit_FunctionLinks()); }

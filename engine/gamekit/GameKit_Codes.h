@@ -1,0 +1,61 @@
+// How a game code's function is defined, and the one table that lists them.
+//
+// KIT_SCRIPT, KIT_EVENT and KIT_ROOM_CREATE only define the function, under
+// its compiled name; nothing registers itself. The program's table is
+// generated at build time from the game's code list (number, name), which
+// the generator checks against these definitions: a listed code without its
+// function, a function nobody listed, or a row that differs from the list
+// stops the build. Tests write their own tables with KIT_CODE_ROW.
+#pragma once
+
+#include <cstdint>
+
+#include "code/Code_CompiledTable.h"
+#include "runner/Runner_Link.h"
+
+// Declares a script so other files call it directly.
+#define KIT_SCRIPT_DECL(name) \
+    Value* kls_Script_##name(Instance* self, Instance* other, Value* result, int32_t argc, Value** args)
+// KIT_SCRIPT(row, scr_name) { ... return result; }
+#define KIT_SCRIPT(row, name)                                                                  \
+    static_assert((row) >= 0, "a code's row is its code-entry number");                        \
+    Value* kls_Script_##name([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other, \
+                             [[maybe_unused]] Value* result, [[maybe_unused]] int32_t argc,    \
+                             [[maybe_unused]] Value** args)
+// KIT_EVENT(row, obj_name, Step, 0) { ... }: the word is the event word
+// ("Create", "Step", "Alarm", ...), sub the sub-type number.
+#define KIT_EVENT(row, object, word, sub)                                \
+    static_assert((row) >= 0, "a code's row is its code-entry number");  \
+    void kls_Object_##object##_##word##_##sub([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other)
+// KIT_ROOM_CREATE(row, rmName) { ... }: row is a number, which the name carries.
+#define KIT_ROOM_CREATE(row, room)                                       \
+    static_assert((row) >= 0, "a code's row is its code-entry number");  \
+    void kls_RoomCC_##room##_##row##_Create([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other)
+
+// One row of a table: the function under its own name.
+#define KIT_CODE_ROW(function) CompiledCodeEntry{#function, reinterpret_cast<void*>(&function)}
+// A row no code fills.
+#define KIT_NO_CODE CompiledCodeEntry{"", nullptr}
+
+void GameKit_AddVariable(VariableLinkRecord* record);
+void GameKit_AddFunction(FunctionLinkRecord* record);
+// The game's slot variables of an instance and its global slots.
+void GameKit_SetLayout(int32_t slotCount, int32_t globalCount);
+
+// Installs rows (count of them, indexed by code-entry number; not copied, so
+// they must outlive the run), the link lists and the slot count. False,
+// naming the row on the general console, when a row has a function but no
+// name or a name but no function.
+bool GameKit_Install(const CompiledCodeEntry* rows, int32_t count);
+// Installs every declared link record with the game's slot and global
+// counts, for a code table installed on its own (CompiledCode_SetTable);
+// GameKit_Uninstall takes them back out.
+void GameKit_InstallLinks(int32_t slotCount, int32_t globalCount);
+// Takes the table and the lists back out; the link records stay known.
+void GameKit_Uninstall();
+// The table and the function records as installed.
+const CompiledCodeEntry* GameKit_Table();
+int32_t GameKit_TableSize();
+FunctionLinkRecord* const* GameKit_FunctionLinks();
+// After binding: refuses the game when a function record names no builtin.
+void GameKit_RefuseUnboundFunctions();
