@@ -43,6 +43,7 @@
 #include "io/LoadSave_Http.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
+#include "particle/Particle_Draw.h"
 #include "particle/Particle_Functions.h"
 #include "particle/Particle_Main.h"
 #include "object/Object_Main.h"
@@ -257,6 +258,7 @@ void Runner_StartUp() {
     Log("Start Frame\n");
     Graphics::BeginFrame();
     Log("Part Create Textures\n");
+    Particle_InitShapes();
     Log("Debug Init Remote Interface\n");
     Log("VM Init\n");
     Debug_StartServer();

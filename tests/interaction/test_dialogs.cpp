@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/CallHandler.h"
 #include "base/MemoryManager.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-struct Arg {
-    const char* text; // null: a real
-    double real = 0;
-};
+using Arg = HandlerArg;
 
 // One delivered event: its sub-type and the map's keys.
 struct Delivery {
@@ -49,22 +47,7 @@ protected:
     }
 
     Value& Call(BuiltinHandler f, std::vector<Arg> in) {
-        std::vector<Value> args;
-        for (const Arg& a : in) {
-            Value v{VALUE_REAL, nullptr, a.real};
-            if (a.text != nullptr) {
-                size_t n = std::strlen(a.text);
-                char* block = static_cast<char*>(MEM_ALLOC(n + 1, false));
-                std::memcpy(block, a.text, n + 1);
-                v = Value{VALUE_STRING, block, 0};
-            }
-            args.push_back(v);
-        }
-        Value_Free(&result);
-        result = Value{VALUE_REAL, nullptr, -999};
-        f(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
-        for (Value& v : args) Value_Free(&v);
-        return result;
+        return CallHandler(f, result, in);
     }
     double Real(BuiltinHandler f, std::vector<Arg> in) { return Call(f, std::move(in)).real; }
     std::string Str(BuiltinHandler f, std::vector<Arg> in) {

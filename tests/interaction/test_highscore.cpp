@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/CallHandler.h"
 #include "base/MemoryManager.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
@@ -15,10 +16,7 @@ using namespace filestest;
 
 namespace {
 
-struct Arg {
-    const char* text; // null: a real
-    double real;
-};
+using Arg = HandlerArg;
 
 class HighscoreTest : public FilesFixture {
 protected:
@@ -32,24 +30,8 @@ protected:
         FilesFixture::TearDown();
     }
 
-    // Strings are copied into engine blocks, as the interpreter passes them.
     Value& Call(BuiltinHandler f, std::vector<Arg> in = {}) {
-        std::vector<Value> args;
-        for (const Arg& a : in) {
-            Value v{VALUE_REAL, nullptr, a.real};
-            if (a.text != nullptr) {
-                size_t n = std::strlen(a.text);
-                char* block = static_cast<char*>(MEM_ALLOC(n + 1, false));
-                std::memcpy(block, a.text, n + 1);
-                v = Value{VALUE_STRING, block, 0};
-            }
-            args.push_back(v);
-        }
-        Value_Free(&result);
-        result = Value{VALUE_REAL, nullptr, -999};
-        f(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
-        for (Value& v : args) Value_Free(&v);
-        return result;
+        return CallHandler(f, result, in);
     }
 
     // Place i as "name:score", "-" for no name.
