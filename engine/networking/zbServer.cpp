@@ -251,11 +251,13 @@ void zbServer::HandleData(zbSocket* client, const uint8_t* data, int32_t count) 
 }
 
 void zbServer::Destroy() {
-    // The listener may be the socket whose datagram is being handled.
-    if (listener != nullptr) Networking_Dispose(listener);
-    listener = nullptr;
+    // Members are let go first: the listener is one of them and may be
+    // freed at once, or later than this server when a poll is running.
     for (zbSocket* s : members) s->server = nullptr;
     members.clear();
     clientCount = 0;
+    // The listener may be the socket whose datagram is being handled.
+    if (listener != nullptr) Networking_Dispose(listener);
+    listener = nullptr;
     std::vector<uint8_t>().swap(receive);
 }

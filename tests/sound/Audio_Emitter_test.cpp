@@ -15,9 +15,10 @@ protected:
         AudioFixture::SetUp();
         Load({Sound("beep.wav", 101, 0), Sound("hum.wav", 101, 1)}, {MakeWav(441), MakeWav(kRate)});
     }
+    // Audio quits first: its voices still name their emitters until then.
     void TearDown() override {
-        g_AudioEmitters.SetLength(0);
         AudioFixture::TearDown();
+        g_AudioEmitters.SetLength(0);
     }
 
     static ALuint SourceOf(int32_t voiceId) { return Audio_Source(Audio_FindVoice(voiceId)->sourceIndex); }
