@@ -151,19 +151,10 @@ int32_t Audio_PlaySound(int32_t emitter, int32_t sound, int32_t loop, double pri
         Audio_Log("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", emitter);
         return -1;
     }
-    AudioSound* record = Audio_GetSound(sound);
-    if (record == nullptr) {
-        Audio_Log("Error: no sound exists for soundid %d\n", sound);
-        return 0;
-    }
-    AudioVoice* voice = Audio_AllocVoice(static_cast<float>(priority), record);
+    AudioSound* record = Audio_SoundToPlay(sound);
+    if (record == nullptr) return 0;
+    AudioVoice* voice = Audio_TakeVoice(record, sound, loop, priority);
     if (voice == nullptr) return -1;
-    voice->voiceId = Audio_NextVoiceId();
-    voice->priority = static_cast<float>(priority);
-    voice->soundIndex = sound;
-    voice->loop = loop > 0 ? 1 : 0;
-    voice->gain = 1.0f;
-    voice->gainFadeFrames = 0;
     e->AddVoice(voice);
     LogPendingError("Error prior to playing sample\n");
     const ALuint source = Audio_Source(voice->sourceIndex);

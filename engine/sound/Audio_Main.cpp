@@ -366,22 +366,31 @@ void Audio_FadeVoiceGain(AudioVoice* voice, float gain, int32_t milliseconds) {
 
 // ---------------------------------------------------------------- playing
 
+AudioSound* Audio_SoundToPlay(int32_t sound) {
+    AudioSound* record = Audio_GetSound(sound);
+    if (record == nullptr) Audio_Log("Error: no sound exists for soundid %d\n", sound);
+    return record;
+}
+
+AudioVoice* Audio_TakeVoice(AudioSound* record, int32_t sound, int32_t loop, double priority) {
+    AudioVoice* voice = Audio_AllocVoice(static_cast<float>(priority), record);
+    if (voice == nullptr) return nullptr;
+    voice->voiceId = Audio_NextVoiceId();
+    voice->priority = static_cast<float>(priority);
+    voice->soundIndex = sound;
+    voice->loop = loop > 0 ? 1 : 0;
+    voice->gain = 1.0f;
+    voice->gainFadeFrames = 0;
+    return voice;
+}
+
 int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loop) {
     if (!s_active) return -1;
-    AudioSound* record = Audio_GetSound(sound);
-    if (record == nullptr) {
-        Audio_Log("Error: no sound exists for soundid %d\n", sound);
-        return 0;
-    }
-    AudioVoice* voice = Audio_AllocVoice(static_cast<float>(priority), record);
+    AudioSound* record = Audio_SoundToPlay(sound);
+    if (record == nullptr) return 0;
+    AudioVoice* voice = Audio_TakeVoice(record, sound, loop, priority);
     if (voice == nullptr) return -1;
     if (alGetError() != AL_NO_ERROR) Audio_Log("Error before playing sample\n");
-    voice->voiceId = Audio_NextVoiceId();
-    voice->gain = 1.0f;
-    voice->soundIndex = sound;
-    voice->gainFadeFrames = 0;
-    voice->loop = loop > 0 ? 1 : 0;
-    voice->priority = static_cast<float>(priority);
     const ALuint source = SourceOf(voice);
     alSourcef(source, AL_MAX_DISTANCE, AUDIO_MAX_DISTANCE);
     alSourcef(source, AL_GAIN, record->gain);
@@ -397,19 +406,10 @@ int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loop) {
 int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double referenceDistance,
                           double maximumDistance, double falloffFactor, int32_t loop, double priority) {
     if (!s_active) return -1;
-    AudioSound* record = Audio_GetSound(sound);
-    if (record == nullptr) {
-        Audio_Log("Error: no sound exists for soundid %d\n", sound);
-        return 0;
-    }
-    AudioVoice* voice = Audio_AllocVoice(static_cast<float>(priority), record);
+    AudioSound* record = Audio_SoundToPlay(sound);
+    if (record == nullptr) return 0;
+    AudioVoice* voice = Audio_TakeVoice(record, sound, loop, priority);
     if (voice == nullptr) return -1;
-    voice->voiceId = Audio_NextVoiceId();
-    voice->priority = static_cast<float>(priority);
-    voice->soundIndex = sound;
-    voice->loop = loop > 0 ? 1 : 0;
-    voice->gain = 1.0f;
-    voice->gainFadeFrames = 0;
     if (alGetError() != AL_NO_ERROR) Audio_Log("Error prior to playing sample\n");
     const ALuint source = SourceOf(voice);
     alSourcei(source, AL_SOURCE_RELATIVE, 0);

@@ -58,6 +58,11 @@ uint32_t Audio_Source(int32_t index);
 int32_t Audio_FadeFrames(int32_t milliseconds);
 
 AudioVoice* Audio_AllocVoice(float priority, AudioSound* sound);
+// The sound a play call names, or null after logging that it does not exist.
+AudioSound* Audio_SoundToPlay(int32_t sound);
+// A voice taken for record (sound index sound), set to play it once or looped
+// at full gain with a fresh id; null when no voice can be had.
+AudioVoice* Audio_TakeVoice(AudioSound* record, int32_t sound, int32_t loop, double priority);
 bool Audio_StartVoice(AudioSound* sound, AudioVoice* voice);
 AudioVoice* Audio_FindVoice(int32_t voiceId);
 AudioVoice* Audio_MusicVoice();
