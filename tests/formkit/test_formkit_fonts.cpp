@@ -13,6 +13,7 @@
 #include "FormKit_Sprites.h"
 #include "FormKit_Text.h"
 #include "FormKit_Textures.h"
+#include "shared/TestFolder.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 fs::path FolderWithTheFont() {
-    const char* root = std::getenv("VORTANE_TEST_TMP");
-    fs::path folder = fs::path(root != nullptr ? root : fs::temp_directory_path().string()) / "formkit-fonts";
-    fs::create_directories(folder);
+    fs::path folder = TestFolder("formkit-fonts");
     fs::copy_file(kDejaVu, folder / "sans.ttf", fs::copy_options::overwrite_existing);
     return folder;
 }

@@ -11,6 +11,7 @@
 #include "FormKitTextErrors.h"
 #include "FormKit_Shaders.h"
 #include "FormKit_Text.h"
+#include "shared/TestFolder.h"
 #include "runner/Runner_Wad.h"
 
 namespace {
@@ -18,9 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path TempFolder() {
-    const char* root = std::getenv("VORTANE_TEST_TMP");
-    fs::path folder = fs::path(root != nullptr ? root : fs::temp_directory_path().string()) / "formkit-shaders";
-    fs::create_directories(folder);
+    fs::path folder = TestFolder("formkit-shaders");
     return folder;
 }
 

@@ -12,14 +12,14 @@
 #include "FormKitTextErrors.h"
 #include "FormKit_Sounds.h"
 #include "FormKit_Text.h"
+#include "shared/TestFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path TempFolder() {
-    const char* root = std::getenv("VORTANE_TEST_TMP");
-    fs::path folder = fs::path(root != nullptr ? root : fs::temp_directory_path().string()) / "formkit-sounds";
+    fs::path folder = TestFolder("formkit-sounds");
     fs::create_directories(folder / "sub");
     return folder;
 }
