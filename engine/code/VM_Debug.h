@@ -87,7 +87,7 @@ void VMDebug_WriteMaps(IBuffer* buffer);
 void VMDebug_WriteQueues(IBuffer* buffer);
 void VMDebug_WritePriorities(IBuffer* buffer);
 void VMDebug_WriteGrids(IBuffer* buffer);
-// The running code (its handle and program counter, self, other, the locals
+// The running code (its location and program counter, self, other, the locals
 // and self's fields) or 0xFFFFFFFF outside bytecode, then the globals, the
 // console text for the debugger and every data structure.
 void VMDebug_WriteState(IBuffer* buffer);
