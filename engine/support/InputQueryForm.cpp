@@ -1,6 +1,9 @@
 #include "support/InputQueryForm.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <typeinfo>
 
 #include "base/Common.h"
@@ -10,8 +13,10 @@
 #include "graphics/Graphics_State.h"
 #include "graphics/Text_Draw.h"
 #include "io/IO_Window.h"
+#include "platform/kernel32/Kernel32_Path.h"
 #include "platform/win32/Win32Window.h"
 #include "support/InputQuery.h"
+#include "support/Support_FileM.h"
 
 namespace {
 
@@ -118,7 +123,7 @@ public:
         Text_SetVAlign(m_valign);
     }
     // The form over the game's last picture, shown.
-    void Show(const CInputQueryForm& form) {
+    void Show(const IGameWindowForm& form) {
         if (!Graphics::BeginFrame()) return;
         GraphicsSize size = Graphics_GetScreenTextureSize();
         Graphics::SetViewPort(0, 0, size.width, size.height);
@@ -139,7 +144,7 @@ private:
     D3DMATRIX m_view{}, m_projection{};
 };
 
-CInputQueryForm* s_open = nullptr;
+IGameWindowForm* s_open = nullptr;
 
 bool FormMessage(const MSG* msg) { return s_open != nullptr && s_open->Message(*msg); }
 
@@ -148,9 +153,8 @@ CInGameDialogProvider s_provider;
 } // namespace
 
 CInputQueryForm::CInputQueryForm(const DialogOpening& opening)
-    : m_caption(opening.caption), m_prompt(opening.text), m_line(ToUnits(opening.answer)) {
-    if (m_line.size() > DIALOG_MAX_TYPED_UNITS) m_line.resize(DIALOG_MAX_TYPED_UNITS);
-    m_cursor = m_line.size();
+    : m_caption(opening.caption), m_prompt(opening.text) {
+    SetLine(opening.answer);
 }
 
 bool CInputQueryForm::Message(const MSG& msg) {
@@ -199,6 +203,12 @@ void CInputQueryForm::Edit(int32_t key) {
 
 std::string CInputQueryForm::Answer() const { return ToUtf8(m_line); }
 
+void CInputQueryForm::SetLine(const std::string& text) {
+    m_line = ToUnits(text);
+    if (m_line.size() > DIALOG_MAX_TYPED_UNITS) m_line.resize(DIALOG_MAX_TYPED_UNITS);
+    m_cursor = m_line.size();
+}
+
 size_t CInputQueryForm::FirstShown(float boxWidth) const {
     size_t first = 0;
     while (first < m_cursor && Width(ToUtf8(m_line, first, m_cursor)) > boxWidth) ++first;
@@ -245,10 +255,8 @@ void CInputQueryForm::Draw(int32_t width, int32_t height) const {
     Draw_Line(x, l.edit.y1 + 3, x, l.edit.y2 - 3);
 }
 
-bool InputQueryForm_Run(const DialogOpening& opening, DialogReply* reply) {
-    *reply = DialogReply{};
-    CInputQueryForm form(opening);
-    CInputQueryForm* outer = s_open;
+void GameWindowForm_Run(IGameWindowForm& form) {
+    IGameWindowForm* outer = s_open;
     auto savedHook = g_WindowHooks.dialogMessage;
     s_open = &form;
     g_WindowHooks.dialogMessage = FormMessage;
@@ -265,9 +273,142 @@ bool InputQueryForm_Run(const DialogOpening& opening, DialogReply* reply) {
     }
     g_WindowHooks.dialogMessage = savedHook;
     s_open = outer;
+}
+
+bool InputQueryForm_Run(const DialogOpening& opening, DialogReply* reply) {
+    *reply = DialogReply{};
+    CInputQueryForm form(opening);
+    GameWindowForm_Run(form);
     reply->ok = form.Done() && form.Ok();
     if (reply->ok) reply->answer = form.Answer();
     return reply->ok;
+}
+
+// ---------------------------------------------------------------- the file picker
+
+namespace {
+
+constexpr size_t kListedLines = 10;
+
+std::string FolderOf(const char* folder) {
+    std::string f = folder != nullptr ? folder : "";
+    std::replace(f.begin(), f.end(), '\\', '/');
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    return f;
+}
+
+// A name matches a pattern list such as "*.sav;*.dat", letters of either case.
+bool Matches(const std::string& name, const std::string& patterns) {
+    size_t start = 0;
+    for (;;) {
+        size_t stop = patterns.find(';', start);
+        std::string one = patterns.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+        if (!one.empty() && fnmatch(one.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+        if (stop == std::string::npos) return false;
+        start = stop + 1;
+    }
+}
+
+std::string BaseName(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+DialogOpening PickerOpening(const FileDialogRequest& request) {
+    DialogOpening opening;
+    opening.kind = DIALOG_KIND_INPUT;
+    opening.caption = !request.title.empty() ? request.title : request.save ? "Save As" : "Open";
+    opening.answer = BaseName(request.defaultName);
+    return opening;
+}
+
+} // namespace
+
+CFilePickerForm::CFilePickerForm(const FileDialogRequest& request)
+    : m_request(request), m_name(PickerOpening(request)) {
+    m_folders[0] = FolderOf(File_GetSaveDirectory());
+    m_folders[1] = FolderOf(File_GetProgramFolder());
+    if (!request.folder.empty() && FolderOf(Kernel32_GetFullPathName(request.folder.c_str()).c_str()) == m_folders[1])
+        m_folder = 1;
+    Refresh();
+}
+
+void CFilePickerForm::Refresh() {
+    m_files.clear();
+    m_selected = -1;
+    const std::string* patterns = m_filter < m_request.filters.size() ? &m_request.filters[m_filter].second : nullptr;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
+        std::error_code kind;
+        if (!entry.is_regular_file(kind)) continue;
+        std::string name = entry.path().filename().string();
+        if (patterns == nullptr || Matches(name, *patterns)) m_files.push_back(name);
+    }
+    std::sort(m_files.begin(), m_files.end());
+    std::string prompt = m_folder == 0 ? "Save area" : "Program folder";
+    if (patterns != nullptr) prompt += " - " + m_request.filters[m_filter].first;
+    m_name.SetPrompt(prompt);
+}
+
+bool CFilePickerForm::Message(const MSG& msg) {
+    if (msg.message == WM_KEYDOWN) {
+        int32_t count = int32_t(m_files.size());
+        switch (msg.wParam) {
+        case VK_UP:
+        case VK_DOWN:
+            if (count == 0) return true;
+            m_selected = msg.wParam == VK_DOWN ? (m_selected + 1) % count : m_selected <= 0 ? count - 1 : m_selected - 1;
+            m_name.SetLine(m_files[size_t(m_selected)]);
+            return true;
+        case VK_TAB:
+            m_folder = 1 - m_folder;
+            Refresh();
+            return true;
+        case VK_PRIOR:
+        case VK_NEXT:
+            if (m_request.filters.size() > 1) {
+                size_t n = m_request.filters.size();
+                m_filter = msg.wParam == VK_NEXT ? (m_filter + 1) % n : (m_filter + n - 1) % n;
+                Refresh();
+            }
+            return true;
+        default: break;
+        }
+    }
+    return m_name.Message(msg);
+}
+
+bool CFilePickerForm::Picked(std::string* path) const {
+    if (!m_name.Done() || !m_name.Ok() || Folder().empty()) return false;
+    std::string name = m_name.Answer();
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return false;
+    *path = Folder() + "/" + name;
+    return true;
+}
+
+void CFilePickerForm::Draw(int32_t width, int32_t height) const {
+    m_name.Draw(width, height);
+    // The list above the name form, a window of lines around the choice.
+    size_t first = m_selected > int32_t(kListedLines) - 1 ? size_t(m_selected) + 1 - kListedLines : 0;
+    size_t last = std::min(m_files.size(), first + kListedLines);
+    float w = std::min(kPanelWidth, float(width) - 2 * kMargin);
+    float x = std::max(0.0f, (float(width) - w) / 2);
+    float bottom = std::max(0.0f, (float(height) - kPanelHeight) / 2) - kMargin;
+    Box list{x, std::max(0.0f, bottom - kListedLines * kLineHeight - 2 * kMargin), x + w, bottom};
+    Fill(list, kWhite);
+    Fill(list, kBorder, true);
+    for (size_t i = first; i < last; ++i) {
+        Draw_SetColour(int32_t(i) == m_selected ? kTitle : kBlack);
+        std::string line = (int32_t(i) == m_selected ? "> " : "  ") + m_files[i];
+        Text_Draw(list.x1 + kMargin, list.y1 + kMargin + float(i - first) * kLineHeight, line.c_str(), -1, -1);
+    }
+}
+
+bool CInGameDialogProvider::PickFile(const FileDialogRequest& request, std::string* path) {
+    if (!FormShown()) return CHeadlessDialogProvider::PickFile(request, path);
+    CFilePickerForm form(request);
+    GameWindowForm_Run(form);
+    return form.Picked(path);
 }
 
 bool CInGameDialogProvider::FormShown() { return Window_GetHandle() != nullptr && Win32_VideoAvailable(); }

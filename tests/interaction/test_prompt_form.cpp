@@ -1,6 +1,9 @@
 // The text prompt drawn in the game window: keys the window queue carries
 // edit it, Enter answers, Escape cancels; modal and asynchronous prompts go
 // through it, drawn and shown over the recording device.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,12 +13,15 @@
 #include "function/Function_Interaction.h"
 #include "graphics/Text_Draw.h"
 #include "io/IO_Window.h"
+#include "io/LoadSave.h"
 #include "platform/win32/Win32Window.h"
 #include "run/Run_State.h"
 #include "support/InputQuery.h"
 #include "support/InputQueryForm.h"
 #include "support/Support_DS_Map.h"
 #include "support/Support_Data_Structures.h"
+#include "support/Support_FileM.h"
+#include "shared/TestFolder.h"
 
 namespace {
 
@@ -142,6 +148,83 @@ TEST_F(PromptFormTest, AsynchronousPromptsAnswerThroughTheFormAsADialogEvent) {
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[0], std::make_pair(double(id), std::string("342")));
     EXPECT_EQ(delivered[1], std::make_pair(double(cancelled), std::string("")));
+}
+
+// The picker over a save area and a program folder of the test's own.
+class FilePickerTest : public PromptFormTest {
+protected:
+    void SetUp() override {
+        PromptFormTest::SetUp();
+        root = std::filesystem::canonical(TestFolder("picker")).string();
+        save = root + "/data/Vortane";
+        game = root + "/game";
+        std::filesystem::create_directories(save);
+        std::filesystem::create_directories(game);
+        const char* old = std::getenv("XDG_DATA_HOME");
+        savedData = old != nullptr ? old : "";
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        File_Init();
+        LoadSave_Init();
+        File_SetGameName("Vortane");
+        File_SetProgramFolder((game + "\\").c_str());
+        for (const char* name : {"b.sav", "a.sav", "notes.txt"}) std::ofstream(save + "/" + name) << "x";
+        std::ofstream(game + "/level1.dat") << "x";
+        std::filesystem::create_directories(save + "/folder.sav");
+    }
+    void TearDown() override {
+        LoadSave_Free();
+        File_Free();
+        if (savedData.empty()) unsetenv("XDG_DATA_HOME");
+        else setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+        PromptFormTest::TearDown();
+    }
+    std::string Pick(BuiltinHandler f, const char* filter, const char* name = "") {
+        Value& v = CallHandler(f, result, {{filter}, {name}});
+        return v.ref != nullptr ? static_cast<const char*>(v.ref) : "";
+    }
+    std::string root, save, game, savedData;
+};
+
+TEST_F(FilePickerTest, ListsTheFolderThroughTheChosenFilter) {
+    FileDialogRequest request;
+    FileDialog_ParseFilter("Saves|*.SAV|Notes|*.txt;*.md", false, &request);
+    CFilePickerForm form(request);
+    EXPECT_EQ(form.Folder(), save);
+    EXPECT_EQ(form.Files(), (std::vector<std::string>{"a.sav", "b.sav"}));
+    form.Message(MSG{nullptr, WM_KEYDOWN, VK_NEXT, 0, 0, {0, 0}, 0});
+    EXPECT_EQ(form.Files(), (std::vector<std::string>{"notes.txt"}));
+    form.Message(MSG{nullptr, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}, 0});
+    EXPECT_EQ(form.Folder(), game);
+    EXPECT_TRUE(form.Files().empty());
+}
+
+TEST_F(FilePickerTest, KeysPickAFileOfEitherFolder) {
+    struct Case {
+        const char* name;
+        bool save;
+        const char* filter;
+        std::vector<uint32_t> keys;
+        std::u16string typed;
+        std::string picked;
+    };
+    const std::vector<Case> cases = {
+        {"the second file", false, "Saves|*.sav", {VK_DOWN, VK_DOWN, VK_RETURN}, u"", save + "/b.sav"},
+        {"up wraps to the last", false, "Saves|*.sav", {VK_UP, VK_RETURN}, u"", save + "/b.sav"},
+        {"the program folder", false, "Levels|*.dat", {VK_TAB, VK_DOWN, VK_RETURN}, u"", game + "/level1.dat"},
+        {"another filter", false, "Saves|*.sav|Notes|*.txt", {VK_NEXT, VK_DOWN, VK_RETURN}, u"", save + "/notes.txt"},
+        {"a typed name gets the extension", true, "Saves|*.sav", {VK_RETURN}, u"slot", save + "/slot.sav"},
+        {"a missing file is not opened", false, "Saves|*.sav", {VK_RETURN}, u"gone.sav", ""},
+        {"a folder is not a file", false, "Saves|*.sav", {VK_RETURN}, u"folder.sav", ""},
+        {"names stay inside the folder", true, "Saves|*.sav", {VK_RETURN}, u"../x.sav", ""},
+        {"escape cancels", false, "Saves|*.sav", {VK_DOWN, VK_ESCAPE}, u"", ""},
+    };
+    for (const Case& c : cases) {
+        Type(c.typed);
+        for (uint32_t k : c.keys) Key(k);
+        EXPECT_EQ(Pick(c.save ? F_GetSaveFilename : F_GetOpenFilename, c.filter), c.picked) << c.name;
+    }
 }
 
 } // namespace
