@@ -56,6 +56,11 @@ uint32_t VM_CodeHandle(VMBuffer* code) {
     return code->m_handle;
 }
 
+uint32_t VM_CodeLocation(VMBuffer* code) {
+    uint32_t handle = VM_CodeHandle(code);
+    return handle < (1u << (32 - VM_LOCATION_SHIFT)) ? handle << VM_LOCATION_SHIFT : 0;
+}
+
 uint32_t VM_ArrayHandle(ValueArray* array) {
     if (array == nullptr) return 0;
     if (array->debugHandle == 0) {

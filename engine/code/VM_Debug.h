@@ -28,8 +28,14 @@ struct VMDebugHooks {
 };
 extern VMDebugHooks g_VMDebugHooks;
 
-// The handle breakpoints and state records name a code buffer by.
+// The handle breakpoints name a code buffer by.
 uint32_t VM_CodeHandle(VMBuffer* code);
+// What the debugger names a code buffer by: its handle shifted up by
+// VM_LOCATION_SHIFT, so that an instruction location is the code location
+// plus the byte offset. 0 (naming nothing) for no buffer, or for a handle
+// too large to shift.
+constexpr uint32_t VM_LOCATION_SHIFT = 20;
+uint32_t VM_CodeLocation(VMBuffer* code);
 
 // The handle the debugger names an array by, given on first use; the array
 // of a handle, or null once it is freed or for a number never given out.
@@ -81,7 +87,7 @@ void VMDebug_WriteMaps(IBuffer* buffer);
 void VMDebug_WriteQueues(IBuffer* buffer);
 void VMDebug_WritePriorities(IBuffer* buffer);
 void VMDebug_WriteGrids(IBuffer* buffer);
-// The running code (its handle and program counter, self, other, the locals
+// The running code (its location and program counter, self, other, the locals
 // and self's fields) or 0xFFFFFFFF outside bytecode, then the globals, the
 // console text for the debugger and every data structure.
 void VMDebug_WriteState(IBuffer* buffer);

@@ -203,7 +203,7 @@ void VMDebug_WriteMaps(IBuffer* buffer) {
 
 void VMDebug_WriteState(IBuffer* buffer) {
     if (VMContext* c = g_VMContext) {
-        VMDebug_WriteUInt32(buffer, VM_CodeHandle(c->code));
+        VMDebug_WriteUInt32(buffer, VM_CodeLocation(c->code));
         VMDebug_WriteUInt32(buffer, uint32_t(c->pc));
         VMDebug_WriteUInt32(buffer, c->self != nullptr ? uint32_t(c->self->id) : kFreeSlot);
         VMDebug_WriteUInt32(buffer, c->other != nullptr ? uint32_t(c->other->id) : kFreeSlot);

@@ -246,6 +246,12 @@ int32_t Debug_HandleCommand(zbSocket* client, const uint8_t* data, int32_t count
     Request request{data, used};
     switch (number) {
     case eDebug_Status: SendStatus(client); break;
+    case eDebug_GameData:
+        Head(client->reply);
+        VMDebug_WriteUInt32(client->reply, uint32_t(eDebug_GameData));
+        Debug_WriteGameData(client->reply);
+        SendReply(client);
+        break;
     case eDebug_Pause: Debug_SetPaused(true); break;
     case eDebug_Run: Debug_SetPaused(false); break;
     case eDebug_StepInto: Debug_Step(false); break;
@@ -255,8 +261,8 @@ int32_t Debug_HandleCommand(zbSocket* client, const uint8_t* data, int32_t count
         if (used < 17) break;
         // An instruction location: a code handle the link gave out, and the byte offset in its code.
         uint32_t location = Network_Word(data + 12);
-        uint32_t handle = location >> DEBUG_LOCATION_SHIFT;
-        int32_t offset = int32_t(location & ((1u << DEBUG_LOCATION_SHIFT) - 1));
+        uint32_t handle = location >> VM_LOCATION_SHIFT;
+        int32_t offset = int32_t(location & ((1u << VM_LOCATION_SHIFT) - 1));
         if (data[16] != 0) VM_AddBreakpoint(handle, offset);
         else VM_RemoveBreakpoint(handle, offset);
         break;

@@ -12,9 +12,6 @@ class zbSocket;
 
 constexpr int32_t DEBUG_SERVER_PORT = 6502;
 constexpr int32_t DEBUG_CONSOLE_BLOCK = 32768;
-// A code location is its code handle shifted up by this; an instruction
-// location adds the byte offset in that code.
-constexpr uint32_t DEBUG_LOCATION_SHIFT = 20;
 
 enum DebugCommand : int32_t {
     eDebug_Status = 1,
@@ -47,6 +44,10 @@ void Debug_PollServer();
 bool Debug_WaitWhilePaused();
 void Debug_SetPaused(bool paused);
 void Debug_Step(bool over);
+
+// The record of the game-data reply, after its head: the code entries,
+// objects, scripts, builtins, variable names and strings.
+void Debug_WriteGameData(IBuffer* reply);
 
 // Runs the command at data (count bytes there); the bytes it used.
 int32_t Debug_HandleCommand(zbSocket* client, const uint8_t* data, int32_t count);

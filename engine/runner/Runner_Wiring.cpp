@@ -67,6 +67,7 @@
 #include "sprite/CSprite.h"
 #include "steam/Steam_Main.h"
 #include "sprite/Sprite_Main.h"
+#include "support/InputQueryForm.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_FileM.h"
 #include "timeline/TimeLine_Main.h"
@@ -187,6 +188,7 @@ void Runner_WireModules() {
     Particle_Init();
     Path_Init();
     Highscore_Init();
+    InputQueryForm_Init();
     TimeLine_Init();
     Event_Init();
     Extension_Init();

@@ -219,7 +219,9 @@ TEST_F(VMDebugTest, TheStateInsideBytecodeNamesTheCodeAndItsInstances) {
     ASSERT_GE(s_inside.size(), 40u);
     uint32_t head[5];
     std::memcpy(head, s_inside.data(), sizeof head);
-    EXPECT_EQ(head[0], VM_CodeHandle(code.m_bytecode));
+    // The code's location, as breakpoints and the game data name it.
+    EXPECT_NE(VM_CodeHandle(code.m_bytecode), 0u);
+    EXPECT_EQ(head[0], VM_CodeHandle(code.m_bytecode) << VM_LOCATION_SHIFT);
     EXPECT_EQ(head[1], uint32_t(NthOffsetOf(code.m_bytecode, VMOP_CALL, 0) + 8));
     EXPECT_EQ(head[2], uint32_t(self->id));
     EXPECT_EQ(head[3], uint32_t(other->id));

@@ -24,6 +24,8 @@
 #include "networking/Networking_Manager.h"
 #include "networking/zbSocket.h"
 #include "runner/Runner_Form.h"
+#include "code/CEvent.h"
+#include "script/Script_Class.h"
 #include "shared/ConsoleCapture.h"
 
 namespace {
@@ -254,7 +256,7 @@ TEST_F(DebuggerLinkTest, OverlongCountsAndLengthsStayInsideTheChunk) {
 
 TEST_F(DebuggerLinkTest, BreakpointsAreAddedOnceAndClearedOnDisconnect) {
     Attach();
-    uint32_t location = (5u << DEBUG_LOCATION_SHIFT) | 8u;
+    uint32_t location = (5u << VM_LOCATION_SHIFT) | 8u;
     std::string set = Words({location}) + std::string(1, '\1');
     Send(Command(eDebug_Breakpoint, set) + Command(eDebug_Breakpoint, set));
     Poll();
@@ -306,6 +308,142 @@ TEST_F(DebuggerLinkTest, ArraysAreNamedByHandlesThatAFreedArrayNoLongerAnswers) 
     // A freed array, or a number never given out, reads as no rows.
     EXPECT_EQ(WordAt(ask(handle), 24), 0u);
     EXPECT_EQ(WordAt(ask(0x12345678), 24), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Reads the words and strings of a reply in order.
+struct ReplyReader {
+    const std::string& bytes;
+    size_t at = 0;
+    uint32_t U32() {
+        uint32_t w = WordAt(bytes, at);
+        at += 4;
+        return w;
+    }
+    std::string Str() {
+        uint32_t n = U32();
+        std::string text = n > 0 && at + n <= bytes.size() ? bytes.substr(at, n - 1) : "";
+        at += n;
+        return text;
+    }
+    std::string Bytes(size_t n) {
+        std::string out = at + n <= bytes.size() ? bytes.substr(at, n) : "";
+        at += n;
+        return out;
+    }
+};
+
+TEST_F(DebuggerLinkTest, GameDataNamesTheCodeObjectsScriptsAndNames) {
+    static const uint8_t stepBytes[6] = {1, 2, 3, 4, 5, 6};
+    static const uint32_t scriptWords[2] = {0x11223344, 0x55667788};
+    CodeEntrySource saved = g_CodeEntrySource;
+    g_CodeEntrySource.hasBytecode = [] { return true; };
+    g_CodeEntrySource.entry = [](int32_t index, CodeEntryInfo* out) {
+        if (index == 0) *out = CodeEntryInfo{"gml_Object_obj_a_Step_0", nullptr, stepBytes, 6, nullptr, 0};
+        else if (index == 1) *out = CodeEntryInfo{"gml_Script_scr_one", nullptr, scriptWords, 8, nullptr, 0};
+        else return false;
+        return true;
+    };
+    CCode* step = CCode::CCodeFromIndex(0, false);
+    objA->MakeEvent(3, 0)->m_code = step;
+    // Two scripts, the second without a code entry.
+    uint32_t records[2] = {container.U32(container.String("scr_one")), 0};
+    container.U32(1);
+    records[1] = container.U32(container.String("scr_none"));
+    container.U32(0xFFFFFFFFu);
+    uint32_t payload = container.U32(2);
+    container.U32(records[0]);
+    container.U32(records[1]);
+    ASSERT_TRUE(Script_Load(container.View(), payload, container.Here() - payload));
+    ASSERT_TRUE(Script_Prepare());
+    int32_t userVariable = Code_Variable_Add("debug_watch_me");
+
+    Attach();
+    Send(Command(eDebug_GameData));
+    std::string reply = Drain();
+    g_CodeEntrySource = saved;
+    ReplyReader r{reply};
+    EXPECT_EQ(r.U32(), DEBUGGER_COMMAND_TAG);
+    EXPECT_EQ(r.U32(), 44u);
+    EXPECT_EQ(r.U32(), 2u);
+    EXPECT_EQ(r.U32(), 0x5645525Fu);
+    EXPECT_EQ(r.U32(), 1u);
+
+    // The indexed code, newest first, each padded to four bytes.
+    EXPECT_EQ(r.U32(), 0x434F4445u);
+    ASSERT_EQ(r.U32(), 2u);
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.Str(), "gml_Script_scr_one");
+    ASSERT_EQ(r.U32(), 8u);
+    EXPECT_EQ(r.Bytes(8), std::string(reinterpret_cast<const char*>(scriptWords), 8));
+    EXPECT_EQ(r.U32(), 0u);
+    EXPECT_EQ(r.Str(), "gml_Object_obj_a_Step_0");
+    ASSERT_EQ(r.U32(), 6u);
+    EXPECT_EQ(r.Bytes(8), std::string(reinterpret_cast<const char*>(stepBytes), 6) + std::string(2, '\0'));
+
+    EXPECT_EQ(r.U32(), 0x4F424A5Fu);
+    ASSERT_EQ(r.U32(), 2u);
+    uint32_t stepLocation = 0;
+    for (GameObject* obj : {objA, objB}) {
+        EXPECT_EQ(r.U32(), uint32_t(obj->m_index));
+        EXPECT_EQ(r.U32(), 2u); // visible
+        EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+        EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+        EXPECT_EQ(r.U32(), 0u);
+        EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+        EXPECT_EQ(r.Str(), obj->GetName());
+        for (int type = 0; type <= 10; ++type) {
+            uint32_t handlers = r.U32();
+            if (obj != objA || type != 3) {
+                EXPECT_EQ(handlers, 0u) << type;
+                continue;
+            }
+            ASSERT_EQ(handlers, 1u);
+            EXPECT_EQ(r.U32(), 0u); // sub-type
+            EXPECT_EQ(r.U32(), 0u); // code index
+            stepLocation = r.U32();
+            EXPECT_EQ(r.Str(), "gml_Object_obj_a_Step_0");
+        }
+    }
+    EXPECT_EQ(stepLocation, VM_CodeHandle(step->m_bytecode) << VM_LOCATION_SHIFT);
+
+    EXPECT_EQ(r.U32(), 0x53435254u);
+    ASSERT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), VM_CodeLocation(Script_Get(0)->GetCode()->m_bytecode));
+    EXPECT_EQ(r.Str(), "scr_one");
+
+    EXPECT_EQ(r.U32(), 0x46554E43u);
+    ASSERT_EQ(r.U32(), uint32_t(Code_Function_Count));
+    for (int32_t i = 0; i < Code_Function_Count; ++i) EXPECT_EQ(r.Str(), Code_Function_Rows[i].name);
+    uint32_t builtins = r.U32();
+    EXPECT_GT(builtins, 0u);
+    bool sawTestBuiltin = false;
+    for (uint32_t i = 0; i < builtins; ++i) sawTestBuiltin |= r.Str() == "test_builtin";
+    EXPECT_TRUE(sawTestBuiltin);
+    uint32_t users = r.U32();
+    bool sawUser = false;
+    for (uint32_t i = 0; i < users; ++i) {
+        uint32_t id = r.U32();
+        if (r.Str() == "debug_watch_me") sawUser = id == uint32_t(userVariable);
+    }
+    EXPECT_TRUE(sawUser);
+    r.U32(); // the string table's location
+    uint32_t strings = r.U32();
+    EXPECT_EQ(strings, uint32_t(Runner_StringCount()));
+    for (uint32_t i = 0; i < strings; ++i) {
+        EXPECT_EQ(r.U32(), i);
+        r.Str();
+    }
+    EXPECT_EQ(r.at, reply.size());
+
+    // The location given names the step code's instructions for a breakpoint.
+    Send(Command(eDebug_Breakpoint, Words({stepLocation + 4}) + std::string(1, '\1')));
+    Poll();
+    EXPECT_LT(VM_RemoveBreakpoint(VM_CodeHandle(step->m_bytecode), 4), VM_BREAKPOINT_COUNT);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The high-score table: adding, clearing, the builtins and the file.
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,9 @@
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "files/FilesTestSupport.h"
+#include "font/Font_Main.h"
+#include "graphics/DrawTestSupport.h"
+#include "graphics/Text_Draw.h"
 #include "function/Function_Interaction.h"
 #include "run/Run_Score.h"
 #include "run/Run_State.h"
@@ -185,6 +190,78 @@ TEST_F(HighscoreTest, StylingBuiltinsShowNothing) {
         EXPECT_EQ(Call(f, {{nullptr, 1}}).real, 0);
     }
     EXPECT_EQ(Table(), kFresh);
+}
+
+// draw_highscore over the recording device, in a font whose glyphs are all
+// six pixels wide.
+class HighscoreDrawTest : public drawtest::DrawFixture {
+protected:
+    static constexpr float kAdvance = 6;
+    void SetUp() override {
+        DrawFixture::SetUp();
+        Font_Init();
+        Text_Init();
+        Highscore_Init();
+        int32_t texture = Page(256, 128);
+        static uint8_t cells[(TEXT_DEFAULT_LAST - TEXT_DEFAULT_FIRST + 1) * 4];
+        for (size_t i = 0; i < sizeof cells; i += 4) cells[i] = 0, cells[i + 1] = 0, cells[i + 2] = 6, cells[i + 3] = 10;
+        int32_t font = g_Fonts.Add(FONT_NEW_PREFIX, [&](CFontKL* f) {
+            f->InitDebugFont(cells, TEXT_DEFAULT_FIRST, TEXT_DEFAULT_LAST, texture);
+            return true;
+        });
+        Text_SetFont(font);
+    }
+    void TearDown() override {
+        Value_Free(&result);
+        Highscore_Free();
+        Text_Init();
+        Font_End();
+        DrawFixture::TearDown();
+    }
+    Value result{VALUE_REAL, nullptr, 0};
+};
+
+TEST_F(HighscoreDrawTest, NamesStartAtTheLeftAndScoresEndAtTheRightOfEachTenthOfTheRectangle) {
+    Highscore_Add("Ann", 266);
+    Highscore_Add(nullptr, 10); // a place without a name draws only its score
+    Highscore_Add("Bo", 10);
+    CallHandler(F_DrawHighscore, result, {{nullptr, 0}, {nullptr, 0}, {nullptr, 200}, {nullptr, 100}});
+    // Every glyph is six vertices; its left, right and top edges by row.
+    struct Glyph {
+        float left, right;
+    };
+    std::map<float, std::vector<Glyph>> rows;
+    for (const drawtest::Shape& shape : Drawn()) {
+        ASSERT_EQ(shape.v.size() % 6, 0u);
+        for (size_t at = 0; at < shape.v.size(); at += 6) {
+            float left = shape.v[at].x, right = shape.v[at].x, top = shape.v[at].y;
+            for (size_t i = at; i < at + 6; ++i) {
+                left = std::min(left, shape.v[i].x);
+                right = std::max(right, shape.v[i].x);
+                top = std::min(top, shape.v[i].y);
+            }
+            rows[top].push_back({left, right});
+        }
+    }
+    const std::vector<std::pair<std::string, std::string>> places = {
+        {"Ann", "266"}, {"", "10"}, {"Bo", "10"}, {"<nobody>", "0"}, {"<nobody>", "0"},
+        {"<nobody>", "0"}, {"<nobody>", "0"}, {"<nobody>", "0"}, {"<nobody>", "0"}, {"<nobody>", "0"},
+    };
+    ASSERT_EQ(rows.size(), places.size());
+    size_t place = 0;
+    for (auto& [top, glyphs] : rows) {
+        const auto& [name, score] = places[place];
+        EXPECT_EQ(top, 10.0f * float(place) - 0.5f) << place;
+        std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.left < b.left; });
+        ASSERT_EQ(glyphs.size(), name.size() + score.size()) << place;
+        // The name from x 0, the score ending at x 200, glyph after glyph;
+        // a glyph's quad reaches half a pixel past its cell on either side.
+        for (size_t i = 0; i < name.size(); ++i) EXPECT_EQ(glyphs[i].left, kAdvance * float(i) - 0.5f) << place;
+        for (size_t i = 0; i < score.size(); ++i) {
+            EXPECT_EQ(glyphs[glyphs.size() - 1 - i].right, 200 - kAdvance * float(i) + 0.5f) << place;
+        }
+        ++place;
+    }
 }
 
 } // namespace

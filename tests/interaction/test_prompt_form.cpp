@@ -1,0 +1,230 @@
+// The text prompt drawn in the game window: keys the window queue carries
+// edit it, Enter answers, Escape cancels; modal and asynchronous prompts go
+// through it, drawn and shown over the recording device.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics/DrawTestSupport.h"
+#include "shared/CallHandler.h"
+#include "font/Font_Main.h"
+#include "function/Function_Interaction.h"
+#include "graphics/Text_Draw.h"
+#include "io/IO_Window.h"
+#include "io/LoadSave.h"
+#include "platform/win32/Win32Window.h"
+#include "run/Run_State.h"
+#include "support/InputQuery.h"
+#include "support/InputQueryForm.h"
+#include "support/Support_DS_Map.h"
+#include "support/Support_Data_Structures.h"
+#include "support/Support_FileM.h"
+#include "shared/TestFolder.h"
+
+namespace {
+
+// Shows the form without a display: it takes the queued keys, then cancels.
+class FormProvider : public CInGameDialogProvider {
+protected:
+    bool FormShown() override { return true; }
+};
+
+void Key(uint32_t vk) { Win32_PostMessage(nullptr, WM_KEYDOWN, vk, 0); }
+void Type(const std::u16string& units) {
+    for (char16_t u : units) Win32_PostMessage(nullptr, WM_CHAR, u, 0);
+}
+
+class PromptFormTest : public drawtest::DrawFixture {
+protected:
+    void SetUp() override {
+        DrawFixture::SetUp();
+        Font_Init();
+        Text_Init();
+        DS_Init();
+        g_RunState.asyncLoad = -1;
+        InputQuery_SetCaption("Vortane");
+        Dialog_SetProvider(&provider);
+    }
+    void TearDown() override {
+        ProcessMessages(); // nothing left for the next test
+        Value_Free(&result);
+        HTTP_FreeRequests();
+        DS_Shutdown();
+        Text_Init();
+        Font_End();
+        DrawFixture::TearDown();
+    }
+    std::string GetString(const char* defaultText) {
+        Value& v = CallHandler(F_GetString, result, {{"Name?"}, {defaultText}});
+        return v.ref != nullptr ? static_cast<const char*>(v.ref) : "";
+    }
+
+    FormProvider provider;
+    Value result{VALUE_REAL, nullptr, 0};
+};
+
+TEST_F(PromptFormTest, TypedKeysEditTheLineAndEnterAnswers) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> keysBefore;
+        std::u16string typed;
+        std::vector<uint32_t> keysAfter;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"typed after the default", {}, u"xy", {VK_RETURN}, "abcxy"},
+        {"backspace", {VK_BACK, VK_BACK}, u"Z", {VK_RETURN}, "aZ"},
+        {"home then insert", {VK_HOME}, u"<", {VK_RETURN}, "<abc"},
+        {"left and delete", {VK_LEFT, VK_LEFT, VK_DELETE}, u"", {VK_RETURN}, "ac"},
+        {"a pair of units is one character", {}, u"\xE9\xD83D\xDE00", {VK_BACK, VK_RETURN}, "abc\xC3\xA9"},
+        {"escape cancels", {}, u"zzz", {VK_ESCAPE}, ""},
+        {"no answer without a key that ends it", {}, u"zzz", {}, ""},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t k : c.keysBefore) Key(k);
+        Type(c.typed);
+        for (uint32_t k : c.keysAfter) Key(k);
+        EXPECT_EQ(GetString("abc"), c.answer) << c.name;
+    }
+}
+
+TEST_F(PromptFormTest, TheFormIsDrawnInTheWindowAndTheGameFrameGoesOn) {
+    int32_t presents = Device()->PresentCount();
+    Type(u"Kim");
+    Key(VK_RETURN);
+    // The line opens with the default 7; "7Kim" reads as 7.
+    EXPECT_EQ(CallHandler(F_GetInteger, result, {{"Your age?"}, {nullptr, 7}}).real, 7.0);
+    EXPECT_GT(Device()->PresentCount(), presents);
+    // The game's frame is open again for the rest of its step.
+    EXPECT_EQ(g_Graphics.frameDepth, 1);
+
+    CInputQueryForm form(DialogOpening{DIALOG_KIND_INPUT, -1, "Vortane", "Your name?", "Kim", ""});
+    std::vector<InputQueryFormText> texts = form.Texts(640, 480);
+    ASSERT_EQ(texts.size(), 5u);
+    std::vector<std::string> shown;
+    for (const auto& t : texts) {
+        shown.push_back(t.text);
+        EXPECT_GE(t.x, 0.0f);
+        EXPECT_LT(t.x, 640.0f);
+        EXPECT_GE(t.y, 0.0f);
+        EXPECT_LT(t.y, 480.0f);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Vortane", "Your name?", "Kim", "OK", "Cancel"}));
+    // The prompt lies under the caption, the line under the prompt, the buttons lowest.
+    EXPECT_LT(texts[0].y, texts[1].y);
+    EXPECT_LT(texts[1].y, texts[2].y);
+    EXPECT_LT(texts[2].y, texts[3].y);
+    EXPECT_LT(texts[3].x, texts[4].x);
+}
+
+TEST_F(PromptFormTest, ALineWiderThanTheBoxShowsItsEndWithTheCursor) {
+    std::string wide(300, 'w');
+    CInputQueryForm form(DialogOpening{DIALOG_KIND_INPUT, -1, "Vortane", "?", wide + "END", ""});
+    std::string shown = form.Texts(640, 480)[2].text;
+    EXPECT_LT(shown.size(), wide.size());
+    EXPECT_EQ(shown.substr(shown.size() - 3), "END");
+    EXPECT_EQ(form.Answer(), wide + "END");
+}
+
+TEST_F(PromptFormTest, AsynchronousPromptsAnswerThroughTheFormAsADialogEvent) {
+    Type(u"42");
+    Key(VK_RETURN);
+    int32_t id = int32_t(CallHandler(F_GetIntegerAsync, result, {{"How many?"}, {nullptr, 3}}).real);
+    Key(VK_ESCAPE);
+    int32_t cancelled = int32_t(CallHandler(F_GetStringAsync, result, {{"Name?"}, {"x"}}).real);
+    int32_t subType = 0;
+    std::vector<std::pair<double, std::string>> delivered;
+    while (HTTP_DeliverNext(&subType)) {
+        EXPECT_EQ(subType, DIALOG_EVENT_SUBTYPE);
+        CDS_Map* map = DS_Maps.Get(g_RunState.asyncLoad);
+        ASSERT_NE(map, nullptr);
+        Value idKey{VALUE_STRING, const_cast<char*>("id"), 0}, resultKey{VALUE_STRING, const_cast<char*>("result"), 0};
+        const Value* text = map->Find(&resultKey);
+        delivered.emplace_back(map->Find(&idKey)->real, text != nullptr && text->Str() ? text->Str() : "");
+        HTTP_AfterDelivery();
+    }
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[0], std::make_pair(double(id), std::string("342")));
+    EXPECT_EQ(delivered[1], std::make_pair(double(cancelled), std::string("")));
+}
+
+// The picker over a save area and a program folder of the test's own.
+class FilePickerTest : public PromptFormTest {
+protected:
+    void SetUp() override {
+        PromptFormTest::SetUp();
+        root = std::filesystem::canonical(TestFolder("picker")).string();
+        save = root + "/data/Vortane";
+        game = root + "/game";
+        std::filesystem::create_directories(save);
+        std::filesystem::create_directories(game);
+        const char* old = std::getenv("XDG_DATA_HOME");
+        savedData = old != nullptr ? old : "";
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        File_Init();
+        LoadSave_Init();
+        File_SetGameName("Vortane");
+        File_SetProgramFolder((game + "\\").c_str());
+        for (const char* name : {"b.sav", "a.sav", "notes.txt"}) std::ofstream(save + "/" + name) << "x";
+        std::ofstream(game + "/level1.dat") << "x";
+        std::filesystem::create_directories(save + "/folder.sav");
+    }
+    void TearDown() override {
+        LoadSave_Free();
+        File_Free();
+        if (savedData.empty()) unsetenv("XDG_DATA_HOME");
+        else setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+        PromptFormTest::TearDown();
+    }
+    std::string Pick(BuiltinHandler f, const char* filter, const char* name = "") {
+        Value& v = CallHandler(f, result, {{filter}, {name}});
+        return v.ref != nullptr ? static_cast<const char*>(v.ref) : "";
+    }
+    std::string root, save, game, savedData;
+};
+
+TEST_F(FilePickerTest, ListsTheFolderThroughTheChosenFilter) {
+    FileDialogRequest request;
+    FileDialog_ParseFilter("Saves|*.SAV|Notes|*.txt;*.md", false, &request);
+    CFilePickerForm form(request);
+    EXPECT_EQ(form.Folder(), save);
+    EXPECT_EQ(form.Files(), (std::vector<std::string>{"a.sav", "b.sav"}));
+    form.Message(MSG{nullptr, WM_KEYDOWN, VK_NEXT, 0, 0, {0, 0}, 0});
+    EXPECT_EQ(form.Files(), (std::vector<std::string>{"notes.txt"}));
+    form.Message(MSG{nullptr, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}, 0});
+    EXPECT_EQ(form.Folder(), game);
+    EXPECT_TRUE(form.Files().empty());
+}
+
+TEST_F(FilePickerTest, KeysPickAFileOfEitherFolder) {
+    struct Case {
+        const char* name;
+        bool save;
+        const char* filter;
+        std::vector<uint32_t> keys;
+        std::u16string typed;
+        std::string picked;
+    };
+    const std::vector<Case> cases = {
+        {"the second file", false, "Saves|*.sav", {VK_DOWN, VK_DOWN, VK_RETURN}, u"", save + "/b.sav"},
+        {"up wraps to the last", false, "Saves|*.sav", {VK_UP, VK_RETURN}, u"", save + "/b.sav"},
+        {"the program folder", false, "Levels|*.dat", {VK_TAB, VK_DOWN, VK_RETURN}, u"", game + "/level1.dat"},
+        {"another filter", false, "Saves|*.sav|Notes|*.txt", {VK_NEXT, VK_DOWN, VK_RETURN}, u"", save + "/notes.txt"},
+        {"a typed name gets the extension", true, "Saves|*.sav", {VK_RETURN}, u"slot", save + "/slot.sav"},
+        {"a missing file is not opened", false, "Saves|*.sav", {VK_RETURN}, u"gone.sav", ""},
+        {"a folder is not a file", false, "Saves|*.sav", {VK_RETURN}, u"folder.sav", ""},
+        {"names stay inside the folder", true, "Saves|*.sav", {VK_RETURN}, u"../x.sav", ""},
+        {"escape cancels", false, "Saves|*.sav", {VK_DOWN, VK_ESCAPE}, u"", ""},
+    };
+    for (const Case& c : cases) {
+        Type(c.typed);
+        for (uint32_t k : c.keys) Key(k);
+        EXPECT_EQ(Pick(c.save ? F_GetSaveFilename : F_GetOpenFilename, c.filter), c.picked) << c.name;
+    }
+}
+
+} // namespace
