@@ -66,6 +66,7 @@
 #include "runner/Runner_Wiring.h"
 #include "script/Script_Main.h"
 #include "steam/Steam_Main.h"
+#include "save/SaveGame.h"
 #include "sound/Audio_Sound.h"
 #include "sound/Sound_Main.h"
 #include "sound/Sound_Platform.h"
@@ -285,6 +286,7 @@ void Runner_FreeAll() {
     Code_Constant_Free();
     Code_Function_Free();
     VM_FreeArguments();
+    SaveGame_Reset();
     Grid_DestroyAll();
     Room_Shutdown();
     Instance_FreeAll();
