@@ -20,8 +20,10 @@
 #include "room/Room_Class.h"
 #include "run/Run_Command.h"
 #include "run/Run_State.h"
+#include "run/Run_Loop.h"
 #include "runner/Runner_RoomOrder.h"
 #include "save/SaveGame.h"
+#include "script/Script_Main.h"
 #include "variable/Variable_Main.h"
 
 using namespace game_detail;
@@ -287,6 +289,14 @@ GAME_BUILTIN(F_ActionMessage) {
     IO_Clear();
 }
 GAME_BUILTIN(F_ActionShowInfo) { IO_Clear(); }
+GAME_BUILTIN(F_ActionSleep) {
+    if (Flag(args, 1)) {
+        if (g_RunLoopHooks.drawScreen != nullptr) g_RunLoopHooks.drawScreen();
+        if (g_RunLoopHooks.endFrame != nullptr) g_RunLoopHooks.endFrame(true);
+        if (g_RunLoopHooks.beginFrame != nullptr) g_RunLoopHooks.beginFrame();
+    }
+    Timing_Wait(static_cast<int64_t>(std::nearbyint(Real(args, 0) * 1000.0)));
+}
 GAME_BUILTIN(F_ActionEndGame) { Command_GameEnd(); }
 GAME_BUILTIN(F_ActionRestartGame) { Command_GameRestart(); }
 GAME_BUILTIN(F_ActionSaveGame) { SaveGame_ToFile(TextOf(args, 0)); }
@@ -321,6 +331,8 @@ GAME_BUILTIN(F_ActionIfAligned) {
     auto aligned = [](double at, double snap) { return !(snap > 0) || std::fabs(at - snap * std::nearbyint(at / snap)) <= 0.001; };
     SetReal(result, self != nullptr && aligned(self->x, Real(args, 0)) && aligned(self->y, Real(args, 1)));
 }
+// The script gets copies of the five arguments; its result is the action's.
+GAME_BUILTIN(F_ActionExecuteScript) { Script_Execute(Rounded(args, 0), self, other, 5, result, args + 1); }
 GAME_BUILTIN(F_ActionInherited) {
     GameObject* object = Object_GetByIndex(g_RunState.eventObject);
     if (self == nullptr || object == nullptr || !Object_Exists(object->m_parent)) return;
@@ -434,6 +446,7 @@ void InitActionFunctions() {
         {"action_timeline_stop", F_ActionTimelineStop, 0},
         {"action_message", F_ActionMessage, 1},
         {"action_show_info", F_ActionShowInfo, 0},
+        {"action_sleep", F_ActionSleep, 2},
         {"action_end_game", F_ActionEndGame, 0},
         {"action_restart_game", F_ActionRestartGame, 0},
         {"action_save_game", F_ActionSaveGame, 1},
@@ -445,6 +458,7 @@ void InitActionFunctions() {
         {"action_if_object", F_ActionIfObject, 3},
         {"action_if_dice", F_ActionIfDice, 1},
         {"action_if_aligned", F_ActionIfAligned, 2},
+        {"action_execute_script", F_ActionExecuteScript, 6},
         {"action_inherited", F_ActionInherited, 0},
         {"action_if_variable", F_ActionIfVariable, 3},
     };

@@ -15,6 +15,7 @@
 #include "particle/Particle_Effect.h"
 #include "particle/Particle_Main.h"
 #include "run/Run_Command.h"
+#include "run/Run_Score.h"
 #include "run/Run_State.h"
 #include "sound/Audio_Main.h"
 #include "sound/Audio_Sound.h"
@@ -22,6 +23,9 @@
 #include "sound/CSound.h"
 #include "sound/Sound_Main.h"
 #include "sound/Sound_Platform.h"
+#include "sprite/CSprite.h"
+#include "sprite/Sprite_Draw.h"
+#include "sprite/Sprite_Main.h"
 #include "variable/Variable_Main.h"
 
 using namespace game_detail;
@@ -99,6 +103,15 @@ GAME_BUILTIN(F_ActionDrawHealth) {
                    static_cast<float>(g_RunState.health), backColour, low, middle, high, 0, Real(args, 4) >= 0.5,
                    true);
 }
+
+GAME_BUILTIN(F_ActionDrawLifeImages) {
+    const CSprite* sprite = Sprite_Get(Rounded(args, 2));
+    if (sprite == nullptr) return;
+    float x = X(self, args, 0), y = Y(self, args, 1);
+    for (int32_t i = 0; i < g_RunState.lives; ++i)
+        Sprite_Draw(sprite, 0, x + static_cast<float>(i * sprite->GetWidth()), y);
+}
+GAME_BUILTIN(F_ActionHighscoreClear) { Highscore_Clear(); }
 
 GAME_BUILTIN(F_ActionSetCaption) {
     g_RunState.captionShown = true;
@@ -299,6 +312,16 @@ GAME_BUILTIN(F_ActionDrawVariable) {
     }
     Text_Draw(X(self, args, 1), Y(self, args, 2), text.c_str(), -1, -1);
 }
+GAME_BUILTIN(F_ActionDrawSprite) {
+    const CSprite* sprite = Sprite_Get(Rounded(args, 0));
+    if (sprite == nullptr) {
+        Code_Error_Report(ACTION_NO_DRAW_SPRITE, false);
+        return;
+    }
+    double frame = Real(args, 3);
+    if (frame < 0) frame = self != nullptr ? self->image_index : 0;
+    Sprite_Draw(sprite, static_cast<int32_t>(std::floor(frame)), X(self, args, 1), Y(self, args, 2));
+}
 GAME_BUILTIN(F_ActionDrawText) { Text_Draw(X(self, args, 1), Y(self, args, 2), TextOf(args, 0), -1, -1); }
 GAME_BUILTIN(F_ActionDrawTextTransformed) {
     Text_DrawTransformed(X(self, args, 1), Y(self, args, 2), TextOf(args, 0), -1, -1, static_cast<float>(Real(args, 3)),
@@ -353,6 +376,8 @@ void InitActionDrawFunctions() {
         {"action_set_health", F_ActionSetHealth, 1},
         {"action_if_health", F_ActionIfHealth, 2},
         {"action_draw_health", F_ActionDrawHealth, 6},
+        {"action_draw_life_images", F_ActionDrawLifeImages, 3},
+        {"action_highscore_clear", F_ActionHighscoreClear, 0},
         {"action_set_caption", F_ActionSetCaption, 6},
         {"action_partsyst_create", F_ActionPartsystCreate, 1},
         {"action_partsyst_destroy", F_ActionPartsystDestroy, 0},
@@ -380,6 +405,7 @@ void InitActionDrawFunctions() {
         {"action_cd_present", F_ActionCdPresent, 0},
         {"action_cd_playing", F_ActionCdPlaying, 0},
         {"action_draw_variable", F_ActionDrawVariable, 3},
+        {"action_draw_sprite", F_ActionDrawSprite, 4},
         {"action_draw_text", F_ActionDrawText, 3},
         {"action_draw_text_transformed", F_ActionDrawTextTransformed, 6},
         {"action_draw_rectangle", F_ActionDrawRectangle, 5},

@@ -245,4 +245,12 @@ TEST_F(ActionTest, QuestionsAnswerWhileOtherActionsLeaveTheResult) {
     EXPECT_EQ(Call("action_if_life", nullptr, {4, 2}), 0);
 }
 
+TEST_F(ActionTest, DrawingAMissingSpriteIsReportedButLifeImagesSayNothing) {
+    g_RunState.lives = 3;
+    Call("action_draw_life_images", nullptr, {0, 0, 5});
+    EXPECT_EQ(errors.text + general.text, "");
+    Call("action_draw_sprite", nullptr, {5, 0, 0, 0});
+    EXPECT_TRUE(Reported(ACTION_NO_DRAW_SPRITE));
+}
+
 } // namespace
