@@ -1,9 +1,13 @@
 #include "io/LoadSave.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/MemoryManager.h"
@@ -211,13 +215,8 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t size) {
     return ok;
 }
 
-bool _WriteFile(const char* path, const void* data, int32_t size) {
-    if (size < 0 || (data == nullptr && size > 0)) return false;
-    std::FILE* f = Kernel32_FOpen(path, "wb");
-    if (f == nullptr) {
-        std::perror("_WriteFile");
-        return false;
-    }
+namespace {
+bool WriteAllBytes(std::FILE* f, const void* data, int32_t size) {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     size_t left = static_cast<size_t>(size);
     while (left > 0) {
@@ -226,7 +225,44 @@ bool _WriteFile(const char* path, const void* data, int32_t size) {
         bytes += written;
         left -= written;
     }
-    bool ok = std::fclose(f) == 0 && left == 0;
+    return left == 0 && std::fflush(f) == 0;
+}
+} // namespace
+
+bool _WriteFile(const char* path, const void* data, int32_t size) {
+    if (size < 0 || (data == nullptr && size > 0)) return false;
+    // The bytes go to a temporary file beside the target, renamed over it
+    // once they are all on disk: a crash or a full disk leaves the old file.
+    // A target that is no plain file (a device) is written in place.
+    std::string target = Kernel32_ToPosixPath(path);
+    struct stat info {};
+    bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        std::FILE* f = Kernel32_FOpen(target.c_str(), "wb");
+        if (f == nullptr) {
+            std::perror("_WriteFile");
+            return false;
+        }
+        bool ok = WriteAllBytes(f, data, size);
+        return std::fclose(f) == 0 && ok;
+    }
+    if (exists) {
+        // A link is followed, so the file it names is replaced, not the link.
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    std::string temporary = target + ".tmp" + std::to_string(::getpid());
+    std::FILE* f = Kernel32_FOpen(temporary.c_str(), "wb");
+    if (f == nullptr) {
+        std::perror("_WriteFile");
+        return false;
+    }
+    bool ok = WriteAllBytes(f, data, size) && ::fsync(::fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) std::remove(temporary.c_str());
     return ok;
 }
 

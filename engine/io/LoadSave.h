@@ -42,7 +42,9 @@ bool LoadSave_SaveFileExists(const char* name);
 // Writes the bytes at the save mapping, making missing folders; false when
 // the name is refused or any byte is not written.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t size);
-// Writes a whole file at a path that is not mapped (the saved game).
+// Writes a whole file at a path that is not mapped (the saved game), through
+// a temporary file in the same folder renamed over it, so a failed write
+// leaves the old file whole. A failed open is reported on standard error.
 bool _WriteFile(const char* path, const void* data, int32_t size);
 
 // Paths the user picked in the open and save dialogs; each is allowed to its

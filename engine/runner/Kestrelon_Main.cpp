@@ -66,6 +66,8 @@
 #include "runner/Runner_Wiring.h"
 #include "script/Script_Main.h"
 #include "steam/Steam_Main.h"
+#include "function/Function_Action.h"
+#include "save/SaveGame.h"
 #include "sound/Audio_Sound.h"
 #include "sound/Sound_Main.h"
 #include "sound/Sound_Platform.h"
@@ -206,7 +208,7 @@ void InitKLSFunctions() {
     };
     static const Group kGroups[] = {
         {"HighScore..", Highscore_Load}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
-        {"Graphic..", InitDrawFunctions}, {"Action..", nullptr},   {"File..", InitFileFunctions},
+        {"Graphic..", InitDrawFunctions}, {"Action..", InitActionFunctions},   {"File..", InitFileFunctions},
         {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInteractionFunctions},
         {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", InitSoundFunctions}, {"DPlay..", InitDPlayFunctions},
@@ -285,6 +287,7 @@ void Runner_FreeAll() {
     Code_Constant_Free();
     Code_Function_Free();
     VM_FreeArguments();
+    SaveGame_Reset();
     Grid_DestroyAll();
     Room_Shutdown();
     Instance_FreeAll();

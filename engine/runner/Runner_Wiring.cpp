@@ -17,6 +17,7 @@
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_DPlay.h"
+#include "function/Function_Instance.h"
 #include "function/Function_Math.h"
 #include "function/Function_Zuba.h"
 #include "font/Font_Main.h"
@@ -62,6 +63,7 @@
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Prepare.h"
+#include "save/SaveGame.h"
 #include "script/Script_Main.h"
 #include "sound/Sound_Platform.h"
 #include "sprite/CSprite.h"
@@ -178,6 +180,7 @@ void Runner_WireModules() {
     Math_Init();
     DS_Init();
     Zuba_Reset();
+    SaveGame_Reset();
     DPlay_Reset();
     File_Init();
     LoadSave_Init();
@@ -266,6 +269,13 @@ void Runner_WireModules() {
     g_RunRoomHooks.initExtensions = Extension_RunInitFunctions;
     g_RunRoomHooks.finalExtensions = Extension_RunFinalFunctions;
     g_RunRoomHooks.clearEffects = Effect_Clear;
+
+    // Saving and loading the game; a queued load is applied at the start of the next frame.
+    g_GameFunctionHooks.saveFile = SaveGame_ToFile;
+    g_GameFunctionHooks.loadFile = GameLoad_QueueFile;
+    g_GameFunctionHooks.saveBuffer = [](int32_t buffer) { SaveGame_ToBuffer(buffer); };
+    g_GameFunctionHooks.loadBuffer = [](int32_t buffer) { SaveGame_QueueBuffer(buffer); };
+    g_RunLoopHooks.applyQueuedSave = [] { SaveGame_ApplyQueued(); };
 
     // Input draws its virtual keys through the batch.
     g_IOHooks.drawTriangles = DrawTriangles;

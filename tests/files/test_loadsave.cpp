@@ -1,6 +1,10 @@
 // The program and save mappings, whole-file reads and writes, and the
 // whole-file image.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include "FilesTestSupport.h"
 #include "base/MemoryManager.h"
@@ -244,6 +248,29 @@ TEST_F(WholeFileTest, UnmappedWritesReportFailure) {
         std::string big(100000, 'x');
         EXPECT_FALSE(_WriteFile("/dev/full", big.data(), static_cast<int32_t>(big.size())));
     }
+}
+
+TEST_F(WholeFileTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
+    std::string folder = root + "/slots";
+    fs::create_directories(folder);
+    std::string path = folder + "/slot.sav";
+    WriteFile(path, "the old save");
+    // A file-size limit stands in for a full disk: writes past it fail.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string big(100000, 'x');
+    bool written = _WriteFile(path.c_str(), big.data(), static_cast<int32_t>(big.size()));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadFile(path), "the old save");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    ASSERT_TRUE(_WriteFile(path.c_str(), "new", 3));
+    EXPECT_EQ(ReadFile(path), "new");
 }
 
 // ---------------------------------------------------------------- MemFile
