@@ -1,4 +1,6 @@
-// The shipped programs end to end on the default container: the headless
+// The shipped programs end to end on the demo container (demo/demo.txt),
+// each run from a copy in a folder of its own with the demo beside it as
+// "data.win", since the programs prefer that one: the headless
 // program presents every frame it runs and writes the presented picture,
 // reads and starts its sound (or says once that it has no device),
 // its memory stays flat over a long run, and the window program maps its
@@ -41,7 +43,15 @@ fs::path FreshFolder() {
                    (std::string(info->test_suite_name()) + "." + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
+    fs::copy_file(VORTANE_DEMO_CONTAINER, dir / "data.win");
     return dir;
+}
+
+// A copy of the program in folder, beside the demo.
+std::string Beside(const char* program, const fs::path& folder) {
+    fs::path copy = folder / fs::path(program).filename();
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    return copy.string();
 }
 
 std::string ReadText(const fs::path& path) {
@@ -74,7 +84,7 @@ struct RunResult {
 };
 
 RunResult RunHeadless(const fs::path& folder, const std::vector<std::string>& args) {
-    std::vector<std::string> all = {VORTANE_HEADLESS_PROGRAM};
+    std::vector<std::string> all = {Beside(VORTANE_HEADLESS_PROGRAM, folder)};
     all.insert(all.end(), args.begin(), args.end());
     RunResult r;
     pid_t pid = Spawn(all, folder, folder / "out.log");
@@ -254,7 +264,7 @@ TEST(WindowProgram, MapsItsWindowAndShowsTheRoom) {
     fs::create_directories(dir / "runtime");
     setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
     Child child;
-    child.pid = Spawn({VORTANE_WINDOW_PROGRAM}, dir, dir / "out.log");
+    child.pid = Spawn({Beside(VORTANE_WINDOW_PROGRAM, dir)}, dir, dir / "out.log");
     ASSERT_NE(child.pid, 0);
 
     // The window is there once it is mapped at its size and a presented
