@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +149,28 @@ TEST(HeadlessProgram, PresentsEveryFrameAndWritesThePresentedRoom) {
     ASSERT_EQ(picture.width, 320);
     ASSERT_EQ(picture.height, 240);
     ExpectRoom([&](int x, int y) { return picture.At(x, y); });
+}
+
+// The program as built, with the game's own container beside it.
+TEST(HeadlessProgram, RunsTheFirstRoomOfTheGamesContainer) {
+    fs::path dir = FreshFolder();
+    pid_t pid = Spawn({VORTANE_HEADLESS_PROGRAM, "--steps", "60", "--png", (dir / "frame.png").string()}, dir,
+                      dir / "out.log");
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string output = ReadText(dir / "out.log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("60 frames run, 60 presented"), std::string::npos) << output;
+    EXPECT_NE(output.find("Objects 218: obj_persistent"), std::string::npos) << output;
+    Picture picture;
+    ASSERT_TRUE(ReadPng(dir / "frame.png", &picture)) << output;
+    EXPECT_EQ(picture.width, 432);
+    EXPECT_EQ(picture.height, 240);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) colours.insert(picture.At(x, y));
+    EXPECT_GE(colours.size(), 8u) << "the logo room's picture shows";
 }
 
 TEST(HeadlessProgram, LeavesAnEmptyAchievementCacheInTheSaveArea) {

@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int32_t SCRIPT_CODES = 25; // scripts take 0 to 24, events follow
+// The placeholder sizes of art whose size the manifest leaves open.
+constexpr int32_t DEFAULT_SPRITE_SIZE = 16;
+constexpr int32_t DEFAULT_BACKGROUND_WIDTH = 432, DEFAULT_BACKGROUND_HEIGHT = 240;
 
 const char* const kEventWords[] = {"Create",   "Destroy", "Alarm", "Step",    "Collision",  "Keyboard",
                                    "Mouse",    "Other",   "Draw",  "KeyPress", "KeyRelease"};
@@ -253,6 +256,7 @@ private:
             if (required) Fault(r.place, r.kind + " " + r.name + " has no " + key + "=WxH");
             return;
         }
+        if (f->value.empty()) return Bad(r, key, "WxH (1 to 8192 each)");
         std::vector<int32_t> v;
         if (!Integers(f->value, 'x', 2, 1, v) || v[0] > 8192 || v[1] > 8192) return Bad(r, key, "WxH (1 to 8192 each)");
         w = v[0];
@@ -288,7 +292,8 @@ private:
         for (const Record* r : OfKind("sprite")) {
             ManifestSprite s;
             s.name = r->name;
-            Size(*r, "size", true, s.width, s.height);
+            s.width = s.height = DEFAULT_SPRITE_SIZE; // when the sources do not say
+            Size(*r, "size", false, s.width, s.height);
             std::vector<int32_t> v;
             if (const Field* f = Get(*r, "origin")) {
                 if (Integers(f->value, ',', 2, INT32_MIN, v)) s.xorigin = v[0], s.yorigin = v[1];
@@ -313,7 +318,8 @@ private:
         for (const Record* r : OfKind("background")) {
             ManifestBackground b;
             b.name = r->name;
-            Size(*r, "size", true, b.width, b.height);
+            b.width = DEFAULT_BACKGROUND_WIDTH, b.height = DEFAULT_BACKGROUND_HEIGHT;
+            Size(*r, "size", false, b.width, b.height);
             Size(*r, "tile", false, b.tileWidth, b.tileHeight);
             m.backgrounds.push_back(b);
         }

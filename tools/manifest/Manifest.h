@@ -9,8 +9,8 @@
 //
 //   script     INDEX NAME
 //   object     INDEX NAME [parent= sprite= mask= depth= solid= visible= persistent= events=]
-//   sprite     NAME size=WxH [origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N]
-//   background NAME size=WxH [tile=WxH]
+//   sprite     NAME [size=WxH origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N]
+//   background NAME [size=WxH tile=WxH]
 //   sound      NAME kind=sfx|music [seconds=N]
 //   font       NAME [sprite= first= last= size=]
 //   path       NAME [points=X:Y:SPEED;... closed= smooth=]
@@ -18,6 +18,9 @@
 //   shader     NAME
 //   room       INDEX NAME size=WxH [placed=N codes=N]
 //   placed     ROOM ORDER OBJECT X,Y [code=N]
+//
+// Art whose size is not said is drawn 16 x 16 (a sprite) or 432 x 240 (a
+// background), the game's view.
 #pragma once
 
 #include <cstdint>
