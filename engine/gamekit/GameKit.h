@@ -109,6 +109,7 @@ inline Value& Kit_Global(int32_t k) {
 struct CLinkRegistrar {
     explicit CLinkRegistrar(VariableLinkRecord* record);
     explicit CLinkRegistrar(FunctionLinkRecord* record);
+    explicit CLinkRegistrar(ResourceLinkRecord* record);
 };
 #define KIT_VARIABLE(name)                            \
     inline VariableLinkRecord kv_##name{#name, 0};    \
@@ -116,6 +117,24 @@ struct CLinkRegistrar {
 #define KIT_FUNCTION(name)                            \
     inline FunctionLinkRecord kf_##name{#name, 0};    \
     inline const CLinkRegistrar kf_registrar_##name { &kf_##name }
+
+// KIT_OBJECT(obj_wall, 12) declares kr_obj_wall, whose index is the object's
+// once the game loads; the load stops, naming it, when no object has the
+// name or it stands at another index than 12 (-1: any). The other kinds
+// likewise: KIT_SPRITE(spr_wall), KIT_SOUND(snd_jump), KIT_ROOM(rmLogo, 0) ...
+#define KIT_RESOURCE(kind, name, expected)                                 \
+    inline ResourceLinkRecord kr_##name{kind, #name, expected, -1};        \
+    inline const CLinkRegistrar kr_registrar_##name { &kr_##name }
+#define KIT_OBJECT(name, expected) KIT_RESOURCE(RESOURCE_OBJECT, name, expected)
+#define KIT_SCRIPT_INDEX(name, expected) KIT_RESOURCE(RESOURCE_SCRIPT, name, expected)
+#define KIT_ROOM(name, expected) KIT_RESOURCE(RESOURCE_ROOM, name, expected)
+#define KIT_SPRITE(name) KIT_RESOURCE(RESOURCE_SPRITE, name, -1)
+#define KIT_SOUND(name) KIT_RESOURCE(RESOURCE_SOUND, name, -1)
+#define KIT_BACKGROUND(name) KIT_RESOURCE(RESOURCE_BACKGROUND, name, -1)
+#define KIT_PATH(name) KIT_RESOURCE(RESOURCE_PATH, name, -1)
+#define KIT_FONT(name) KIT_RESOURCE(RESOURCE_FONT, name, -1)
+#define KIT_TIMELINE(name) KIT_RESOURCE(RESOURCE_TIMELINE, name, -1)
+#define KIT_SHADER(name) KIT_RESOURCE(RESOURCE_SHADER, name, -1)
 
 // The variable (whole, or element index) of self; out is emptied first.
 bool Kit_Get(Instance* self, const VariableLinkRecord& variable, CLocal& out, int32_t index = -1);

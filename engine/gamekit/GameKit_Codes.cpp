@@ -13,6 +13,7 @@ namespace {
 struct Registry {
     std::vector<VariableLinkRecord*> variables;
     std::vector<FunctionLinkRecord*> functions;
+    std::vector<ResourceLinkRecord*> resources;
     int32_t slotCount = 0;
     int32_t globalCount = 0;
 
@@ -21,6 +22,7 @@ struct Registry {
     int32_t tableSize = 0;
     std::vector<VariableLinkRecord*> variableList;
     std::vector<FunctionLinkRecord*> functionList;
+    std::vector<ResourceLinkRecord*> resourceList;
     CompiledLinks links{};
 };
 
@@ -41,9 +43,11 @@ void AddOnce(std::vector<T*>& list, T* record) {
 
 CLinkRegistrar::CLinkRegistrar(VariableLinkRecord* record) { GameKit_AddVariable(record); }
 CLinkRegistrar::CLinkRegistrar(FunctionLinkRecord* record) { GameKit_AddFunction(record); }
+CLinkRegistrar::CLinkRegistrar(ResourceLinkRecord* record) { GameKit_AddResource(record); }
 
 void GameKit_AddVariable(VariableLinkRecord* record) { AddOnce(Kit().variables, record); }
 void GameKit_AddFunction(FunctionLinkRecord* record) { AddOnce(Kit().functions, record); }
+void GameKit_AddResource(ResourceLinkRecord* record) { AddOnce(Kit().resources, record); }
 
 void GameKit_SetLayout(int32_t slotCount, int32_t globalCount) {
     Kit().slotCount = slotCount > 0 ? slotCount : 0;
@@ -74,7 +78,9 @@ void GameKit_InstallLinks(int32_t slotCount, int32_t globalCount) {
     k.variableList.push_back(nullptr);
     k.functionList = k.functions;
     k.functionList.push_back(nullptr);
-    k.links = {k.variableList.data(), k.functionList.data(), globalCount > 0 ? globalCount : 0};
+    k.resourceList = k.resources;
+    k.resourceList.push_back(nullptr);
+    k.links = {k.variableList.data(), k.functionList.data(), globalCount > 0 ? globalCount : 0, k.resourceList.data()};
     Runner_SetCompiledLinks(&k.links);
     Instance_SetSlotCount(slotCount > 0 ? slotCount : 0);
 }
@@ -88,6 +94,7 @@ void GameKit_Uninstall() {
     k.tableSize = 0;
     k.variableList.clear();
     k.functionList.clear();
+    k.resourceList.clear();
 }
 
 const CompiledCodeEntry* GameKit_Table() { return Kit().table; }

@@ -39,6 +39,7 @@
 
 void GameKit_AddVariable(VariableLinkRecord* record);
 void GameKit_AddFunction(FunctionLinkRecord* record);
+void GameKit_AddResource(ResourceLinkRecord* record);
 // The game's slot variables of an instance and its global slots.
 void GameKit_SetLayout(int32_t slotCount, int32_t globalCount);
 

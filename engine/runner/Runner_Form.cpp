@@ -543,7 +543,7 @@ bool LoadGameData() {
         }
     }
     Runner_BindLinks();
-    if (!Runner_CheckCodeEntries()) {
+    if (!Runner_BindResources() || !Runner_CheckCodeEntries()) {
         LogRefusal();
         return false;
     }

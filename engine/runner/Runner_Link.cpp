@@ -20,6 +20,8 @@ void Runner_SetCompiledLinks(const CompiledLinks* links) {
     s_links = links != nullptr ? *links : CompiledLinks{nullptr, nullptr, 0};
 }
 
+ResourceLinkRecord* const* Runner_CompiledResources() { return s_links.resources; }
+
 void Runner_CreateCompiledGlobals() {
     if (s_links.globalCount <= 0 || CompiledGlobals != nullptr) return;
     CompiledGlobals = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * size_t(s_links.globalCount), true));

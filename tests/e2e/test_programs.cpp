@@ -1,4 +1,6 @@
-// The shipped programs end to end on the default container: the headless
+// The shipped programs end to end on the demo container (demo/demo.txt),
+// each run from a copy in a folder of its own with the demo beside it as
+// "data.win", since the programs prefer that one: the headless
 // program presents every frame it runs and writes the presented picture,
 // reads and starts its sound (or says once that it has no device),
 // its memory stays flat over a long run, and the window program maps its
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,7 +44,15 @@ fs::path FreshFolder() {
                    (std::string(info->test_suite_name()) + "." + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
+    fs::copy_file(VORTANE_DEMO_CONTAINER, dir / "data.win");
     return dir;
+}
+
+// A copy of the program in folder, beside the demo.
+std::string Beside(const char* program, const fs::path& folder) {
+    fs::path copy = folder / fs::path(program).filename();
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    return copy.string();
 }
 
 std::string ReadText(const fs::path& path) {
@@ -74,7 +85,7 @@ struct RunResult {
 };
 
 RunResult RunHeadless(const fs::path& folder, const std::vector<std::string>& args) {
-    std::vector<std::string> all = {VORTANE_HEADLESS_PROGRAM};
+    std::vector<std::string> all = {Beside(VORTANE_HEADLESS_PROGRAM, folder)};
     all.insert(all.end(), args.begin(), args.end());
     RunResult r;
     pid_t pid = Spawn(all, folder, folder / "out.log");
@@ -138,6 +149,28 @@ TEST(HeadlessProgram, PresentsEveryFrameAndWritesThePresentedRoom) {
     ASSERT_EQ(picture.width, 320);
     ASSERT_EQ(picture.height, 240);
     ExpectRoom([&](int x, int y) { return picture.At(x, y); });
+}
+
+// The program as built, with the game's own container beside it.
+TEST(HeadlessProgram, RunsTheFirstRoomOfTheGamesContainer) {
+    fs::path dir = FreshFolder();
+    pid_t pid = Spawn({VORTANE_HEADLESS_PROGRAM, "--steps", "60", "--png", (dir / "frame.png").string()}, dir,
+                      dir / "out.log");
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string output = ReadText(dir / "out.log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("60 frames run, 60 presented"), std::string::npos) << output;
+    EXPECT_NE(output.find("Objects 218: obj_persistent"), std::string::npos) << output;
+    Picture picture;
+    ASSERT_TRUE(ReadPng(dir / "frame.png", &picture)) << output;
+    EXPECT_EQ(picture.width, 432);
+    EXPECT_EQ(picture.height, 240);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) colours.insert(picture.At(x, y));
+    EXPECT_GE(colours.size(), 8u) << "the logo room's picture shows";
 }
 
 TEST(HeadlessProgram, LeavesAnEmptyAchievementCacheInTheSaveArea) {
@@ -254,7 +287,7 @@ TEST(WindowProgram, MapsItsWindowAndShowsTheRoom) {
     fs::create_directories(dir / "runtime");
     setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
     Child child;
-    child.pid = Spawn({VORTANE_WINDOW_PROGRAM}, dir, dir / "out.log");
+    child.pid = Spawn({Beside(VORTANE_WINDOW_PROGRAM, dir)}, dir, dir / "out.log");
     ASSERT_NE(child.pid, 0);
 
     // The window is there once it is mapped at its size and a presented

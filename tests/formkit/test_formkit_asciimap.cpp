@@ -2,7 +2,10 @@
 // positions, with ids counted on; a bad map leaves the room as it was.
 #include <gtest/gtest.h>
 
+#include "FormKit.h"
 #include "FormKit_AsciiMap.h"
+#include "FormKit_Objects.h"
+#include "FormKitTextErrors.h"
 
 namespace {
 
@@ -67,6 +70,51 @@ TEST(FormKitAsciiMap, BadMapsAreRefusedAndLeaveTheRoomAlone) {
         EXPECT_EQ(lastInstance, 7);
         EXPECT_EQ(lastTile, 9);
     }
+}
+
+// The text's map lines place what the same map placed directly would, its
+// legend finding names the builder already holds.
+TEST(FormKitAsciiMap, TheTextsMapPlacesAsTheMapDoes) {
+    const std::string text = "rooms\n"
+                             "  room \"rm_a\" 64 32 0\n"
+                             "  instance 1 2 \"obj_b\"\n"
+                             "  legend \"E\" object \"obj_b\"\n"
+                             "  legend \"#\" tile \"bg_a\" 16 0 depth 500\n"
+                             "  legend \"B\" object 0 tile 0 0 16 depth 100\n"
+                             "  map 16 8\n"
+                             "  row \"..E.\"\n"
+                             "  row \" B\"\n"
+                             "  row \"####\"\n";
+    CFormBuilder fromText;
+    FormKit_ReadTextWithNames(fromText, text, "rooms.txt", {{"object", {"obj_a", "obj_b"}}, {"background", {"bg_a"}}});
+
+    FormRoom room;
+    room.name = "rm_a";
+    room.width = 64, room.height = 32, room.colour = 0;
+    FormRoomInstance first;
+    first.x = 1, first.y = 2, first.objectIndex = 1, first.id = 100001;
+    room.instances = {first};
+    int32_t lastInstance = 100001, lastTile = 10000000;
+    std::string error;
+    ASSERT_TRUE(FormKit_AddAsciiMap(room, {"..E.", " B", "####"}, 16, 8,
+                                    {{'E', 1}, {'#', -1, 0, 16, 0, 500}, {'B', 0, 0, 0, 16, 100}}, lastInstance,
+                                    lastTile, error))
+        << error;
+    CFormBuilder direct;
+    FormKit_WriteROOM(direct, {room});
+    EXPECT_EQ(fromText.Build(), direct.Build());
+}
+
+TEST(FormKitAsciiMap, ABadMapNamesItsLine) {
+    ExpectTextErrors("m.txt", {
+        {"objt\n  object \"a\"\nrooms\n  room \"r\" 8 8 0\n  map 8 8\n  row \"x\"\n  tile 0 0 0 0 0 1 1 1\n",
+         ":5: map row 1 column 1: no legend entry for 'x'"},
+        {"rooms\n  room \"r\" 8 8 0\n  row \"x\"\n", ":3: \"row\" belongs to a map given before it"},
+        {"rooms\n  room \"r\" 8 8 0\n  legend \"ab\" object 0\n", ":3: a legend takes one character in double quotes"},
+        {"rooms\n  room \"r\" 8 8 0\n  legend \".\" object 0\n", ":3: ' ' and '.' are a map's empty cells"},
+        {"rooms\n  room \"r\" 8 8 0\n  legend \"#\" object \"obj_none\"\n", ":3: no object \"obj_none\""},
+        {"rooms\n  room \"r\" 8 8 0\n  map 0 8\n", ":3: 0 is out of range"},
+    });
 }
 
 }  // namespace

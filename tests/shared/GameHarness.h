@@ -88,9 +88,14 @@ public:
     // Builds the container and starts the engine on it with the test's code
     // table; false with Error() said when the container or the start fails.
     bool Start(const std::vector<CompiledCodeEntry>& table, int32_t slotCount, int32_t globalCount) {
-        m_table = table;
         std::vector<uint8_t> bytes;
         if (!Build(bytes)) return false;
+        return StartOn(bytes, table, slotCount, globalCount);
+    }
+    // The same on a container made elsewhere (the objects and map unused).
+    bool StartOn(const std::vector<uint8_t>& bytes, const std::vector<CompiledCodeEntry>& table, int32_t slotCount,
+                 int32_t globalCount) {
+        m_table = table;
         m_path = TempFolder() + "/harness_" + std::to_string(getpid()) + ".win";
         FILE* f = std::fopen(m_path.c_str(), "wb");
         if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {

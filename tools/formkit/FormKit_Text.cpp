@@ -1,5 +1,6 @@
 #include "FormKit_Text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "FormKit.h"
+#include "FormKit_AsciiMap.h"
 #include "FormKit_Backgrounds.h"
 #include "FormKit_Fonts.h"
 #include "FormKit_Objects.h"
@@ -39,7 +41,8 @@ struct Token {
 
 class CDescription {
 public:
-    CDescription(CFormBuilder& builder, std::string name) : m_builder(builder), m_name(std::move(name)) {}
+    CDescription(CFormBuilder& builder, std::string name, const FormKitNames& known = {})
+        : m_builder(builder), m_name(std::move(name)), m_names(known) {}
 
     void Read(const std::string& text) {
         std::istringstream in(text);
@@ -809,8 +812,20 @@ private:
     //   layer N BACKGROUND X Y [foreground] [tiled H V] [speed H V] [stretch]
     //   instance X Y OBJECT [code N | text "source"] [scale X Y] [colour C] [rotation R]
     //   tile X Y BACKGROUND LEFT TOP WIDTH HEIGHT DEPTH
+    //   legend "C" [object OBJECT] [tile BACKGROUND LEFT TOP] [depth N]
+    //   map CELLWIDTH CELLHEIGHT, then row "text" lines: the room drawn as
+    //        text, a legend character a cell (' ' and '.' empty); the
+    //        legend's names are those given above it
     void RoomLine(const std::vector<Token>& t) {
         const std::string& key = t[0].text;
+        if (key == "row") {
+            if (m_mapLine == 0) Fail("\"row\" belongs to a map given before it");
+            Expect(t, 1);
+            if (!t[1].quoted) Fail("a map row stands in double quotes");
+            m_mapRows.push_back(t[1].text);
+            return;
+        }
+        AddMap();
         size_t room = m_rooms.size() - 1;
         if (key == "room") {
             if (t.size() < 5 || !t[1].quoted) Fail("a room takes a name in double quotes, its size and its colour");
@@ -831,6 +846,7 @@ private:
                     });
             AddName("room", r.name);
             m_rooms.push_back(std::move(r));
+            m_legend.clear();
             return;
         }
         if (m_rooms.empty()) Fail("\"" + key + "\" belongs to a room given before it");
@@ -889,6 +905,29 @@ private:
                     });
             inst.id = ++m_lastInstanceId;
             r.instances.push_back(inst);
+        } else if (key == "legend") {
+            if (t.size() < 2 || !t[1].quoted || t[1].text.size() != 1) Fail("a legend takes one character in double quotes");
+            FormAsciiLegend entry;
+            entry.symbol = t[1].text[0];
+            if (entry.symbol == ' ' || entry.symbol == '.') Fail("' ' and '.' are a map's empty cells");
+            Options(t, 2, {{"object", 1}, {"tile", 3}, {"depth", 1}}, [&](const std::string& o, size_t at) {
+                if (o == "object") entry.objectIndex = Resolve("object", t[at]);
+                else if (o == "depth") entry.tileDepth = Int(t[at]);
+                else {
+                    entry.background = Resolve("background", t[at]);
+                    entry.tileLeft = Int(t[at + 1]);
+                    entry.tileTop = Int(t[at + 2]);
+                }
+            });
+            for (FormAsciiLegend& e : m_legend)
+                if (e.symbol == entry.symbol) e = entry;
+            if (std::none_of(m_legend.begin(), m_legend.end(), [&](const FormAsciiLegend& e) { return e.symbol == entry.symbol; }))
+                m_legend.push_back(entry);
+        } else if (key == "map") {
+            Expect(t, 2);
+            m_mapWidth = static_cast<int32_t>(Number(t[1], 1, INT16_MAX));
+            m_mapHeight = static_cast<int32_t>(Number(t[2], 1, INT16_MAX));
+            m_mapLine = m_line;
         } else if (key == "tile") {
             Expect(t, 8);
             FormRoomTile tile;
@@ -911,6 +950,7 @@ private:
     // Writes the section that ends, once its references are resolved; a
     // writer's complaint names the section's first line.
     void Finish() {
+        if (m_section == ROOM) AddMap();
         ResolveRefs();
         const Section section = m_section;
         m_section = NONE;
@@ -976,6 +1016,20 @@ private:
         if (m_lastTileId > m_header.lastTileId) gen8.SetU32(GEN8_LAST_TILE_ID, static_cast<uint32_t>(m_lastTileId));
     }
 
+    // Places the map that ends into the last room.
+    void AddMap() {
+        if (m_mapLine == 0) return;
+        int32_t line = m_line;
+        m_line = m_mapLine;
+        m_mapLine = 0;
+        std::string error;
+        if (!FormKit_AddAsciiMap(m_rooms.back(), m_mapRows, m_mapWidth, m_mapHeight, m_legend, m_lastInstanceId,
+                                 m_lastTileId, error))
+            Fail(error);
+        m_mapRows.clear();
+        m_line = line;
+    }
+
     struct PendingRef {
         int32_t line;
         std::string kind;
@@ -1009,7 +1063,11 @@ private:
     std::vector<std::vector<uint8_t>> m_soundFiles; // AUDO's, in the sounds' order
     std::vector<FormPath> m_paths;
     std::vector<FormTimeLine> m_timeLines;
-    std::map<std::string, std::vector<std::string>> m_names; // by kind, in index order
+    FormKitNames m_names; // by kind, in index order
+    std::vector<FormAsciiLegend> m_legend; // the room's, so far
+    std::vector<std::string> m_mapRows;    // of the map being read
+    int32_t m_mapWidth = 0, m_mapHeight = 0;
+    int32_t m_mapLine = 0; // the map's line, 0 when none is being read
     std::vector<PendingRef> m_refs;
     std::vector<std::pair<Token, int32_t>> m_roomOrder; // with its line
     int32_t m_sectionLine = 0;
@@ -1021,6 +1079,11 @@ private:
 
 void FormKit_ReadText(CFormBuilder& builder, const std::string& text, const std::string& name) {
     CDescription(builder, name).Read(text);
+}
+
+void FormKit_ReadTextWithNames(CFormBuilder& builder, const std::string& text, const std::string& name,
+                               const FormKitNames& known) {
+    CDescription(builder, name, known).Read(text);
 }
 
 void FormKit_ReadFile(CFormBuilder& builder, const std::string& path) {

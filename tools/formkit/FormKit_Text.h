@@ -46,6 +46,10 @@
 //     layer 0 "bg_a" 0 0 tiled 1 1 speed 0 0
 //     instance 64 64 "obj_a" code 4 scale 1 1 colour 0xFFFFFFFF rotation 0
 //     tile 0 0 "bg_a" 0 0 16 16 1000
+//     legend "#" object "obj_wall" tile "bg_a" 0 0 depth 1000
+//     map 16 16                a map: a legend character a cell
+//     row "#..#"
+//     row "####"
 //
 // Resources are referred to by name, given above the reference or in the
 // same section (the room order of gen8 may name any room), or by index; both
@@ -63,12 +67,20 @@
 // double quotes with \" \\ \n \t escapes.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 class CFormBuilder;
 
 // Adds what the description says to the builder; throws FormKitError with
 // "NAME:LINE: message" on a line it cannot use.
 void FormKit_ReadText(CFormBuilder& builder, const std::string& text, const std::string& name);
+// Resource names by kind ("object", "sprite", "background", ...) in index
+// order, for a text that refers to resources its builder already holds.
+using FormKitNames = std::map<std::string, std::vector<std::string>>;
+// The same, the text's references also finding the names known.
+void FormKit_ReadTextWithNames(CFormBuilder& builder, const std::string& text, const std::string& name,
+                               const FormKitNames& known);
 // The same, from a file.
 void FormKit_ReadFile(CFormBuilder& builder, const std::string& path);

@@ -1,0 +1,81 @@
+// The game's own manifest made into its container, as the build makes it,
+// and run by the whole engine headless: every manifest resource is found by
+// its name at its index, and the first room of the order runs.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Manifest.h"
+#include "Manifest_Container.h"
+#include "KitCodes.h"
+#include "room/Room_Class.h"
+#include "run/Run_State.h"
+#include "shared/GameHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
+    const fs::path game = VORTANE_GAME_DIR;
+    std::vector<ManifestFile> files;
+    for (const auto& entry : fs::directory_iterator(game / "manifest"))
+        if (entry.path().extension() == ".txt") files.push_back({entry.path().filename().string(), ReadAll(entry.path())});
+    Manifest m;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Manifest_Read(files, m, errors)) << errors.front();
+    const std::string list = ReadAll(game / "codes.txt");
+    ASSERT_TRUE(Manifest_CheckCodeList(m, list, "codes.txt", errors)) << errors.front();
+    ManifestBuild build;
+    std::vector<KitCode> rows;
+    KitCodes_ReadList(list, "codes.txt", rows, errors);
+    for (const KitCode& row : rows) build.listedCodes.insert(row.number);
+    for (const auto& entry : fs::directory_iterator(game / "rooms"))
+        if (entry.path().extension() == ".txt") build.roomTexts[entry.path().stem().string()] = ReadAll(entry.path());
+    const std::vector<uint8_t> bytes = Manifest_BuildContainer(m, build);
+
+    // Every resource named as game code names it, at the manifest's index.
+    static std::deque<ResourceLinkRecord> records;
+    static std::deque<std::string> names;
+    auto declare = [&](ResourceKind kind, const std::string& name, size_t index) {
+        if (name.empty()) return;
+        names.push_back(name);
+        records.push_back({kind, names.back().c_str(), int32_t(index), -1});
+        GameKit_AddResource(&records.back());
+    };
+    for (size_t i = 0; i < m.objects.size(); ++i) declare(RESOURCE_OBJECT, m.objects[i].name, i);
+    for (size_t i = 0; i < m.sprites.size(); ++i) declare(RESOURCE_SPRITE, m.sprites[i].name, i);
+    for (size_t i = 0; i < m.backgrounds.size(); ++i) declare(RESOURCE_BACKGROUND, m.backgrounds[i].name, i);
+    for (size_t i = 0; i < m.sounds.size(); ++i) declare(RESOURCE_SOUND, m.sounds[i].name, i);
+    for (size_t i = 0; i < m.fonts.size(); ++i) declare(RESOURCE_FONT, m.fonts[i].name, i);
+    for (size_t i = 0; i < m.paths.size(); ++i) declare(RESOURCE_PATH, m.paths[i].name, i);
+    for (size_t i = 0; i < m.timeLines.size(); ++i) declare(RESOURCE_TIMELINE, m.timeLines[i].name, i);
+    for (size_t i = 0; i < m.scripts.size(); ++i) declare(RESOURCE_SCRIPT, m.scripts[i], i);
+    for (size_t i = 0; i < m.shaders.size(); ++i) declare(RESOURCE_SHADER, m.shaders[i], i);
+    for (size_t i = 0; i < m.rooms.size(); ++i) declare(RESOURCE_ROOM, m.rooms[i].name, i);
+
+    CGameHarness h;
+    ASSERT_TRUE(h.StartOn(bytes, {}, 0, 0)) << h.Error();
+    for (const ResourceLinkRecord& r : records) EXPECT_EQ(r.index, r.expected) << r.name;
+    h.Step(60);
+    EXPECT_EQ(h.StepsRun(), 60);
+    ASSERT_FALSE(m.rooms.empty());
+    EXPECT_EQ(m.rooms[0].name, "rmLogo");
+    ASSERT_NE(Run_CurrentRoom(), nullptr);
+    ASSERT_NE(Run_CurrentRoom()->GetTemplate(), nullptr);
+    EXPECT_STREQ(Run_CurrentRoom()->GetTemplate()->name, "rmLogo");
+    for (const ManifestPlaced& p : m.rooms[0].placed)
+        EXPECT_NE(h.First(m.Find("object", p.object)), nullptr) << p.object << " is placed in the first room";
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// The manifest pipeline: records merged by name, the checks that stop the
+// build, the code numbering and the code list's check against it, and the
+// placeholder art.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Manifest.h"
+#include "Manifest_Art.h"
+
+namespace {
+
+// Two files of one small game; the second repeats some facts of the first.
+const char kEngine[] = "# the start\n"
+                       "room 0 rmLogo size=432x240 placed=3 codes=1\n"
+                       "room 1 rmTitle size=432x240\n"
+                       "script 2 scr_move part=1.1\n"
+                       "object 3 obj_wall sprite=spr_wall solid=1\n"
+                       "object 1 obj_hero sprite=spr_hero parent=obj_base depth=-5 "
+                       "events=Step_0,Create_0,Collision_obj_wall,Alarm_1,Alarm_0 note=\"the hero\"\n"
+                       "object 0 obj_base events=Other_10\n"
+                       "sprite spr_hero size=16x32 frames=3 origin=8,16 mask=precise shape=circle\n"
+                       "placed rmLogo 1 obj_hero 16,0 code=1087\n"
+                       "placed rmLogo 0 obj_wall 0,0\n";
+const char kLevel[] = "sprite spr_wall size=16x16 box=0,0,15,7\n"
+                      "sprite spr_hero size=16x32 frames=3\n"
+                      "object 1 obj_hero events=Create_0,Step_0,Alarm_0,Alarm_1,Collision_obj_wall\n"
+                      "sound snd_jump kind=sfx seconds=0.2\n"
+                      "sound mus_title kind=music\n"
+                      "background bg_logo size=64x32 tile=16x16\n"
+                      "font fnt_small sprite=spr_wall first=32 last=90 size=8\n"
+                      "path pth_loop points=0:0:100;32:0:50 closed=1\n"
+                      "timeline tl_intro moments=30,10\n"
+                      "shader sh_film\n";
+
+std::vector<ManifestFile> Files(const std::string& second = kLevel) {
+    return {{"engine.txt", kEngine}, {"level.txt", second}};
+}
+
+TEST(Manifest, MergesRecordsByNameAndFillsUnusedObjectIndices) {
+    Manifest m;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Manifest_Read(Files(), m, errors)) << errors.front();
+    ASSERT_EQ(m.objects.size(), 4u);
+    EXPECT_EQ(m.objects[0].name, "obj_base");
+    EXPECT_EQ(m.objects[1].name, "obj_hero");
+    EXPECT_TRUE(m.objects[2].placeholder);
+    EXPECT_TRUE(m.objects[2].events.empty());
+    EXPECT_EQ(m.objects[3].name, "obj_wall");
+    EXPECT_EQ(m.objects[1].depth, -5);
+    EXPECT_EQ(m.objects[1].parent, "obj_base");
+    ASSERT_EQ(m.sprites.size(), 2u);
+    EXPECT_EQ(m.sprites[0].frames, 3);
+    EXPECT_TRUE(m.sprites[0].precise);
+    EXPECT_TRUE(m.sprites[1].hasBox);
+    ASSERT_EQ(m.rooms.size(), 2u);
+    ASSERT_EQ(m.rooms[0].placed.size(), 2u);
+    EXPECT_EQ(m.rooms[0].placed[0].object, "obj_wall"); // by order, not by line
+    EXPECT_EQ(m.scripts.size(), 3u);
+    EXPECT_EQ(m.timeLines[0].moments, (std::vector<int32_t>{10, 30}));
+}
+
+TEST(Manifest, NumbersScriptsThenEventsByObjectTypeAndSubTypeThenCreationCodes) {
+    Manifest m;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Manifest_Read(Files(), m, errors)) << errors.front();
+    std::vector<std::string> names;
+    for (const ManifestCode& c : m.codes) names.push_back(std::to_string(c.number) + " " + c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "2 kls_Script_scr_move",
+                         "25 kls_Object_obj_base_Other_10",
+                         "26 kls_Object_obj_hero_Create_0",
+                         "27 kls_Object_obj_hero_Alarm_0",
+                         "28 kls_Object_obj_hero_Alarm_1",
+                         "29 kls_Object_obj_hero_Step_0",
+                         "30 kls_Object_obj_hero_Collision_3", // the other object's index
+                         "1087 kls_RoomCC_rmLogo_1087_Create",
+                     }));
+}
+
+// Each bad manifest (the second file's text) and the message it stops with.
+TEST(Manifest, RefusesBadManifestsNamingTheFault) {
+    const struct {
+        const char* second;
+        const char* message;
+    } cases[] = {
+        {"sprite spr_hero size=32x32\n",
+         "level.txt:1: sprite spr_hero: size=32x32 disagrees with size=16x32 at engine.txt:8"},
+        {"object 7 obj_hero\n", "level.txt:1: object obj_hero: index=7 disagrees with index=1 at engine.txt:6"},
+        {"object 3 obj_other\n", "level.txt:1: object index 3 is both obj_wall (engine.txt:5) and obj_other"},
+        {"script 2 scr_other\n", "level.txt:1: script index 2 is both scr_move (engine.txt:4) and scr_other"},
+        {"room 1 rmOther size=8x8\n", "level.txt:1: room index 1 is both rmTitle (engine.txt:3) and rmOther"},
+        {"room 5 rmFar size=8x8\n", "level.txt:1: room rmFar has index 5, but no room has index 2"},
+        {"sprite spr_wall size=16x16 colour=red\n", "level.txt:1: sprite spr_wall: unknown key \"colour\""},
+        {"sprite spr_wall size=16x16\nobject 9 obj_x sprite=spr_none\n",
+         "level.txt:2: object obj_x names sprite spr_none, which the manifest lacks"},
+        {"sprite spr_wall size=16x16\nobject 9 obj_x events=Collision_obj_none\n",
+         "level.txt:2: object obj_x's Collision_obj_none names object obj_none, which the manifest lacks"},
+        {"sprite spr_wall size=16x16\nobject 9 obj_x events=Jump_0\n", "level.txt:2: object obj_x: \"Jump_0\" is not an event word"},
+        {"sprite spr_wall size=16x16\nplaced rmLogo 2 obj_none 0,0\n",
+         "level.txt:2: placed rmLogo 2 names object obj_none, which the manifest lacks"},
+        {"sprite spr_wall size=16x16\nplaced rmLogo 3 obj_wall 0,0\n",
+         "level.txt:2: placed rmLogo 3 lies past the room's placed=3"},
+        {"sprite spr_wall size=16x16\nplaced rmNone 0 obj_wall 0,0\n", "level.txt:2: placed rmNone 0: no room rmNone"},
+        {"sprite spr_wall size=16x16\nplaced rmTitle 0 obj_wall 0,0 code=1087\n",
+         "level.txt:2: placed rmTitle 0: code=1087 is given to another placed instance at engine.txt:9"},
+        {"sprite spr_wall size=16x16\nplaced rmTitle 0 obj_wall 0,0 code=27\n",
+         "level.txt:2: placed rmTitle 0: code=27 falls among the scripts and object events (creation codes start at 31)"},
+        {"sprite spr_wall size=16x16\nplaced rmLogo 2 obj_wall 0,0 code=1088\n",
+         "engine.txt:2: room rmLogo has 2 placed creation codes, more than its codes=1"},
+        {"sprite spr_wall size=16 frames=2\n", "level.txt:1: sprite spr_wall: size=16 is not WxH (1 to 8192 each)"},
+        {"sprite spr_wall size=16x16 mask=round\n", "level.txt:1: sprite spr_wall: mask=round is not box or precise"},
+        {"sprite spr_wall size=16x16\nobject 0 obj_base parent=obj_hero\n",
+         "engine.txt:6: object obj_hero's parents come back to obj_hero"},
+        {"sprite spr_wall size=\n", "level.txt:1: sprite spr_wall: size= is not WxH (1 to 8192 each)"},
+        {"sprite spr_wall size=16x16\nroom 2 rmThird\n", "level.txt:2: room rmThird has no size=WxH"},
+        {"sprite spr_wall size=16x16\nsound snd_x kind=loud\n", "level.txt:2: sound snd_x: kind=loud is not sfx or music"},
+        {"sprite spr_wall size=16x16\nsquare sq_a\n", "level.txt:2: unknown record kind \"square\""},
+        {"sprite spr_wall size=16x16\nplaced rmLogo 2 obj_wall\n",
+         "level.txt:2: placed takes ROOM ORDER OBJECT X,Y before its key=value fields"},
+        {"sprite spr_wall size=16x16 note=\"open\n", "level.txt:1: a quoted value has no closing quote"},
+    };
+    for (const auto& c : cases) {
+        Manifest m;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Manifest_Read(Files(c.second), m, errors)) << c.second;
+        EXPECT_NE(std::find(errors.begin(), errors.end(), c.message), errors.end())
+            << c.second << "gave: " << (errors.empty() ? "nothing" : errors.front());
+    }
+}
+
+TEST(Manifest, ChecksTheCodeListAgainstTheNumbering) {
+    Manifest m;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Manifest_Read(Files(), m, errors)) << errors.front();
+    EXPECT_TRUE(Manifest_CheckCodeList(m, "2 kls_Script_scr_move\n29 kls_Object_obj_hero_Step_0\n"
+                                          "1087 kls_RoomCC_rmLogo_1087_Create\n",
+                                       "codes.txt", errors));
+    const struct {
+        const char* list;
+        const char* message;
+    } cases[] = {
+        {"28 kls_Object_obj_hero_Step_0\n", "codes.txt:1: code 28 kls_Object_obj_hero_Step_0 disagrees: the manifest "
+                                            "numbers kls_Object_obj_hero_Step_0 29, and gives 28 to "
+                                            "kls_Object_obj_hero_Alarm_1"},
+        {"25 kls_Object_obj_base_Other_11\n", "codes.txt:1: code 25 kls_Object_obj_base_Other_11 disagrees: the "
+                                              "manifest has no code kls_Object_obj_base_Other_11, and gives 25 to "
+                                              "kls_Object_obj_base_Other_10"},
+        {"500 kls_Object_obj_base_Other_10\n", "codes.txt:1: code 500 kls_Object_obj_base_Other_10 disagrees: the "
+                                               "manifest numbers kls_Object_obj_base_Other_10 25"},
+    };
+    for (const auto& c : cases) {
+        errors.clear();
+        EXPECT_FALSE(Manifest_CheckCodeList(m, c.list, "codes.txt", errors)) << c.list;
+        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+    }
+}
+
+TEST(ManifestArt, FramesDifferShapesShowAndColoursComeFromTheName) {
+    ManifestSprite s;
+    s.name = "spr_ball";
+    s.width = s.height = 16;
+    s.frames = 3;
+    s.shape = "circle";
+    std::vector<ArtImage> frames = Art_SpriteFrames(s);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_NE(frames[0].pixels, frames[1].pixels);
+    EXPECT_NE(frames[1].pixels, frames[2].pixels);
+    EXPECT_EQ(frames[0].pixels[0] >> 24, 0u) << "a circle leaves its corners clear";
+    EXPECT_EQ(frames[0].pixels[8 * 16 + 8] >> 24, 0xFFu);
+    s.shape = "slope-up-right";
+    ArtImage slope = Art_SpriteFrames(s)[0];
+    EXPECT_EQ(slope.pixels[0] >> 24, 0u);            // top left: air
+    EXPECT_EQ(slope.pixels[15 * 16 + 15] >> 24, 0xFFu); // bottom right: ground
+    EXPECT_EQ(Art_NameColour("spr_ball"), Art_NameColour("spr_ball"));
+    EXPECT_NE(Art_NameColour("spr_ball"), Art_NameColour("spr_wall"));
+}
+
+TEST(ManifestArt, SoundsAreWavesOfTheirLength) {
+    ManifestSound s;
+    s.name = "snd_jump";
+    s.seconds = 0.5;
+    std::vector<uint8_t> wav = Art_Sound(s);
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 12), "WAVE");
+    EXPECT_EQ(wav.size() - 44, size_t(22050 / 2 * 2));
+    s.music = true;
+    s.seconds = 0;
+    EXPECT_EQ(Art_Sound(s).size() - 44, size_t(11025 * 4 * 2));
+}
+
+} // namespace

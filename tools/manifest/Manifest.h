@@ -1,0 +1,144 @@
+// The game's resource manifest: records read from text files, merged by
+// name, checked, and numbered into the code table the game's code follows.
+//
+// One record a line: a kind word, its positional fields, then key=value
+// fields ('#' starts a comment line; a value with blanks stands in double
+// quotes). Records of one resource may stand in several files; a key given
+// twice must agree. Unknown keys are refused; part= and note= are allowed
+// everywhere and ignored.
+//
+//   script     INDEX NAME
+//   object     INDEX NAME [parent= sprite= mask= depth= solid= visible= persistent= events=]
+//   sprite     NAME [size=WxH origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N]
+//   background NAME [size=WxH tile=WxH]
+//   sound      NAME kind=sfx|music [seconds=N]
+//   font       NAME [sprite= first= last= size=]
+//   path       NAME [points=X:Y:SPEED;... closed= smooth=]
+//   timeline   NAME [moments=N,N,...]
+//   shader     NAME
+//   room       INDEX NAME size=WxH [placed=N codes=N]
+//   placed     ROOM ORDER OBJECT X,Y [code=N]
+//
+// Art whose size is not said is drawn 16 x 16 (a sprite) or 432 x 240 (a
+// background), the game's view.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct ManifestObject {
+    int32_t index = -1;
+    std::string name;
+    bool placeholder = false; // fills an index the manifest leaves unused
+    std::string parent, sprite, mask;
+    int32_t depth = 0;
+    bool solid = false, visible = true, persistent = false;
+    std::vector<std::string> events; // event words, as written
+};
+
+struct ManifestSprite {
+    std::string name;
+    int32_t width = 1, height = 1;
+    int32_t xorigin = 0, yorigin = 0;
+    int32_t frames = 1;
+    bool hasBox = false;
+    int32_t box[4] = {0, 0, 0, 0}; // left, top, right, bottom, inclusive
+    bool precise = false;
+    std::string shape;
+    double speed = 1;
+};
+
+struct ManifestBackground {
+    std::string name;
+    int32_t width = 1, height = 1;
+    int32_t tileWidth = 0, tileHeight = 0; // 0: not a tile set
+};
+
+struct ManifestSound {
+    std::string name;
+    bool music = false;
+    double seconds = 0; // 0: the kind's own length
+};
+
+struct ManifestFont {
+    std::string name;
+    std::string sprite;
+    int32_t first = 32, last = 127, size = 12;
+};
+
+struct ManifestPathPoint {
+    double x = 0, y = 0, speed = 100;
+};
+
+struct ManifestPath {
+    std::string name;
+    std::vector<ManifestPathPoint> points;
+    bool closed = false, smooth = false;
+};
+
+struct ManifestTimeLine {
+    std::string name;
+    std::vector<int32_t> moments;
+};
+
+struct ManifestPlaced {
+    int32_t order = 0;
+    std::string object;
+    int32_t x = 0, y = 0;
+    int32_t code = -1; // its creation code's number, -1 none
+};
+
+struct ManifestRoom {
+    int32_t index = -1;
+    std::string name;
+    int32_t width = 1, height = 1;
+    int32_t placedCount = -1, codeCount = -1; // as the record says, -1 not said
+    std::vector<ManifestPlaced> placed;       // by order
+};
+
+// One row of the code numbering: a code-entry number and its compiled name.
+struct ManifestCode {
+    int32_t number = 0;
+    std::string name;
+};
+
+// The merged, checked manifest, each kind in index order (objects and rooms
+// by their given indices, scripts by theirs with gaps left empty, the other
+// kinds in the order they first appear).
+struct Manifest {
+    std::vector<std::string> scripts; // by index; "" where none
+    std::vector<ManifestObject> objects;
+    std::vector<ManifestSprite> sprites;
+    std::vector<ManifestBackground> backgrounds;
+    std::vector<ManifestSound> sounds;
+    std::vector<ManifestFont> fonts;
+    std::vector<ManifestPath> paths;
+    std::vector<ManifestTimeLine> timeLines;
+    std::vector<std::string> shaders;
+    std::vector<ManifestRoom> rooms;
+    std::vector<ManifestCode> codes; // in number order
+
+    // The index of a named resource of kind ("object", "sprite", ...); -1 none.
+    int32_t Find(const std::string& kind, const std::string& name) const;
+};
+
+// One manifest file's text and the name its messages give it.
+struct ManifestFile {
+    std::string name;
+    std::string text;
+};
+
+// Reads, merges and checks the files and numbers the codes. False with
+// every fault in errors ("FILE:LINE: message").
+bool Manifest_Read(const std::vector<ManifestFile>& files, Manifest& out, std::vector<std::string>& errors);
+
+// An event word's type and sub-type (a collision's sub-type is the other
+// object's index); false for a word that is none.
+bool Manifest_EventType(const Manifest& m, const std::string& word, int32_t& type, int32_t& subType);
+
+// Checks the code list (the game's codes.txt) against the numbering: every
+// listed code must be numbered so and named so. False with the faults.
+bool Manifest_CheckCodeList(const Manifest& m, const std::string& text, const std::string& file,
+                            std::vector<std::string>& errors);

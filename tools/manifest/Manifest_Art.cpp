@@ -1,0 +1,204 @@
+#include "Manifest_Art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+uint32_t Hash(const std::string& s) {
+    uint32_t h = 2166136261u; // FNV-1a
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+uint32_t Pack(double r, double g, double b) {
+    auto c = [](double v) { return uint32_t(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
+    return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
+}
+
+uint32_t FromHsv(double h, double s, double v) {
+    h = std::fmod(h, 360.0);
+    if (h < 0) h += 360.0;
+    double c = v * s, x = c * (1 - std::fabs(std::fmod(h / 60.0, 2.0) - 1)), m = v - c;
+    double r = 0, g = 0, b = 0;
+    if (h < 60) r = c, g = x;
+    else if (h < 120) r = x, g = c;
+    else if (h < 180) g = c, b = x;
+    else if (h < 240) g = x, b = c;
+    else if (h < 300) r = x, b = c;
+    else r = c, b = x;
+    return Pack(r + m, g + m, b + m);
+}
+
+uint32_t Scale(uint32_t argb, double f) {
+    double r = ((argb >> 16) & 0xFF) / 255.0, g = ((argb >> 8) & 0xFF) / 255.0, b = (argb & 0xFF) / 255.0;
+    return (argb & 0xFF000000u) | (Pack(r * f, g * f, b * f) & 0xFFFFFFu);
+}
+
+// Whether (x, y) of a w x h image lies inside the shape word's figure.
+bool Inside(const std::string& shape, int32_t x, int32_t y, int32_t w, int32_t h) {
+    const double u = (x + 0.5) / w, v = (y + 0.5) / h; // 0..1 across and down
+    const double dx = u - 0.5, dy = v - 0.5;
+    if (shape == "circle" || shape == "ball") return dx * dx + dy * dy <= 0.25;
+    if (shape == "ring") {
+        double d = dx * dx + dy * dy;
+        return d <= 0.25 && d >= 0.09;
+    }
+    if (shape == "diamond") return std::fabs(dx) + std::fabs(dy) <= 0.5;
+    if (shape == "triangle-up") return std::fabs(dx) <= v / 2;
+    if (shape == "triangle-down") return std::fabs(dx) <= (1 - v) / 2;
+    if (shape == "triangle-left") return std::fabs(dy) <= u / 2;
+    if (shape == "triangle-right") return std::fabs(dy) <= (1 - u) / 2;
+    if (shape == "slope-up-right") return v >= 1 - u; // ground rising to the right
+    if (shape == "slope-up-left") return v >= u;
+    if (shape == "slope-down-right") return v <= u; // a ceiling's slopes
+    if (shape == "slope-down-left") return v <= 1 - u;
+    if (shape == "bar" || shape == "platform") return v >= 0.5;
+    if (shape == "cross" || shape == "plus") return std::fabs(dx) <= 0.17 || std::fabs(dy) <= 0.17;
+    if (shape == "none" || shape == "blank") return false;
+    return true; // a box
+}
+
+void PutU16(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& b, uint32_t v) {
+    PutU16(b, v & 0xFFFF);
+    PutU16(b, v >> 16);
+}
+
+} // namespace
+
+uint32_t Art_NameColour(const std::string& name) {
+    uint32_t h = Hash(name);
+    return FromHsv(double(h % 360), 0.55 + (h >> 9) % 30 / 100.0, 0.75 + (h >> 17) % 20 / 100.0);
+}
+
+std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s) {
+    std::vector<ArtImage> frames;
+    const uint32_t h = Hash(s.name);
+    for (int32_t f = 0; f < s.frames; ++f) {
+        ArtImage img;
+        img.width = s.width;
+        img.height = s.height;
+        img.pixels.assign(size_t(s.width) * size_t(s.height), 0);
+        const uint32_t base = FromHsv(double(h % 360) + 24.0 * f, 0.6, 0.9);
+        const int32_t w = s.width, ht = s.height;
+        auto in = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < w && y < ht && Inside(s.shape, x, y, w, ht); };
+        // The frame's bar: a column of light pixels that walks across.
+        const int32_t barWidth = std::max(1, w / (2 * s.frames));
+        const int32_t barX = s.frames > 1 ? f * (w - barWidth) / (s.frames - 1) : -barWidth - 1;
+        for (int32_t y = 0; y < ht; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                if (!in(x, y)) continue;
+                const bool rim = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+                uint32_t c = rim ? Scale(base, 0.35) : Scale(base, 1.1 - 0.4 * y / std::max(1, ht - 1));
+                if (!rim && x >= barX && x < barX + barWidth && y > ht / 4 && y < ht - ht / 4) c = Scale(base, 1.6);
+                img.pixels[size_t(y) * size_t(w) + size_t(x)] = c;
+            }
+        }
+        frames.push_back(std::move(img));
+    }
+    return frames;
+}
+
+ArtImage Art_Background(const ManifestBackground& b) {
+    ArtImage img;
+    img.width = b.width;
+    img.height = b.height;
+    img.pixels.resize(size_t(b.width) * size_t(b.height));
+    const uint32_t h = Hash(b.name);
+    const double hue = double(h % 360);
+    for (int32_t y = 0; y < b.height; ++y) {
+        for (int32_t x = 0; x < b.width; ++x) {
+            uint32_t c;
+            if (b.tileWidth > 0) {
+                const int32_t tx = x / b.tileWidth, ty = y / b.tileHeight;
+                const int32_t ix = x % b.tileWidth, iy = y % b.tileHeight;
+                const uint32_t tile = FromHsv(hue + 40.0 * ((tx + 3 * ty) % 5), 0.5, 0.8);
+                const bool rim = ix == 0 || iy == 0 || ix == b.tileWidth - 1 || iy == b.tileHeight - 1;
+                c = rim ? Scale(tile, 0.4) : Scale(tile, 1.0 - 0.3 * iy / std::max(1, b.tileHeight - 1));
+            } else {
+                const uint32_t field = FromHsv(hue, 0.45, 0.35 + 0.45 * (1.0 - double(y) / std::max(1, b.height - 1)));
+                c = (x + y) % 32 == 0 || (x - y + 4096) % 32 == 0 ? Scale(field, 1.5) : field;
+            }
+            img.pixels[size_t(y) * size_t(b.width) + size_t(x)] = c;
+        }
+    }
+    return img;
+}
+
+ArtFont Art_Font(const ManifestFont& f) {
+    ArtFont out;
+    const int32_t cellH = std::max(5, f.size), cellW = std::max(3, (f.size * 3 + 4) / 5);
+    const int32_t count = f.last - f.first + 1;
+    const int32_t columns = std::min(count, std::max(1, 1024 / cellW));
+    const int32_t rows = (count + columns - 1) / columns;
+    out.page.width = columns * cellW;
+    out.page.height = rows * cellH;
+    out.page.pixels.assign(size_t(out.page.width) * size_t(out.page.height), 0x00FFFFFFu);
+    const int32_t dotW = std::max(1, (cellW - 1) / 3), dotH = std::max(1, (cellH - 1) / 5);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t ch = f.first + i;
+        const int32_t x0 = (i % columns) * cellW, y0 = (i / columns) * cellH;
+        out.glyphs.push_back({uint16_t(ch), x0, y0, cellW, cellH});
+        if (ch == ' ') continue;
+        // The code's bits on a 3 x 5 grid, framed by a stroke at the bottom.
+        const uint32_t bits = (uint32_t(ch) * 2654435761u >> 17) | 0x4000u;
+        for (int32_t k = 0; k < 15; ++k) {
+            if ((bits >> k & 1) == 0) continue;
+            const int32_t gx = x0 + (k % 3) * dotW, gy = y0 + (k / 3) * dotH;
+            for (int32_t y = gy; y < gy + dotH && y < y0 + cellH; ++y)
+                for (int32_t x = gx; x < gx + dotW && x < x0 + cellW - 1; ++x)
+                    out.page.pixels[size_t(y) * size_t(out.page.width) + size_t(x)] = 0xFFFFFFFFu;
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> Art_Sound(const ManifestSound& s) {
+    const uint32_t h = Hash(s.name);
+    const int32_t rate = s.music ? 11025 : 22050;
+    const double seconds = std::min(s.seconds > 0 ? s.seconds : (s.music ? 4.0 : 0.15), s.music ? 30.0 : 5.0);
+    const int32_t count = std::max(1, int32_t(seconds * rate));
+    std::vector<int16_t> samples(static_cast<size_t>(count));
+    const double pitch = 220.0 * std::pow(2.0, double(h % 24) / 12.0);
+    // Music: eighth notes from the name's own pentatonic row.
+    static const int32_t kSteps[] = {0, 2, 4, 7, 9, 12, 14, 16};
+    const int32_t noteLength = rate / 4;
+    double phase = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        double f, level;
+        if (s.music) {
+            const int32_t note = i / noteLength, at = i % noteLength;
+            f = pitch / 2 * std::pow(2.0, kSteps[(h >> (note % 8 * 3)) % 8] / 12.0);
+            level = 0.25 * std::min(1.0, std::min(at / 200.0, (noteLength - at) / 400.0));
+        } else {
+            const double t = double(i) / count;
+            f = pitch * 2 * (1.0 - 0.5 * t);
+            level = 0.35 * std::min(1.0, std::min(i / 100.0, (count - i) / 300.0));
+        }
+        phase += 2 * PI * f / rate;
+        samples[size_t(i)] = int16_t(32767 * level * std::sin(phase));
+    }
+    std::vector<uint8_t> wav;
+    const uint32_t data = uint32_t(count) * 2;
+    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
+    PutU32(wav, 36 + data);
+    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutU32(wav, 16);
+    PutU16(wav, 1); // PCM
+    PutU16(wav, 1); // mono
+    PutU32(wav, uint32_t(rate));
+    PutU32(wav, uint32_t(rate) * 2);
+    PutU16(wav, 2);
+    PutU16(wav, 16);
+    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    PutU32(wav, data);
+    for (int16_t v : samples) PutU16(wav, uint16_t(v));
+    return wav;
+}

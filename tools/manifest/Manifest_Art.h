@@ -1,0 +1,44 @@
+// Placeholder art and sound made from the manifest alone: each resource's
+// colour comes from its name, so the same name always looks the same, and
+// nothing is taken from anywhere else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Manifest.h"
+
+// An image: 0xAARRGGBB, row-major.
+struct ArtImage {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// A colour of the name's own: bright enough to read on black.
+uint32_t Art_NameColour(const std::string& name);
+
+// The sprite's frames: its shape (shape=, a box by default) filled with its
+// colour, shaded top to bottom and outlined; each frame's hue is turned a
+// little and a light bar marks the frame's number, so frames differ.
+std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& sprite);
+
+// A background: a tile set shows each tile with its rim, a plain one a
+// shaded field with a diagonal grid.
+ArtImage Art_Background(const ManifestBackground& background);
+
+// A font's glyph page: a cell a character, each glyph a pattern of the
+// character's code drawn white with full alpha.
+struct ArtGlyph {
+    uint16_t character;
+    int32_t x, y, width, height;
+};
+struct ArtFont {
+    ArtImage page;
+    std::vector<ArtGlyph> glyphs;
+};
+ArtFont Art_Font(const ManifestFont& font);
+
+// A RIFF WAVE file, 16-bit mono: a short falling tone for a sound effect,
+// a looping melody of the name's own notes for music.
+std::vector<uint8_t> Art_Sound(const ManifestSound& sound);

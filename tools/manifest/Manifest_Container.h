@@ -1,0 +1,29 @@
+// The game's container from its manifest: generated art and sound on
+// texture pages and in AUDO, every resource at its manifest index, and the
+// rooms as formkit text (each room's size, view, colour and placed
+// instances, then the lines of its own room file: layers, tiles, ASCII maps).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Manifest.h"
+
+struct ManifestBuild {
+    std::string gameName = "Vortane";
+    int32_t width = 432, height = 240; // the game's view
+    std::set<int32_t> listedCodes;     // code numbers the code table fills
+    std::map<std::string, std::string> roomTexts; // by room name: formkit room lines
+};
+
+// The rooms section of formkit text for the manifest's rooms.
+std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build);
+
+// The container's bytes; throws FormKitError naming what it cannot build.
+// Events, scripts and creation codes carry their code only when the code
+// table lists its number, so a container never names a code the program
+// lacks.
+std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBuild& build);
