@@ -25,7 +25,7 @@ bool CScript::Load(const ContainerView& container, uint32_t offset) {
 
     if (Code_FromIndices()) {
         m_index = static_cast<int32_t>(codeWord);
-    } else if (codeWord != 0) {
+    } else if (codeWord != 0 && codeWord != UINT32_MAX) { // -1, as in indexed code, is a script without code
         const char* text = container.String(codeWord);
         if (text == nullptr) return false;
         m_text = Code_CopyText(text);

@@ -63,6 +63,22 @@ TEST(Manifest, MergesRecordsByNameAndFillsUnusedObjectIndices) {
     EXPECT_EQ(m.timeLines[0].moments, (std::vector<int32_t>{10, 30}));
 }
 
+TEST(Manifest, GivenResourceIndicesHoldAndTheOthersFillTheGaps) {
+    Manifest m;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Manifest_Read(Files(std::string(kLevel) + "sound snd_door kind=sfx index=3\n"
+                                                          "sound snd_coin kind=sfx index=0\n"
+                                                          "shader sh_blur index=2\n"),
+                              m, errors))
+        << errors.front();
+    std::vector<std::string> sounds, shaders;
+    for (const ManifestSound& s : m.sounds) sounds.push_back(s.name);
+    for (const std::string& s : m.shaders) shaders.push_back(s);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"snd_coin", "snd_jump", "mus_title", "snd_door"}));
+    EXPECT_EQ(shaders, (std::vector<std::string>{"sh_film", "sha_placeholder_1", "sh_blur"}));
+    EXPECT_EQ(m.Find("sound", "snd_door"), 3);
+}
+
 TEST(Manifest, NumbersScriptsThenEventsByObjectTypeAndSubTypeThenCreationCodes) {
     Manifest m;
     std::vector<std::string> errors;
@@ -122,6 +138,8 @@ TEST(Manifest, RefusesBadManifestsNamingTheFault) {
         {"sprite spr_wall size=16x16\nplaced rmLogo 2 obj_wall\n",
          "level.txt:2: placed takes ROOM ORDER OBJECT X,Y before its key=value fields"},
         {"sprite spr_wall size=16x16 note=\"open\n", "level.txt:1: a quoted value has no closing quote"},
+        {"sprite spr_wall size=16x16 index=1\nsprite spr_x index=1\n",
+         "level.txt:2: sprite index 1 is both spr_wall (level.txt:1) and spr_x"},
     };
     for (const auto& c : cases) {
         Manifest m;

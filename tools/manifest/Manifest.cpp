@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -36,13 +38,13 @@ const std::map<std::string, std::set<std::string>>& Keys() {
     static const std::map<std::string, std::set<std::string>> keys = {
         {"script", {}},
         {"object", {"parent", "sprite", "mask", "depth", "solid", "visible", "persistent", "events"}},
-        {"sprite", {"size", "origin", "frames", "box", "mask", "shape", "speed"}},
-        {"background", {"size", "tile"}},
-        {"sound", {"kind", "seconds"}},
-        {"font", {"sprite", "first", "last", "size"}},
-        {"path", {"points", "closed", "smooth"}},
-        {"timeline", {"moments"}},
-        {"shader", {}},
+        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed"}},
+        {"background", {"index", "size", "tile"}},
+        {"sound", {"index", "kind", "seconds"}},
+        {"font", {"index", "sprite", "first", "last", "size"}},
+        {"path", {"index", "points", "closed", "smooth"}},
+        {"timeline", {"index", "moments"}},
+        {"shader", {"index"}},
         {"room", {"size", "placed", "codes"}},
         {"placed", {"code"}},
     };
@@ -372,6 +374,43 @@ private:
             m.timeLines.push_back(t);
         }
         for (const Record* r : OfKind("shader")) m.shaders.push_back(r->name);
+
+        Arrange("sprite", m.sprites, [](int32_t i) { ManifestSprite s; s.name = "spr_placeholder_" + std::to_string(i); return s; });
+        Arrange("background", m.backgrounds, [](int32_t i) { ManifestBackground b; b.name = "bg_placeholder_" + std::to_string(i); return b; });
+        Arrange("sound", m.sounds, [](int32_t i) { ManifestSound s; s.name = "snd_placeholder_" + std::to_string(i); return s; });
+        Arrange("font", m.fonts, [](int32_t i) { ManifestFont f; f.name = "fnt_placeholder_" + std::to_string(i); return f; });
+        Arrange("path", m.paths, [](int32_t i) { ManifestPath p; p.name = "path_placeholder_" + std::to_string(i); return p; });
+        Arrange("timeline", m.timeLines, [](int32_t i) { ManifestTimeLine t; t.name = "tl_placeholder_" + std::to_string(i); return t; });
+        Arrange("shader", m.shaders, [](int32_t i) { return "sha_placeholder_" + std::to_string(i); });
+    }
+
+    // Puts the resources of kind whose records give index= at that index; the
+    // others fill the free indices in order of appearance, and indices still
+    // free below the highest given one hold placeholders. items[i] was built
+    // from the i-th record of kind.
+    template <typename T, typename MakePlaceholder>
+    void Arrange(const std::string& kind, std::vector<T>& items, MakePlaceholder makePlaceholder) {
+        const std::vector<const Record*> records = OfKind(kind);
+        std::map<int32_t, const Record*> taken;
+        std::vector<int32_t> wanted(records.size(), -1);
+        int32_t high = int32_t(items.size()) - 1;
+        for (size_t i = 0; i < records.size(); ++i) {
+            Index(*records[i], 65535, wanted[i], taken);
+            high = std::max(high, wanted[i]);
+        }
+        if (taken.empty()) return;
+        std::vector<std::optional<T>> slots(size_t(high) + 1);
+        for (size_t i = 0; i < records.size(); ++i)
+            if (wanted[i] >= 0) slots[size_t(wanted[i])] = std::move(items[i]);
+        size_t next = 0;
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (wanted[i] >= 0) continue;
+            while (slots[next].has_value()) ++next;
+            slots[next] = std::move(items[i]);
+        }
+        items.clear();
+        for (size_t i = 0; i < slots.size(); ++i)
+            items.push_back(slots[i].has_value() ? std::move(*slots[i]) : makePlaceholder(int32_t(i)));
     }
 
     void BuildObjects(Manifest& m) {
