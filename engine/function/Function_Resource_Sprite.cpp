@@ -1,9 +1,15 @@
 // The sprite family of the resource builtins.
+#include <cstring>
+#include <vector>
+
 #include "code/Code_Error.h"
+#include "graphics/Graphics_Bitmap.h"
+#include "graphics/Graphics_ReadBack.h"
 #include "function/Function_Resource_Internal.h"
 #include "object/Object_Instance.h"
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
+#include "sprite/Sprite_Runtime.h"
 
 using namespace math_detail;
 using namespace resource_detail;
@@ -127,25 +133,196 @@ RESOURCE_BUILTIN(F_SpriteDelete) {
     SetBool(result, Sprite_Delete(index));
 }
 
-// ---------------------------------------------------------------- not built yet
+RESOURCE_BUILTIN(F_SpriteSetAlphaFromSprite) {
+    CSprite* s = SpriteOf(argc, args);
+    int32_t source = IntArg(argc, args, 1);
+    if (s != nullptr && Sprite_Exists(source)) s->AlphaFromSprite(*Sprite_Get(source));
+}
 
-#define RESOURCE_PENDING(handler, name)        \
-    RESOURCE_BUILTIN(handler) {                \
-        SetReal(result, 0);                    \
+// ---------------------------------------------------------------- making sprites
+
+RESOURCE_BUILTIN(F_SpriteAdd) {
+    SetReal(result, 0);
+    const char* file = TextArg(argc, args, 0);
+    int32_t frames = IntArg(argc, args, 1);
+    if (argc <= 6) {
+        SetReal(result, Sprite_Add(file, frames, false, FlagFromHalf(argc, args, 2), FlagArg(argc, args, 3), false,
+                                   IntArg(argc, args, 4), IntArg(argc, args, 5)));
+        return;
+    }
+    SetReal(result, Sprite_Add(file, frames, FlagFromHalf(argc, args, 2), FlagFromHalf(argc, args, 3),
+                               FlagArg(argc, args, 4), FlagArg(argc, args, 5), IntArg(argc, args, 6),
+                               IntArg(argc, args, 7)));
+}
+
+RESOURCE_BUILTIN(F_SpriteAddAlpha) {
+    SetReal(result, Sprite_AddAlpha(TextArg(argc, args, 0), IntArg(argc, args, 1), FlagFromHalf(argc, args, 2),
+                                    FlagArg(argc, args, 3), IntArg(argc, args, 4), IntArg(argc, args, 5)));
+}
+
+// ---------------------------------------------------------------- replacing, copying, deleting
+
+namespace {
+
+// The 7- and 9-argument forms: a file name, every other argument a real.
+bool ReplaceKindsOk(int32_t argc, const Value* args) {
+    for (int32_t i = 0; i < argc; ++i) {
+        if ((i == 1) != args[i].IsString()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RESOURCE_BUILTIN(F_SpriteReplace) {
+    SetReal(result, 0);
+    int32_t index = IntArg(argc, args, 0);
+    if (!Sprite_Exists(index)) {
+        Code_Error_Report("Trying to replace non-existing sprite.", false);
+        return;
+    }
+    if (argc != 7 && argc != 9) {
+        Code_Error_Report("sprite_replace: illegal argument count", false);
+        return;
+    }
+    if (!ReplaceKindsOk(argc, args)) {
+        Code_Error_Report("sprite_replace: illegal argument type", false);
+        return;
+    }
+    const char* file = TextArg(argc, args, 1);
+    int32_t frames = IntArg(argc, args, 2);
+    bool ok = argc == 7 ? Sprite_Replace(index, file, frames, true, FlagArg(argc, args, 3), FlagArg(argc, args, 4),
+                                         true, IntArg(argc, args, 5), IntArg(argc, args, 6))
+                        : Sprite_Replace(index, file, frames, FlagFromHalf(argc, args, 3), FlagFromHalf(argc, args, 4),
+                                         FlagArg(argc, args, 5), FlagArg(argc, args, 6), IntArg(argc, args, 7),
+                                         IntArg(argc, args, 8));
+    SetBool(result, ok);
+}
+
+RESOURCE_BUILTIN(F_SpriteReplaceAlpha) {
+    SetReal(result, 0);
+    int32_t index = IntArg(argc, args, 0);
+    if (!Sprite_Exists(index)) {
+        Code_Error_Report("Trying to replace non-existing sprite.", false);
+        return;
+    }
+    SetBool(result, Sprite_ReplaceAlpha(index, TextArg(argc, args, 1), IntArg(argc, args, 2),
+                                        FlagFromHalf(argc, args, 3), FlagArg(argc, args, 4), IntArg(argc, args, 5),
+                                        IntArg(argc, args, 6)));
+}
+
+RESOURCE_BUILTIN(F_SpriteDuplicate) {
+    SetReal(result, 0);
+    int32_t index = IntArg(argc, args, 0);
+    if (!Sprite_Exists(index)) {
+        Code_Error_Report("Trying to duplicate non-existing sprite.", false);
+        return;
+    }
+    SetReal(result, Sprite_Duplicate(index));
+}
+
+RESOURCE_BUILTIN(F_SpriteAssign) {
+    if (!Sprite_Assign(IntArg(argc, args, 0), IntArg(argc, args, 1))) {
+        Code_Error_Report("Error assigning a sprite.", false);
+    }
+}
+
+RESOURCE_BUILTIN(F_SpriteMerge) {
+    CSprite* s = SpriteOf(argc, args);
+    if (s == nullptr) {
+        Code_Error_Report("Trying to merge to non-existing sprite.", false);
+        return;
+    }
+    int32_t source = IntArg(argc, args, 1);
+    if (!Sprite_Exists(source)) {
+        Code_Error_Report("Trying to merge from non-existing sprite.", false);
+        return;
+    }
+    s->Merge(*Sprite_Get(source));
+}
+
+// ---------------------------------------------------------------- saving
+
+namespace {
+
+// The checks both saves make; the sprite, or null after a report.
+CSprite* SpriteToSave(int32_t argc, const Value* args, int32_t fileArg) {
+    CSprite* s = SpriteOf(argc, args);
+    if (s == nullptr) {
+        Code_Error_Report("Trying to save non-existing sprite bitmap.", false);
+        return nullptr;
+    }
+    if (*TextArg(argc, args, fileArg) == '\0') {
+        Code_Error_Report("Trying to save sprite bitmap to empty image file name.", false);
+        return nullptr;
+    }
+    return s;
+}
+
+// ARGB words as the R, G, B, A bytes of a PNG row, at column x of a row
+// rowWidth pixels wide.
+void PutRGBA(std::vector<uint8_t>* out, int32_t rowWidth, int32_t x, int32_t y, const uint32_t* pixels,
+             int32_t width) {
+    for (int32_t i = 0; i < width; ++i) {
+        uint32_t p = pixels[i];
+        uint8_t* o = out->data() + (size_t(y) * size_t(rowWidth) + size_t(x + i)) * 4;
+        o[0] = uint8_t(p >> 16);
+        o[1] = uint8_t(p >> 8);
+        o[2] = uint8_t(p);
+        o[3] = uint8_t(p >> 24);
+    }
+}
+
+// Whether frame bitmap b is the sprite's full size.
+bool FullFrame(const CBitmap32* b, const CSprite& s) {
+    return b != nullptr && b->IsValid() && b->GetWidth() == s.GetWidth() && b->GetHeight() == s.GetHeight();
+}
+
+} // namespace
+
+RESOURCE_BUILTIN(F_SpriteSave) {
+    CSprite* s = SpriteToSave(argc, args, 2);
+    if (s == nullptr) return;
+    const CBitmap32* b = s->GetBitmap(IntArg(argc, args, 1));
+    if (!FullFrame(b, *s)) {
+        Resource_Log("sprite_save() failed - no bitmap data available\n");
+        return;
+    }
+    int32_t w = s->GetWidth(), h = s->GetHeight();
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    for (int32_t y = 0; y < h; ++y) PutRGBA(&rgba, w, 0, y, b->Pixels() + size_t(y) * size_t(w), w);
+    write_png_file(TextArg(argc, args, 2), rgba.data(), w, h);
+}
+
+RESOURCE_BUILTIN(F_SpriteSaveStrip) {
+    CSprite* s = SpriteToSave(argc, args, 1);
+    if (s == nullptr || s->GetNumber() <= 0) return;
+    int32_t n = s->GetNumber(), w = s->GetWidth(), h = s->GetHeight();
+    for (int32_t i = 0; i < n; ++i) {
+        if (!FullFrame(s->GetBitmap(i), *s)) {
+            Resource_Log("sprite_save_strip() failed - Missing bitmap data\n");
+            return;
+        }
+    }
+    int32_t stripWidth = w * n;
+    std::vector<uint8_t> rgba(size_t(stripWidth) * size_t(h) * 4);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255; // opaque black
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t* pixels = s->GetBitmap(i)->Pixels();
+        for (int32_t y = 0; y < h; ++y) PutRGBA(&rgba, stripWidth, i * w, y, pixels + size_t(y) * size_t(w), w);
+    }
+    write_png_file(TextArg(argc, args, 1), rgba.data(), stripWidth, h);
+}
+
+// ---------------------------------------------------------------- the screen and surfaces (not built yet)
+
+#define RESOURCE_PENDING(handler, name)             \
+    RESOURCE_BUILTIN(handler) {                     \
+        SetReal(result, 0);                         \
         Resource_Log("%s not implemented\n", name); \
     }
 
-RESOURCE_PENDING(F_SpriteSetAlphaFromSprite, "sprite_set_alpha_from_sprite")
-RESOURCE_PENDING(F_SpriteAdd, "sprite_add")
 RESOURCE_PENDING(F_SpriteCreateFromScreen, "sprite_create_from_screen")
 RESOURCE_PENDING(F_SpriteAddFromScreen, "sprite_add_from_screen")
 RESOURCE_PENDING(F_SpriteCreateFromSurface, "sprite_create_from_surface")
 RESOURCE_PENDING(F_SpriteAddFromSurface, "sprite_add_from_surface")
-RESOURCE_PENDING(F_SpriteReplace, "sprite_replace")
-RESOURCE_PENDING(F_SpriteAddAlpha, "sprite_add_alpha")
-RESOURCE_PENDING(F_SpriteReplaceAlpha, "sprite_replace_alpha")
-RESOURCE_PENDING(F_SpriteSaveStrip, "sprite_save_strip")
-RESOURCE_PENDING(F_SpriteDuplicate, "sprite_duplicate")
-RESOURCE_PENDING(F_SpriteAssign, "sprite_assign")
-RESOURCE_PENDING(F_SpriteMerge, "sprite_merge")
-RESOURCE_PENDING(F_SpriteSave, "sprite_save")

@@ -1,6 +1,7 @@
 // The resource builtins called through the registry by name: a fresh engine
 // of asset tables for each case, the group registered for a generation, and
-// both consoles captured.
+// both consoles captured, a save area and program folder of the case's own,
+// and frame bitmaps of the graphics module behind textures that are counted.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,14 +12,18 @@
 #include "background/Background_Main.h"
 #include "base/EngineGlobals.h"
 #include "code/Code_Function.h"
-#include "code/ErrorTestSupport.h"
+#include "files/FilesTestSupport.h"
+#include "images/ImageFixtures.h"
+#include "graphics/Graphics_Bitmap.h"
 #include "function/Function_Resource.h"
 #include "object/Object_Main.h"
 #include "path/Path_Main.h"
 #include "room/Room_Main.h"
+#include "sprite/CSprite.h"
 #include "runner/Runner_Form.h"
 #include "shared/CallHandler.h"
 #include "sprite/Sprite_Main.h"
+#include "support/Support_Data_Structures.h"
 #include "timeline/TimeLine_Main.h"
 
 namespace restest {
@@ -32,11 +37,20 @@ struct Arg {
     double real = 0;
 };
 
-class ResourceTest : public errtest::ErrorFixture {
+inline int32_t g_liveTextures = 0;
+
+class ResourceTest : public filestest::FilesFixture {
 protected:
     void SetUp() override {
-        errtest::ErrorFixture::SetUp();
+        filestest::FilesFixture::SetUp();
         g_ShowErrors = 0;
+        g_liveTextures = 0;
+        g_SpriteGraphics.createTexture = [](CBitmap32*) { return 100 + g_liveTextures++; };
+        g_SpriteGraphics.freeTexture = [](int32_t) { --g_liveTextures; };
+        g_SpriteGraphics.bitmapPixels = Bitmap_Pixels;
+        g_SpriteGraphics.deleteBitmap = Bitmap_Delete;
+        g_BackgroundBitmaps.copyBitmap = Bitmap_Copy;
+        DS_Init();
         EngineGlobals_Init();
         Object_Init();
         Path_Init();
@@ -57,7 +71,10 @@ protected:
         Path_Shutdown();
         Object_End();
         EngineGlobals_Shutdown();
-        errtest::ErrorFixture::TearDown();
+        DS_Shutdown();
+        g_SpriteGraphics = {};
+        g_BackgroundBitmaps = {};
+        filestest::FilesFixture::TearDown();
     }
 
     void Register(int32_t generation) {
@@ -90,7 +107,32 @@ protected:
         return v.IsString() && v.Str() != nullptr ? v.Str() : "";
     }
 
+    // Writes bytes as a file of the save area.
+    void SaveFile(const char* name, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(LoadSave_WriteSaveFile(name, bytes.data(), int32_t(bytes.size())));
+    }
+
     Value result{VALUE_REAL, nullptr, 0};
 };
+
+// A width x height RGB PNG whose pixel (x, y) has red x, green y, blue 7.
+inline std::vector<uint8_t> GradientPng(int width, int height) {
+    imagetest::PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    std::vector<imagetest::Bytes> rows;
+    for (int y = 0; y < height; ++y) {
+        imagetest::Bytes row;
+        for (int x = 0; x < width; ++x) row.insert(row.end(), {uint8_t(x), uint8_t(y), 7});
+        rows.push_back(row);
+    }
+    return imagetest::MakePng(spec, rows);
+}
+
+// The ARGB word of frame bitmap pixel (x, y).
+inline uint32_t FramePixel(const CSprite* s, int32_t frame, int32_t x, int32_t y) {
+    const CBitmap32* b = s->GetBitmap(frame);
+    return b->Pixels()[size_t(y) * size_t(b->GetWidth()) + size_t(x)];
+}
 
 } // namespace restest
