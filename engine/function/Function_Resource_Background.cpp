@@ -1,7 +1,12 @@
 // The background family of the resource builtins.
+#include <vector>
+
 #include "background/Background_Main.h"
+#include "background/Background_Runtime.h"
 #include "code/Code_Error.h"
 #include "function/Function_Resource_Internal.h"
+#include "graphics/Graphics_Bitmap.h"
+#include "graphics/Graphics_ReadBack.h"
 
 using namespace math_detail;
 using namespace resource_detail;
@@ -61,7 +66,92 @@ RESOURCE_BUILTIN(F_BackgroundAssign) {
     }
 }
 
-// ---------------------------------------------------------------- not built yet
+RESOURCE_BUILTIN(F_BackgroundSetAlphaFromBackground) {
+    CBackground* b = Background_Get(IntArg(argc, args, 0));
+    CBackground* source = Background_Get(IntArg(argc, args, 1));
+    if (b != nullptr && source != nullptr) b->AlphaFromBackground(*source);
+}
+
+// The flag arguments past the registered count: false, and preload true.
+RESOURCE_BUILTIN(F_BackgroundCreateColor) {
+    int32_t index = Background_AddSlot();
+    SetReal(result, index);
+    Background_Get(index)->CreateColour(IntArg(argc, args, 0), IntArg(argc, args, 1),
+                                        static_cast<uint32_t>(IntArg(argc, args, 2)), FlagOr(argc, args, 3, true));
+}
+
+RESOURCE_BUILTIN(F_BackgroundCreateGradient) {
+    int32_t index = Background_AddSlot();
+    SetReal(result, index);
+    Background_Get(index)->CreateGradient(IntArg(argc, args, 0), IntArg(argc, args, 1),
+                                          static_cast<uint32_t>(IntArg(argc, args, 2)),
+                                          static_cast<uint32_t>(IntArg(argc, args, 3)), IntArg(argc, args, 4),
+                                          FlagOr(argc, args, 5, true));
+}
+
+RESOURCE_BUILTIN(F_BackgroundAdd) {
+    SetReal(result, 0);
+    SetReal(result, Background_Add(TextArg(argc, args, 0), FlagFromHalf(argc, args, 1), FlagFromHalf(argc, args, 2),
+                                   FlagOr(argc, args, 3, true)));
+}
+
+RESOURCE_BUILTIN(F_BackgroundAddAlpha) {
+    SetReal(result, 0);
+    // Alpha files are never smoothed: the flag goes through as the preload one.
+    SetReal(result, Background_AddAlpha(TextArg(argc, args, 0), FlagFromHalf(argc, args, 1)));
+}
+
+RESOURCE_BUILTIN(F_BackgroundReplace) {
+    SetReal(result, 0);
+    int32_t index = IntArg(argc, args, 0);
+    if (!Background_Exists(index)) {
+        Code_Error_Report("Trying to replace non-existing background.", false);
+        return;
+    }
+    SetBool(result, Background_Replace(index, TextArg(argc, args, 1), FlagFromHalf(argc, args, 2),
+                                       FlagFromHalf(argc, args, 3), FlagOr(argc, args, 4, true)));
+}
+
+RESOURCE_BUILTIN(F_BackgroundReplaceAlpha) {
+    SetReal(result, 0);
+    int32_t index = IntArg(argc, args, 0);
+    if (!Background_Exists(index)) {
+        Code_Error_Report("Trying to replace non-existing background.", false);
+        return;
+    }
+    SetBool(result, Background_ReplaceAlpha(index, TextArg(argc, args, 1), FlagFromHalf(argc, args, 2)));
+}
+
+RESOURCE_BUILTIN(F_BackgroundSave) {
+    CBackground* b = Background_Get(IntArg(argc, args, 0));
+    if (b == nullptr) {
+        Code_Error_Report("Trying to save non-existing background bitmap.", false);
+        return;
+    }
+    const char* file = TextArg(argc, args, 1);
+    if (*file == '\0') {
+        Code_Error_Report("Trying to save background bitmap to empty image file name.", false);
+        return;
+    }
+    const CBitmap32* bitmap = b->GetBitmap();
+    if (bitmap == nullptr || !bitmap->IsValid() || bitmap->GetWidth() != b->GetWidth() ||
+        bitmap->GetHeight() != b->GetHeight()) {
+        Resource_Log("background_save() failed - no bitmap data available\n");
+        return;
+    }
+    size_t n = size_t(b->GetWidth()) * size_t(b->GetHeight());
+    std::vector<uint8_t> rgba(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t p = bitmap->Pixels()[i];
+        rgba[i * 4] = uint8_t(p >> 16);
+        rgba[i * 4 + 1] = uint8_t(p >> 8);
+        rgba[i * 4 + 2] = uint8_t(p);
+        rgba[i * 4 + 3] = uint8_t(p >> 24);
+    }
+    write_png_file(file, rgba.data(), b->GetWidth(), b->GetHeight());
+}
+
+// ---------------------------------------------------------------- the screen and surfaces (not built yet)
 
 #define RESOURCE_PENDING(handler, name)             \
     RESOURCE_BUILTIN(handler) {                     \
@@ -69,13 +159,5 @@ RESOURCE_BUILTIN(F_BackgroundAssign) {
         Resource_Log("%s not implemented\n", name); \
     }
 
-RESOURCE_PENDING(F_BackgroundSetAlphaFromBackground, "background_set_alpha_from_background")
-RESOURCE_PENDING(F_BackgroundCreateColor, "background_create_color")
-RESOURCE_PENDING(F_BackgroundReplace, "background_replace")
 RESOURCE_PENDING(F_BackgroundCreateFromScreen, "background_create_from_screen")
 RESOURCE_PENDING(F_BackgroundCreateFromSurface, "background_create_from_surface")
-RESOURCE_PENDING(F_BackgroundCreateGradient, "background_create_gradient")
-RESOURCE_PENDING(F_BackgroundAdd, "background_add")
-RESOURCE_PENDING(F_BackgroundAddAlpha, "background_add_alpha")
-RESOURCE_PENDING(F_BackgroundReplaceAlpha, "background_replace_alpha")
-RESOURCE_PENDING(F_BackgroundSave, "background_save")

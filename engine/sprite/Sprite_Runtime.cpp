@@ -26,36 +26,6 @@ CBitmap32** NewFrameArray(int32_t count) {
     return static_cast<CBitmap32**>(MEM_ALLOC(sizeof(CBitmap32*) * size_t(count > 0 ? count : 1), true));
 }
 
-// Decoded pixels held for one load.
-struct DecodedImage {
-    uint32_t* pixels = nullptr; // memory-manager block
-    int32_t width = -1, height = -1;
-    ~DecodedImage() { MEM_FREE(pixels); }
-    bool Ok() const { return pixels != nullptr && width > 0 && height > 0; }
-};
-
-bool DecodePNG(const uint8_t* bytes, int32_t size, DecodedImage* out) {
-    if (bytes == nullptr || size <= 0) return false;
-    int32_t w = -1, h = -1;
-    const uint32_t* cached = ReadPNG_Cached(bytes, uint32_t(size), &w, &h, false);
-    if (cached != nullptr && w > 0 && h > 0) {
-        size_t n = size_t(w) * size_t(h) * 4;
-        out->pixels = static_cast<uint32_t*>(MEM_ALLOC(n, false));
-        std::memcpy(out->pixels, cached, n);
-        out->width = w;
-        out->height = h;
-    }
-    ReadPNG_Free();
-    return out->Ok();
-}
-
-bool DecodeWith(uint32_t* (*read)(const void*, uint32_t, int32_t*, int32_t*), const uint8_t* bytes, int32_t size,
-                DecodedImage* out) {
-    if (bytes == nullptr || size <= 0) return false;
-    out->pixels = read(bytes, uint32_t(size), &out->width, &out->height);
-    return out->Ok();
-}
-
 // The bitmap a run-time sprite draws: a copy, or null for none.
 CBitmap32* CopyOf(const CBitmap32* b) { return b != nullptr ? new CBitmap32(*b) : nullptr; }
 
@@ -74,6 +44,46 @@ CBitmap32* Sprite_ConvertImage(const uint32_t* pixels, int32_t width, int32_t he
         bitmap = nullptr;
     }
     return bitmap;
+}
+
+DecodedImage::~DecodedImage() { MEM_FREE(pixels); }
+
+bool Image_Decode(ImageKind kind, const uint8_t* bytes, int32_t size, DecodedImage* out) {
+    if (bytes == nullptr || size <= 0) return false;
+    switch (kind) {
+    case IMAGE_PNG: {
+        int32_t w = -1, h = -1;
+        const uint32_t* cached = ReadPNG_Cached(bytes, uint32_t(size), &w, &h, false);
+        if (cached != nullptr && w > 0 && h > 0) {
+            size_t n = size_t(w) * size_t(h) * 4;
+            out->pixels = static_cast<uint32_t*>(MEM_ALLOC(n, false));
+            std::memcpy(out->pixels, cached, n);
+            out->width = w;
+            out->height = h;
+        }
+        ReadPNG_Free();
+        break;
+    }
+    case IMAGE_JPEG:
+        out->pixels = Image_ReadJPEG(bytes, uint32_t(size), &out->width, &out->height);
+        break;
+    case IMAGE_GIF:
+        out->pixels = Image_ReadGIF(bytes, uint32_t(size), &out->width, &out->height);
+        break;
+    case IMAGE_NONE:
+        break;
+    }
+    return out->Ok();
+}
+
+int32_t Resource_PostImageMap(const HTTP_REQ_CONTEXT* request, int32_t index) {
+    const DsMapPair pairs[] = {
+        {"filename", 0, request->m_pURL != nullptr ? request->m_pURL : ""},
+        {"id", double(index), nullptr},
+        {"http_status", double(request->m_httpStatus), nullptr},
+        {"status", request->m_received > 0 ? 0.0 : -1.0, nullptr},
+    };
+    return DsMap_CreateFromPairs(4, pairs);
 }
 
 ImageKind Image_KindOf(const uint8_t* b, int32_t size) {
@@ -143,7 +153,7 @@ bool CSprite::LoadFromImage(const uint32_t* pixels, int32_t width, int32_t heigh
 bool CSprite::LoadFromPNG(const uint8_t* bytes, int32_t size, int32_t frames, bool precise, bool removeBackground,
                           bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha) {
     DecodedImage image;
-    if (!DecodePNG(bytes, size, &image)) return false;
+    if (!Image_Decode(IMAGE_PNG, bytes, size, &image)) return false;
     return LoadFromImage(image.pixels, image.width, image.height, frames, precise, removeBackground, smooth, xorigin,
                          yorigin, keepAlpha);
 }
@@ -151,7 +161,7 @@ bool CSprite::LoadFromPNG(const uint8_t* bytes, int32_t size, int32_t frames, bo
 bool CSprite::LoadFromJPEG(const uint8_t* bytes, int32_t size, int32_t frames, bool precise, bool removeBackground,
                            bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha) {
     DecodedImage image;
-    if (!DecodeWith(Image_ReadJPEG, bytes, size, &image)) return false;
+    if (!Image_Decode(IMAGE_JPEG, bytes, size, &image)) return false;
     return LoadFromImage(image.pixels, image.width, image.height, frames, precise, removeBackground, smooth, xorigin,
                          yorigin, keepAlpha);
 }
@@ -159,7 +169,7 @@ bool CSprite::LoadFromJPEG(const uint8_t* bytes, int32_t size, int32_t frames, b
 bool CSprite::LoadFromGIF(const uint8_t* bytes, int32_t size, int32_t frames, bool precise, bool removeBackground,
                           bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha) {
     DecodedImage image;
-    if (!DecodeWith(Image_ReadGIF, bytes, size, &image)) return false;
+    if (!Image_Decode(IMAGE_GIF, bytes, size, &image)) return false;
     return LoadFromImage(image.pixels, image.width, image.height, frames, precise, removeBackground, smooth, xorigin,
                          yorigin, keepAlpha);
 }
@@ -428,13 +438,7 @@ int32_t Sprite_AddEmpty() { return g_Sprites.Add(SPRITE_NEW_PREFIX, [](CSprite*)
 int32_t Sprite_URLLoaded(HTTP_REQ_CONTEXT* request, void* context, int32_t* mapIndex) {
     auto* d = static_cast<SpriteDownload*>(context);
     const char* url = request->m_pURL != nullptr ? request->m_pURL : "";
-    const DsMapPair pairs[] = {
-        {"filename", 0, url},
-        {"id", double(d->index), nullptr},
-        {"http_status", double(request->m_httpStatus), nullptr},
-        {"status", request->m_received > 0 ? 0.0 : -1.0, nullptr},
-    };
-    *mapIndex = DsMap_CreateFromPairs(4, pairs);
+    *mapIndex = Resource_PostImageMap(request, d->index);
     CSprite* s = Sprite_Get(d->index);
     if (request->m_httpStatus != 200 || request->m_received <= 0 || request->m_pBuffer == nullptr || s == nullptr)
         return IMAGE_LOADED_SUBTYPE;

@@ -38,6 +38,20 @@ void Sprite_URLContextFree(HTTP_REQ_CONTEXT* request);
 // The decoder the first bytes choose: 1 JPEG, 2 GIF, 3 PNG, 0 none.
 enum ImageKind : int32_t { IMAGE_NONE = 0, IMAGE_JPEG = 1, IMAGE_GIF = 2, IMAGE_PNG = 3 };
 ImageKind Image_KindOf(const uint8_t* bytes, int32_t size);
+// Decoded pixels, a memory-manager block freed with the record.
+struct DecodedImage {
+    uint32_t* pixels = nullptr;
+    int32_t width = -1, height = -1;
+    DecodedImage() = default;
+    DecodedImage(const DecodedImage&) = delete;
+    DecodedImage& operator=(const DecodedImage&) = delete;
+    ~DecodedImage();
+    bool Ok() const { return pixels != nullptr && width > 0 && height > 0; }
+};
+// False when the bytes do not decode as kind.
+bool Image_Decode(ImageKind kind, const uint8_t* bytes, int32_t size, DecodedImage* out);
+// The image-loaded map of a download into slot index; its handle.
+int32_t Resource_PostImageMap(const HTTP_REQ_CONTEXT* request, int32_t index);
 // True for names that start a download.
 bool Resource_IsURL(const char* name);
 
