@@ -8,6 +8,8 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "font/Font_Main.h"
+#include "graphics/Graphics_Bitmap.h"
+#include "graphics/Graphics_Surface.h"
 #include "function/Function_Resource_Internal.h"
 #include "object/Object_Main.h"
 #include "path/Path_Main.h"
@@ -30,6 +32,31 @@ void Resource_Log(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, list);
     va_end(list);
     DebugConsole->Output("%s", text);
+}
+
+CBitmap32* Resource_ScreenImage(int32_t, int32_t, int32_t, int32_t) {
+    // The graphics module cannot yet take the screen as a bitmap: no image,
+    // so the builtins leave their sprite or background empty.
+    return nullptr;
+}
+
+CBitmap32* Resource_SurfaceImage(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!Surface_Exists(surface) || x < 0 || y < 0) return nullptr;
+    // The region asked for is held to the surface, so it never asks for more
+    // pixels than the surface has.
+    int32_t w = Surface_GetWidth(surface) - x, h = Surface_GetHeight(surface) - y;
+    if (width < w) w = width;
+    if (height < h) h = height;
+    if (w <= 0 || h <= 0) return nullptr;
+    TBitmap* pixels = Surface_CreateBitmap(surface, x, y, w, h);
+    if (pixels == nullptr) return nullptr;
+    CBitmap32* image = CBitmap32::CreateFromTBitmap(*pixels, false, false);
+    delete pixels;
+    if (image != nullptr && !image->IsValid()) {
+        delete image;
+        image = nullptr;
+    }
+    return image;
 }
 
 namespace {

@@ -151,13 +151,36 @@ RESOURCE_BUILTIN(F_BackgroundSave) {
     write_png_file(file, rgba.data(), b->GetWidth(), b->GetHeight());
 }
 
-// ---------------------------------------------------------------- the screen and surfaces (not built yet)
+// ---------------------------------------------------------------- the screen and surfaces
 
-#define RESOURCE_PENDING(handler, name)             \
-    RESOURCE_BUILTIN(handler) {                     \
-        SetReal(result, 0);                         \
-        Resource_Log("%s not implemented\n", name); \
+namespace {
+
+// A new slot made from the image; its index, whether or not there was one.
+int32_t CreateBackground(CBitmap32* image, bool removeBackground, bool smooth, bool preload, bool keepAlpha) {
+    int32_t index = Background_AddSlot();
+    if (image != nullptr) {
+        Background_Get(index)->CreateFromImage(image->Pixels(), image->GetWidth(), image->GetHeight(),
+                                               removeBackground, smooth, preload, keepAlpha);
+        delete image;
     }
+    return index;
+}
 
-RESOURCE_PENDING(F_BackgroundCreateFromScreen, "background_create_from_screen")
-RESOURCE_PENDING(F_BackgroundCreateFromSurface, "background_create_from_surface")
+} // namespace
+
+RESOURCE_BUILTIN(F_BackgroundCreateFromScreen) {
+    CBitmap32* image = Resource_ScreenImage(IntArg(argc, args, 0), IntArg(argc, args, 1), IntArg(argc, args, 2),
+                                            IntArg(argc, args, 3));
+    bool removeBackground = FlagArg(argc, args, 4);
+    bool older = argc > 6;
+    SetReal(result, CreateBackground(image, removeBackground, FlagArg(argc, args, 5), FlagOr(argc, args, 6, false),
+                                     older ? false : !removeBackground));
+}
+
+RESOURCE_BUILTIN(F_BackgroundCreateFromSurface) {
+    CBitmap32* image = Resource_SurfaceImage(IntArg(argc, args, 0), IntArg(argc, args, 1), IntArg(argc, args, 2),
+                                             IntArg(argc, args, 3), IntArg(argc, args, 4));
+    bool removeBackground = FlagArg(argc, args, 5);
+    SetReal(result, CreateBackground(image, removeBackground, FlagArg(argc, args, 6), FlagOr(argc, args, 7, true),
+                                     !removeBackground));
+}

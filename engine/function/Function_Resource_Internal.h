@@ -45,6 +45,13 @@ inline void SetBool(Value* result, bool b) { math_detail::SetReal(result, b ? 1.
 
 } // namespace resource_detail
 
+class CBitmap32;
+// The region of the screen or of a surface as a new bitmap (ARGB, top row
+// first), clipped to what is there; null when no image can be taken. The
+// caller deletes it.
+CBitmap32* Resource_ScreenImage(int32_t x, int32_t y, int32_t width, int32_t height);
+CBitmap32* Resource_SurfaceImage(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height);
+
 // Writes text to the general console when there is one.
 void Resource_Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -314,15 +314,80 @@ RESOURCE_BUILTIN(F_SpriteSaveStrip) {
     write_png_file(TextArg(argc, args, 1), rgba.data(), stripWidth, h);
 }
 
-// ---------------------------------------------------------------- the screen and surfaces (not built yet)
+// ---------------------------------------------------------------- the screen and surfaces
+// The generation shows in the count: the older forms carry precise,
+// transparent and preload flags of their own; their add forms carry no flags,
+// which read false.
 
-#define RESOURCE_PENDING(handler, name)             \
-    RESOURCE_BUILTIN(handler) {                     \
-        SetReal(result, 0);                         \
-        Resource_Log("%s not implemented\n", name); \
+namespace {
+
+struct ImageHolder {
+    CBitmap32* image;
+    ~ImageHolder() { delete image; }
+};
+
+// A new sprite made from the image; its index, whether or not there was one.
+int32_t CreateSprite(CBitmap32* image, bool precise, bool removeBackground, bool smooth, bool preload,
+                     int32_t xorigin, int32_t yorigin, bool keepAlpha) {
+    ImageHolder hold{image};
+    int32_t index = Sprite_AddEmpty();
+    if (image != nullptr) {
+        Sprite_Get(index)->CreateFromBitmap(*image, precise, removeBackground, smooth, preload, xorigin, yorigin,
+                                            keepAlpha);
     }
+    return index;
+}
 
-RESOURCE_PENDING(F_SpriteCreateFromScreen, "sprite_create_from_screen")
-RESOURCE_PENDING(F_SpriteAddFromScreen, "sprite_add_from_screen")
-RESOURCE_PENDING(F_SpriteCreateFromSurface, "sprite_create_from_surface")
-RESOURCE_PENDING(F_SpriteAddFromSurface, "sprite_add_from_surface")
+void AddFrame(int32_t argc, const Value* args, CBitmap32* image, int32_t flagsAt) {
+    ImageHolder hold{image};
+    CSprite* s = SpriteOf(argc, args);
+    if (s == nullptr) {
+        Code_Error_Report("Trying to add to non-existing sprite.", false);
+        return;
+    }
+    bool removeBackground = FlagArg(argc, args, flagsAt);
+    if (image != nullptr) s->AddFrameFromBitmap(*image, removeBackground, FlagArg(argc, args, flagsAt + 1),
+                                                !removeBackground);
+}
+
+} // namespace
+
+RESOURCE_BUILTIN(F_SpriteCreateFromScreen) {
+    CBitmap32* image = Resource_ScreenImage(IntArg(argc, args, 0), IntArg(argc, args, 1), IntArg(argc, args, 2),
+                                            IntArg(argc, args, 3));
+    if (argc <= 8) {
+        bool removeBackground = FlagArg(argc, args, 4);
+        SetReal(result, CreateSprite(image, true, removeBackground, FlagArg(argc, args, 5), true,
+                                     IntArg(argc, args, 6), IntArg(argc, args, 7), !removeBackground));
+        return;
+    }
+    SetReal(result, CreateSprite(image, FlagArg(argc, args, 4), FlagArg(argc, args, 5), FlagArg(argc, args, 6),
+                                 FlagArg(argc, args, 7), IntArg(argc, args, 8), IntArg(argc, args, 9), false));
+}
+
+RESOURCE_BUILTIN(F_SpriteCreateFromSurface) {
+    CBitmap32* image = Resource_SurfaceImage(IntArg(argc, args, 0), IntArg(argc, args, 1), IntArg(argc, args, 2),
+                                             IntArg(argc, args, 3), IntArg(argc, args, 4));
+    if (argc <= 9) {
+        bool removeBackground = FlagArg(argc, args, 5);
+        SetReal(result, CreateSprite(image, true, removeBackground, FlagArg(argc, args, 6), false,
+                                     IntArg(argc, args, 7), IntArg(argc, args, 8), !removeBackground));
+        return;
+    }
+    SetReal(result, CreateSprite(image, FlagArg(argc, args, 5), FlagArg(argc, args, 6), FlagArg(argc, args, 7),
+                                 FlagArg(argc, args, 8), IntArg(argc, args, 9), IntArg(argc, args, 10), true));
+}
+
+RESOURCE_BUILTIN(F_SpriteAddFromScreen) {
+    AddFrame(argc, args,
+             Resource_ScreenImage(IntArg(argc, args, 1), IntArg(argc, args, 2), IntArg(argc, args, 3),
+                                  IntArg(argc, args, 4)),
+             5);
+}
+
+RESOURCE_BUILTIN(F_SpriteAddFromSurface) {
+    AddFrame(argc, args,
+             Resource_SurfaceImage(IntArg(argc, args, 1), IntArg(argc, args, 2), IntArg(argc, args, 3),
+                                   IntArg(argc, args, 4), IntArg(argc, args, 5)),
+             6);
+}
