@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "code/Code_Error.h"
-#include "code/Code_Function.h"
 #include "font/Font_GlyphCache.h"
 #include "font/Font_Layout.h"
-#include "function/Function_Math_Internal.h"
 #include "function/Function_UTF8.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Wad.h"

@@ -6,6 +6,8 @@
 #include <map>
 
 #include "object/Object_Class.h"
+#include "object/Object_Instance.h"
+#include "option/Option_Main.h"
 #include "path/CPath.h"
 #include "room/Room_Class.h"
 
@@ -300,4 +302,42 @@ TEST_F(ResourceTest, RoomEditsChangeTheDefinitionOnly) {
     Call("room_set_code", {r, 0});
     EXPECT_EQ(room->creationCodeText, nullptr);
     EXPECT_EQ(errors.text, "");
+}
+
+TEST_F(ResourceTest, LegacySoundBuiltinsDoNothingUnderTheNewAudioSystem) {
+    g_GameOptions.newAudio = 1;
+    EXPECT_EQ(Real("sound_add", {"missing.wav", 0, 1}), -999);
+    EXPECT_EQ(Real("sound_delete", {3}), -999);
+    EXPECT_EQ(Real("sound_replace", {3, "missing.wav", 0, 1}), -999);
+    EXPECT_EQ(errors.text, "");
+    g_GameOptions.newAudio = 0;
+    EXPECT_EQ(Real("sound_delete", {3}), -999); // a real, its number untouched
+    EXPECT_TRUE(errors.Has("Trying to delete non-existing sound."));
+    EXPECT_EQ(Real("sound_get_kind", {3}), -1);
+    EXPECT_EQ(Real("sound_get_preload", {3}), -1);
+}
+
+TEST_F(ResourceTest, SpriteSettingsMarkTheBoxesOfInstancesShowingTheSprite) {
+    int32_t s = Sprite_Add(nullptr, nullptr);
+    int32_t other = Sprite_Add(nullptr, nullptr);
+    int32_t obj = Object_Add();
+    RoomInstances room;
+    Instance_SetCurrentRoom(&room);
+    Instance* shows = Room_AddInstance(&room, 0, 0, obj);
+    Instance* masked = Room_AddInstance(&room, 0, 0, obj);
+    Instance* away = Room_AddInstance(&room, 0, 0, obj);
+    shows->sprite_index = s;
+    masked->sprite_index = other;
+    away->sprite_index = s;
+    Instance_SetDeactivated(away, true);
+    Room_UpdateActivation(&room);
+    for (Instance* i : {shows, masked, away}) i->bbox_dirty = 0;
+    Call("sprite_set_offset", {s, 3, 4});
+    EXPECT_EQ(Real("sprite_get_xoffset", {s}), 3);
+    EXPECT_EQ(shows->bbox_dirty, 1);
+    EXPECT_EQ(away->bbox_dirty, 1);
+    EXPECT_EQ(masked->bbox_dirty, 0);
+    Room_ClearActiveInstances(&room);
+    Room_ClearDeactivatedInstances(&room);
+    Instance_SetCurrentRoom(nullptr);
 }
