@@ -77,7 +77,30 @@ public:
         m_preload = preload;
     }
 
+    // ---- made at run time (Background_Runtime.cpp). Images are ARGB words,
+    // top row first.
+    // An image wider or taller than the largest texture becomes an opaque
+    // blue one of the clamped size, with a log line.
+    void CreateFromImage(const uint32_t* pixels, int32_t width, int32_t height, bool removeBackground, bool smooth,
+                         bool preload, bool keepAlpha);
+    // colour 0xBBGGRR; sizes below 1 become 1.
+    void CreateColour(int32_t width, int32_t height, uint32_t colour, bool preload);
+    void CreateGradient(int32_t width, int32_t height, uint32_t colour1, uint32_t colour2, int32_t kind, bool preload);
+    void AlphaFromBackground(const CBackground& source);
+    // False when the bytes do not decode.
+    bool LoadFromPNG(const uint8_t* bytes, int32_t size, bool removeBackground, bool smooth, bool preload,
+                     bool keepAlpha);
+    bool LoadFromJPEG(const uint8_t* bytes, int32_t size, bool removeBackground, bool smooth, bool preload,
+                      bool keepAlpha);
+    bool LoadFromGIF(const uint8_t* bytes, int32_t size, bool removeBackground, bool smooth, bool preload,
+                     bool keepAlpha);
+    // Save area, then program folder; a missing or undecodable file leaves
+    // the background empty. Always true.
+    bool LoadFromFile(const char* name, bool removeBackground, bool smooth, bool preload, bool keepAlpha);
+
 private:
+    // Bitmap and texture freed, size and flags cleared.
+    void Clear();
     void FreeBitmap();
 
     int32_t m_width;

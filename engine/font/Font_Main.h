@@ -39,5 +39,3 @@ bool Font_ReplaceSpriteExt(int32_t index, int32_t sprite, const char* utf8, bool
 // font and frees FreeType.
 void Font_Init();
 void Font_End();
-// The font builtins of the resource group.
-void Font_RegisterFunctions();

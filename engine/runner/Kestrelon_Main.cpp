@@ -26,6 +26,7 @@
 #include "function/Function_Math.h"
 #include "function/Function_Misc.h"
 #include "function/Function_Physics.h"
+#include "function/Function_Resource.h"
 #include "function/Function_Sound.h"
 #include "function/Function_Zuba.h"
 #include "font/Font_Main.h"
@@ -209,7 +210,7 @@ void InitKLSFunctions() {
     static const Group kGroups[] = {
         {"HighScore..", Highscore_Load}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", InitDrawFunctions}, {"Action..", InitActionFunctions},   {"File..", InitFileFunctions},
-        {"Resource..", Font_RegisterFunctions}, {"Interaction..", InitInteractionFunctions},
+        {"Resource..", InitResourceFunctions}, {"Interaction..", InitInteractionFunctions},
         {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", InitSoundFunctions}, {"DPlay..", InitDPlayFunctions},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},

@@ -25,7 +25,7 @@ int32_t Find(ResourceKind kind, const char* name) {
     switch (kind) {
     case RESOURCE_OBJECT: return Object_Find(name);
     case RESOURCE_SPRITE: return Sprite_Find(name);
-    case RESOURCE_SOUND: return Sound_Find(name);
+    case RESOURCE_SOUND: return Sound_FindAny(name);
     case RESOURCE_BACKGROUND: return Background_Find(name);
     case RESOURCE_PATH: return Path_Find(name);
     case RESOURCE_FONT: return Font_Find(name);

@@ -11,6 +11,7 @@
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Wad.h"
 #include "sound/Audio_Main.h"
+#include "sound/Audio_Sound.h"
 #include "sound/CSound.h"
 #include "sound/Sound_Platform.h"
 #include "support/Support_Stream.h"
@@ -219,6 +220,11 @@ int32_t Sound_Find(const char* name) {
         if (s_sounds[i] != nullptr && s_names[i] != nullptr && std::strcmp(s_names[i], name) == 0) return i;
     }
     return -1;
+}
+
+int32_t Sound_FindAny(const char* name) {
+    const int32_t i = Sound_Find(name);
+    return i >= 0 ? i : Audio_FindSound(name);
 }
 
 int32_t Sound_Add(const char* path, int32_t kind, bool preload) {

@@ -20,6 +20,8 @@ CSound* Sound_Get(int32_t index);
 // holds no sound, null for a sound without a name.
 char* Sound_GetName(int32_t index);
 int32_t Sound_Find(const char* name);
+// A sound of either system by name: the legacy table, else the audio system's.
+int32_t Sound_FindAny(const char* name);
 int32_t Sound_Add(const char* path, int32_t kind, bool preload);
 bool Sound_Replace(int32_t index, const char* path, int32_t kind, bool preload);
 bool Sound_Delete(int32_t index);

@@ -139,7 +139,49 @@ public:
         m_preload = preload;
     }
 
+    // ---- made and edited at run time (Sprite_Runtime.cpp). Images are ARGB
+    // words, top row first; every operation ends with Rebuild.
+    // Textures, run-time page entries, bounding box, precise masks.
+    void Rebuild();
+    // The image cut into frames of width / frames (at least 1, at most the
+    // width); without pixels the sprite is left empty.
+    void LoadStrip(const uint32_t* pixels, int32_t width, int32_t height, bool removeBackground, bool smooth,
+                   int32_t frames, bool keepAlpha);
+    bool LoadFromImage(const uint32_t* pixels, int32_t width, int32_t height, int32_t frames, bool precise,
+                       bool removeBackground, bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha);
+    // Decoders by kind; false when the bytes do not decode.
+    bool LoadFromPNG(const uint8_t* bytes, int32_t size, int32_t frames, bool precise, bool removeBackground,
+                     bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha);
+    bool LoadFromJPEG(const uint8_t* bytes, int32_t size, int32_t frames, bool precise, bool removeBackground,
+                      bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha);
+    bool LoadFromGIF(const uint8_t* bytes, int32_t size, int32_t frames, bool precise, bool removeBackground,
+                     bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha);
+    // Files come from the save area, else the program folder, and must be PNG.
+    bool LoadFromFile(const char* name, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                      int32_t xorigin, int32_t yorigin, bool keepAlpha);
+    // One frame of the image's size (screen or surface pixels).
+    void CreateFromBitmap(const CBitmap32& image, bool precise, bool removeBackground, bool smooth, bool preload,
+                          int32_t xorigin, int32_t yorigin, bool keepAlpha);
+    // Appends the image as a frame resampled to the sprite's size; false
+    // (nothing added) for a sprite that still draws from container entries.
+    bool AddFrameFromBitmap(const CBitmap32& image, bool removeBackground, bool smooth, bool keepAlpha);
+    void Assign(const CSprite& source);
+    // Appends source's frames resampled to this sprite's size; reports and
+    // merges nothing when either sprite has no frame bitmaps.
+    void Merge(const CSprite& source);
+    void AlphaFromSprite(const CSprite& source);
+    // A container sprite's frames read back from the pages as bitmaps of its
+    // own; it then draws from textures of its own. False when a page cannot
+    // be read (the sprite is left as it was).
+    bool MakeBitmaps();
+    // False for a sprite that draws from container entries without bitmaps.
+    bool HasFrameBitmaps() const { return m_numb == 0 || m_bitmapCount > 0; }
+
 private:
+    // Reset keeps the table's index and name.
+    void ResetKeepingSlot();
+    // The bitmaps become the sprite's frames after the ones it has.
+    void AppendFrames(CBitmap32** frames, int32_t count);
     void FreeOwnedEntries();
     void FreeBitmaps();
     bool FramePixels(int32_t frame, const uint32_t** pixels, int32_t* width, int32_t* height) const;

@@ -112,13 +112,8 @@ int32_t TimeLine_Add() { return -1; }
 
 bool TimeLine_Delete(int32_t index) {
     if (!TimeLine_Exists(index)) return false;
-    int32_t n = s_timeLines.GetLength();
     delete s_timeLines[index];
-    for (int32_t k = index; k + 1 < n; ++k) {
-        s_timeLines[k] = s_timeLines[k + 1];
-        s_names[k] = s_names[k + 1];
-    }
-    s_timeLines[n - 1] = nullptr;
-    s_names[n - 1] = nullptr;
+    s_timeLines[index] = nullptr;
+    s_names[index] = nullptr;
     return true;
 }

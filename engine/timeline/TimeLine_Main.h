@@ -1,7 +1,7 @@
 // The time-line table, filled from the container's TMLN chunk. Names point
 // at their texts inside the container. Time lines cannot be made at run
-// time; a deletion moves the later ones down one index and leaves the
-// table's length as it was.
+// time; a deletion empties its slot only, so no other index moves and
+// instances running another time line keep it.
 #pragma once
 
 #include <cstdint>

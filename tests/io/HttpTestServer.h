@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -60,6 +61,11 @@ public:
 
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+    // Later requests of path get 200 and the bytes.
+    void SetBody(const std::string& path, const std::string& bytes) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_bodies[path] = bytes;
     }
     // Replies wait until Release while held.
     void Hold() {
@@ -149,6 +155,19 @@ private:
                 --m_permits;
             }
         }
+        std::string body;
+        bool own = false;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            auto it = m_bodies.find(seen.path);
+            own = it != m_bodies.end();
+            if (own) body = it->second;
+        }
+        if (own) {
+            Send(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\n\r\n" + body);
+            return;
+        }
         Reply(connection, seen);
     }
 
@@ -196,6 +215,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::vector<SeenRequest> m_seen;
+    std::map<std::string, std::string> m_bodies;
     bool m_stop = false;
     bool m_held = false;
     int m_permits = 0;

@@ -225,15 +225,25 @@ TEST_F(TimeLineTest, ChunkRoundTripTableAndDeletion) {
     a->DeleteMoment(15);
     EXPECT_EQ(a->Count(), 2);
 
+    // A deletion empties the slot only: no other index moves.
     EXPECT_TRUE(TimeLine_Delete(0));
     EXPECT_EQ(TimeLine_Count(), 4);
-    EXPECT_FALSE(TimeLine_Exists(0)); // the empty slot moved down
-    EXPECT_STREQ(TimeLine_GetName(1), "C");
-    EXPECT_STREQ(TimeLine_GetName(2), "D");
-    EXPECT_EQ(TimeLine_Get(3), nullptr);
-    EXPECT_FALSE(TimeLine_Delete(3));
+    EXPECT_FALSE(TimeLine_Exists(0));
+    EXPECT_STREQ(TimeLine_GetName(0), "<undefined>");
+    EXPECT_STREQ(TimeLine_GetName(2), "C");
+    EXPECT_STREQ(TimeLine_GetName(3), "D");
+    EXPECT_EQ(TimeLine_Find("C"), 2);
+    EXPECT_FALSE(TimeLine_Delete(0));
     EXPECT_TRUE(TimeLine_Delete(2));
     EXPECT_EQ(TimeLine_Get(2), nullptr);
+    EXPECT_STREQ(TimeLine_GetName(3), "D");
+}
+
+TEST_F(TimeLineTest, DeletingAnotherTimeLineLeavesRunningOnesTheirOwn) {
+    ASSERT_TRUE(LoadTimeLines({Line("A", {0}), Line("B", {5})}));
+    Runner(5, 1, false, 1);
+    EXPECT_TRUE(TimeLine_Delete(0));
+    EXPECT_EQ(Phase(), Codes{5});
 }
 
 TEST_F(TimeLineTest, RefusesMomentsOutsideTheContainer) {

@@ -8,11 +8,15 @@
 #include "code/CCode.h"
 #include "code/Code_CompiledTable.h"
 #include "code/Code_Constant.h"
+#include "code/Code_Function.h"
+#include "code/VM_Exec.h"
 #include "code/ContainerTestSupport.h"
 #include "code/ErrorTestSupport.h"
 #include "script/Script_Class.h"
 #include "script/Script_Main.h"
+#include "function/Function_Resource.h"
 #include "function/Function_Zuba.h"
+#include "shared/CallHandler.h"
 #include "support/Support_DS_Stack.h"
 #include "support/Support_Data_Structures.h"
 #include "variable/Variable_Main.h"
@@ -36,8 +40,10 @@ std::string Describe(const Value& v) {
 // What the script saw of its arguments.
 std::vector<std::string> g_seen;
 int32_t g_seenArgc = -1;
+int32_t g_seenArgumentCount = -1; // argument_count while the script ran
 Value* ScriptFunction(Instance*, Instance*, Value* result, int32_t argc, Value** args) {
     g_seenArgc = argc;
+    g_seenArgumentCount = g_VMArgumentCount;
     g_seen.clear();
     for (int i = 0; i < ARGUMENT_COUNT; ++i) {
         EXPECT_EQ(args[i], &Argument[i]);
@@ -184,6 +190,37 @@ TEST_F(ScriptTest, NativeScriptRunsWithItsArgumentsAndRestoresThem) {
     EXPECT_EQ(g_seenArgc, 16);
     EXPECT_EQ(g_seen[15], std::to_string(15.0));
     EXPECT_EQ(CurrentArguments(), OriginalArguments());
+}
+
+TEST_F(ScriptTest, ScriptExecutePassesAtMostFifteenArgumentsAndRestoresTheCount) {
+    CompiledCode_SetTable(kTable, 2);
+    LoadScripts(container, {{"scr_a", 0}});
+    ASSERT_TRUE(Script_Prepare());
+    InitResourceFunctions();
+    int32_t id = -1;
+    ASSERT_TRUE(Code_Function_Find("script_execute", &id));
+    BuiltinHandler execute = Code_Function_Get(id)->handler;
+
+    std::vector<HandlerArg> args = {{nullptr, 0}};
+    for (int i = 1; i < 20; ++i) args.push_back({nullptr, double(i)});
+    args[2] = {"two"};
+    g_VMArgumentCount = 3;
+    Value result{VALUE_REAL, nullptr, 0};
+    EXPECT_EQ(CallHandler(execute, result, args).real, 42);
+    EXPECT_EQ(g_seenArgc, 15);
+    EXPECT_EQ(g_seenArgumentCount, 15);
+    EXPECT_EQ(g_seen[0], std::to_string(1.0));
+    EXPECT_EQ(g_seen[1], "\"two\"");
+    EXPECT_EQ(g_seen[14], std::to_string(15.0));
+    EXPECT_EQ(g_seen[15], std::to_string(0.0));
+    EXPECT_EQ(g_VMArgumentCount, 3);
+    EXPECT_EQ(CurrentArguments(), OriginalArguments());
+
+    CallHandler(execute, result, {{"scr_a"}});
+    EXPECT_NE(errors.text.find("Trying to execute non-existing script."), std::string::npos);
+    EXPECT_EQ(result.real, -999);
+    Value_Free(&result);
+    Code_Function_Free();
 }
 
 TEST_F(ScriptTest, MissingScriptsRunNothing) {
