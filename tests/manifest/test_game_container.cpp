@@ -26,6 +26,39 @@ std::string ReadAll(const fs::path& path) {
     return s.str();
 }
 
+int s_created = 0;
+void HeroCreate(Instance*, Instance*) { ++s_created; }
+
+// A listed code is carried by the event the numbering gives it, under the
+// name the load's check expects; unlisted events are carried without code.
+TEST(GameContainer, AListedCodeRunsAsItsEventAndTheLoadCheckAgrees) {
+    const std::string manifest = "room 0 rmOne size=64x64 placed=2\n"
+                                 "object 0 obj_wall events=Step_0\n"
+                                 "object 2 obj_hero events=Step_0,Create_0,Collision_obj_wall\n"
+                                 "placed rmOne 0 obj_hero 8,8\n"
+                                 "placed rmOne 1 obj_hero 24,8\n";
+    Manifest m;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Manifest_Read({{"one.txt", manifest}}, m, errors)) << errors.front();
+    ASSERT_EQ(m.codes.size(), 4u);
+    EXPECT_EQ(m.codes[1].name, "kls_Object_obj_hero_Create_0");
+    EXPECT_EQ(m.codes[3].name, "kls_Object_obj_hero_Collision_0");
+    const std::string list = "26 kls_Object_obj_hero_Create_0\n";
+    ASSERT_TRUE(Manifest_CheckCodeList(m, list, "codes.txt", errors)) << errors.front();
+    ManifestBuild build;
+    build.listedCodes = {26};
+    std::vector<CompiledCodeEntry> table(27, CompiledCodeEntry{"", nullptr});
+    table[26] = {"kls_Object_obj_hero_Create_0", reinterpret_cast<void*>(&HeroCreate)};
+    CGameHarness h;
+    s_created = 0;
+    ASSERT_TRUE(h.StartOn(Manifest_BuildContainer(m, build), table, 0, 0)) << h.Error();
+    EXPECT_EQ(s_created, 2);
+    h.Step(2);
+    EXPECT_EQ(h.Instances(2).size(), 2u);
+}
+
+// Its resource records stay registered for the program's life, so it runs
+// after the other tests of this file.
 TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
     const fs::path game = VORTANE_GAME_DIR;
     std::vector<ManifestFile> files;

@@ -2,7 +2,8 @@
 // drawn as text, run by the whole engine headless on the recording device,
 // step by step, with keys pressed and released on given steps. The test
 // hands over its own code table (rows by code-entry number) and reads the
-// instances' variables and positions between steps.
+// instances' variables and positions between steps, and which of its
+// objects' event handlers ran on which step (EventsRun).
 //
 //   CGameHarness h;
 //   int32_t wall = h.AddObject({"obj_wall", true});
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,16 @@ struct HarnessEvent {
     int32_t type;
     int32_t subType;
     int32_t row;
+};
+
+// An event handler that ran: on which step (the steps run before it; the
+// room's start counts as step 0), for which instance, and which event.
+struct HarnessEventRun {
+    int64_t step;
+    int32_t instanceId;
+    int32_t object; // the instance's object
+    int32_t type;
+    int32_t subType;
 };
 
 // An object of the test's container; with a box it has a sprite of the
@@ -96,6 +108,7 @@ public:
     bool StartOn(const std::vector<uint8_t>& bytes, const std::vector<CompiledCodeEntry>& table, int32_t slotCount,
                  int32_t globalCount) {
         m_table = table;
+        LogEventsOfTable();
         m_path = TempFolder() + "/harness_" + std::to_string(getpid()) + ".win";
         FILE* f = std::fopen(m_path.c_str(), "wb");
         if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
@@ -142,6 +155,8 @@ public:
         }
     }
     int64_t StepsRun() const { return m_steps; }
+    // Every handler of the test's objects' events that ran, in order.
+    const std::vector<HarnessEventRun>& EventsRun() const { return m_eventsRun; }
 
     // The live instances of an object (or its children), in the room's order.
     std::vector<Instance*> Instances(int32_t object) const {
@@ -167,6 +182,7 @@ public:
             GameKit_Uninstall();
             m_running = false;
         }
+        if (s_logging == this) s_logging = nullptr;
         if (!m_path.empty()) std::remove(m_path.c_str());
         m_path.clear();
     }
@@ -178,6 +194,31 @@ private:
         int32_t key;
         bool down;
     };
+
+    // The objects' event rows run through Logged, which notes the run and
+    // calls the test's function the row had.
+    void LogEventsOfTable() {
+        m_logged.clear();
+        for (size_t o = 0; o < m_objects.size(); ++o) {
+            for (const HarnessEvent& e : m_objects[o].events) {
+                if (e.row < 0 || size_t(e.row) >= m_table.size() || m_table[size_t(e.row)].function == nullptr) continue;
+                void*& function = m_table[size_t(e.row)].function;
+                if (function != reinterpret_cast<void*>(&Logged))
+                    m_logged[{int32_t(o), e.type, e.subType}] = reinterpret_cast<CompiledEventFunction>(function);
+                function = reinterpret_cast<void*>(&Logged);
+            }
+        }
+        s_logging = this;
+    }
+    static void Logged(Instance* self, Instance* other) {
+        CGameHarness* h = s_logging;
+        const CurrentEvent& e = g_CurrentEvent;
+        auto it = h->m_logged.find({e.object, e.type, e.number});
+        if (it == h->m_logged.end()) return;
+        h->m_eventsRun.push_back({h->m_steps, self != nullptr ? self->id : -1, self != nullptr ? self->object_index : -1,
+                                  e.type, e.number});
+        it->second(self, other);
+    }
 
     static std::string TempFolder() {
         const char* t = std::getenv("VORTANE_TEST_TMP");
@@ -255,6 +296,9 @@ private:
     std::string m_error;
     int64_t m_steps = 0;
     bool m_running = false;
+    std::map<std::tuple<int32_t, int32_t, int32_t>, CompiledEventFunction> m_logged; // by object, type, sub-type
+    std::vector<HarnessEventRun> m_eventsRun;
+    static inline CGameHarness* s_logging = nullptr;
 };
 
 // A row of a test's code table for a function defined with KIT_EVENT or

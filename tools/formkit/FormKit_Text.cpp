@@ -919,10 +919,10 @@ private:
                     entry.tileTop = Int(t[at + 2]);
                 }
             });
-            for (FormAsciiLegend& e : m_legend)
-                if (e.symbol == entry.symbol) e = entry;
-            if (std::none_of(m_legend.begin(), m_legend.end(), [&](const FormAsciiLegend& e) { return e.symbol == entry.symbol; }))
-                m_legend.push_back(entry);
+            auto same = std::find_if(m_legend.begin(), m_legend.end(),
+                                     [&](const FormAsciiLegend& e) { return e.symbol == entry.symbol; });
+            if (same != m_legend.end()) *same = entry; // a later legend of a character replaces its earlier one
+            else m_legend.push_back(entry);
         } else if (key == "map") {
             Expect(t, 2);
             m_mapWidth = static_cast<int32_t>(Number(t[1], 1, INT16_MAX));

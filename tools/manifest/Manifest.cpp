@@ -635,6 +635,10 @@ bool Manifest_Read(const std::vector<ManifestFile>& files, Manifest& out, std::v
     return reader.Build(out);
 }
 
+const char* Manifest_EventWord(int32_t type) {
+    return type >= 0 && type < int32_t(sizeof kEventWords / sizeof kEventWords[0]) ? kEventWords[type] : "";
+}
+
 bool Manifest_EventType(const Manifest& m, const std::string& word, int32_t& type, int32_t& subType) {
     std::string sub;
     if (!EventWord(word, type, sub)) return false;

@@ -134,6 +134,9 @@ struct ManifestFile {
 // every fault in errors ("FILE:LINE: message").
 bool Manifest_Read(const std::vector<ManifestFile>& files, Manifest& out, std::vector<std::string>& errors);
 
+// The kls_ word of event type 0 to 10 ("Create", ... "KeyRelease").
+const char* Manifest_EventWord(int32_t type);
+
 // An event word's type and sub-type (a collision's sub-type is the other
 // object's index); false for a word that is none.
 bool Manifest_EventType(const Manifest& m, const std::string& word, int32_t& type, int32_t& subType);

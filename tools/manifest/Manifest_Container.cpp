@@ -296,11 +296,10 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
         for (const std::string& e : o.events) {
             int32_t type = 0, sub = 0;
             Manifest_EventType(m, e, type, sub);
-            static const char* const kWords[] = {"Create", "Destroy",  "Alarm", "Step",     "Collision", "Keyboard",
-                                                 "Mouse",  "Other",    "Draw",  "KeyPress", "KeyRelease"};
             FormObjectEvent event;
             event.subType = sub;
-            const int32_t n = Listed(numbers, build, "kls_Object_" + o.name + "_" + kWords[type] + "_" + std::to_string(sub));
+            const int32_t n = Listed(numbers, build, "kls_Object_" + o.name + "_" + Manifest_EventWord(type) + "_" +
+                                                          std::to_string(sub));
             if (n >= 0) event.actions.push_back({n, false, ""});
             f.events[type].push_back(event);
         }
