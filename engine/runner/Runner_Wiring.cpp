@@ -49,6 +49,7 @@
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
 #include "platform/win32/Win32Joystick.h"
+#include "profiler/Profiler.h"
 #include "platform/win32/Win32Window.h"
 #include "room/Room_Class.h"
 #include "room/Room_Draw.h"
@@ -198,6 +199,7 @@ void Runner_WireModules() {
     RoomDraw_Init();
     Surface_Init();
     Shader_Init();
+    Profiler_Reset();
     Window_ResetSettings();
     Run_Loop_Reset();
 
@@ -215,6 +217,15 @@ void Runner_WireModules() {
     g_GraphicsHooks.gameName = WindowCaption;
     g_TextureDrawHooks.drawAlpha = Draw_GetAlpha;
     g_ErrorHooks.leaveFullscreen = Display_LeaveFullscreen;
+
+    // The profiler times every scene and draws its overlay over it.
+    g_GraphicsHooks.profilerStart = Profiler_Init;
+    g_GraphicsHooks.profilerFrameBegin = Profiler_FrameStart;
+    g_GraphicsHooks.profilerFrameEnd = Profiler_FrameEnd;
+    g_GraphicsHooks.overlayBegin = Profiler_BeginOverlay;
+    g_GraphicsHooks.overlayEnd = Profiler_EndOverlay;
+    g_GraphicsHooks.printFrameStatistics = Profiler_PrintFPSStats;
+    g_GraphicsHooks.releaseDebugFont = Profiler_ReleaseFont;
 
     // The frame: graphics around the step, the virtual keys on top.
     g_RunLoopHooks.beginFrame = BeginFrame;
