@@ -14,6 +14,7 @@
 #include "code/VM_Debug.h"
 #include "code/VM_Exec.h"
 #include "debug/Debug_NetworkInterface.h"
+#include "debugform/DebugForm.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_DPlay.h"
@@ -226,6 +227,14 @@ void Runner_WireModules() {
     g_GraphicsHooks.overlayEnd = Profiler_EndOverlay;
     g_GraphicsHooks.printFrameStatistics = Profiler_PrintFPSStats;
     g_GraphicsHooks.releaseDebugFont = Profiler_ReleaseFont;
+
+    // Debug mode's form: made at game start, refreshed every step and when an
+    // error is shown, told every console line, closed at game end.
+    g_RunRoomHooks.createDebugForm = DebugForm_CreateHook;
+    g_RunRoomHooks.closeDebugForm = DebugForm_CloseHook;
+    g_RunLoopHooks.debugFormUpdate = DebugForm_UpdateHook;
+    g_ErrorHooks.debugFormUpdate = DebugForm_UpdateHook;
+    g_ErrorHooks.debugFormAddMessage = DebugForm_AddMessage;
 
     // The frame: graphics around the step, the virtual keys on top.
     g_RunLoopHooks.beginFrame = BeginFrame;

@@ -46,7 +46,8 @@ fs::path Picture_(const char* name, const std::string& switches, int* exitCode) 
     const fs::path program = VORTANE_HEADLESS_PROGRAM;
     fs::copy_file(program, dir / "vortane-headless");
     fs::copy_file(program.parent_path() / "data.win", dir / "default.win");
-    std::string command = "cd '" + dir.string() + "' && ./vortane-headless " + switches +
+    std::string command = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "xdg").string() +
+                          "' ./vortane-headless " + switches +
                           " -game default.win --steps 3 --png frame.png >out.log 2>&1";
     *exitCode = std::system(command.c_str());
     return dir;
@@ -83,6 +84,11 @@ TEST(OverlayPicture, DebugModeDrawsTheFrameRateLineAndTheTimingTicksOverTheDefau
     }
     EXPECT_GT(white, 20);
     EXPECT_GT(black, 20);
+    // The debug form kept its settings in the save area at the game's end.
+    bool kept = false;
+    for (const auto& entry : fs::recursive_directory_iterator(debugDir / "xdg"))
+        kept = kept || entry.path().filename() == "Debug.ini";
+    EXPECT_TRUE(kept);
     // Below the bar the room is as it was.
     for (int x : {4, 20, 160, 300}) EXPECT_EQ(debug.At(x, 60), plain.At(x, 60)) << x;
 }
