@@ -1,4 +1,5 @@
 #include "debugform/DebugForm.h"
+#include "debugform/DebugForm_View.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -21,7 +22,10 @@
 #include "object/Object_Main.h"
 #include "profiler/Profiler.h"
 #include "room/Room_Class.h"
+#include "run/Run_Loop.h"
+#include "run/Run_Room.h"
 #include "run/Run_State.h"
+#include "support/InputQuery.h"
 #include "runner/Kestrelon.h"
 #include "sprite/Sprite_Main.h"
 #include "variable/Variable_Main.h"
@@ -161,6 +165,38 @@ void DebugWindow::Show(const DebugRect& mainWindow, int32_t visibleCount) {
     needsLayout = true;
 }
 
+const char* const* DebugWindow::Headings() const {
+    static const char* const kInstances[3] = {"ID", "Object Name", "Sprite Name"};
+    return number == DEBUG_WINDOW_INSTANCES ? kInstances : nullptr;
+}
+
+void DebugWindow::Layout(int32_t clientHeight) {
+    constexpr int32_t kRowHeight = 14, kTop = 4;
+    int32_t rows = (clientHeight - kTop) / kRowHeight - (Headings() != nullptr ? 1 : 0);
+    pageRows = rows < 1 ? 1 : rows;
+    needsLayout = false;
+    Scroll(0);
+}
+
+void DebugWindow::Scroll(int32_t rows) {
+    firstRow += rows;
+    if (firstRow > RowCount() - pageRows) firstRow = RowCount() - pageRows;
+    if (firstRow < 0) firstRow = 0;
+}
+
+void DebugWindow::Select(int32_t row) {
+    if (RowCount() == 0) {
+        selected = -1;
+        return;
+    }
+    selected = row < 0 ? 0 : (row >= RowCount() ? RowCount() - 1 : row);
+    if (selected < firstRow) firstRow = selected;
+    if (selected >= firstRow + pageRows) firstRow = selected - pageRows + 1;
+    Scroll(0);
+}
+
+void DebugWindow::Wheel(int32_t turns) { Select((selected < 0 ? 0 : selected) - turns); }
+
 void DebugWindow::LoadSettings(const IniFile& ini) {
     const char* s = section.c_str();
     if (ReadsTrue(ini, s, "Visible")) visible = true;
@@ -242,7 +278,10 @@ DebugForm::~DebugForm() {
 }
 
 DebugForm* DebugForm::Create() {
-    if (s_form == nullptr) s_form = new DebugForm();
+    if (s_form == nullptr) {
+        s_form = new DebugForm();
+        s_form->mainVisible = true;
+    }
     return s_form;
 }
 
@@ -254,6 +293,7 @@ void DebugForm::Close() {
     form->m_live = false;
     g_RunState.paused = false;
     if (form->m_settingsLoaded) form->SaveSettings();
+    DebugView_Destroy();
     s_form = nullptr;
     delete form;
 }
@@ -318,6 +358,54 @@ void DebugForm::Update() {
     }
 }
 
+void DebugForm::Command(int32_t command) {
+    const char* const prompt = "Please type in the expression";
+    std::string text;
+    switch (command) {
+    case DEBUG_COMMAND_RUN:
+        if (g_RunState.running && g_RunState.paused) Run_Start();
+        break;
+    case DEBUG_COMMAND_PAUSE:
+        if (g_RunState.running && !g_RunState.paused) Run_Pause();
+        break;
+    case DEBUG_COMMAND_STEP:
+        if (g_RunState.running) Run_DebugStep();
+        break;
+    case DEBUG_COMMAND_RESTART:
+        if (!g_RunState.running) break;
+        mainVisible = false;
+        g_RunState.roomRequest = ROOM_REQUEST_RESTART;
+        if (g_RunState.paused) {
+            g_RunState.paused = false;
+            Run_Tick();
+            if (!g_RunState.running) EndGame();
+        }
+        break;
+    case DEBUG_COMMAND_STOP:
+        if (g_RunState.running) Run_Stop();
+        break;
+    case DEBUG_COMMAND_ADD_WATCH:
+        if (InputQuery_GetString("Provide an expression", prompt, "", &text)) AddWatch(text);
+        break;
+    case DEBUG_COMMAND_CHANGE_WATCH:
+        if (watchSelected < 0 || watchSelected >= static_cast<int32_t>(m_watches.size())) break;
+        text = m_watches[static_cast<size_t>(watchSelected)].expression;
+        if (InputQuery_GetString("Provide an expression.", prompt, text.c_str(), &text)) ChangeWatch(watchSelected, text);
+        break;
+    case DEBUG_COMMAND_DELETE_WATCH: DeleteWatch(watchSelected); break;
+    case DEBUG_COMMAND_CLEAR_WATCHES: ClearWatches(); break;
+    case DEBUG_COMMAND_SHOW_GLOBALS: ShowWindow(DEBUG_WINDOW_GLOBALS); break;
+    case DEBUG_COMMAND_SHOW_INSTANCES: ShowWindow(DEBUG_WINDOW_INSTANCES); break;
+    case DEBUG_COMMAND_SHOW_MESSAGES: ShowWindow(DEBUG_WINDOW_MESSAGES); break;
+    case DEBUG_COMMAND_SHOW_LOCALS:
+        if (InputQuery_GetString("Showing Local Variables.", "Please provide the instance id or object name.", "",
+                                 &text))
+            ShowLocals(text.c_str());
+        break;
+    default: break;
+    }
+}
+
 void DebugForm::UpdateMouseLine() {
     mouseText = "mouse id: ";
     Room* room = Run_CurrentRoom();
@@ -346,6 +434,13 @@ void DebugForm::DeleteWatch(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(m_watches.size())) return;
     m_watches.erase(m_watches.begin() + index);
     RefreshWatchList();
+}
+
+void DebugForm::WheelWatches(int32_t turns) {
+    const int32_t count = static_cast<int32_t>(m_watches.size());
+    if (count == 0) return;
+    int32_t row = (watchSelected < 0 ? 0 : watchSelected) + turns;
+    watchSelected = row < 0 ? 0 : (row >= count ? count - 1 : row);
 }
 
 void DebugForm::ClearWatches() {
@@ -431,6 +526,14 @@ void DebugForm_AddMessage(const char* text) {
     w.needsLayout = true;
 }
 
+std::string DebugForm_MessagesClipboardText(const DebugWindow& messages) {
+    const std::vector<std::string>& lines = messages.columns[0];
+    if (messages.selected >= 0 && messages.selected < messages.RowCount()) return lines[size_t(messages.selected)] + "\n";
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 int32_t Debug_CountOpenWindows() { return s_form != nullptr ? s_form->CountOpenWindows() : 0; }
 
 void DebugForm_CreateHook() { DebugForm::Create(); }
@@ -439,4 +542,5 @@ void DebugForm_CloseHook() { DebugForm::Close(); }
 
 void DebugForm_UpdateHook() {
     if (DebugForm* form = DebugForm::Get()) form->Update();
+    DebugView_Present(DebugForm::Get());
 }

@@ -47,6 +47,8 @@ public:
     DebugRect placement;
     int32_t instanceId = -1; // locals windows: the instance shown
     int32_t selected = -1;
+    int32_t firstRow = 0;    // the first row shown
+    int32_t pageRows = 1;    // rows that fit the client area (Layout)
     bool visible = false;
     bool needsLayout = false;
     bool multiSelect = false;
@@ -59,6 +61,16 @@ public:
     // stepped by (8, 32) per window visible now; then shown.
     void Show(const DebugRect& mainWindow, int32_t visibleCount);
     void Hide() { visible = false; }
+    // The column headings ("ID", "Object Name", "Sprite Name"), or null.
+    const char* const* Headings() const;
+    // Lists fitted to a client height: the page is the rows that fit.
+    void Layout(int32_t clientHeight);
+    // Keeps the first shown row within the rows, and the selection on the page.
+    void Scroll(int32_t rows);
+    // Wheel turns (forward above 0) move the selection by one row each,
+    // upwards in the info windows.
+    void Wheel(int32_t turns);
+    void Select(int32_t row);
     // "Visible" and the placement (all four of left, top, right, bottom).
     void LoadSettings(const IniFile& ini);
     void SaveSettings(IniFile* ini) const;
@@ -66,6 +78,23 @@ public:
 
 // Writes a window's placement into its section ("%d" each).
 void Window_SaveRectToIni(IniFile* ini, const char* section, const DebugRect& rect);
+
+// The toolbar's and menu's commands.
+enum DebugFormCommand : int32_t {
+    DEBUG_COMMAND_RUN = 32771,
+    DEBUG_COMMAND_PAUSE = 32772,
+    DEBUG_COMMAND_STEP = 32773,
+    DEBUG_COMMAND_RESTART = 32774,
+    DEBUG_COMMAND_STOP = 32775,
+    DEBUG_COMMAND_ADD_WATCH = 32776,
+    DEBUG_COMMAND_DELETE_WATCH = 32777,
+    DEBUG_COMMAND_CLEAR_WATCHES = 32778,
+    DEBUG_COMMAND_CHANGE_WATCH = 32779,
+    DEBUG_COMMAND_SHOW_GLOBALS = 32786,
+    DEBUG_COMMAND_SHOW_LOCALS = 32787,
+    DEBUG_COMMAND_SHOW_INSTANCES = 32788,
+    DEBUG_COMMAND_SHOW_MESSAGES = 32789,
+};
 
 struct DebugWatch {
     std::string expression;
@@ -82,12 +111,16 @@ public:
 
     // Once per frame from the game step; the first call reads "Debug.ini".
     void Update();
+    // One command; the game-control ones only while the game runs.
+    void Command(int32_t command);
 
     // Watches.
     void AddWatch(const std::string& text);
     void ChangeWatch(int32_t index, const std::string& text);
     void DeleteWatch(int32_t index);
     void ClearWatches();
+    // Wheel turns in the watch lists: a forward turn moves the selection down.
+    void WheelWatches(int32_t turns);
     void EvaluateWatches();
     void RefreshWatchList();
     const std::vector<DebugWatch>& Watches() const { return m_watches; }
@@ -103,6 +136,7 @@ public:
     int32_t CountOpenWindows() const;
     bool SettingsLoaded() const { return m_settingsLoaded; }
     bool Live() const { return m_live; }
+    bool mainVisible = false;
 
     // The main window's lists and texts.
     std::vector<std::string> expressionRows, valueRows;
@@ -131,6 +165,9 @@ private:
 // Every console line while the form exists: inserted at the top of the
 // messages window, newest first.
 void DebugForm_AddMessage(const char* text);
+// The text Ctrl+C copies from the messages window: the selected line, or
+// every line when none is selected, each ending in a line feed.
+std::string DebugForm_MessagesClipboardText(const DebugWindow& messages);
 // Info windows visible now (0 without a form).
 int32_t Debug_CountOpenWindows();
 
