@@ -187,7 +187,7 @@ void DebugView_Present(DebugForm* form) {
         }
         HWND w = s_handles[n] != nullptr ? s_handles[n] : Make(n, window.caption.c_str(), window.placement);
         if (w == nullptr) continue;
-        Win32_SetWindowText(w, window.caption.c_str());
+        if (Win32_GetWindowText(w) != window.caption) Win32_SetWindowText(w, window.caption.c_str());
         ReadBack(w, &window.placement);
         RECT client{};
         if (window.needsLayout && Win32_GetClientRect(w, &client)) window.Layout(client.bottom - client.top);
