@@ -12,6 +12,7 @@
 #include "code/Code_Exec.h"
 #include "code/VM_Exec.h"
 #include "debug/Debug_NetworkInterface.h"
+#include "debugform/DebugForm.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_Buffer.h"
@@ -285,6 +286,7 @@ void Runner_FreeAll() {
     HTTP_Shutdown();
     Highscore_Save();
     Highscore_Free();
+    DebugForm::Close();
     Code_Constant_Free();
     Code_Function_Free();
     VM_FreeArguments();

@@ -14,6 +14,7 @@
 #include "code/VM_Debug.h"
 #include "code/VM_Exec.h"
 #include "debug/Debug_NetworkInterface.h"
+#include "debugform/DebugForm.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_DPlay.h"
@@ -50,6 +51,7 @@
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
 #include "platform/win32/Win32Joystick.h"
+#include "profiler/Profiler.h"
 #include "platform/win32/Win32Window.h"
 #include "room/Room_Class.h"
 #include "room/Room_Draw.h"
@@ -203,6 +205,7 @@ void Runner_WireModules() {
     RoomDraw_Init();
     Surface_Init();
     Shader_Init();
+    Profiler_Reset();
     Window_ResetSettings();
     Run_Loop_Reset();
 
@@ -220,6 +223,23 @@ void Runner_WireModules() {
     g_GraphicsHooks.gameName = WindowCaption;
     g_TextureDrawHooks.drawAlpha = Draw_GetAlpha;
     g_ErrorHooks.leaveFullscreen = Display_LeaveFullscreen;
+
+    // The profiler times every scene and draws its overlay over it.
+    g_GraphicsHooks.profilerStart = Profiler_Init;
+    g_GraphicsHooks.profilerFrameBegin = Profiler_FrameStart;
+    g_GraphicsHooks.profilerFrameEnd = Profiler_FrameEnd;
+    g_GraphicsHooks.overlayBegin = Profiler_BeginOverlay;
+    g_GraphicsHooks.overlayEnd = Profiler_EndOverlay;
+    g_GraphicsHooks.printFrameStatistics = Profiler_PrintFPSStats;
+    g_GraphicsHooks.releaseDebugFont = Profiler_ReleaseFont;
+
+    // Debug mode's form: made at game start, refreshed every step and when an
+    // error is shown, told every console line, closed at game end.
+    g_RunRoomHooks.createDebugForm = DebugForm_CreateHook;
+    g_RunRoomHooks.closeDebugForm = DebugForm_CloseHook;
+    g_RunLoopHooks.debugFormUpdate = DebugForm_UpdateHook;
+    g_ErrorHooks.debugFormUpdate = DebugForm_UpdateHook;
+    g_ErrorHooks.debugFormAddMessage = DebugForm_AddMessage;
 
     // The frame: graphics around the step, the virtual keys on top.
     g_RunLoopHooks.beginFrame = BeginFrame;

@@ -1,0 +1,183 @@
+// The debug windows on screen: lists drawn in the built-in glyph image, the
+// selection, wheel and scrolling of the model, and the system windows made
+// beside the game on a display (skipped where none can be had).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "builtinvars/BuiltInTestFixture.h"
+#include "debugform/DebugForm.h"
+#include "debugform/DebugForm_View.h"
+#include "io/LoadSave.h"
+#include "platform/win32/Win32Window.h"
+#include "shared/XvfbDisplay.h"
+#include "support/Support_FileM.h"
+
+namespace {
+
+const auto* const s_display = ::testing::AddGlobalTestEnvironment(new testdisplay::DisplayEnvironment);
+
+struct Canvas {
+    std::vector<uint32_t> pixels;
+    DebugCanvas canvas;
+    Canvas(int32_t w, int32_t h) : pixels(size_t(w) * size_t(h), 0), canvas{pixels.data(), w, h, w} {}
+    uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(canvas.pitch) + size_t(x)]; }
+    // Text pixels in a band of rows.
+    int32_t TextIn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+        int32_t n = 0;
+        for (int32_t y = y1; y < y2; ++y)
+            for (int32_t x = x1; x < x2; ++x) n += At(x, y) == DEBUG_VIEW_TEXT;
+        return n;
+    }
+};
+
+DebugWindow ThreeRows() {
+    DebugWindow w(DEBUG_WINDOW_GLOBALS);
+    w.SetRows(0, {"score", "lives", "health"});
+    w.SetRows(1, {"10", "3", "100"});
+    return w;
+}
+
+TEST(DebugView, RowsAreDrawnInTheirColumnsAndTheSelectionIsMarked) {
+    DebugWindow w = ThreeRows();
+    w.selected = 1;
+    Canvas c(200, 60);
+    DebugView_RenderWindow(w, &c.canvas);
+    for (int32_t row = 0; row < 3; ++row) {
+        const int32_t y = DEBUG_VIEW_TOP + row * DEBUG_VIEW_ROW_HEIGHT;
+        EXPECT_GT(c.TextIn(0, y, 100, y + DEBUG_VIEW_ROW_HEIGHT), 10) << "name of row " << row;
+        EXPECT_GT(c.TextIn(100, y, 200, y + DEBUG_VIEW_ROW_HEIGHT), 5) << "value of row " << row;
+    }
+    EXPECT_EQ(c.At(199, DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 2), DEBUG_VIEW_SELECTED);
+    EXPECT_EQ(c.At(199, DEBUG_VIEW_TOP + 2), DEBUG_VIEW_BACK);
+    EXPECT_EQ(c.TextIn(0, DEBUG_VIEW_TOP + 3 * DEBUG_VIEW_ROW_HEIGHT, 200, 60), 0);
+}
+
+TEST(DebugView, TextIsClippedToTheCanvas) {
+    Canvas c(20, 10);
+    DebugView_DrawText(&c.canvas, -5, -3, DEBUG_VIEW_TEXT, "WWWWWWWWWW\x7f\xff");
+    EXPECT_GT(c.TextIn(0, 0, 20, 10), 0);
+}
+
+TEST(DebugView, TheInstancesWindowHeadsItsColumnsAndRowsStartBelow) {
+    DebugWindow w(DEBUG_WINDOW_INSTANCES);
+    w.SetRows(0, {"100001"});
+    w.SetRows(1, {"obj_pelko"});
+    w.SetRows(2, {"spr_pelko"});
+    Canvas c(300, 40);
+    DebugView_RenderWindow(w, &c.canvas);
+    EXPECT_GT(c.TextIn(0, DEBUG_VIEW_TOP, 100, DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT), 5); // "ID"
+    EXPECT_EQ(DebugView_RowAt(w, DEBUG_VIEW_TOP + 2), -1);
+    EXPECT_EQ(DebugView_RowAt(w, DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 2), 0);
+    EXPECT_EQ(DebugView_RowAt(w, DEBUG_VIEW_TOP + 2 * DEBUG_VIEW_ROW_HEIGHT + 2), -1);
+}
+
+TEST(DebugView, TheWheelMovesTheSelectionUpInInfoWindowsAndScrollsToKeepItShown) {
+    DebugWindow w(DEBUG_WINDOW_GLOBALS);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back(std::to_string(i));
+    w.SetRows(0, rows);
+    EXPECT_TRUE(w.needsLayout);
+    w.Layout(DEBUG_VIEW_TOP + 5 * DEBUG_VIEW_ROW_HEIGHT);
+    EXPECT_EQ(w.pageRows, 5);
+    w.Select(10);
+    EXPECT_EQ(w.firstRow, 6);
+    w.Wheel(1); // forward: up
+    EXPECT_EQ(w.selected, 9);
+    w.Wheel(-30); // clamped to the last row
+    EXPECT_EQ(w.selected, 19);
+    EXPECT_EQ(w.firstRow, 15);
+    w.Scroll(100);
+    EXPECT_EQ(w.firstRow, 15);
+    w.Scroll(-100);
+    EXPECT_EQ(w.firstRow, 0);
+}
+
+TEST(DebugView, CtrlCCopiesTheSelectedMessageOrAll) {
+    DebugWindow w(DEBUG_WINDOW_MESSAGES);
+    w.SetRows(0, {"newest", "older"});
+    EXPECT_EQ(DebugForm_MessagesClipboardText(w), "newest\nolder\n");
+    w.selected = 1;
+    EXPECT_EQ(DebugForm_MessagesClipboardText(w), "older\n");
+}
+
+// ---------------------------------------------------------------- on a display
+
+class DebugWindowsOnDisplay : public bvtest::BuiltInTest {
+protected:
+    void SetUp() override {
+        BuiltInTest::SetUp();
+        Win32_SetHeadless(false);
+        if (!Win32_VideoAvailable()) GTEST_SKIP() << "no display can be had";
+        File_Init();
+        LoadSave_Init();
+        File_SetGameName("DebugViewTest");
+    }
+    void TearDown() override {
+        DebugForm::Close();
+        if (File_GetSaveDirectory() != nullptr) std::remove(LoadSave_SavePath("Debug.ini").c_str());
+        LoadSave_Free();
+        File_Free();
+        Win32_Shutdown();
+        Win32_SetHeadless(true);
+        BuiltInTest::TearDown();
+    }
+    static void Pump() {
+        MSG msg;
+        while (Win32_PeekMessage(&msg, true)) {
+            Win32_TranslateMessage(&msg);
+            Win32_DispatchMessage(&msg);
+        }
+    }
+};
+
+TEST_F(DebugWindowsOnDisplay, ShownWindowsGetSystemWindowsAndClosingOneHidesIt) {
+    Add(MakeObject());
+    DebugForm* form = DebugForm::Create();
+    DebugForm_UpdateHook();
+    HWND main = DebugView_Handle(DEBUG_WINDOW_COUNT);
+    ASSERT_NE(main, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(Win32_GetSDLWindow(main)), "Kestrelon Debugger");
+    EXPECT_EQ(DebugView_Handle(DEBUG_WINDOW_INSTANCES), nullptr);
+
+    form->Command(DEBUG_COMMAND_SHOW_INSTANCES);
+    DebugForm_UpdateHook();
+    HWND instances = DebugView_Handle(DEBUG_WINDOW_INSTANCES);
+    ASSERT_NE(instances, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(Win32_GetSDLWindow(instances)), "Instances");
+    EXPECT_EQ(form->Window(DEBUG_WINDOW_INSTANCES).RowCount(), 1);
+
+    Win32_PostMessage(instances, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(form->Window(DEBUG_WINDOW_INSTANCES).visible);
+    DebugForm_UpdateHook();
+    EXPECT_EQ(DebugView_Handle(DEBUG_WINDOW_INSTANCES), nullptr);
+
+    // Closing the main window closes the form at the next update.
+    Win32_PostMessage(main, WM_CLOSE, 0, 0);
+    Pump();
+    DebugForm_UpdateHook();
+    EXPECT_EQ(DebugForm::Get(), nullptr);
+    EXPECT_EQ(DebugView_Handle(DEBUG_WINDOW_COUNT), nullptr);
+}
+
+TEST_F(DebugWindowsOnDisplay, AClickSelectsARowAndTheDeleteKeyDeletesTheSelectedWatch) {
+    DebugForm* form = DebugForm::Create();
+    DebugForm_UpdateHook();
+    form->AddWatch("1");
+    form->AddWatch("2");
+    HWND main = DebugView_Handle(DEBUG_WINDOW_COUNT);
+    ASSERT_NE(main, nullptr);
+    // The watches start below the six statistic lines.
+    const int32_t secondWatch = DEBUG_VIEW_TOP + 7 * DEBUG_VIEW_ROW_HEIGHT + 2;
+    Win32_SendMessage(main, WM_LBUTTONDOWN, 0, Win32_MakeLParam(10, uint32_t(secondWatch)));
+    EXPECT_EQ(form->watchSelected, 1);
+    Win32_SendMessage(main, WM_KEYDOWN, 0x2E, 1);
+    ASSERT_EQ(form->Watches().size(), 1u);
+    EXPECT_EQ(form->Watches()[0].expression, "1");
+}
+
+} // namespace
