@@ -24,6 +24,7 @@
 #include "graphics/Graphics_Bitmap.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_TextureDraw.h"
@@ -239,6 +240,7 @@ void Runner_WireModules() {
     g_SpriteGraphics.bitmapPixels = Bitmap_Pixels;
     g_SpriteGraphics.deleteBitmap = Bitmap_Delete;
     g_BackgroundBitmaps.copyBitmap = Bitmap_Copy;
+    g_BackgroundBitmaps.bitmapFromEntry = Bitmap_FromPageEntry;
 
     // The window settings: caption, cursor and colour, and mouse positions mapped through the views.
     g_WindowHooks.setCaption = Window_SetCaption;
