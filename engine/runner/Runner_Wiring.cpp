@@ -33,6 +33,7 @@
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
+#include "vertex/Vertex_Buffer.h"
 #include "io/Gamepad_Class.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
@@ -193,6 +194,7 @@ void Runner_WireModules() {
     Extension_Init();
     Texture_Init();
     Batch_Init();
+    Vertex_Init();
     Draw_Init();
     Text_Init();
     Font_Init();
