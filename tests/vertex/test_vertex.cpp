@@ -213,6 +213,36 @@ TEST_F(VertexTest, WritersFillTheVertexInFormatOrderAndRefuseWhatDoesNotFit) {
     EXPECT_TRUE(Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer"));
 }
 
+TEST_F(VertexTest, TheGeneralWritersTakeTheFirstUnwrittenElementOfTheirKind) {
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position_3d");
+    Call("vertex_format_add_normal");
+    Call("vertex_format_add_custom", {1, 12});
+    Call("vertex_format_add_custom", {4, 5});
+    Call("vertex_format_add_custom", {6, 6});
+    Call("vertex_format_add_custom", {3, 9});
+    int32_t format = int32_t(Call("vertex_format_end"));
+    int32_t b = int32_t(Call("vertex_create_buffer"));
+    Call("vertex_begin", {double(b), double(format)});
+    Call("vertex_float3", {double(b), 7, 8, 9});    // the position: the first kind-3 element
+    Call("vertex_normal", {double(b), 0, 0, 1});
+    Call("vertex_float1", {double(b), 0.5});
+    Call("vertex_float4", {double(b), 1, 2, 3, 4});
+    Call("vertex_ubyte4", {double(b), 1, 255, 256 + 7, -1});
+    Call("vertex_position_3d", {double(b), 1, 1, 1});
+    EXPECT_TRUE(Fatal("VERTEX BUILDER: element already written, must write the whole vertex first\n\n"));
+    Call("vertex_float3", {double(b), 4, 5, 6});    // the binormal
+    EXPECT_TRUE(Quiet());
+    EXPECT_EQ(VertexBuffer_Get(b)->vertexCount, 1);
+    EXPECT_EQ(At<float>(b, 0), 7.0f);
+    EXPECT_EQ(At<float>(b, 20), 1.0f);
+    EXPECT_EQ(At<float>(b, 24), 0.5f);
+    EXPECT_EQ(At<float>(b, 40), 4.0f);
+    EXPECT_EQ(At<uint32_t>(b, 44), 0xFF07FF01u);
+    EXPECT_EQ(At<float>(b, 48), 4.0f);
+    EXPECT_EQ(VertexFormat_Get(format)->stride, 60);
+}
+
 TEST_F(VertexTest, BuffersGrowAtAVertexAndTheirIdsAreReused) {
     int32_t format = PositionColourTexcoord();
     int32_t small = int32_t(Call("vertex_create_buffer_ext", {10}));
