@@ -10,6 +10,7 @@
 #include "graphics/Draw_Primitive.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Texture.h"
+#include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Text_Draw.h"
 #include "path/CPath.h"
@@ -238,4 +239,5 @@ void InitDrawFunctions() {
     for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
     Text_RegisterFunctions();
     Window_RegisterFunctions();
+    Surface_RegisterFunctions();
 }
