@@ -9,6 +9,8 @@
 #include "graphics/Draw_Primitive.h"
 #include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Surface.h"
+#include "room/Room_Class.h"
+#include "run/Run_State.h"
 
 namespace {
 
@@ -123,6 +125,26 @@ BUILTIN(F_DrawSurfaceGeneral) {
                         Colour(argc, args, 11), Colour(argc, args, 12), Colour(argc, args, 13), F(argc, args, 14));
 }
 
+// Tiled over the current room's area (none without a room).
+void DrawTiled(int32_t id, float x, float y, float xscale, float yscale, uint32_t colour, float alpha) {
+    const Room* room = Run_CurrentRoom();
+    float w = room != nullptr ? static_cast<float>(room->width) : 0.0f;
+    float h = room != nullptr ? static_cast<float>(room->height) : 0.0f;
+    Surface_DrawTiled(id, x, y, xscale, yscale, true, true, 0.0f, 0.0f, w, h, colour, alpha);
+}
+BUILTIN(F_DrawSurfaceTiled) {
+    (void)result;
+    int32_t id = SurfaceArg(argc, args, 0);
+    if (id >= 0) DrawTiled(id, F(argc, args, 1), F(argc, args, 2), 1.0f, 1.0f, kWhite, Draw_GetAlpha());
+}
+BUILTIN(F_DrawSurfaceTiledExt) {
+    (void)result;
+    int32_t id = SurfaceArg(argc, args, 0);
+    if (id < 0) return;
+    DrawTiled(id, F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), F(argc, args, 4), Colour(argc, args, 5),
+              F(argc, args, 6));
+}
+
 // The part of a surface (x, y, w, h) as a w x h PNG in the save area.
 void SavePart(int32_t argc, const Value* args, int32_t x, int32_t y, int32_t w, int32_t h, bool whole) {
     int32_t id = SurfaceArg(argc, args, 0);
@@ -210,6 +232,8 @@ void Surface_RegisterFunctions() {
         {"draw_surface_part", F_DrawSurfacePart, 7},
         {"draw_surface_part_ext", F_DrawSurfacePartExt, 11},
         {"draw_surface_general", F_DrawSurfaceGeneral, 15},
+        {"draw_surface_tiled", F_DrawSurfaceTiled, 3},
+        {"draw_surface_tiled_ext", F_DrawSurfaceTiledExt, 7},
         {"surface_save", F_SurfaceSave, 2},
         {"surface_save_part", F_SurfaceSavePart, 6},
         {"surface_getpixel_ext", F_SurfaceGetPixelExt, 3},

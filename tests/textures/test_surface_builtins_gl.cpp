@@ -13,6 +13,8 @@
 #include "graphics/Draw_Functions.h"
 #include "graphics/Graphics_Surface.h"
 #include "io/LoadSave.h"
+#include "room/Room_Class.h"
+#include "run/Run_State.h"
 #include "shared/CallBuiltin.h"
 #include "shared/TestFolder.h"
 #include "support/Support_FileM.h"
@@ -156,6 +158,21 @@ TEST_F(SurfaceBuiltinsGL, CreateTargetDrawReadSaveAndCopy) {
     EXPECT_EQ(Call("surface_getpixel", {a, 13, 6}), kRed);
     EXPECT_EQ(Call("surface_getpixel", {a, 14, 6}), kGreen);
     EXPECT_EQ(Call("surface_getpixel", {a, 15, 7}), kGreen);
+
+    // Tiled over a 12 x 8 room from (1, 1): every 4 x 4 cell of b is c's green.
+    Room room;
+    room.width = 12;
+    room.height = 8;
+    Room* saved = Run_CurrentRoom();
+    Run_SetCurrentRoom(&room);
+    Call("surface_set_target", {b});
+    Call("draw_clear", {kBlue});
+    Call("draw_surface_tiled", {c, 1, 1});
+    Call("surface_reset_target", {});
+    Run_SetCurrentRoom(saved);
+    for (double x : {0.0, 3.0, 11.0})
+        for (double y : {0.0, 5.0, 7.0}) EXPECT_EQ(Call("surface_getpixel", {b, x, y}), kGreen) << x << "," << y;
+    EXPECT_EQ(Call("surface_getpixel", {b, 14, 0}), kBlue) << "no tile starts past the room";
 
     Call("surface_free", {a});
     EXPECT_EQ(Call("surface_exists", {a}), 0);
