@@ -14,8 +14,8 @@ struct TexturePageEntry;
 // (g_SpriteGraphics, which backgrounds share); null entries are skipped.
 struct BackgroundBitmapHooks {
     CBitmap32* (*copyBitmap)(const CBitmap32* source);
-    // The page rectangle of entry as a new bitmap of the entry's full size;
-    // null when its pixels cannot be read.
+    // The page rectangle of entry as a new bitmap of its source size (the
+    // target offsets dropped); null when its pixels cannot be read.
     CBitmap32* (*bitmapFromEntry)(const TexturePageEntry* entry);
 };
 extern BackgroundBitmapHooks g_BackgroundBitmaps;

@@ -16,6 +16,7 @@
 #include "function/Function_Zuba_Achievement.h"
 #include "function/Function_Zuba_Internal.h"
 #include "function/Function_Zuba_Platform.h"
+#include "graphics/Graphics_Window.h"
 #include "io/IO_Main.h"
 #include "runner/Runner_Form.h"
 #include "script/Script_Main.h"
@@ -174,13 +175,11 @@ ZUBA_BUILTIN(F_DeviceMouseCheckButtonReleased) {
     if (Reals(argc, args, 2)) Mouse_CheckButtonReleased(result, RoundArg(args[1].real), RoundArg(args[0].real));
 }
 
-// The desktop has one mouse: device 0 has the room position, 1 to 4 stay at 0.
 void DeviceMouse(Value* result, int32_t argc, const Value* args, bool y) {
     SetReal(result, 0);
-    if (!Reals(argc, args, 1) || RoundArg(args[0].real) != 0) return;
-    double x = 0, yy = 0;
-    g_BuiltInVariableHooks.mouseRoom(&x, &yy);
-    SetReal(result, y ? yy : x);
+    if (!Reals(argc, args, 1)) return;
+    int32_t device = RoundArg(args[0].real);
+    SetReal(result, y ? Window_GetMouseRoomY(device) : Window_GetMouseRoomX(device));
 }
 ZUBA_BUILTIN(F_DeviceMouseX) { DeviceMouse(result, argc, args, false); }
 ZUBA_BUILTIN(F_DeviceMouseY) { DeviceMouse(result, argc, args, true); }

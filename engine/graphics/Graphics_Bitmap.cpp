@@ -77,6 +77,20 @@ TBitmap::~TBitmap() {
 
 TBitmap* TBitmap_Create() { return new TBitmap(); }
 
+TBitmap* TBitmap_CreateFromPixels(const uint8_t* pixels, int32_t width, int32_t height) {
+    TBitmap* bitmap = TBitmap_Create();
+    bitmap->SetFormat(BITMAP_32BIT);
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int32_t row = 0; row < height; ++row) {
+        uint8_t* line = nullptr;
+        bitmap->Lock(row, &line, nullptr);
+        std::memcpy(line, pixels + static_cast<size_t>(row) * rowBytes, rowBytes);
+    }
+    return bitmap;
+}
+
 void TBitmap::ComputePitch() {
     switch (m_format) {
     case BITMAP_1BIT: m_pitch = (m_width + 7) / 8; break;

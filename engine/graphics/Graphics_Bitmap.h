@@ -89,6 +89,8 @@ private:
 };
 
 TBitmap* TBitmap_Create();
+// A 32-bit bitmap of width x height packed pixels (B, G, R, A), rows copied top down.
+TBitmap* TBitmap_CreateFromPixels(const uint8_t* pixels, int32_t width, int32_t height);
 
 class IBitmapLoader {
 public:

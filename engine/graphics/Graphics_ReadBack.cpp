@@ -10,10 +10,13 @@
 
 #include "base/MemoryManager.h"
 #include "code/Code_Error.h"
+#include "graphics/Graphics_Bitmap.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_DeviceTexture.h"
 #include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Texture.h"
 #include "io/LoadSave.h"
+#include "sprite/Sprite_Layout.h"
 #include "support/Support_FileM.h"
 
 namespace {
@@ -145,6 +148,15 @@ uint8_t* Graphics::ReadScreenPixels(int32_t sw, int32_t sh, int32_t x, int32_t y
     return ReadScreenRegion(sw, sh, x, y, &w, &h);
 }
 
+TBitmap* Graphics::CreateBitmapFromScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
+    GraphicsSize screen = Graphics_GetScreenTextureSize();
+    uint8_t* pixels = ReadScreenRegion(screen.width, screen.height, x, y, &w, &h);
+    if (pixels == nullptr) return nullptr;
+    TBitmap* bitmap = TBitmap_CreateFromPixels(pixels, w, h);
+    MEM_FREE(pixels);
+    return bitmap;
+}
+
 uint8_t* Graphics::ReadTexturePixelsRegion(DeviceTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h) {
     x = std::max(x, 0);
     y = std::max(y, 0);
@@ -185,6 +197,14 @@ void Graphics::CopyTextureRegion(DeviceTexture* dest, int32_t x, int32_t y, Devi
     Graphics_FlushBatch();
     const RECT_D3D from{sx, sy, sx + w, sy + h}, to{x, y, x + w, y + h};
     g_Graphics.device->StretchRect(source->renderSurface, &from, dest->renderSurface, &to, D3DTEXF_LINEAR);
+}
+
+CBitmap32* Bitmap_FromPageEntry(const TexturePageEntry* entry) {
+    if (entry == nullptr || entry->sourceWidth <= 0 || entry->sourceHeight <= 0) return nullptr;
+    uint8_t* pixels = Graphics::ReadTexturePixelsRegion(Texture_GetDeviceTexture(entry->texture), entry->sourceX,
+                                                        entry->sourceY, entry->sourceWidth, entry->sourceHeight);
+    if (pixels == nullptr) return nullptr;
+    return new CBitmap32(reinterpret_cast<uint32_t*>(pixels), entry->sourceWidth, entry->sourceHeight);
 }
 
 void Image_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height) {

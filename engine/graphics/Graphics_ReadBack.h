@@ -7,6 +7,9 @@
 #include <cstdint>
 
 struct DeviceTexture;
+class TBitmap;
+class CBitmap32;
+struct TexturePageEntry;
 
 namespace Graphics {
 // The region of the screen texture (screen width x height as the window
@@ -19,9 +22,17 @@ uint8_t* ReadTexturePixelsRegion(DeviceTexture* texture, int32_t x, int32_t y, i
 inline uint8_t* ReadTexturePixels(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height) {
     return ReadTexturePixelsRegion(texture, x, y, width, height);
 }
+// The region of the screen texture as a new 32-bit bitmap: negative x and y
+// become 0, the size is cut at the screen's right and bottom edges; null when
+// nothing is left or it cannot be read.
+TBitmap* CreateBitmapFromScreen(int32_t x, int32_t y, int32_t width, int32_t height);
 void CopyTextureRegion(DeviceTexture* dest, int32_t x, int32_t y, DeviceTexture* source, int32_t sourceX,
                        int32_t sourceY, int32_t width, int32_t height);
 } // namespace Graphics
+
+// The page rectangle of a texture-page entry (source width x source height,
+// without the target offsets) as a new bitmap; null when its page cannot be read.
+CBitmap32* Bitmap_FromPageEntry(const TexturePageEntry* entry);
 
 // Bytes 0 and 2 of every pixel exchanged, in place.
 void Image_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height);

@@ -628,6 +628,12 @@ void SetViewPort(int32_t x, int32_t y, int32_t width, int32_t height) {
     if (device == nullptr) return;
     Graphics_FlushBatch();
     g_Graphics.viewport = GraphicsViewport{x, y, width, height};
+    SetDeviceViewport(x, y, width, height);
+}
+
+void SetDeviceViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+    IDirect3DDevice9* device = g_Graphics.device;
+    if (device == nullptr) return;
     D3DVIEWPORT9 vp{static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(width),
                     static_cast<uint32_t>(height), 0.0f, 1.0f};
     device->SetViewport(&vp);

@@ -155,6 +155,8 @@ void SetTexture(int32_t stage, DeviceTexture* texture);
 // colour 0x00BBGGRR (the top byte is kept as alpha); flags bit 0 target, 1 depth, 2 stencil.
 void Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags);
 void SetViewPort(int32_t x, int32_t y, int32_t width, int32_t height);
+// The device's viewport alone (depth 0 to 1): no flush, no view state kept.
+void SetDeviceViewport(int32_t x, int32_t y, int32_t width, int32_t height);
 void SetViewProjection(float x, float y, float width, float height, float angle);
 void DrawScreenQuad(DeviceTexture* texture, float x1, float y1, float x2, float y2, float u1, float v1, float u2,
                     float v2, D3DCOLOR colour);

@@ -90,16 +90,7 @@ TBitmap* Surface_CreateBitmap(int32_t id, int32_t x, int32_t y, int32_t width, i
     Graphics_FlushBatch();
     uint8_t* pixels = Graphics::ReadTexturePixelsRegion(texture, x, y, width, height);
     if (pixels == nullptr) return nullptr;
-    TBitmap* bitmap = TBitmap_Create();
-    bitmap->SetFormat(BITMAP_32BIT);
-    bitmap->SetWidth(width);
-    bitmap->SetHeight(height);
-    for (int32_t row = 0; row < height; ++row) {
-        uint8_t* line = nullptr;
-        int32_t pitch = 0;
-        bitmap->Lock(row, &line, &pitch);
-        std::memcpy(line, pixels + static_cast<size_t>(row) * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4);
-    }
+    TBitmap* bitmap = TBitmap_CreateFromPixels(pixels, width, height);
     MEM_FREE(pixels);
     return bitmap;
 }

@@ -50,6 +50,9 @@ void Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale,
                        float regionLeft, float regionTop, float regionWidth, float regionHeight, uint32_t colour,
                        float alpha);
 
+// The surface builtins, registered into the "Graphic.." group.
+void Surface_RegisterFunctions();
+
 // Installs the device's reset hook and room drawing's view surfaces; End
 // frees every surface and takes them out again.
 void Surface_Init();

@@ -236,18 +236,27 @@ void Window_RoomToViewPort(int32_t row, float roomX, float roomY, int32_t* x, in
     *y = int32_t(std::nearbyint(r.portY + r.portHeight / 2.0 - ax * std::sin(theta) + ay * std::cos(theta)));
 }
 
+namespace {
+
+// The room position of a mouse device's last window position; false for a
+// device outside 0 to 4. The desktop has one mouse: devices 1 to 4 never
+// leave the client origin.
+bool DeviceRoomPosition(int32_t device, int32_t* x, int32_t* y) {
+    if (device < 0 || device > 4) return false;
+    Window_MouseToRoom(device == 0 ? IO_GetMouseX() : 0, device == 0 ? IO_GetMouseY() : 0, x, y);
+    return true;
+}
+
+} // namespace
+
 int32_t Window_GetMouseRoomX(int32_t device) {
-    if (device != 0) return 0;
     int32_t x, y;
-    Window_MouseToRoom(IO_GetMouseX(), IO_GetMouseY(), &x, &y);
-    return x;
+    return DeviceRoomPosition(device, &x, &y) ? x : 0;
 }
 
 int32_t Window_GetMouseRoomY(int32_t device) {
-    if (device != 0) return 0;
     int32_t x, y;
-    Window_MouseToRoom(IO_GetMouseX(), IO_GetMouseY(), &x, &y);
-    return y;
+    return DeviceRoomPosition(device, &x, &y) ? y : 0;
 }
 
 void Window_MouseRoom(double* x, double* y) {

@@ -48,7 +48,7 @@ int32_t Window_ViewMouseRegionCount();
 bool Window_ViewMouseToRoom(int32_t row, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
 void Window_MouseToRoom(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY);
 void Window_RoomToViewPort(int32_t row, float roomX, float roomY, int32_t* x, int32_t* y);
-// Device 0's last position mapped into the room; 0 for other devices.
+// A mouse device's (0 to 4) last window position mapped into the room; 0 for other devices.
 int32_t Window_GetMouseRoomX(int32_t device);
 int32_t Window_GetMouseRoomY(int32_t device);
 // mouse_x and mouse_y in the builtin variables' shape.

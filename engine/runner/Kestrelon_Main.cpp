@@ -82,6 +82,8 @@
 #include "timeline/TimeLine_Main.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
+#include "vertex/Vertex_Buffer.h"
+#include "vertex/Vertex_Format.h"
 
 void Kestrelon_ForgetFolders();
 
@@ -215,7 +217,9 @@ void InitKLSFunctions() {
         {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", InitSoundFunctions}, {"DPlay..", InitDPlayFunctions},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
+        {"", InitVertexBufferFunctions},
         {"Networking..", InitNetworkingFunctions}, {"Shaders..", InitShaderFunctions},
+        {"", InitVertexFormatFunctions},
         {"", InitSteamFunctions},
         {"Zuba..", InitZubaFunctions},
         {"", InitWin8Functions},
@@ -309,6 +313,7 @@ void Runner_FreeAll() {
     Event_End();
     Shader_End();
     Surface_End();
+    Vertex_Shutdown();
     // The batch's buffers are the device's, so they go before the textures.
     Batch_Shutdown();
     Texture_End();

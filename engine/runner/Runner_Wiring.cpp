@@ -26,6 +26,7 @@
 #include "graphics/Graphics_Bitmap.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_TextureDraw.h"
@@ -34,6 +35,7 @@
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
+#include "vertex/Vertex_Buffer.h"
 #include "io/Gamepad_Class.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
@@ -199,6 +201,7 @@ void Runner_WireModules() {
     Extension_Init();
     Texture_Init();
     Batch_Init();
+    Vertex_Init();
     Draw_Init();
     Text_Init();
     Font_Init();
@@ -264,6 +267,7 @@ void Runner_WireModules() {
     g_SpriteGraphics.bitmapPixels = Bitmap_Pixels;
     g_SpriteGraphics.deleteBitmap = Bitmap_Delete;
     g_BackgroundBitmaps.copyBitmap = Bitmap_Copy;
+    g_BackgroundBitmaps.bitmapFromEntry = Bitmap_FromPageEntry;
 
     // The window settings: caption, cursor and colour, and mouse positions mapped through the views.
     g_WindowHooks.setCaption = Window_SetCaption;

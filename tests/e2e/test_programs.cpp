@@ -4,11 +4,14 @@
 // program presents every frame it runs and writes the presented picture,
 // reads and starts its sound (or says once that it has no device),
 // its memory stays flat over a long run, and the window program maps its
-// window on a display and shows the room there.
+// window on a display and shows the room there, stretches it over a resized
+// window and letterboxes it in full screen.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "FormKit.h"
+#include "FormKit_Text.h"
 #include "shared/XvfbDisplay.h"
 
 namespace {
@@ -321,6 +327,166 @@ TEST(WindowProgram, MapsItsWindowAndShowsTheRoom) {
     ASSERT_NE(image, nullptr);
     ExpectRoom([&](int x, int y) { return WindowPixel(image, x, y); });
     XDestroyImage(image);
+    XCloseDisplay(display);
+}
+
+// A game of one green room, sizeable and letterboxed, that lets Alt+Enter
+// switch full screen.
+const char* const kLetterboxGame = R"(gen8
+  version 13
+  debugger_disabled 1
+  game_name "Vortane"
+  display_name "Vortane"
+  width 320
+  height 240
+  flags 0x50
+  room_order "rm_green"
+optn
+  alt_enter 1
+rooms
+  room "rm_green" 320 240 0x20A020 speed 30
+)";
+
+// The window's whole picture: the room's green where the picture lies, the
+// window colour (black) in the bars beside or above and below it.
+// Pixels within slack of an edge are not looked at: the scaling blends them,
+// and the screen copy's half-pixel shift (half a screen-texture pixel) moves
+// the picture by a pixel or two once it is scaled up.
+bool Letterboxed(Display* display, Window window, int width, int height, int left, int top, int slack = 1) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(display, window, &a) == 0 || a.width != width || a.height != height) return false;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    bool ok = true;
+    for (int y = 2; y < height && ok; y += 4) {
+        for (int x = 2; x < width && ok; x += 4) {
+            bool inside = x >= left && x < width - left && y >= top && y < height - top;
+            bool edge = std::abs(x - left) <= slack || std::abs(x - (width - left)) <= slack ||
+                        std::abs(y - top) <= slack || std::abs(y - (height - top)) <= slack;
+            if (!edge) ok = WindowPixel(image, x, y) == (inside ? 0x20A020u : 0u);
+        }
+    }
+    XDestroyImage(image);
+    return ok;
+}
+
+// Alt+Enter, pressed and released as the keyboard would send them.
+void SendAltEnter(Display* display, Window window) {
+    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L), enter = XKeysymToKeycode(display, XK_Return);
+    auto send = [&](int type, KeyCode code, unsigned state) {
+        XKeyEvent e{};
+        e.type = type;
+        e.display = display;
+        e.window = window;
+        e.root = DefaultRootWindow(display);
+        e.time = CurrentTime;
+        e.same_screen = True;
+        e.keycode = code;
+        e.state = state;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   reinterpret_cast<XEvent*>(&e));
+    };
+    send(KeyPress, alt, 0);
+    send(KeyPress, enter, Mod1Mask);
+    send(KeyRelease, enter, Mod1Mask);
+    send(KeyRelease, alt, Mod1Mask);
+    XFlush(display);
+}
+
+// Xvfb runs no window manager: the test answers the window's full-screen
+// requests as one would, covering the screen and marking the window's state.
+void AnswerFullScreenRequests(Display* display) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    while (XPending(display) > 0) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (e.type != ClientMessage || e.xclient.message_type != state || Atom(e.xclient.data.l[1]) != full) continue;
+        Window w = e.xclient.window;
+        if (e.xclient.data.l[0] == 1) {
+            XChangeProperty(display, w, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&full), 1);
+            XMoveResizeWindow(display, w, 0, 0, unsigned(DisplayWidth(display, 0)), unsigned(DisplayHeight(display, 0)));
+        } else if (e.xclient.data.l[0] == 0) {
+            XDeleteProperty(display, w, state);
+        }
+        XFlush(display);
+    }
+}
+
+// Whether the window asks the window manager to cover the screen.
+bool FullScreenState(Display* display, Window window) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == full;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+bool Within(Display* display, const std::function<bool()>& test) {
+    for (int i = 0; i < 100; ++i) {
+        AnswerFullScreenRequests(display);
+        if (test()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+TEST(WindowProgram, ResizesAndTogglesFullScreenWithThePictureLetterboxed) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) GTEST_SKIP() << "no display can be had";
+    XSetErrorHandler(IgnoreXError);
+    fs::path dir = FreshFolder();
+    fs::create_directories(dir / "runtime");
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    // The program plays the container beside it: a copy of it beside this game.
+    CFormBuilder builder;
+    FormKit_ReadText(builder, kLetterboxGame, "letterbox.txt");
+    builder.WriteFile((dir / "data.win").string());
+    fs::copy_file(VORTANE_WINDOW_PROGRAM, dir / "vortane");
+    Child child;
+    child.pid = Spawn({(dir / "vortane").string()}, dir, dir / "out.log");
+    ASSERT_NE(child.pid, 0);
+
+    Window window = 0;
+    bool shown = Within(display, [&] {
+        window = FindWindow(display, DefaultRootWindow(display), "Vortane");
+        return window != 0 && Letterboxed(display, window, 320, 240, 0, 0);
+    });
+    ASSERT_TRUE(shown) << "no window showing the room:\n" << ReadText(dir / "out.log");
+
+    // A windowed back buffer keeps the picture's size: presenting stretches
+    // it over a window resized by its user, with no bars.
+    XResizeWindow(display, window, 640, 240);
+    XFlush(display);
+    EXPECT_TRUE(Within(display, [&] { return Letterboxed(display, window, 640, 240, 0, 0); })) << "640 x 240";
+    XResizeWindow(display, window, 320, 480);
+    XFlush(display);
+    EXPECT_TRUE(Within(display, [&] { return Letterboxed(display, window, 320, 480, 0, 0); })) << "320 x 480";
+
+    // Alt+Enter asks for full screen, where the back buffer takes the
+    // screen's size and the picture keeps its shape; again, and the window
+    // comes back at the picture's size.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    SendAltEnter(display, window);
+    EXPECT_TRUE(Within(display, [&] {
+        return FullScreenState(display, window) && Letterboxed(display, window, 1280, 1024, 0, 32, 3);
+    })) << "full screen: a 1280 x 960 picture between bars";
+    SendAltEnter(display, window);
+    EXPECT_TRUE(Within(display, [&] { return !FullScreenState(display, window) && Letterboxed(display, window, 320, 240, 0, 0); }))
+        << "windowed again";
+
+    child.Stop();
+    EXPECT_FALSE(child.exitedEarly) << "the program ended early:\n" << ReadText(dir / "out.log");
     XCloseDisplay(display);
 }
 

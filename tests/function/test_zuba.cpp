@@ -16,6 +16,7 @@
 #include "function/Function_Zuba.h"
 #include "function/Function_Zuba_Platform.h"
 #include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Window.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "platform/shell32/Shell32_Open.h"
@@ -331,6 +332,22 @@ TEST_F(ZubaTest, QueriesAndSwitches) {
     EXPECT_FALSE(Zuba_GuiSize(&w, &h));
     EXPECT_EQ(R("device_mouse_raw_x", {Real(5)}), 0);
     EXPECT_EQ(R("device_mouse_raw_y", {Real(-1)}), 0);
+    // Mouse devices 1 to 4 rest at the client origin, mapped through the views like device 0.
+    const GraphicsSize client = g_Graphics.windowClient, screen = g_Graphics.screenTextureSize;
+    g_Graphics.windowClient = g_Graphics.screenTextureSize = GraphicsSize{800, 450};
+    Window_SetViewMouseRegion(0, 0, 0, 800, 450, 100, 200, 800, 450, 0, -1);
+    g_InputState.mouseX = 30;
+    g_InputState.mouseY = 40;
+    EXPECT_EQ(R("device_mouse_x", {Real(0)}), 130);
+    EXPECT_EQ(R("device_mouse_y", {Real(0)}), 240);
+    EXPECT_EQ(R("device_mouse_x", {Real(2)}), 100);
+    EXPECT_EQ(R("device_mouse_y", {Real(3.6)}), 200);
+    EXPECT_EQ(R("device_mouse_x", {Real(5)}), 0);
+    EXPECT_EQ(R("device_mouse_raw_x", {Real(0)}), 30);
+    Window_ClearViewMouseRegions();
+    g_InputState.mouseX = g_InputState.mouseY = 0;
+    g_Graphics.windowClient = client;
+    g_Graphics.screenTextureSize = screen;
     EXPECT_EQ(R("display_get_dpi_x", {}), 96);
     EXPECT_EQ(R("window_has_focus", {Real(1)}), 1);
     EXPECT_EQ(R("code_is_compiled", {}), 1);

@@ -290,3 +290,22 @@ TEST_F(DrawPrimitives, DrawPathOfNoPathReports) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawPrimitives, AlphaBlendingIsSwitchedForLaterDrawing) {
+    EXPECT_EQ(Call("draw_enable_alphablend", {0.9}), 0); // truncated: off
+    Call("draw_rectangle", {0, 0, 4, 4, 0});
+    Graphics::FlushBatch();
+    EXPECT_EQ(DeviceState(D3DRS_ALPHABLENDENABLE), 0u);
+    Call("draw_enable_alphablend", {1});
+    Call("draw_rectangle", {0, 0, 4, 4, 0});
+    Graphics::FlushBatch();
+    EXPECT_EQ(DeviceState(D3DRS_ALPHABLENDENABLE), 1u);
+    EXPECT_TRUE(errors.text.empty());
+    Call("draw_enable_alphablend", {});
+    EXPECT_TRUE(errors.Has("Illegal argument count"));
+    EXPECT_EQ(DeviceState(D3DRS_ALPHABLENDENABLE), 1u);
+}
+
+} // namespace

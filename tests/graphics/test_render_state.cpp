@@ -378,6 +378,22 @@ TEST_F(RenderStateTest, AScreenPixelIsReadWithoutCopyingTheScreen) {
     }
 }
 
+TEST_F(RenderStateTest, TheDeviceViewportIsSetAloneWithDepthZeroToOne) {
+    Graphics::SetDeviceViewport(1, 2, 3, 4); // no device yet: nothing happens
+    ASSERT_TRUE(Init());
+    Graphics::SetViewPort(0, 0, 640, 480);
+    size_t mark = Device()->Calls().size();
+    Graphics::SetDeviceViewport(12, 34, 56, 78);
+    auto calls = CallsNamed(Device(), "SetViewport", mark);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]->args, (std::vector<uint64_t>{12, 34, 56, 78}));
+    D3DVIEWPORT9 vp{};
+    Device()->GetViewport(&vp);
+    EXPECT_EQ(vp.MinZ, 0.0f);
+    EXPECT_EQ(vp.MaxZ, 1.0f);
+    EXPECT_EQ(g_Graphics.viewport.width, 640) << "the view state is the caller's";
+}
+
 TEST_F(RenderStateTest, LetterboxOffsets) {
     struct Case {
         bool keep;

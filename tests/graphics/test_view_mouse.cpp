@@ -78,7 +78,27 @@ TEST_F(ViewMouse, WindowPositionsMapThroughTheTopmostViewHoldingThem) {
         EXPECT_EQ(x, c.roomX);
         EXPECT_EQ(y, c.roomY);
         EXPECT_EQ(Window_GetMouseRoomX(0), c.roomX);
-        EXPECT_EQ(Window_GetMouseRoomX(3), 0);
+        EXPECT_EQ(Window_GetMouseRoomY(0), c.roomY);
+    }
+}
+
+TEST_F(ViewMouse, EveryMouseDeviceMapsThroughTheViewsAndOthersAreZero) {
+    Window_SetViewMouseRegion(0, 0, 0, 640, 480, 100, 200, 320, 240, 0, -1);
+    g_Graphics.windowClient = g_Graphics.backBuffer = GraphicsSize{640, 480};
+    g_Graphics.keepAspect = false;
+    Graphics_SetScreenTextureSize(640, 480);
+    g_InputState.mouseX = 100;
+    g_InputState.mouseY = 50;
+    EXPECT_EQ(Window_GetMouseRoomX(0), 150);
+    EXPECT_EQ(Window_GetMouseRoomY(0), 225);
+    // The other devices never move from the client origin, which lies in the view.
+    for (int32_t device = 1; device <= 4; ++device) {
+        EXPECT_EQ(Window_GetMouseRoomX(device), 100) << device;
+        EXPECT_EQ(Window_GetMouseRoomY(device), 200) << device;
+    }
+    for (int32_t device : {-1, 5}) {
+        EXPECT_EQ(Window_GetMouseRoomX(device), 0) << device;
+        EXPECT_EQ(Window_GetMouseRoomY(device), 0) << device;
     }
 }
 

@@ -10,9 +10,12 @@
 #include "code/Code_Function.h"
 #include "code/Code_Constant.h"
 #include "code/ContainerTestSupport.h"
+#include "background/CBackground.h"
 #include "extension/Extension_Main.h"
 #include "function/Function_Zuba.h"
+#include "graphics/Graphics_Bitmap.h"
 #include "graphics/Graphics_Hooks.h"
+#include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_Surface.h"
 #include "io/IO_Main.h"
@@ -75,6 +78,11 @@ TEST_F(Wiring, ConnectsSurfacesAndShaders) {
     EXPECT_NE(g_GraphicsHooks.currentShader, nullptr);
     EXPECT_NE(g_GraphicsHooks.setShader, nullptr);
     EXPECT_NE(g_GraphicsHooks.matricesChanged, nullptr);
+}
+
+TEST_F(Wiring, BackgroundsReadTheirPagesBackThroughTheGraphics) {
+    EXPECT_EQ(g_BackgroundBitmaps.copyBitmap, &Bitmap_Copy);
+    EXPECT_EQ(g_BackgroundBitmaps.bitmapFromEntry, &Bitmap_FromPageEntry);
 }
 
 TEST_F(Wiring, ConnectsThePlatformServices) {

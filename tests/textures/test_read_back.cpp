@@ -13,6 +13,7 @@
 #include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Surface.h"
 #include "io/LoadSave.h"
+#include "sprite/Sprite_Layout.h"
 #include "support/Support_FileM.h"
 #include "TextureTestSupport.h"
 
@@ -156,6 +157,57 @@ TEST_F(ReadBack, NoFileForAnEmptyNameARegionOutsideOrANameOutsideTheSaveArea) {
     EXPECT_FALSE(fs::exists(root / "escape.png"));
     EXPECT_FALSE(fs::exists(root / "escape2.png"));
     EXPECT_FALSE(fs::exists(root / "data" / "escape2.png"));
+}
+
+TEST_F(ReadBack, BitmapsFromTheScreenAreClippedToIt) {
+    struct Case {
+        int32_t x, y, w, h;
+        int32_t width, height, fromX, fromY; // width 0: no bitmap
+    } cases[] = {
+        {2, 1, 4, 3, 4, 3, 2, 1},
+        {-5, -3, 10, 6, 10, 6, 0, 0},   // the corner moves in, the size stays
+        {60, 40, 10, 10, 4, 8, 60, 40}, // cut at the right and bottom edges
+        {64, 0, 5, 5, 0, 0, 0, 0},
+        {0, 0, 0, 5, 0, 0, 0, 0},
+        {0, 0, 5, -1, 0, 0, 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n++);
+        TBitmap* bitmap = Graphics::CreateBitmapFromScreen(c.x, c.y, c.w, c.h);
+        if (c.width == 0) {
+            EXPECT_EQ(bitmap, nullptr);
+            continue;
+        }
+        ASSERT_NE(bitmap, nullptr);
+        ASSERT_EQ(bitmap->GetWidth(), c.width);
+        ASSERT_EQ(bitmap->GetHeight(), c.height);
+        CBitmap32* frame = CBitmap32::CreateFromTBitmap(*bitmap, false, false);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                ASSERT_EQ(frame->Pixels()[y * c.width + x], Picture(c.fromX + x, c.fromY + y)) << x << "," << y;
+        delete frame;
+        delete bitmap;
+    }
+}
+
+TEST_F(ReadBack, APageEntryBecomesABitmapOfItsSourceRectangle) {
+    std::vector<uint32_t> page(32 * 16);
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 32; ++x) page[size_t(y) * 32 + x] = Picture(x, y);
+    int32_t texture = Texture_CreateFromPixels(32, 16, page.data(), uint32_t(page.size() * 4));
+    ASSERT_GE(texture, 0);
+    TexturePageEntry entry{5, 3, 6, 4, 2, 1, 6, 4, 10, 7, int16_t(texture)};
+    CBitmap32* bitmap = Bitmap_FromPageEntry(&entry);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_EQ(bitmap->GetWidth(), 6);
+    ASSERT_EQ(bitmap->GetHeight(), 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 6; ++x) ASSERT_EQ(bitmap->Pixels()[y * 6 + x], Picture(5 + x, 3 + y)) << x << "," << y;
+    delete bitmap;
+    entry.texture = int16_t(texture + 50);
+    EXPECT_EQ(Bitmap_FromPageEntry(&entry), nullptr);
+    EXPECT_EQ(Bitmap_FromPageEntry(nullptr), nullptr);
 }
 
 TEST_F(ReadBack, SurfaceBitmapAndTextureCopies) {

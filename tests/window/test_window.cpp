@@ -157,3 +157,23 @@ TEST_F(WindowOnDisplay, TheWindowBuiltinsCaptionMoveAndMeasureTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowCursors, EachSystemCursorHasTheNearestSDLShape) {
+    const struct {
+        int32_t id;
+        SDL_SystemCursor shape;
+    } cursors[] = {
+        {IDC_ARROW, SDL_SYSTEM_CURSOR_ARROW},     {IDC_IBEAM, SDL_SYSTEM_CURSOR_IBEAM},
+        {IDC_WAIT, SDL_SYSTEM_CURSOR_WAIT},       {IDC_CROSS, SDL_SYSTEM_CURSOR_CROSSHAIR},
+        {IDC_UPARROW, SDL_SYSTEM_CURSOR_ARROW},   {IDC_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENWSE},
+        {IDC_SIZENESW, SDL_SYSTEM_CURSOR_SIZENESW}, {IDC_SIZEWE, SDL_SYSTEM_CURSOR_SIZEWE},
+        {IDC_SIZENS, SDL_SYSTEM_CURSOR_SIZENS},   {IDC_SIZEALL, SDL_SYSTEM_CURSOR_SIZEALL},
+        {IDC_NO, SDL_SYSTEM_CURSOR_NO},           {IDC_HAND, SDL_SYSTEM_CURSOR_HAND},
+        {IDC_APPSTARTING, SDL_SYSTEM_CURSOR_WAITARROW}, {IDC_HELP, SDL_SYSTEM_CURSOR_ARROW},
+    };
+    for (const auto& c : cursors) EXPECT_EQ(Win32_SystemCursorShape(c.id), int32_t(c.shape)) << c.id;
+}
+
+} // namespace

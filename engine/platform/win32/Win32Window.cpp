@@ -247,23 +247,6 @@ void PostKey(HWND window, int32_t key, uint32_t scan, bool extended, bool down, 
 }
 
 // ------------------------------------------------------------ cursors
-SDL_SystemCursor SDLCursorOf(int32_t id) {
-    switch (id) {
-    case IDC_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
-    case IDC_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
-    case IDC_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case IDC_SIZENWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case IDC_SIZENESW: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case IDC_SIZEWE: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case IDC_SIZENS: return SDL_SYSTEM_CURSOR_SIZENS;
-    case IDC_SIZEALL: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case IDC_NO: return SDL_SYSTEM_CURSOR_NO;
-    case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
-    case IDC_APPSTARTING: return SDL_SYSTEM_CURSOR_WAITARROW;
-    default: return SDL_SYSTEM_CURSOR_ARROW; // arrow, up arrow, help
-    }
-}
-
 bool KnownCursor(int32_t id) {
     switch (id) {
     case IDC_ARROW: case IDC_IBEAM: case IDC_WAIT: case IDC_CROSS: case IDC_UPARROW:
@@ -288,7 +271,9 @@ void ApplyCursor() {
         SDL_ShowCursor(SDL_DISABLE);
         return;
     }
-    if (record->sdl == nullptr) record->sdl = SDL_CreateSystemCursor(SDLCursorOf(record->id));
+    if (record->sdl == nullptr) {
+        record->sdl = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(Win32_SystemCursorShape(record->id)));
+    }
     if (record->sdl != nullptr) SDL_SetCursor(record->sdl);
     SDL_ShowCursor(SDL_ENABLE);
 }
@@ -421,6 +406,23 @@ int32_t ButtonKey(uint8_t button) {
 void (*s_eventListener)(const SDL_Event&) = nullptr;
 
 } // namespace
+
+int32_t Win32_SystemCursorShape(int32_t id) {
+    switch (id) {
+    case IDC_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
+    case IDC_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
+    case IDC_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case IDC_SIZENWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case IDC_SIZENESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case IDC_SIZEWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case IDC_SIZENS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case IDC_SIZEALL: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case IDC_NO: return SDL_SYSTEM_CURSOR_NO;
+    case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
+    case IDC_APPSTARTING: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW; // arrow, and the nearest to the up arrow and help
+    }
+}
 
 void Win32_SetSDLEventListener(void (*listener)(const SDL_Event& event)) { s_eventListener = listener; }
 

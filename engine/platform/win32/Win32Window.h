@@ -131,6 +131,9 @@ HCURSOR Win32_SetCursor(HCURSOR cursor);
 HCURSOR Win32_GetCursor();
 // The IDC_* id of a cursor, 0 for null.
 int32_t Win32_CursorId(HCURSOR cursor);
+// The SDL system cursor (an SDL_SystemCursor) drawn for a system cursor id;
+// the ones SDL lacks take the nearest it has.
+int32_t Win32_SystemCursorShape(int32_t id);
 bool Win32_GetCursorPos(POINT* point);
 bool Win32_SetCursorPos(int32_t x, int32_t y);
 

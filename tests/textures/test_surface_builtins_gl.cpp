@@ -1,0 +1,184 @@
+// The surface builtins end to end on the headless GL device: made, drawn
+// into as targets, drawn with, read a pixel at a time, saved as PNG files
+// and copied, whole and in part.
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "code/Code_Function.h"
+#include "graphics/Draw_Primitive.h"
+#include "graphics/Draw_Functions.h"
+#include "graphics/Graphics_Surface.h"
+#include "io/LoadSave.h"
+#include "room/Room_Class.h"
+#include "run/Run_State.h"
+#include "shared/CallBuiltin.h"
+#include "shared/TestFolder.h"
+#include "support/Support_FileM.h"
+#include "TextureTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SurfaceBuiltinsGL : public texturetest::TextureFixture {
+protected:
+    void SetUp() override {
+        TextureFixture::SetUp();
+        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
+        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
+        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
+        probe->Release();
+        root = TestFolder("surface-builtins");
+        fs::create_directories(root / "game");
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        hadXdg = xdg != nullptr;
+        savedXdg = hadXdg ? xdg : "";
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        File_Init();
+        LoadSave_Init();
+        File_SetGameName("Vortane");
+        File_SetProgramFolder(((root / "game").string() + "/").c_str());
+        File_SetWorkingDirectory(((root / "game").string() + "/").c_str());
+        savedOutput = OutputConsole;
+        OutputConsole = &errors;
+        g_ShowErrors = 0;
+        Surface_Init();
+        Draw_Init();
+        Code_Function_Free();
+        InitDrawFunctions();
+        Graphics_SetScreenTextureSize(64, 48);
+        ASSERT_TRUE(Init(64, 48));
+        ASSERT_TRUE(Graphics::BeginFrame());
+    }
+    void TearDown() override {
+        Code_Function_Free();
+        Surface_End();
+        OutputConsole = savedOutput;
+        LoadSave_Free();
+        File_Free();
+        if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        TextureFixture::TearDown();
+    }
+    double Call(const char* name, std::vector<double> args) { return CallBuiltinReal(name, std::move(args)); }
+    void CallText(const char* name, double surface, const char* text, std::vector<double> more = {}) {
+        int32_t id = -1;
+        ASSERT_TRUE(Code_Function_Find(name, &id));
+        // The text is read only by the builtin.
+        std::vector<Value> args{Value{VALUE_REAL, nullptr, surface}, Value{VALUE_STRING, const_cast<char*>(text), 0}};
+        for (double r : more) args.push_back(Value{VALUE_REAL, nullptr, r});
+        Value result{VALUE_REAL, nullptr, 0};
+        Code_Function_Get(id)->handler(&result, nullptr, nullptr, int32_t(args.size()), args.data());
+        Value_Free(&result);
+    }
+    // The file's pixels as engine colours (red low).
+    std::vector<uint32_t> Png(const std::string& name, int32_t* w, int32_t* h) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        std::vector<uint32_t> out;
+        fs::path path = root / "data" / "Vortane" / name;
+        if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return out;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+        if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) return out;
+        *w = int32_t(image.width);
+        *h = int32_t(image.height);
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            out.push_back(uint32_t(rgba[i + 2]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i]);
+        return out;
+    }
+
+    fs::path root;
+    std::string savedXdg;
+    bool hadXdg = false;
+    gfxtest::CaptureConsole errors;
+    tagIConsole* savedOutput = nullptr;
+};
+
+constexpr double kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+
+TEST_F(SurfaceBuiltinsGL, CreateTargetDrawReadSaveAndCopy) {
+    EXPECT_EQ(Call("surface_create", {0, 5}), -1);
+    EXPECT_TRUE(errors.Has("Invalid surface dimensions"));
+    double a = Call("surface_create", {16, 8}), b = Call("surface_create", {16, 8});
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(Call("surface_exists", {a}), 1);
+    EXPECT_EQ(Call("surface_get_width", {a}), 16);
+    EXPECT_EQ(Call("surface_get_height", {99}), -1);
+
+    EXPECT_EQ(Call("surface_set_target", {a}), 1);
+    Call("draw_clear", {kRed});
+    Call("surface_reset_target", {});
+    EXPECT_EQ(Call("surface_set_target", {b}), 1);
+    Call("draw_clear", {kBlue});
+    Call("draw_surface", {a, 10.7, 5.2}); // at (10, 5)
+    Call("surface_reset_target", {});
+
+    EXPECT_EQ(Call("surface_getpixel", {a, 3, 3}), kRed);
+    EXPECT_EQ(Call("surface_getpixel_ext", {a, 3, 3}), double(0xFF0000FFu));
+    EXPECT_EQ(Call("surface_getpixel", {b, 0, 0}), kBlue);
+    EXPECT_EQ(Call("surface_getpixel", {b, 10, 5}), kRed);
+    EXPECT_EQ(Call("surface_getpixel", {b, 9, 5}), kBlue);
+    EXPECT_EQ(Call("surface_getpixel", {b, 10, 4}), kBlue);
+    EXPECT_EQ(Call("surface_getpixel", {b, 16, 0}), 0) << "outside";
+
+    CallText("surface_save", b, "b.png");
+    int32_t w = 0, h = 0;
+    std::vector<uint32_t> file = Png("b.png", &w, &h);
+    ASSERT_EQ(w, 16);
+    ASSERT_EQ(h, 8);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            ASSERT_EQ(file[size_t(y) * 16 + x], Call("surface_getpixel", {b, double(x), double(y)})) << x << "," << y;
+    CallText("surface_save_part", b, "part.png", {9, 4, 3, 2});
+    file = Png("part.png", &w, &h);
+    ASSERT_EQ(w, 3);
+    ASSERT_EQ(h, 2);
+    EXPECT_EQ(file[0], kBlue);
+    EXPECT_EQ(file[3 + 1], kRed); // (10, 5)
+
+    // A clear of c into the top left 2 x 2 of a, copied into b.
+    double c = Call("surface_create", {4, 4});
+    Call("surface_set_target", {c});
+    Call("draw_clear", {kGreen});
+    Call("surface_reset_target", {});
+    Call("surface_copy", {b, 1, 0, c});
+    EXPECT_EQ(Call("surface_getpixel", {b, 0, 0}), kBlue);
+    EXPECT_EQ(Call("surface_getpixel", {b, 1, 0}), kGreen);
+    EXPECT_EQ(Call("surface_getpixel", {b, 4, 3}), kGreen);
+    EXPECT_EQ(Call("surface_getpixel", {b, 5, 3}), kBlue);
+    Call("surface_copy_part", {a, 14, 6, b, 1, 0, 4, 4}); // cut at a's edges
+    EXPECT_EQ(Call("surface_getpixel", {a, 13, 6}), kRed);
+    EXPECT_EQ(Call("surface_getpixel", {a, 14, 6}), kGreen);
+    EXPECT_EQ(Call("surface_getpixel", {a, 15, 7}), kGreen);
+
+    // Tiled over a 12 x 8 room from (1, 1): every 4 x 4 cell of b is c's green.
+    Room room;
+    room.width = 12;
+    room.height = 8;
+    Room* saved = Run_CurrentRoom();
+    Run_SetCurrentRoom(&room);
+    Call("surface_set_target", {b});
+    Call("draw_clear", {kBlue});
+    Call("draw_surface_tiled", {c, 1, 1});
+    Call("surface_reset_target", {});
+    Run_SetCurrentRoom(saved);
+    for (double x : {0.0, 3.0, 11.0})
+        for (double y : {0.0, 5.0, 7.0}) EXPECT_EQ(Call("surface_getpixel", {b, x, y}), kGreen) << x << "," << y;
+    EXPECT_EQ(Call("surface_getpixel", {b, 14, 0}), kBlue) << "no tile starts past the room";
+
+    Call("surface_free", {a});
+    EXPECT_EQ(Call("surface_exists", {a}), 0);
+    errors.text.clear();
+    Call("draw_surface", {a, 0, 0});
+    EXPECT_TRUE(errors.Has("Trying to use non-existing surface."));
+}
+
+} // namespace
