@@ -8,9 +8,14 @@
 #include "base/Common.h"
 #include "code/Code_Text.h"
 #include "function/Function_Action.h"
+#include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Window.h"
+#include "io/IO_Main.h"
 #include "motion/Motion_Instance.h"
 #include "object/Object_Event.h"
+#include "option/Option_Main.h"
 #include "particle/Particle_Main.h"
+#include "platform/dialog/DialogProvider.h"
 #include "variable/Variable_Main.h"
 
 namespace {
@@ -251,6 +256,151 @@ TEST_F(ActionTest, DrawingAMissingSpriteIsReportedButLifeImagesSayNothing) {
     EXPECT_EQ(errors.text + general.text, "");
     Call("action_draw_sprite", nullptr, {5, 0, 0, 0});
     EXPECT_TRUE(Reported(ACTION_NO_DRAW_SPRITE));
+}
+
+TEST_F(ActionTest, MovingRandomlySnapsToRoundedSnapsAndKeepsTheBoxInTheRoom) {
+    GameObject* obj = MakeObject();
+    Instance* inst = Add(obj, 50, 50, 16);
+    for (int i = 0; i < 30; ++i) {
+        Call("action_move_random", inst, {10.4, 20});
+        EXPECT_EQ(std::fmod(inst->x, 10.0f), 0) << inst->x;
+        EXPECT_EQ(std::fmod(inst->y, 20.0f), 0) << inst->y;
+        EXPECT_GE(inst->x, 0);
+        EXPECT_LE(inst->x + 16, room->width);
+        EXPECT_LE(inst->y + 16, room->height);
+    }
+    // A snap that rounds to 0 snaps nothing.
+    bool unsnapped = false;
+    for (int i = 0; i < 30 && !unsnapped; ++i) {
+        Call("action_move_random", inst, {0.4, 0.4});
+        unsnapped = std::fmod(inst->x, 2.0f) != 0;
+    }
+    EXPECT_TRUE(unsnapped);
+    // With every place taken by a solid the instance stays where it is.
+    Add(MakeObject(true), 0, 0, 400);
+    inst->SetPosition(33, 44);
+    Call("action_move_random", inst, {1, 1});
+    EXPECT_EQ(inst->x, 33);
+    EXPECT_EQ(inst->y, 44);
+}
+
+TEST_F(ActionTest, StepsTowardsAGoalOffsetRelativelyAsThePlanningBuiltins) {
+    GameObject* obj = MakeObject();
+    Add(MakeObject(true), 30, 8, 8); // in the way of the straight line
+    for (const char* name : {"linear_step", "potential_step"}) {
+        SCOPED_TRACE(name);
+        Instance* action = Add(obj, 10, 10, 4);
+        Instance* plain = Add(obj, 10, 10, 4);
+        for (int step = 0; step < 8; ++step) {
+            // The first step's goal is relative to (10, 10); the later ones name it.
+            Argument_Relative = step == 0 ? 1 : 0;
+            std::vector<double> goal = step == 0 ? std::vector<double>{60, 2, 3, 0} : std::vector<double>{70, 12, 3, 0};
+            EXPECT_EQ(Call((std::string("action_") + name).c_str(), action, goal), -999); // not a question
+            Argument_Relative = 0;
+            Call((std::string("mp_") + name).c_str(), plain, {70, 12, 3, 0});
+            EXPECT_EQ(action->x, plain->x);
+            EXPECT_EQ(action->y, plain->y);
+        }
+        EXPECT_NE(action->x, 10);
+    }
+}
+
+TEST_F(ActionTest, TheQuestionAsksWithNoCaptionAndClearsTheInput) {
+    CScriptedDialogProvider dialogs;
+    dialogs.replies = {DialogReply{true, "", ""}, DialogReply{false, "", ""}};
+    Dialog_SetProvider(&dialogs);
+    g_InputState.held[65] = 1;
+    EXPECT_EQ(CallValues("action_if_question", nullptr, {Text("Go on?#Really")}), 1);
+    EXPECT_EQ(g_InputState.held[65], 0);
+    EXPECT_EQ(CallValues("action_if_question", nullptr, {Text("Again")}), 0);
+    Dialog_SetProvider(nullptr);
+    ASSERT_EQ(dialogs.opened.size(), 2u);
+    EXPECT_EQ(dialogs.opened[0].kind, DIALOG_KIND_QUESTION);
+    EXPECT_EQ(dialogs.opened[0].caption, "");
+    EXPECT_EQ(dialogs.opened[0].text, "Go on?\rReally");
+}
+
+TEST_F(ActionTest, TheMouseQuestionAsksForAHeldOrReleasedButtonOrNone) {
+    IO_Clear();
+    struct Case {
+        double button;
+        uint8_t held[3], released[3];
+        double answer;
+    } cases[] = {
+        {1, {1, 0, 0}, {0, 0, 0}, 1}, {1, {0, 0, 0}, {1, 0, 0}, 1}, {1, {0, 1, 0}, {0, 0, 0}, 0},
+        {2.4, {0, 1, 0}, {0, 0, 0}, 1}, {3, {0, 0, 0}, {0, 0, 1}, 1}, {3, {1, 1, 0}, {0, 0, 0}, 0},
+        {0, {0, 0, 0}, {1, 1, 1}, 1}, {0, {0, 0, 1}, {0, 0, 0}, 0}, {4, {0, 0, 0}, {0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        for (int b = 0; b < 3; ++b) {
+            g_InputState.buttonHeld[b] = c.held[b];
+            g_InputState.buttonReleased[b] = c.released[b];
+        }
+        g_InputState.buttonHeld[IO_MOUSE_BUTTONS] = 1; // device 1 is not asked
+        EXPECT_EQ(Call("action_if_mouse", nullptr, {c.button}), c.answer) << c.button;
+    }
+    IO_Clear();
+    g_InputState.buttonHeld[IO_MOUSE_BUTTONS] = 0;
+}
+
+TEST_F(ActionTest, ReplacingAsksForTheResourceThenTheFile) {
+    int32_t sprite = Square(8);
+    for (const char* name : {"action_replace_sprite", "action_replace_sound", "action_replace_background"}) {
+        SCOPED_TRACE(name);
+        errors.text.clear();
+        general.text.clear();
+        CallValues(name, nullptr, {Real(40), Text("any.png"), Real(1)});
+        EXPECT_TRUE(Reported(ACTION_NO_RESOURCE));
+        EXPECT_FALSE(Reported(ACTION_NO_FILE));
+    }
+    errors.text.clear();
+    general.text.clear();
+    CallValues("action_replace_sprite", nullptr, {Real(sprite), Text("no such file.png"), Real(1)});
+    EXPECT_FALSE(Reported(ACTION_NO_RESOURCE));
+    EXPECT_TRUE(Reported(ACTION_NO_FILE));
+    EXPECT_TRUE(Sprite_Exists(sprite));
+}
+
+TEST_F(ActionTest, TheWindowActionsSetCursorAndFullScreen) {
+    bool savedShow = g_GameOptions.showCursor;
+    Call("action_set_cursor", nullptr, {3.4, 0.5});
+    EXPECT_EQ(g_RunState.cursorSprite, 3);
+    EXPECT_TRUE(g_GameOptions.showCursor);
+    EXPECT_EQ(Window_GetCursor(), 0);
+    Call("action_set_cursor", nullptr, {-1, 0.4});
+    EXPECT_EQ(g_RunState.cursorSprite, -1);
+    EXPECT_FALSE(g_GameOptions.showCursor);
+    EXPECT_EQ(Window_GetCursor(), -1);
+    g_GameOptions.showCursor = savedShow;
+    Window_ResetSettings();
+
+    bool savedFull = Window_GetFullscreen();
+    struct Case {
+        bool before;
+        double how;
+        bool after;
+    } cases[] = {{true, 1, false}, {false, 1, false}, {false, 2, true}, {true, 2, true},
+                 {false, 0, true}, {true, 0, false},  {true, 1.6, true}, {false, 7, true}};
+    for (const Case& c : cases) {
+        Window_SetFullscreen(c.before);
+        Call("action_fullscreen", nullptr, {c.how});
+        EXPECT_EQ(Window_GetFullscreen(), c.after) << c.before << " " << c.how;
+    }
+    Window_SetFullscreen(savedFull);
+}
+
+TEST_F(ActionTest, AVideoShowsNothingAndClearsTheInput) {
+    g_InputState.held[65] = 1;
+    EXPECT_EQ(CallValues("action_show_video", nullptr, {Text("intro.avi"), Real(0), Real(1)}), -999);
+    EXPECT_EQ(g_InputState.held[65], 0);
+    EXPECT_FALSE(Reported(ACTION_NO_VIDEO));
+}
+
+TEST_F(ActionTest, MissingPagesAndBackgroundsAreReported) {
+    CallValues("action_webpage", nullptr, {Text("")});
+    EXPECT_TRUE(Reported(ACTION_NO_WEBPAGE));
+    Call("action_draw_background", nullptr, {3, 0, 0, 1});
+    EXPECT_TRUE(Reported(ACTION_NO_DRAW_BACKGROUND));
 }
 
 } // namespace
