@@ -29,6 +29,7 @@
 #include "run/Run_Loop.h"
 #include "runner/Runner_RoomOrder.h"
 #include "save/SaveGame.h"
+#include "script/Script_Class.h"
 #include "script/Script_Main.h"
 #include "sound/Audio_Main.h"
 #include "sound/Audio_Sound.h"
@@ -452,7 +453,15 @@ GAME_BUILTIN(F_ActionIfAligned) {
     SetReal(result, self != nullptr && aligned(self->x, Real(args, 0)) && aligned(self->y, Real(args, 1)));
 }
 // The script gets copies of the five arguments; its result is the action's.
-GAME_BUILTIN(F_ActionExecuteScript) { Script_Execute(Rounded(args, 0), self, other, 5, result, args + 1); }
+// A run of its code that fails leaves the error's text, which is reported; a
+// missing script runs nothing and says nothing.
+GAME_BUILTIN(F_ActionExecuteScript) {
+    int32_t index = Rounded(args, 0);
+    if (Script_Execute(index, self, other, 5, result, args + 1)) return;
+    const CScript* script = Script_Get(index);
+    if (script != nullptr && script->GetCode() != nullptr && g_LastCompileError != nullptr)
+        Code_Error_Report(g_LastCompileError, false);
+}
 GAME_BUILTIN(F_ActionInherited) {
     GameObject* object = Object_GetByIndex(g_RunState.eventObject);
     if (self == nullptr || object == nullptr || !Object_Exists(object->m_parent)) return;
