@@ -3,14 +3,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "background/Background_Main.h"
 #include "base/Common.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
+#include "code/Code_Targets.h"
 #include "code/Code_Text.h"
+#include "graphics/Text_Draw.h"
 #include "io/IO_Main.h"
+#include "io/LoadSave.h"
 #include "motion/Motion_Instance.h"
+#include "motion/Motion_Potential.h"
 #include "motion/Motion_Step.h"
 #include "object/Object_Class.h"
 #include "object/Object_Collision.h"
@@ -23,7 +29,15 @@
 #include "run/Run_Loop.h"
 #include "runner/Runner_RoomOrder.h"
 #include "save/SaveGame.h"
+#include "script/Script_Class.h"
 #include "script/Script_Main.h"
+#include "sound/Audio_Main.h"
+#include "sound/Audio_Sound.h"
+#include "sound/CSound.h"
+#include "sound/Sound_Main.h"
+#include "sound/Sound_Platform.h"
+#include "sprite/Sprite_Main.h"
+#include "support/InputQuery.h"
 #include "variable/Variable_Main.h"
 
 using namespace game_detail;
@@ -134,6 +148,7 @@ GAME_BUILTIN(F_ActionMoveTo) {
 GAME_BUILTIN(F_ActionMoveStart) {
     if (self != nullptr) self->SetPosition(self->xstart, self->ystart);
 }
+GAME_BUILTIN(F_ActionMoveRandom) { MoveRandom(self, Rounded(args, 0), Rounded(args, 1), 99); }
 GAME_BUILTIN(F_ActionSnap) {
     if (self != nullptr) Command_MoveSnap(self, static_cast<float>(Real(args, 0)), static_cast<float>(Real(args, 1)));
 }
@@ -167,6 +182,15 @@ GAME_BUILTIN(F_ActionPathPosition) {
 }
 GAME_BUILTIN(F_ActionPathSpeed) {
     if (self != nullptr) Instance_SetPathSpeed(self, Rel(self->path_speed, args, 0));
+}
+
+GAME_BUILTIN(F_ActionLinearStep) {
+    if (self != nullptr)
+        Motion_LinearStep(self, RelX(self, args, 0), RelY(self, args, 1), Real(args, 2), TARGET_ALL, Flag(args, 3));
+}
+GAME_BUILTIN(F_ActionPotentialStep) {
+    if (self != nullptr)
+        Motion_PotentialStep(self, RelX(self, args, 0), RelY(self, args, 1), Real(args, 2), TARGET_ALL, Flag(args, 3));
 }
 
 // ---------------------------------------------------------------- instances and sprites
@@ -217,6 +241,52 @@ GAME_BUILTIN(F_ActionSpriteColour) {
     if (self == nullptr) return;
     self->image_blend = static_cast<uint32_t>(Rounded(args, 0));
     self->image_alpha = static_cast<float>(Real(args, 1));
+}
+
+// ---------------------------------------------------------------- sounds
+
+GAME_BUILTIN(F_ActionSound) {
+    int32_t index = Rounded(args, 0);
+    bool loop = Flag(args, 1);
+    if (Audio_NewSystemActive()) {
+        AudioSound* sound = Audio_GetSound(index);
+        if (sound == nullptr) return;
+        if (sound->streamed) Audio_PlayMusic(index, loop);
+        else Audio_PlaySimpleSound(index, 1, loop ? 1 : 0);
+        return;
+    }
+    if (Sound_LegacyOff()) return;
+    if (Sound_Get(index) == nullptr) {
+        Code_Error_Report(ACTION_NO_SOUND_PLAY, false);
+        return;
+    }
+    Sound_Play(index, loop);
+}
+GAME_BUILTIN(F_ActionEndSound) {
+    int32_t index = Rounded(args, 0);
+    if (Audio_NewSystemActive()) {
+        AudioSound* sound = Audio_GetSound(index);
+        if (sound == nullptr) return;
+        if (sound->streamed) Audio_StopMusic();
+        else Audio_StopSound(index);
+        return;
+    }
+    if (Sound_LegacyOff()) return;
+    CSound* sound = Sound_Get(index);
+    if (sound == nullptr) {
+        Code_Error_Report(ACTION_NO_SOUND_STOP, false);
+        return;
+    }
+    SoundPlatform_Stop(sound->fileName, sound->GetSampleId());
+}
+GAME_BUILTIN(F_ActionIfSound) {
+    int32_t index = Rounded(args, 0);
+    if (Audio_NewSystemActive()) {
+        SetReal(result, Audio_IsPlaying(index));
+        return;
+    }
+    CSound* sound = Sound_Get(index);
+    SetReal(result, sound != nullptr && SoundPlatform_IsPlaying(sound->fileName, sound->GetSampleId()));
 }
 
 // ---------------------------------------------------------------- rooms, timing and the game
@@ -297,10 +367,43 @@ GAME_BUILTIN(F_ActionSleep) {
     }
     Timing_Wait(static_cast<int64_t>(std::nearbyint(Real(args, 0) * 1000.0)));
 }
+// Videos play nowhere on this platform: the player shows nothing and succeeds.
+bool PlayVideo([[maybe_unused]] const char* file, [[maybe_unused]] bool fullScreen, [[maybe_unused]] bool loop) {
+    return true;
+}
+GAME_BUILTIN(F_ActionShowVideo) {
+    if (!PlayVideo(TextOf(args, 0), Rounded(args, 1) < 1, Rounded(args, 2) > 0))
+        Code_Error_Report(ACTION_NO_VIDEO, false);
+    IO_Clear();
+}
 GAME_BUILTIN(F_ActionEndGame) { Command_GameEnd(); }
 GAME_BUILTIN(F_ActionRestartGame) { Command_GameRestart(); }
 GAME_BUILTIN(F_ActionSaveGame) { SaveGame_ToFile(TextOf(args, 0)); }
 GAME_BUILTIN(F_ActionLoadGame) { GameLoad_QueueFile(TextOf(args, 0)); }
+
+// The checks of every replace action: the resource and then the file exist.
+bool CanReplace(bool exists, const char* file) {
+    if (!exists) {
+        Code_Error_Report(ACTION_NO_RESOURCE, false);
+        return false;
+    }
+    if (LoadSave_FindGameFile(file).empty()) {
+        Code_Error_Report(ACTION_NO_FILE, false);
+        return false;
+    }
+    return true;
+}
+// Sprite and background images cannot be loaded from files yet: after the
+// checks the resource is kept as it is.
+GAME_BUILTIN(F_ActionReplaceSprite) { CanReplace(Sprite_Exists(Rounded(args, 0)), TextOf(args, 1)); }
+GAME_BUILTIN(F_ActionReplaceBackground) { CanReplace(Background_Exists(Rounded(args, 0)), TextOf(args, 1)); }
+GAME_BUILTIN(F_ActionReplaceSound) {
+    int32_t index = Rounded(args, 0);
+    const char* file = TextOf(args, 1);
+    if (!CanReplace(Sound_Exists(index), file)) return;
+    const CSound* sound = Sound_Get(index);
+    Sound_Replace(index, file, sound->kind, sound->preload);
+}
 
 // ---------------------------------------------------------------- questions
 
@@ -323,16 +426,42 @@ GAME_BUILTIN(F_ActionIfNumber) {
 GAME_BUILTIN(F_ActionIfObject) {
     SetReal(result, Place_Meeting(self, Rounded(args, 0), RelX(self, args, 1), RelY(self, args, 2)));
 }
+GAME_BUILTIN(F_ActionIfQuestion) {
+    char* text = Code_CopyText(TextOf(args, 0));
+    if (text != nullptr) Text_HashToNewline(text);
+    SetReal(result, InputQuery_ShowQuestion("", text != nullptr ? text : ""));
+    MEM_FREE(text);
+    IO_Clear();
+}
 GAME_BUILTIN(F_ActionIfDice) {
     double sides = Real(args, 0);
     SetReal(result, sides <= 1 || Random_Int(static_cast<int32_t>(std::nearbyint(sides * 1000))) <= 1000);
+}
+// Buttons 1 to 3 of device 0: held, or released this step; any other: none held.
+GAME_BUILTIN(F_ActionIfMouse) {
+    int32_t button = Rounded(args, 0);
+    if (button >= 1 && button <= IO_MOUSE_BUTTONS) {
+        SetReal(result, IO_MouseButtonDown(button, 0) || IO_MouseButtonReleased(button, 0));
+        return;
+    }
+    bool none = true;
+    for (int32_t b = 1; b <= IO_MOUSE_BUTTONS; ++b) none = none && !IO_MouseButtonDown(b, 0);
+    SetReal(result, none);
 }
 GAME_BUILTIN(F_ActionIfAligned) {
     auto aligned = [](double at, double snap) { return !(snap > 0) || std::fabs(at - snap * std::nearbyint(at / snap)) <= 0.001; };
     SetReal(result, self != nullptr && aligned(self->x, Real(args, 0)) && aligned(self->y, Real(args, 1)));
 }
 // The script gets copies of the five arguments; its result is the action's.
-GAME_BUILTIN(F_ActionExecuteScript) { Script_Execute(Rounded(args, 0), self, other, 5, result, args + 1); }
+// A run of its code that fails leaves the error's text, which is reported; a
+// missing script runs nothing and says nothing.
+GAME_BUILTIN(F_ActionExecuteScript) {
+    int32_t index = Rounded(args, 0);
+    if (Script_Execute(index, self, other, 5, result, args + 1)) return;
+    const CScript* script = Script_Get(index);
+    if (script != nullptr && script->GetCode() != nullptr && g_LastCompileError != nullptr)
+        Code_Error_Report(g_LastCompileError, false);
+}
 GAME_BUILTIN(F_ActionInherited) {
     GameObject* object = Object_GetByIndex(g_RunState.eventObject);
     if (self == nullptr || object == nullptr || !Object_Exists(object->m_parent)) return;
@@ -356,6 +485,19 @@ GAME_BUILTIN(F_ActionIfVariable) {
     case 4: SetReal(result, difference >= 0); break;
     default: SetReal(result, a.IsString() ? difference == 0 : a.real == b.real); break;
     }
+}
+
+GAME_BUILTIN(F_ActionDrawVariable) {
+    char number[64];
+    std::string text;
+    if (args[0].IsString()) {
+        text = TextOf(args, 0);
+        if (text.size() > 1023) text.resize(1023);
+    } else {
+        Action_FormatNumber(Real(args, 0), number, sizeof number);
+        text = number;
+    }
+    Text_Draw(RelX(self, args, 1), RelY(self, args, 2), text.c_str(), -1, -1);
 }
 
 } // namespace
@@ -392,7 +534,6 @@ void InitActionFunctions() {
     };
     static const Row kRows[] = {
         {"action_path_old", F_ActionNothing, 3},
-        {"action_set_sprite", F_ActionSetSprite, 2},
         {"action_draw_font", F_ActionNothing, 1},
         {"action_draw_font_old", F_ActionNothing, 6},
         {"action_fill_color", F_ActionNothing, 1},
@@ -410,6 +551,7 @@ void InitActionFunctions() {
         {"action_move_point", F_ActionMovePoint, 3},
         {"action_move_to", F_ActionMoveTo, 2},
         {"action_move_start", F_ActionMoveStart, 0},
+        {"action_move_random", F_ActionMoveRandom, 2},
         {"action_snap", F_ActionSnap, 2},
         {"action_wrap", F_ActionWrap, 1},
         {"action_reverse_xdir", F_ActionReverseXdir, 0},
@@ -420,16 +562,22 @@ void InitActionFunctions() {
         {"action_path_end", F_ActionPathEnd, 0},
         {"action_path_position", F_ActionPathPosition, 1},
         {"action_path_speed", F_ActionPathSpeed, 1},
+        {"action_linear_step", F_ActionLinearStep, 4},
+        {"action_potential_step", F_ActionPotentialStep, 4},
         {"action_kill_object", F_ActionKillObject, 0},
         {"action_create_object", F_ActionCreateObject, 3},
         {"action_create_object_motion", F_ActionCreateObjectMotion, 5},
         {"action_create_object_random", F_ActionCreateObjectRandom, 6},
         {"action_change_object", F_ActionChangeObject, 2},
         {"action_kill_position", F_ActionKillPosition, 2},
+        {"action_set_sprite", F_ActionSetSprite, 2},
         {"action_sprite_set", F_ActionSpriteSet, 3},
         {"action_sprite_transform", F_ActionSpriteTransform, 4},
         {"action_sprite_color", F_ActionSpriteColour, 2},
         {"action_sprite_colour", F_ActionSpriteColour, 2},
+        {"action_sound", F_ActionSound, 2},
+        {"action_end_sound", F_ActionEndSound, 1},
+        {"action_if_sound", F_ActionIfSound, 1},
         {"action_another_room", F_ActionAnotherRoom, 2},
         {"action_current_room", F_ActionCurrentRoom, 1},
         {"action_previous_room", F_ActionPreviousRoom, 1},
@@ -437,6 +585,7 @@ void InitActionFunctions() {
         {"action_if_previous_room", F_ActionIfPreviousRoom, 0},
         {"action_if_next_room", F_ActionIfNextRoom, 0},
         {"action_set_alarm", F_ActionSetAlarm, 2},
+        {"action_sleep", F_ActionSleep, 2},
         {"action_set_timeline", F_ActionSetTimeline, 2},
         {"action_set_timeline_position", F_ActionSetTimelinePosition, 1},
         {"action_set_timeline_speed", F_ActionSetTimelineSpeed, 1},
@@ -446,21 +595,27 @@ void InitActionFunctions() {
         {"action_timeline_stop", F_ActionTimelineStop, 0},
         {"action_message", F_ActionMessage, 1},
         {"action_show_info", F_ActionShowInfo, 0},
-        {"action_sleep", F_ActionSleep, 2},
+        {"action_show_video", F_ActionShowVideo, 3},
         {"action_end_game", F_ActionEndGame, 0},
         {"action_restart_game", F_ActionRestartGame, 0},
         {"action_save_game", F_ActionSaveGame, 1},
         {"action_load_game", F_ActionLoadGame, 1},
+        {"action_replace_sprite", F_ActionReplaceSprite, 3},
+        {"action_replace_sound", F_ActionReplaceSound, 2},
+        {"action_replace_background", F_ActionReplaceBackground, 2},
         {"action_if_empty", F_ActionIfEmpty, 3},
         {"action_if_collision", F_ActionIfCollision, 3},
         {"action_if", F_ActionIf, 1},
         {"action_if_number", F_ActionIfNumber, 3},
         {"action_if_object", F_ActionIfObject, 3},
+        {"action_if_question", F_ActionIfQuestion, 1},
         {"action_if_dice", F_ActionIfDice, 1},
+        {"action_if_mouse", F_ActionIfMouse, 1},
         {"action_if_aligned", F_ActionIfAligned, 2},
         {"action_execute_script", F_ActionExecuteScript, 6},
         {"action_inherited", F_ActionInherited, 0},
         {"action_if_variable", F_ActionIfVariable, 3},
+        {"action_draw_variable", F_ActionDrawVariable, 3},
     };
     for (const Row& r : kRows) Code_Function_Add(r.name, r.handler, r.args);
     InitActionDrawFunctions();

@@ -15,6 +15,11 @@ constexpr const char ACTION_NO_EMITTER[] = "The particle emitter must first be c
 constexpr const char ACTION_NO_SOUND_PLAY[] = "Trying to play non-existing sound.";
 constexpr const char ACTION_NO_SOUND_STOP[] = "Trying to stop non-existing sound.";
 constexpr const char ACTION_NO_DRAW_SPRITE[] = "Trying to draw a non-existing sprite.";
+constexpr const char ACTION_NO_DRAW_BACKGROUND[] = "Trying to draw a non-existing background.";
+constexpr const char ACTION_NO_VIDEO[] = "Video file not found (or name too long).";
+constexpr const char ACTION_NO_RESOURCE[] = "Trying to replace non-existing resource.";
+constexpr const char ACTION_NO_FILE[] = "File does not exist.";
+constexpr const char ACTION_NO_WEBPAGE[] = "Failed to open the webpage.";
 
 // The shared particle system of the particle actions and its two slot tables
 // (-1 for none).
@@ -31,7 +36,8 @@ void Action_FormatNumber(double x, char* out, int32_t size);
 // action_message's form of a number: "%e" with at least three exponent digits.
 void Action_FormatMessageNumber(double x, char* out, int32_t size);
 
-// Registers every action and empties the particle state.
+// Registers every action, the motion, instance, room and question half first,
+// and empties the particle state.
 void InitActionFunctions();
 // The score, particle, CD, window and drawing half, registered by the above.
 void InitActionDrawFunctions();

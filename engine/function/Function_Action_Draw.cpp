@@ -1,28 +1,31 @@
 // The action builtins' second half: score, lives and health, the caption
-// settings, the shared particle system and its slots, sounds and CD, effects
-// and the drawing actions.
+// settings, the shared particle system and its slots, CD, the window and the
+// drawing actions.
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "background/Background_Main.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "function/Function_Action.h"
+#include "function/Function_File.h"
+#include "function/Function_Interaction.h"
 #include "graphics/Draw_Primitive.h"
+#include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Window.h"
 #include "graphics/Text_Draw.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
+#include "option/Option_Main.h"
 #include "particle/Particle_Effect.h"
 #include "particle/Particle_Main.h"
+#include "platform/kernel32/Kernel32_Path.h"
+#include "room/Room_Class.h"
 #include "run/Run_Command.h"
 #include "run/Run_Score.h"
 #include "run/Run_State.h"
-#include "sound/Audio_Main.h"
-#include "sound/Audio_Sound.h"
 #include "sound/CD_Audio.h"
-#include "sound/CSound.h"
-#include "sound/Sound_Main.h"
-#include "sound/Sound_Platform.h"
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Draw.h"
 #include "sprite/Sprite_Main.h"
@@ -110,6 +113,15 @@ GAME_BUILTIN(F_ActionDrawLifeImages) {
     float x = X(self, args, 0), y = Y(self, args, 1);
     for (int32_t i = 0; i < g_RunState.lives; ++i)
         Sprite_Draw(sprite, 0, x + static_cast<float>(i * sprite->GetWidth()), y);
+}
+// The table in a 200-pixel square at the room's centre.
+GAME_BUILTIN(F_ActionHighscoreShow) {
+    const Room* room = Run_CurrentRoom();
+    int32_t cx = room != nullptr ? room->width >> 1 : 0, cy = room != nullptr ? room->height >> 1 : 0;
+    Value rectangle[4] = {{VALUE_REAL, nullptr, double(cx - 100)}, {VALUE_REAL, nullptr, double(cy - 100)},
+                          {VALUE_REAL, nullptr, double(cx + 100)}, {VALUE_REAL, nullptr, double(cy + 100)}};
+    Value ignored{VALUE_REAL, nullptr, 0};
+    F_DrawHighscore(&ignored, self, other, 4, rectangle);
 }
 GAME_BUILTIN(F_ActionHighscoreClear) { Highscore_Clear(); }
 
@@ -245,51 +257,7 @@ GAME_BUILTIN(F_ActionEffect) {
                   Rounded(args, 4));
 }
 
-// ---------------------------------------------------------------- sounds and CD
-
-GAME_BUILTIN(F_ActionSound) {
-    int32_t index = Rounded(args, 0);
-    bool loop = Flag(args, 1);
-    if (Audio_NewSystemActive()) {
-        AudioSound* sound = Audio_GetSound(index);
-        if (sound == nullptr) return;
-        if (sound->streamed) Audio_PlayMusic(index, loop);
-        else Audio_PlaySimpleSound(index, 1, loop ? 1 : 0);
-        return;
-    }
-    if (Sound_LegacyOff()) return;
-    if (Sound_Get(index) == nullptr) {
-        Code_Error_Report(ACTION_NO_SOUND_PLAY, false);
-        return;
-    }
-    Sound_Play(index, loop);
-}
-GAME_BUILTIN(F_ActionEndSound) {
-    int32_t index = Rounded(args, 0);
-    if (Audio_NewSystemActive()) {
-        AudioSound* sound = Audio_GetSound(index);
-        if (sound == nullptr) return;
-        if (sound->streamed) Audio_StopMusic();
-        else Audio_StopSound(index);
-        return;
-    }
-    if (Sound_LegacyOff()) return;
-    CSound* sound = Sound_Get(index);
-    if (sound == nullptr) {
-        Code_Error_Report(ACTION_NO_SOUND_STOP, false);
-        return;
-    }
-    SoundPlatform_Stop(sound->fileName, sound->GetSampleId());
-}
-GAME_BUILTIN(F_ActionIfSound) {
-    int32_t index = Rounded(args, 0);
-    if (Audio_NewSystemActive()) {
-        SetReal(result, Audio_IsPlaying(index));
-        return;
-    }
-    CSound* sound = Sound_Get(index);
-    SetReal(result, sound != nullptr && SoundPlatform_IsPlaying(sound->fileName, sound->GetSampleId()));
-}
+// ---------------------------------------------------------------- CD
 
 GAME_BUILTIN(F_ActionCdPlay) { CD_Play(Rounded(args, 0), Rounded(args, 1)); }
 GAME_BUILTIN(F_ActionCdStop) { CD_Stop(); }
@@ -298,20 +266,25 @@ GAME_BUILTIN(F_ActionCdResume) { CD_Resume(); }
 GAME_BUILTIN(F_ActionCdPresent) { SetReal(result, CD_Present()); }
 GAME_BUILTIN(F_ActionCdPlaying) { SetReal(result, CD_Playing()); }
 
+// ---------------------------------------------------------------- the window
+
+GAME_BUILTIN(F_ActionSetCursor) {
+    g_RunState.cursorSprite = Rounded(args, 0);
+    bool show = Flag(args, 1);
+    g_GameOptions.showCursor = show;
+    Window_SetCursor(show ? 0 : -1);
+}
+GAME_BUILTIN(F_ActionWebpage) {
+    std::string folder = Kernel32_GetCurrentDirectory();
+    if (!File_ShellOpen(TextOf(args, 0), "", folder.c_str())) Code_Error_Report(ACTION_NO_WEBPAGE, false);
+}
+GAME_BUILTIN(F_ActionFullscreen) {
+    int32_t how = Rounded(args, 0);
+    Window_SetFullscreen(how == 2 || (how != 1 && !Window_GetFullscreen()));
+}
+
 // ---------------------------------------------------------------- drawing
 
-GAME_BUILTIN(F_ActionDrawVariable) {
-    char number[64];
-    std::string text;
-    if (args[0].IsString()) {
-        text = TextOf(args, 0);
-        if (text.size() > 1023) text.resize(1023);
-    } else {
-        Action_FormatNumber(Real(args, 0), number, sizeof number);
-        text = number;
-    }
-    Text_Draw(X(self, args, 1), Y(self, args, 2), text.c_str(), -1, -1);
-}
 GAME_BUILTIN(F_ActionDrawSprite) {
     const CSprite* sprite = Sprite_Get(Rounded(args, 0));
     if (sprite == nullptr) {
@@ -321,6 +294,21 @@ GAME_BUILTIN(F_ActionDrawSprite) {
     double frame = Real(args, 3);
     if (frame < 0) frame = self != nullptr ? self->image_index : 0;
     Sprite_Draw(sprite, static_cast<int32_t>(std::floor(frame)), X(self, args, 1), Y(self, args, 2));
+}
+GAME_BUILTIN(F_ActionDrawBackground) {
+    int32_t index = Rounded(args, 0);
+    if (!Background_Exists(index)) {
+        Code_Error_Report(ACTION_NO_DRAW_BACKGROUND, false);
+        return;
+    }
+    float x = X(self, args, 1), y = Y(self, args, 2);
+    const Room* room = Run_CurrentRoom();
+    if (Flag(args, 3) && room != nullptr) {
+        Background_DrawTiled(index, x, y, 1, 1, true, true, 0, 0, static_cast<float>(room->width),
+                             static_cast<float>(room->height), 0xFFFFFF, 1);
+    } else {
+        Background_DrawExt(index, x, y, 1, 1, 0, 0xFFFFFF, 1);
+    }
 }
 GAME_BUILTIN(F_ActionDrawText) { Text_Draw(X(self, args, 1), Y(self, args, 2), TextOf(args, 0), -1, -1); }
 GAME_BUILTIN(F_ActionDrawTextTransformed) {
@@ -370,14 +358,15 @@ void InitActionDrawFunctions() {
         {"action_set_score", F_ActionSetScore, 1},
         {"action_if_score", F_ActionIfScore, 2},
         {"action_draw_score", F_ActionDrawScore, 3},
+        {"action_highscore_show", F_ActionHighscoreShow, 11},
+        {"action_highscore_clear", F_ActionHighscoreClear, 0},
         {"action_set_life", F_ActionSetLife, 1},
         {"action_if_life", F_ActionIfLife, 2},
         {"action_draw_life", F_ActionDrawLife, 3},
+        {"action_draw_life_images", F_ActionDrawLifeImages, 3},
         {"action_set_health", F_ActionSetHealth, 1},
         {"action_if_health", F_ActionIfHealth, 2},
         {"action_draw_health", F_ActionDrawHealth, 6},
-        {"action_draw_life_images", F_ActionDrawLifeImages, 3},
-        {"action_highscore_clear", F_ActionHighscoreClear, 0},
         {"action_set_caption", F_ActionSetCaption, 6},
         {"action_partsyst_create", F_ActionPartsystCreate, 1},
         {"action_partsyst_destroy", F_ActionPartsystDestroy, 0},
@@ -394,18 +383,16 @@ void InitActionDrawFunctions() {
         {"action_partemit_destroy", F_ActionPartemitDestroy, 1},
         {"action_partemit_burst", F_ActionPartemitBurst, 3},
         {"action_partemit_stream", F_ActionPartemitStream, 3},
-        {"action_effect", F_ActionEffect, 6},
-        {"action_sound", F_ActionSound, 2},
-        {"action_end_sound", F_ActionEndSound, 1},
-        {"action_if_sound", F_ActionIfSound, 1},
         {"action_cd_play", F_ActionCdPlay, 2},
         {"action_cd_stop", F_ActionCdStop, 0},
         {"action_cd_pause", F_ActionCdPause, 0},
         {"action_cd_resume", F_ActionCdResume, 0},
         {"action_cd_present", F_ActionCdPresent, 0},
         {"action_cd_playing", F_ActionCdPlaying, 0},
-        {"action_draw_variable", F_ActionDrawVariable, 3},
+        {"action_set_cursor", F_ActionSetCursor, 2},
+        {"action_webpage", F_ActionWebpage, 1},
         {"action_draw_sprite", F_ActionDrawSprite, 4},
+        {"action_draw_background", F_ActionDrawBackground, 4},
         {"action_draw_text", F_ActionDrawText, 3},
         {"action_draw_text_transformed", F_ActionDrawTextTransformed, 6},
         {"action_draw_rectangle", F_ActionDrawRectangle, 5},
@@ -418,7 +405,9 @@ void InitActionDrawFunctions() {
         {"action_color", F_ActionColour, 1},
         {"action_colour", F_ActionColour, 1},
         {"action_font", F_ActionFont, 2},
+        {"action_fullscreen", F_ActionFullscreen, 1},
         {"action_snapshot", F_ActionSnapshot, 1},
+        {"action_effect", F_ActionEffect, 6},
     };
     for (const Row& r : kRows) Code_Function_Add(r.name, r.handler, r.args);
 }

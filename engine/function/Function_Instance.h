@@ -45,6 +45,10 @@ int32_t Truncated(const Value* args, int32_t i); // toward zero
 bool Flag(const Value* args, int32_t i);         // 0.5 or more
 int32_t IdOf(const Instance* inst);              // -4 for none
 void ReportNoPath();
+// Up to tries random positions inside the room (the box kept inside when self
+// has a sprite or mask), snapped down to multiples of snaps above 0; the
+// first free of solids is taken.
+void MoveRandom(Instance* self, double hsnap, double vsnap, int32_t tries);
 } // namespace game_detail
 
 // Registered by the motion half of the group, in table order.

@@ -69,10 +69,9 @@ bool PathOk(int32_t path) {
 
 // ---------------------------------------------------------------- motion
 
-GAME_BUILTIN(F_MoveRandom) {
+void game_detail::MoveRandom(Instance* self, double hsnap, double vsnap, int32_t tries) {
     Room* room = Run_CurrentRoom();
     if (self == nullptr || room == nullptr) return;
-    double hsnap = Real(args, 0), vsnap = Real(args, 1);
     int32_t x1 = 0, x2 = room->width, y1 = 0, y2 = room->height;
     if (HasShape(self)) {
         const int32_t* box = self->BoundingBox();
@@ -81,7 +80,7 @@ GAME_BUILTIN(F_MoveRandom) {
         y1 = RoundToInt(self->y - double(box[1]));
         y2 = RoundToInt(room->height + double(self->y) - box[3]);
     }
-    for (int32_t tries = 0; tries < 100; ++tries) {
+    for (int32_t i = 0; i < tries; ++i) {
         float x = RandomCoordinate(x1, x2, hsnap);
         float y = RandomCoordinate(y1, y2, vsnap);
         if (Place_Free(self, x, y)) {
@@ -90,6 +89,8 @@ GAME_BUILTIN(F_MoveRandom) {
         }
     }
 }
+
+GAME_BUILTIN(F_MoveRandom) { MoveRandom(self, Real(args, 0), Real(args, 1), 100); }
 
 GAME_BUILTIN(F_PlaceFree) { SetReal(result, Place_Free(self, Real(args, 0), Real(args, 1))); }
 GAME_BUILTIN(F_PlaceEmpty) { SetReal(result, Place_Empty(self, Real(args, 0), Real(args, 1))); }
