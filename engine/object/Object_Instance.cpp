@@ -44,6 +44,7 @@ InstanceBodyDestroyer s_bodyDestroyer = nullptr;
 int32_t s_slotCount = 0;
 int32_t s_idCounter = INSTANCE_FIRST_ID;
 RoomInstances* s_currentRoom = nullptr;
+std::vector<Instance*>* s_boxLog = nullptr;
 
 bool LookUpSprite(int32_t sprite, InstanceSpriteInfo* out) {
     *out = InstanceSpriteInfo{};
@@ -94,6 +95,8 @@ InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup) {
     s_spriteLookup = lookup != nullptr ? lookup : SpriteTableLookup;
     return old;
 }
+
+void Instance_SetBoxLog(std::vector<Instance*>* log) { s_boxLog = log; }
 
 void Instance_SetSlotCount(int32_t count) { s_slotCount = std::max(count, 0); }
 int32_t Instance_SlotCount() { return s_slotCount; }
@@ -153,7 +156,7 @@ void Instance::SetObject(int32_t objectIndex, bool link) {
         if (link) object->AddInstance(this);
         TakeFromObject();
     }
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::ChangeObject(int32_t objectIndex) {
@@ -162,7 +165,7 @@ void Instance::ChangeObject(int32_t objectIndex) {
     object_index = objectIndex == -1 ? 0 : objectIndex;
     object = Object_GetByIndex(objectIndex);
     if (object != nullptr) TakeFromObject();
-    bbox_dirty = 1;
+    MarkBoxDirty();
     if (g_DepthChangeQueue != nullptr) g_DepthChangeQueue->Add(this);
 }
 
@@ -183,37 +186,37 @@ void Instance::SetPosition(float newX, float newY) {
     if (newX == x && newY == y) return;
     x = newX;
     y = newY;
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::SetSprite(int32_t sprite) {
     sprite_index = sprite;
-    bbox_dirty = 1;
+    MarkBoxDirty();
     FixImageIndex();
 }
 
 void Instance::SetMask(int32_t mask) {
     if (mask == mask_index) return;
     mask_index = mask;
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::SetXScale(float scale) {
     if (scale == image_xscale) return;
     image_xscale = scale;
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::SetYScale(float scale) {
     if (scale == image_yscale) return;
     image_yscale = scale;
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::SetAngle(float angle) {
     if (angle == image_angle) return;
     image_angle = angle;
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::SetDepth(float newDepth) {
@@ -276,6 +279,11 @@ void Instance::ComputeBoundingBox() {
     bbox_dirty = 0;
 }
 
+void Instance::MarkBoxDirty() {
+    if (!bbox_dirty && s_boxLog != nullptr) s_boxLog->push_back(this);
+    bbox_dirty = 1;
+}
+
 const int32_t* Instance::BoundingBox() {
     if (bbox_dirty) ComputeBoundingBox();
     return bbox;
@@ -309,6 +317,7 @@ void Instance::CopyFrom(const Instance& src, bool link) {
     gravity = src.gravity;
     hspeed = src.hspeed;
     vspeed = src.vspeed;
+    MarkBoxDirty();
     bbox_dirty = src.bbox_dirty;
     std::copy(std::begin(src.bbox), std::end(src.bbox), bbox);
     visible = src.visible;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <cstddef>
+#include <vector>
 
 #include "base/Array.h"
 #include "base/Hash.h"
@@ -16,6 +17,7 @@ class CVariableList;
 class GameObject;
 class PhysicsObject;
 struct Value;
+struct Instance;
 struct RoomInstances;
 
 constexpr int32_t INSTANCE_ALARM_COUNT = 12;
@@ -38,6 +40,10 @@ struct InstanceSpriteInfo {
 // table by default; null puts it back. Gives back the old one.
 using InstanceSpriteLookup = bool (*)(int32_t sprite, InstanceSpriteInfo* out);
 InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup);
+
+// While a log is set, each instance whose computed box is marked dirty is
+// added to it (a box that changes without being computed is already dirty).
+void Instance_SetBoxLog(std::vector<Instance*>* log);
 
 // The compiled game code's number of instance slot variables; 0 (the
 // default) gives every instance a variable list instead.
@@ -76,6 +82,8 @@ struct Instance {
     void SetAlarm(int32_t n, int32_t value);
     int32_t GetImageNumber() const;
     void ComputeBoundingBox();
+    // The box is recomputed when next asked for; a box log hears of it.
+    void MarkBoxDirty();
     // The box, recomputed first when dirty.
     const int32_t* BoundingBox();
     void CopyFrom(const Instance& source, bool link);
