@@ -107,7 +107,7 @@ void* Instance::operator new(size_t size) { return MEM_ALLOC(size, true); }
 void Instance::operator delete(void* p) { MEM_FREE(p); }
 
 Instance::Instance(float x0, float y0, int32_t id0, int32_t objectIndex, bool link)
-    : id(id0), x(x0), y(y0), xstart(x0), ystart(y0), xprevious(x0), yprevious(y0) {
+    : id(id0), x(x0), y(y0), xprevious(x0), yprevious(y0), xstart(x0), ystart(y0) {
     std::fill(std::begin(alarm), std::end(alarm), -1);
     SetObject(objectIndex, link);
     creation_stamp = g_InstancePhaseStamp;
