@@ -466,8 +466,36 @@ int32_t Instance_NextId() { return s_idCounter < INT32_MAX ? ++s_idCounter : s_i
 
 Instance* Instance_FindById(int32_t id) { return g_InstanceIds != nullptr ? g_InstanceIds->Find(id) : nullptr; }
 
+namespace {
+// Twice the buckets, each chain keeping its order (equal ids stay in the
+// order they were entered).
+void GrowIdTable(Hash<Instance>* table) {
+    int32_t size = (table->mask + 1) * 2;
+    auto* buckets = static_cast<HashBucket<Instance>*>(MEM_ALLOC(sizeof(HashBucket<Instance>) * size_t(size), true));
+    for (int32_t i = 0; i <= table->mask; ++i) {
+        for (HashNode<Instance>* n = table->buckets[i].first; n != nullptr;) {
+            HashNode<Instance>* next = n->next;
+            HashBucket<Instance>& b = buckets[n->key & (size - 1)];
+            n->prev = b.last;
+            n->next = nullptr;
+            if (b.last != nullptr) b.last->next = n;
+            else b.first = n;
+            b.last = n;
+            n = next;
+        }
+    }
+    MEM_FREE(table->buckets);
+    table->buckets = buckets;
+    table->mask = size - 1;
+}
+} // namespace
+
 void Instance_AddToIdTable(Instance* inst) {
-    if (g_InstanceIds != nullptr) g_InstanceIds->Insert(inst->id, inst);
+    if (g_InstanceIds == nullptr) return;
+    // Two entries a bucket at most, so a look-up stays short in a large room.
+    if (g_InstanceIds->count >= 2 * (g_InstanceIds->mask + 1) && g_InstanceIds->mask < (1 << 24))
+        GrowIdTable(g_InstanceIds);
+    g_InstanceIds->Insert(inst->id, inst);
 }
 
 namespace {
