@@ -1,6 +1,14 @@
 // The collision phase of 2,000 moving instances with a collision event
-// against 2,000 solid instances spread over a 4,000 x 4,000 room.
+// against 2,000 solid instances spread over a 4,000 x 4,000 room, all with a
+// 16 x 16 box sprite.
 #include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "FormKit.h"
+#include "FormKit_Sprites.h"
+#include "runner/Runner_Wad.h"
+#include "sprite/Sprite_Main.h"
 
 #include "base/EngineGlobals.h"
 #include "code/CCode.h"
@@ -16,7 +24,24 @@ namespace {
 
 int64_t s_hits = 0;
 
-void BM_MoversAgainstSolids(benchmark::State& state) {
+// One 16 x 16 sprite, every pixel set, loaded through the container reader.
+std::vector<uint8_t> LoadBlock() {
+    FormSprite block;
+    block.name = "block";
+    block.width = block.height = 16;
+    block.bboxRight = block.bboxBottom = 15;
+    block.precise = false;
+    block.frames = {FormLabel{}};
+    block.masks = {std::vector<uint8_t>(16 * 16, 1)};
+    CFormBuilder builder;
+    FormKit_WriteSPRT(builder, {block});
+    std::vector<uint8_t> bytes = builder.Build();
+    uint32_t payload = builder.PayloadOffset("SPRT");
+    Sprite_Load(ContainerView{bytes.data(), uint32_t(bytes.size())}, payload, Wad_Get32(bytes.data() + payload - 4));
+    return bytes;
+}
+
+void Movers(benchmark::State& state, bool grid) {
     EngineGlobals_Init();
     Object_Init();
     Event_Init();
@@ -28,8 +53,10 @@ void BM_MoversAgainstSolids(benchmark::State& state) {
         ++s_hits;
         return true;
     };
+    std::vector<uint8_t> sprites = LoadBlock();
     int32_t mover = Object_Add();
     int32_t solid = Object_Add();
+    Object_GetByIndex(mover)->m_sprite = Object_GetByIndex(solid)->m_sprite = 0;
     Object_GetByIndex(mover)->MakeEvent(EVENT_COLLISION, solid)->m_code = new CCode("hit", false);
     ObjectLists_Build();
     auto n = static_cast<int32_t>(state.range(0));
@@ -38,16 +65,24 @@ void BM_MoversAgainstSolids(benchmark::State& state) {
     for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), mover)->hspeed = 1;
     for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), solid)->solid = 1;
     s_hits = 0;
+    Run_UseCollisionGrid(grid);
     for (auto _ : state) Run_CollisionEvents();
+    Run_UseCollisionGrid(true);
     state.counters["events/step"] = double(s_hits) / double(state.iterations());
     Room_ClearActiveInstances(&room);
     Instance_SetCurrentRoom(nullptr);
     ObjectLists_Free();
+    Sprite_DeleteAll();
     Event_End();
     Object_End();
     g_CodeExecutor = saved;
     EngineGlobals_Shutdown();
 }
+void BM_MoversAgainstSolids(benchmark::State& state) { Movers(state, true); }
 BENCHMARK(BM_MoversAgainstSolids)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The same by testing every pair, for comparison.
+void BM_MoversAgainstSolidsPairwise(benchmark::State& state) { Movers(state, false); }
+BENCHMARK(BM_MoversAgainstSolidsPairwise)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,9 @@
 // One game step of a room of 10,000 or 100,000 instances whose object has
 // begin step, step and end step handlers and that move every step (the
-// per-instance counter gives the cost of one instance in one step); the start
+// per-instance counter gives the cost of one instance in one step); the same
+// on the game's own path: handlers that are rows of the compiled-code table
+// run by the code executor, instances with slot variables, falling under
+// gravity while they move sideways; the start
 // of a room of 10,000 placed instances; the event lists of 500 objects with
 // 13,600 collision pairs built.
 #include <benchmark/benchmark.h>
@@ -9,6 +12,8 @@
 #include "base/EngineGlobals.h"
 #include "code/CCode.h"
 #include "code/CEvent.h"
+#include "code/Code_CompiledTable.h"
+#include "code/Code_Exec.h"
 #include "code/Code_Main.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
@@ -32,22 +37,33 @@ bool Handler(Instance* self, Instance*, CCode*, Value*) {
     return true;
 }
 
+// A compiled row: what a small game step does with its slots and fields.
+void Row(Instance* self, Instance*) {
+    self->image_alpha = self->image_alpha * 0.5f + 0.5f;
+    self->slots[0].real += 1;
+}
+const CompiledCodeEntry kRows[] = {{"gml_Object_obj_Step_0", reinterpret_cast<void*>(Row)},
+                                   {"gml_Object_obj_Step_1", reinterpret_cast<void*>(Row)},
+                                   {"gml_Object_obj_Step_2", reinterpret_cast<void*>(Row)}};
+
 struct Engine {
     CodeExecutor saved = g_CodeExecutor;
-    explicit Engine(int32_t instances, bool start = true) {
+    bool realPath;
+    explicit Engine(int32_t instances, bool start = true, bool real = false) : realPath(real) {
         EngineGlobals_Init();
         Object_Init();
         Room_Init();
         Event_Init();
         Run_Events_Reset();
         Run_State_Reset();
-        Instance_SetSlotCount(0);
+        Instance_SetSlotCount(realPath ? 4 : 0);
         Instance_SetIdCounter(INSTANCE_FIRST_ID);
-        g_CodeExecutor.executeChecked = Handler;
+        g_CodeExecutor.executeChecked = realPath ? Code_ExecuteChecked : Handler;
+        if (realPath) CompiledCode_SetTable(kRows, 3);
         Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
         GameObject* obj = Object_GetByIndex(Object_Add());
         for (int32_t sub : {int32_t(STEP_NORMAL), int32_t(STEP_BEGIN), int32_t(STEP_END)})
-            obj->MakeEvent(EVENT_STEP, sub)->m_code = new CCode("step", false);
+            obj->MakeEvent(EVENT_STEP, sub)->m_code = realPath ? CCode::CCodeFromIndex(sub, false) : new CCode("step", false);
         int32_t room = Room_Add();
         Room_Get(room)->speed = 60;
         Room_Get(room)->width = 1 << 20;
@@ -59,6 +75,10 @@ struct Engine {
         for (Instance* inst = Run_CurrentRoom()->active.head; inst != nullptr; inst = inst->next) {
             inst->hspeed = 0.5f;
             inst->vspeed = 0.25f;
+            if (realPath) {
+                inst->gravity = 0.01f;
+                inst->gravity_direction = 270;
+            }
         }
         Run_EnterMainLoop();
     }
@@ -74,6 +94,8 @@ struct Engine {
         Event_SetRoomRequestSource(nullptr);
         Object_End();
         g_CodeExecutor = saved;
+        if (realPath) CompiledCode_SetTable(nullptr, 0);
+        Instance_SetSlotCount(0);
         Run_State_Free();
         EngineGlobals_Shutdown();
     }
@@ -88,6 +110,15 @@ void BM_GameStep(benchmark::State& state) {
     state.counters["steps"] = double(g_RunState.stepCounter);
 }
 BENCHMARK(BM_GameStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_GameStepRealPath(benchmark::State& state) {
+    auto instances = static_cast<int32_t>(state.range(0));
+    Engine engine(instances, true, true);
+    for (auto _ : state) Run_Frame();
+    state.counters["per_instance_step"] = benchmark::Counter(
+        double(state.iterations()) * instances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GameStepRealPath)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The room definition filled, then started (and ended) each time.
 void BM_RoomStart(benchmark::State& state) {

@@ -23,4 +23,4 @@ static void BM_EmptyFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     Graphics_ShutdownAll();
 }
-BENCHMARK(BM_EmptyFrame)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyFrame)->Args({640, 480})->Args({1280, 720})->Args({1296, 720})->Unit(benchmark::kMicrosecond);

@@ -51,7 +51,7 @@ void Instance_ComputeDirectionSpeed(Instance* inst) {
     }
     inst->direction = static_cast<float>(Wrap360(Motion_Snap(direction)));
     inst->speed = static_cast<float>(Motion_Snap(std::sqrt(v * v + h * h)));
-    inst->bbox_dirty = 1;
+    inst->MarkBoxDirty();
 }
 
 void Instance_ComputeHVSpeed(Instance* inst) {
@@ -60,7 +60,7 @@ void Instance_ComputeHVSpeed(Instance* inst) {
     double s = inst->speed;
     inst->hspeed = static_cast<float>(Motion_Snap(s * c));
     inst->vspeed = static_cast<float>(Motion_Snap(-s * sn));
-    inst->bbox_dirty = 1;
+    inst->MarkBoxDirty();
 }
 
 void Instance_SetDirection(Instance* inst, float degrees) {

@@ -138,7 +138,7 @@ bool Instance_StepPath(Instance* inst) {
     if (tx != inst->x || ty != inst->y) {
         inst->x = tx;
         inst->y = ty;
-        inst->bbox_dirty = 1;
+        inst->MarkBoxDirty();
     }
     return ended;
 }

@@ -44,6 +44,7 @@ InstanceBodyDestroyer s_bodyDestroyer = nullptr;
 int32_t s_slotCount = 0;
 int32_t s_idCounter = INSTANCE_FIRST_ID;
 RoomInstances* s_currentRoom = nullptr;
+std::vector<Instance*>* s_boxLog = nullptr;
 
 bool LookUpSprite(int32_t sprite, InstanceSpriteInfo* out) {
     *out = InstanceSpriteInfo{};
@@ -95,6 +96,8 @@ InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup) {
     return old;
 }
 
+void Instance_SetBoxLog(std::vector<Instance*>* log) { s_boxLog = log; }
+
 void Instance_SetSlotCount(int32_t count) { s_slotCount = std::max(count, 0); }
 int32_t Instance_SlotCount() { return s_slotCount; }
 void Instance_SetBodyDestroyer(InstanceBodyDestroyer destroyer) { s_bodyDestroyer = destroyer; }
@@ -104,7 +107,7 @@ void* Instance::operator new(size_t size) { return MEM_ALLOC(size, true); }
 void Instance::operator delete(void* p) { MEM_FREE(p); }
 
 Instance::Instance(float x0, float y0, int32_t id0, int32_t objectIndex, bool link)
-    : id(id0), x(x0), y(y0), xstart(x0), ystart(y0), xprevious(x0), yprevious(y0) {
+    : id(id0), x(x0), y(y0), xprevious(x0), yprevious(y0), xstart(x0), ystart(y0) {
     std::fill(std::begin(alarm), std::end(alarm), -1);
     SetObject(objectIndex, link);
     creation_stamp = g_InstancePhaseStamp;
@@ -153,7 +156,7 @@ void Instance::SetObject(int32_t objectIndex, bool link) {
         if (link) object->AddInstance(this);
         TakeFromObject();
     }
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::ChangeObject(int32_t objectIndex) {
@@ -162,7 +165,7 @@ void Instance::ChangeObject(int32_t objectIndex) {
     object_index = objectIndex == -1 ? 0 : objectIndex;
     object = Object_GetByIndex(objectIndex);
     if (object != nullptr) TakeFromObject();
-    bbox_dirty = 1;
+    MarkBoxDirty();
     if (g_DepthChangeQueue != nullptr) g_DepthChangeQueue->Add(this);
 }
 
@@ -183,37 +186,37 @@ void Instance::SetPosition(float newX, float newY) {
     if (newX == x && newY == y) return;
     x = newX;
     y = newY;
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::SetSprite(int32_t sprite) {
     sprite_index = sprite;
-    bbox_dirty = 1;
+    MarkBoxDirty();
     FixImageIndex();
 }
 
 void Instance::SetMask(int32_t mask) {
     if (mask == mask_index) return;
     mask_index = mask;
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::SetXScale(float scale) {
     if (scale == image_xscale) return;
     image_xscale = scale;
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::SetYScale(float scale) {
     if (scale == image_yscale) return;
     image_yscale = scale;
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::SetAngle(float angle) {
     if (angle == image_angle) return;
     image_angle = angle;
-    bbox_dirty = 1;
+    MarkBoxDirty();
 }
 
 void Instance::SetDepth(float newDepth) {
@@ -276,6 +279,11 @@ void Instance::ComputeBoundingBox() {
     bbox_dirty = 0;
 }
 
+void Instance::MarkBoxDirty() {
+    if (!bbox_dirty && s_boxLog != nullptr) s_boxLog->push_back(this);
+    bbox_dirty = 1;
+}
+
 const int32_t* Instance::BoundingBox() {
     if (bbox_dirty) ComputeBoundingBox();
     return bbox;
@@ -309,6 +317,7 @@ void Instance::CopyFrom(const Instance& src, bool link) {
     gravity = src.gravity;
     hspeed = src.hspeed;
     vspeed = src.vspeed;
+    MarkBoxDirty();
     bbox_dirty = src.bbox_dirty;
     std::copy(std::begin(src.bbox), std::end(src.bbox), bbox);
     visible = src.visible;
@@ -457,8 +466,36 @@ int32_t Instance_NextId() { return s_idCounter < INT32_MAX ? ++s_idCounter : s_i
 
 Instance* Instance_FindById(int32_t id) { return g_InstanceIds != nullptr ? g_InstanceIds->Find(id) : nullptr; }
 
+namespace {
+// Twice the buckets, each chain keeping its order (equal ids stay in the
+// order they were entered).
+void GrowIdTable(Hash<Instance>* table) {
+    int32_t size = (table->mask + 1) * 2;
+    auto* buckets = static_cast<HashBucket<Instance>*>(MEM_ALLOC(sizeof(HashBucket<Instance>) * size_t(size), true));
+    for (int32_t i = 0; i <= table->mask; ++i) {
+        for (HashNode<Instance>* n = table->buckets[i].first; n != nullptr;) {
+            HashNode<Instance>* next = n->next;
+            HashBucket<Instance>& b = buckets[n->key & (size - 1)];
+            n->prev = b.last;
+            n->next = nullptr;
+            if (b.last != nullptr) b.last->next = n;
+            else b.first = n;
+            b.last = n;
+            n = next;
+        }
+    }
+    MEM_FREE(table->buckets);
+    table->buckets = buckets;
+    table->mask = size - 1;
+}
+} // namespace
+
 void Instance_AddToIdTable(Instance* inst) {
-    if (g_InstanceIds != nullptr) g_InstanceIds->Insert(inst->id, inst);
+    if (g_InstanceIds == nullptr) return;
+    // Two entries a bucket at most, so a look-up stays short in a large room.
+    if (g_InstanceIds->count >= 2 * (g_InstanceIds->mask + 1) && g_InstanceIds->mask < (1 << 24))
+        GrowIdTable(g_InstanceIds);
+    g_InstanceIds->Insert(inst->id, inst);
 }
 
 namespace {

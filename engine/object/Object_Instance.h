@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <cstddef>
+#include <vector>
 
 #include "base/Array.h"
 #include "base/Hash.h"
@@ -16,6 +17,7 @@ class CVariableList;
 class GameObject;
 class PhysicsObject;
 struct Value;
+struct Instance;
 struct RoomInstances;
 
 constexpr int32_t INSTANCE_ALARM_COUNT = 12;
@@ -38,6 +40,10 @@ struct InstanceSpriteInfo {
 // table by default; null puts it back. Gives back the old one.
 using InstanceSpriteLookup = bool (*)(int32_t sprite, InstanceSpriteInfo* out);
 InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup);
+
+// While a log is set, each instance whose computed box is marked dirty is
+// added to it (a box that changes without being computed is already dirty).
+void Instance_SetBoxLog(std::vector<Instance*>* log);
 
 // The compiled game code's number of instance slot variables; 0 (the
 // default) gives every instance a variable list instead.
@@ -76,6 +82,8 @@ struct Instance {
     void SetAlarm(int32_t n, int32_t value);
     int32_t GetImageNumber() const;
     void ComputeBoundingBox();
+    // The box is recomputed when next asked for; a box log hears of it.
+    void MarkBoxDirty();
     // The box, recomputed first when dirty.
     const int32_t* BoundingBox();
     void CopyFrom(const Instance& source, bool link);
@@ -84,6 +92,11 @@ struct Instance {
     bool IsLive() const { return !marked_deleted && !deactivated; }
 
     Value* slots = nullptr; // first: the compiled code reaches it at offset 0
+    // What every walk of a step reads, together at the front: the list
+    // links, the flags, the stamp, then the animation and motion fields.
+    Instance* next = nullptr;
+    Instance* prev = nullptr;
+    GameObject* object = nullptr;
     uint8_t bbox_dirty = 1;
     uint8_t visible = 0;
     uint8_t solid = 0;
@@ -93,14 +106,28 @@ struct Instance {
     uint8_t destroy_done = 0;
     uint8_t carried = 0;
     uint8_t created = 0;
+    uint8_t timeline_running = 0;
+    uint8_t listed_deactivated = 0; // in the room's deactivated list rather than its active one
+    uint8_t outside_room = 0;
+    int32_t object_index = 0;
     uint64_t creation_stamp = 0;
     int32_t id = 0;
-    int32_t object_index = 0;
-    GameObject* object = nullptr;
-    PhysicsObject* physics_object = nullptr;
     int32_t sprite_index = -1;
+    float x = 0, y = 0;
+    float xprevious = 0, yprevious = 0;
+    float hspeed = 0, vspeed = 0;
     float image_index = 0;
     float image_speed = 1;
+    float speed = 0;
+    float direction = 0;
+    float friction = 0;
+    float gravity = 0;
+    float gravity_direction = 270;
+    int32_t path_index = -1;
+    float path_position = 0;
+    float path_positionprevious = 0;
+
+    PhysicsObject* physics_object = nullptr;
     float image_xscale = 1;
     float image_yscale = 1;
     float image_angle = 0;
@@ -108,21 +135,10 @@ struct Instance {
     uint32_t image_blend = 0xFFFFFF;
     int32_t mask_index = -1;
     uint8_t precise_mask = 0;
-    float x = 0, y = 0;
     float xstart = 0, ystart = 0;
-    float xprevious = 0, yprevious = 0;
-    float direction = 0;
-    float speed = 0;
-    float friction = 0;
-    float gravity_direction = 270;
-    float gravity = 0;
-    float hspeed = 0, vspeed = 0;
     int32_t bbox[4] = {0, 0, 0, 0}; // left, top, right, bottom
     int32_t alarm[INSTANCE_ALARM_COUNT];
     CVariableList* variables = nullptr;
-    int32_t path_index = -1;
-    float path_position = 0;
-    float path_positionprevious = 0;
     float path_speed = 0;
     float path_scale = 1;
     float path_orientation = 0;
@@ -131,16 +147,11 @@ struct Instance {
     int32_t timeline_index = -1;
     float timeline_position = 0;
     float timeline_speed = 1;
-    uint8_t timeline_running = 0;
     uint8_t timeline_loop = 0;
-    uint8_t outside_room = 0;
     CCode* creation_code = nullptr;
     GameObject* previous_object = nullptr;
-    Instance* next = nullptr;
-    Instance* prev = nullptr;
     float depth = 0;
     float sort_depth = 0;
-    uint8_t listed_deactivated = 0; // in the room's deactivated list rather than its active one
 
 private:
     void TakeFromObject();

@@ -1,6 +1,7 @@
 #include "object/Object_Lists.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/MemoryManager.h"
 #include "code/CEvent.h"
@@ -37,7 +38,7 @@ int32_t FilledLimit(int32_t type) {
 
 void Append(ObjectEventObjects* list, int32_t index, CEvent* event, int32_t defining) {
     if (list->count == list->capacity) {
-        list->capacity += kGrowBy;
+        list->capacity = list->capacity < kGrowBy ? kGrowBy : list->capacity * 2;
         list->objects = static_cast<int32_t*>(
             MEM_REALLOC(list->objects, sizeof(int32_t) * static_cast<size_t>(list->capacity)));
         list->handlers = static_cast<ObjectEventHandler*>(
@@ -60,6 +61,17 @@ void AppendPair(int32_t a, int32_t b) {
 // rebuilds them when they are next asked for.
 bool s_built = false;
 uint32_t s_builtVersion = 0;
+
+// The object, then its ancestors, as far as the event search goes.
+std::vector<const GameObject*> Chain(const GameObject* obj) {
+    std::vector<const GameObject*> chain;
+    int32_t steps = (g_ObjectTable != nullptr ? g_ObjectTable->Count() : 0) + 1;
+    for (; obj != nullptr && steps > 0; --steps) {
+        chain.push_back(obj);
+        obj = obj->m_parent >= 0 ? Object_GetByIndex(obj->m_parent) : nullptr;
+    }
+    return chain;
+}
 
 void Refresh() {
     if (s_built && s_builtVersion != g_ObjectEventsVersion) ObjectLists_Build();
@@ -95,25 +107,55 @@ void ObjectLists_Build() {
     s_built = true;
     s_builtVersion = g_ObjectEventsVersion;
 
+    std::vector<std::vector<const GameObject*>> chains(size_t(std::max(g_ObjectCount, 0)));
+    for (int32_t i = 0; i < g_ObjectCount; ++i) chains[size_t(i)] = Chain(Object_GetByIndex(i));
+
     for (int32_t i = 0; i < g_ObjectCount; ++i) {
-        const GameObject* obj = Object_GetByIndex(i);
-        if (obj == nullptr) continue;
+        const auto& chain = chains[size_t(i)];
+        if (chain.empty()) continue;
         for (int32_t type = 0; type < OBJECT_EVENT_TYPE_COUNT; ++type) {
-            for (int32_t sub = 0; sub <= FilledLimit(type); ++sub) {
+            // No sub-type past the chain's longest event list can have a handler.
+            int32_t entries = 0;
+            for (const GameObject* obj : chain) entries = std::max(entries, obj->m_events[type].count);
+            int32_t limit = std::min(FilledLimit(type), entries - 1);
+            for (int32_t sub = 0; sub <= limit; ++sub) {
                 int32_t defining = i;
                 if (CEvent* event = FindObjectEvent(i, type, sub, &defining))
                     Append(&s_lists[type][sub], i, event, defining);
             }
         }
     }
+
+    // meets[i] marks each j that i has a collision handler for, its own or
+    // an ancestor's, against j or one of j's ancestors; empty when none.
+    std::vector<std::vector<bool>> meets(chains.size());
+    std::vector<bool> handled;
     for (int32_t i = 0; i < g_ObjectCount; ++i) {
-        const GameObject* obj = Object_GetByIndex(i);
-        if (obj == nullptr) continue;
+        int32_t entries = g_ObjectCount;
+        for (const GameObject* obj : chains[size_t(i)]) entries = std::max(entries, obj->m_events[EVENT_COLLISION].count);
+        handled.assign(size_t(entries), false);
+        bool any = false;
+        for (const GameObject* obj : chains[size_t(i)])
+            for (int32_t sub = 0; sub < obj->m_events[EVENT_COLLISION].count; ++sub)
+                if (obj->GetEvent(EVENT_COLLISION, sub) != nullptr) handled[size_t(sub)] = any = true;
+        if (!any) continue;
+        std::vector<bool>& row = meets[size_t(i)];
+        row.assign(size_t(g_ObjectCount), false);
         for (int32_t j = 0; j < g_ObjectCount; ++j) {
-            if (obj->HasEventInherited(EVENT_COLLISION, j) == nullptr) continue;
+            bool hit = handled[size_t(j)];
+            for (const GameObject* a : chains[size_t(j)])
+                if (!hit && a->m_index >= 0 && size_t(a->m_index) < handled.size()) hit = handled[size_t(a->m_index)];
+            row[size_t(j)] = hit;
+        }
+    }
+    for (int32_t i = 0; i < g_ObjectCount; ++i) {
+        const std::vector<bool>& row = meets[size_t(i)];
+        if (row.empty()) continue;
+        for (int32_t j = 0; j < g_ObjectCount; ++j) {
+            if (!row[size_t(j)]) continue;
             // (j, i) came first, when the walk was at j.
-            const GameObject* earlier = j < i ? Object_GetByIndex(j) : nullptr;
-            if (earlier != nullptr && earlier->HasEventInherited(EVENT_COLLISION, i) != nullptr) continue;
+            const std::vector<bool>& earlier = meets[size_t(j)];
+            if (j < i && !earlier.empty() && earlier[size_t(i)]) continue;
             AppendPair(i < j ? i : j, i < j ? j : i);
         }
     }

@@ -349,7 +349,7 @@ void PhysicsWorld::UpdateInstances() {
         inst->x = static_cast<float>(b->GetPosition().x / pixelsToMetres + ox);
         inst->y = static_cast<float>(b->GetPosition().y / pixelsToMetres + oy);
         inst->SetAngle(static_cast<float>(-a * 180.0 / PHYSICS_PI));
-        inst->bbox_dirty = 1;
+        inst->MarkBoxDirty();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "run/Run_Events.h"
 
 #include "io/IO_Main.h"
+#include "object/Object_BroadPhase.h"
 #include "object/Object_Class.h"
 #include "object/Object_Collision.h"
 #include "object/Object_Event.h"
@@ -17,6 +18,7 @@ RunEventHooks g_RunEventHooks = {};
 namespace {
 
 float s_mouseX = 0, s_mouseY = 0;
+bool s_collisionGrid = true;
 
 // The phase stamp before it advances: instances stamped later are new.
 uint64_t AdvanceStamp() { return g_InstancePhaseStamp++; }
@@ -141,6 +143,61 @@ void Collide(Instance* x, Instance* y) {
             BackToPrevious(y);
         }
     }
+}
+
+// Below these counts every pair of the two objects' instances is tested.
+constexpr int32_t kGridFromTesters = 4;
+constexpr int32_t kGridFromMembers = 16;
+
+void CollidePairwise(GameObject* a, GameObject* b, uint64_t stamp) {
+    VisitOwn(a, stamp, [&](Instance* x) {
+        VisitOwn(b, stamp, [&](Instance* y) {
+            // An earlier handler may have deleted or deactivated either.
+            if (!Visitable(x, stamp)) return;
+            if (Instance_CollisionInstance(x, y, true)) Collide(x, y);
+        });
+    });
+}
+
+// The pairwise search with b's instances found through a grid: each x meets
+// the same y in the same order. Only the handlers Collide runs change
+// anything, so after each the boxes they marked dirty are loosened and the
+// search for x goes on from that y with x's box as it is now.
+void CollideByGrid(GameObject* a, GameObject* b, uint64_t stamp) {
+    static std::vector<Instance*> members, changed;
+    static std::vector<int32_t> candidates;
+    static InstanceBroadPhase grid;
+    members.clear();
+    for (ObjectInstanceNode* n = b->m_instances.first; n != nullptr; n = n->next) members.push_back(n->value);
+    changed.clear();
+    bool built = false;
+    VisitOwn(a, stamp, [&](Instance* x) {
+        if (!built) {
+            grid.Build(members);
+            Instance_SetBoxLog(&changed);
+            built = true;
+        }
+        for (int32_t after = -1;;) {
+            grid.Candidates(x->BoundingBox(), after, &candidates);
+            int32_t hit = -1;
+            for (int32_t place : candidates) {
+                Instance* y = members[size_t(place)];
+                if (!Visitable(y, stamp)) continue;
+                if (!Visitable(x, stamp)) return;
+                if (Instance_CollisionInstance(x, y, true)) {
+                    Collide(x, y);
+                    hit = place;
+                    break;
+                }
+            }
+            if (hit < 0) return;
+            after = hit;
+            grid.Loosen(changed);
+            changed.clear();
+            if (grid.LooseCount() > 64 + int32_t(members.size()) / 8) grid.Build(members);
+        }
+    });
+    Instance_SetBoxLog(nullptr);
 }
 
 } // namespace
@@ -284,17 +341,17 @@ void Run_CollisionEvents() {
         GameObject* a = Object_GetByIndex(pairs[p].a);
         GameObject* b = Object_GetByIndex(pairs[p].b);
         if (a == nullptr || b == nullptr) continue;
-        VisitOwn(a, stamp, [&](Instance* x) {
-            VisitOwn(b, stamp, [&](Instance* y) {
-                // An earlier handler may have deleted or deactivated either.
-                if (!Visitable(x, stamp)) return;
-                if (Instance_CollisionInstance(x, y, true)) Collide(x, y);
-            });
-        });
+        if (!s_collisionGrid || a->m_instances.Count() < kGridFromTesters || b->m_instances.Count() < kGridFromMembers)
+            CollidePairwise(a, b, stamp);
+        else
+            CollideByGrid(a, b, stamp);
     }
 }
 
+void Run_UseCollisionGrid(bool use) { s_collisionGrid = use; }
+
 void Run_Events_Reset() {
     g_RunEventHooks = {};
+    s_collisionGrid = true;
     s_mouseX = s_mouseY = 0;
 }

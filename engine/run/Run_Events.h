@@ -50,6 +50,10 @@ void Run_AsyncEvents();
 // Only the asynchronous sub-types 60 to 64, 67 and 69 to 71.
 void Run_OtherEvents(int32_t subType);
 void Run_CollisionEvents();
+// The collision phase finds the instances that meet through a grid (the
+// default) or by testing every pair; both raise the same events in the same
+// order.
+void Run_UseCollisionGrid(bool use);
 
 // Clears the hooks and the remembered mouse position.
 void Run_Events_Reset();

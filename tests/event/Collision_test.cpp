@@ -245,3 +245,76 @@ TEST_F(EventTest, CollisionsSkipDeletedAndNewInstances) {
     Run_CollisionEvents();
     EXPECT_EQ(log, (std::vector<std::string>{Id(x) + "x" + Id(y1), Id(x) + "x" + Id(y2)}));
 }
+
+// Random rooms whose handlers move, delete, create, re-sprite and deactivate
+// instances: the grid and the pairwise search raise the same events in the
+// same order and leave every instance in the same place.
+TEST_F(EventTest, TheGridMeetsWhatThePairwiseSearchMeetsInItsOrder) {
+    const spritetest::Picture big(24, std::string(24, '#'));
+    const spritetest::Picture wide(2, std::string(200, '#'));
+    int32_t block = MakeSprite(kBlock, false);
+    int32_t diag = MakeSprite(kDiagonal, true);
+    int32_t large = MakeSprite(big, false);
+    int32_t bar = MakeSprite(wide, false);
+    GameObject* mover = MakeObject(-1, block);
+    GameObject* wall = MakeObject(-1, large);
+    wall->m_flags |= OBJECT_FLAG_SOLID;
+    GameObject* crowd = MakeObject(-1, diag);
+    GameObject* brick = MakeObject(wall->m_index, bar);
+    uint32_t seed = 0;
+    auto next = [&](uint32_t n) { return ((seed = seed * 214013u + 2531011u) >> 16 & 0x7FFF) % n; };
+    int32_t calls = 0;
+    auto handler = [&](const char* name) {
+        return [&, name](Instance* self, Instance* other) {
+            log.push_back(std::string(name) + Id(self) + "/" + Id(other) + "@" + std::to_string(self->x) + "," +
+                          std::to_string(self->y));
+            switch (++calls % 23) {
+            case 3: other->SetPosition(float(next(300)), float(next(300))); break;
+            case 7: self->marked_deleted = 1; break;
+            case 11: Add(crowd, float(next(300)), float(next(300))); break;
+            case 13: other->SetSprite(other->sprite_index == large ? block : large); break;
+            case 17: other->deactivated = 1; break;
+            case 19: self->SetPosition(self->x + 5, self->y - 3); break;
+            default: break;
+            }
+        };
+    };
+    On(mover, EVENT_COLLISION, wall->m_index, handler("mw"));
+    On(mover, EVENT_COLLISION, crowd->m_index, handler("mc"));
+    On(crowd, EVENT_COLLISION, crowd->m_index, handler("cc"));
+    On(wall, EVENT_COLLISION, crowd->m_index, handler("wc"));
+
+    auto play = [&](uint32_t roomSeed, bool grid) {
+        Room_ClearActiveInstances(room);
+        Instance_SetIdCounter(100000);
+        Run_UseCollisionGrid(grid);
+        log.clear();
+        calls = 0;
+        seed = roomSeed;
+        GameObject* kinds[] = {mover, mover, wall, crowd, crowd, brick};
+        for (int32_t i = 0; i < 150; ++i) {
+            Instance* inst = Add(kinds[next(6)], float(next(300)), float(next(300)));
+            inst->hspeed = float(int32_t(next(7)) - 3);
+            inst->vspeed = float(int32_t(next(7)) - 3);
+        }
+        for (int32_t step = 0; step < 6; ++step) {
+            for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) {
+                inst->xprevious = inst->x;
+                inst->yprevious = inst->y;
+                inst->SetPosition(inst->x + inst->hspeed, inst->y + inst->vspeed);
+            }
+            Run_CollisionEvents();
+            Room_RemoveDeleted(room);
+        }
+        std::vector<std::string> seen = log;
+        for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next)
+            seen.push_back(Id(inst) + "=" + std::to_string(inst->x) + "," + std::to_string(inst->y));
+        return seen;
+    };
+    for (uint32_t roomSeed = 1; roomSeed <= 12; ++roomSeed) {
+        std::vector<std::string> pairwise = play(roomSeed, false);
+        std::vector<std::string> grid = play(roomSeed, true);
+        EXPECT_GT(pairwise.size(), 200u) << "seed " << roomSeed << ": the rooms meet often";
+        EXPECT_EQ(grid, pairwise) << "seed " << roomSeed;
+    }
+}

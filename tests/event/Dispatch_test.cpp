@@ -166,3 +166,58 @@ TEST_F(EventTest, ListsHoldObjectsThatInheritTheEventInIndexOrder) {
     EXPECT_EQ(ObjectLists_Get(EVENT_COLLISION, 0), nullptr);
     EXPECT_EQ(ObjectLists_Get(EVENT_STEP, 17), nullptr);
 }
+
+// The lists and pairs built at once match the search of every object,
+// sub-type and pair one by one, over random parent links (loops and deleted
+// objects among them) and handlers.
+TEST_F(EventTest, BuiltListsMatchTheSearchOfEveryObjectAndPair) {
+    uint32_t seed = 57;
+    auto next = [&](uint32_t n) { return ((seed = seed * 214013u + 2531011u) >> 16 & 0x7FFF) % n; };
+    for (int32_t round = 0; round < 20; ++round) {
+        Object_End();
+        Object_Init();
+        const int32_t count = 2 + int32_t(next(40));
+        for (int32_t i = 0; i < count; ++i) MakeObject();
+        for (int32_t i = 0; i < count; ++i) {
+            GameObject* obj = Object_GetByIndex(i);
+            if (next(3) != 0) obj->m_parent = int32_t(next(uint32_t(count)));
+            for (int32_t e = int32_t(next(6)); e > 0; --e) {
+                int32_t type = next(2) != 0 ? EVENT_COLLISION : int32_t(next(OBJECT_EVENT_TYPE_COUNT));
+                int32_t sub = int32_t(next(type == EVENT_COLLISION ? uint32_t(count) + 2 : 20));
+                obj->MakeEvent(type, sub)->m_code = next(4) != 0 ? new CCode("h", false) : nullptr;
+            }
+        }
+        if (next(2) != 0) Object_Delete(int32_t(next(uint32_t(count))));
+        Object_LinkParents();
+        ObjectLists_Build();
+
+        for (int32_t type = 0; type < OBJECT_EVENT_TYPE_COUNT; ++type) {
+            for (int32_t sub = 0; sub < OBJECT_LIST_SUBTYPES; ++sub) {
+                const ObjectEventObjects* list = ObjectLists_Get(type, sub);
+                if (list == nullptr) continue;
+                std::vector<std::pair<int32_t, int32_t>> built, searched;
+                for (int32_t i = 0; i < list->count; ++i) {
+                    built.emplace_back(list->objects[i], list->handlers[i].defining);
+                    EXPECT_EQ(list->handlers[i].event, FindObjectEvent(list->objects[i], type, sub, nullptr));
+                }
+                for (int32_t i = 0; i < count; ++i) {
+                    int32_t defining = -1;
+                    if (FindObjectEvent(i, type, sub, &defining) != nullptr) searched.emplace_back(i, defining);
+                }
+                EXPECT_EQ(built, searched) << "round " << round << " type " << type << " sub " << sub;
+            }
+        }
+        std::vector<std::pair<int32_t, int32_t>> pairs, searched;
+        int32_t n = 0;
+        const ObjectCollisionPair* p = ObjectLists_Pairs(&n);
+        for (int32_t k = 0; k < n; ++k) pairs.emplace_back(p[k].a, p[k].b);
+        auto meets = [](int32_t a, int32_t b) {
+            const GameObject* obj = Object_GetByIndex(a);
+            return obj != nullptr && obj->HasEventInherited(EVENT_COLLISION, b) != nullptr;
+        };
+        for (int32_t i = 0; i < count; ++i)
+            for (int32_t j = 0; j < count; ++j)
+                if (meets(i, j) && !(j < i && meets(j, i))) searched.emplace_back(std::min(i, j), std::max(i, j));
+        EXPECT_EQ(pairs, searched) << "round " << round;
+    }
+}

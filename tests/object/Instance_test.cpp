@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "ObjectTestFixture.h"
 #include "code/Code_Main.h"
@@ -15,6 +16,23 @@ TEST_F(ObjectTest, IdsFollowTheContainersLastId) {
     EXPECT_EQ(Instance_IdCounter(), 100009);
     EXPECT_EQ(Instance_FindById(100008), a);
     EXPECT_EQ(Instance_FindById(100010), nullptr);
+}
+
+TEST_F(ObjectTest, TheIdTableGrowsWithTheRoomAndKeepsTheFirstOfEqualIds) {
+    GameObject* obj = MakeObject();
+    std::vector<Instance*> all;
+    for (int32_t i = 0; i < 5000; ++i) all.push_back(Add(obj));
+    // A copy under the first one's id, entered later: the first is found.
+    auto* copy = new Instance(0, 0, all[0]->id, obj->m_index, false);
+    Instance_AddToIdTable(copy);
+    EXPECT_GE(g_InstanceIds->BucketCount(), 2048) << "no chain longer than a few entries";
+    EXPECT_EQ(g_InstanceIds->Count(), 5001);
+    for (Instance* inst : all) ASSERT_EQ(Instance_FindById(inst->id), inst);
+    Instance_RemoveFromIdTable(all[0]);
+    EXPECT_EQ(Instance_FindById(all[0]->id), copy);
+    Instance_RemoveFromIdTable(copy);
+    delete copy;
+    Instance_AddToIdTable(all[0]);
 }
 
 TEST_F(ObjectTest, NewInstancesTakeTheObjectsSettings) {

@@ -1,0 +1,125 @@
+#include "object/Object_BroadPhase.h"
+
+#include <algorithm>
+
+#include "object/Object_Instance.h"
+
+namespace {
+// A member spanning more cells than this is offered to every search.
+constexpr int64_t kWideCells = 16;
+
+int64_t Clamp(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+} // namespace
+
+void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
+    const auto n = static_cast<int32_t>(members.size());
+    m_boxes.resize(members.size());
+    m_members.assign(members.begin(), members.end());
+    m_byAddress.clear();
+    m_loose.assign(members.size(), 0);
+    m_looseList.clear();
+    m_wide.clear();
+    m_seen.assign(members.size(), 0);
+    m_mark = 0;
+    m_left = m_top = INT64_MAX;
+    m_right = m_bottom = INT64_MIN;
+    int64_t extent = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t* b = members[size_t(i)]->BoundingBox();
+        Box box{b[0], b[1], b[2], b[3]};
+        m_boxes[size_t(i)] = box;
+        m_byAddress.emplace_back(members[size_t(i)], i);
+        m_left = std::min<int64_t>(m_left, box.left);
+        m_top = std::min<int64_t>(m_top, box.top);
+        m_right = std::max<int64_t>(m_right, box.right);
+        m_bottom = std::max<int64_t>(m_bottom, box.bottom);
+        extent += std::max<int64_t>(int64_t(box.right) - box.left, int64_t(box.bottom) - box.top) + 1;
+    }
+    std::sort(m_byAddress.begin(), m_byAddress.end());
+    m_columns = m_rows = 0;
+    if (n == 0) return;
+
+    // Cells about twice the average box, no more of them than four a member.
+    m_cell = std::max<int64_t>(8, 2 * (extent / n));
+    const int64_t limit = 4 * int64_t(n) + 16;
+    for (;;) {
+        m_columns = (m_right - m_left) / m_cell + 1;
+        m_rows = (m_bottom - m_top) / m_cell + 1;
+        if (m_columns <= limit && m_rows <= limit && m_columns * m_rows <= limit) break;
+        m_cell *= 2;
+    }
+    m_cellStart.assign(size_t(m_columns * m_rows + 1), 0);
+    auto cells = [&](int32_t i, auto&& each) {
+        int64_t c0, r0, c1, r1;
+        CellRange(m_boxes[size_t(i)], &c0, &r0, &c1, &r1);
+        for (int64_t r = r0; r <= r1; ++r)
+            for (int64_t c = c0; c <= c1; ++c) each(r * m_columns + c);
+    };
+    auto wide = [&](int32_t i) {
+        int64_t c0, r0, c1, r1;
+        CellRange(m_boxes[size_t(i)], &c0, &r0, &c1, &r1);
+        return (c1 - c0 + 1) * (r1 - r0 + 1) > kWideCells;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        if (wide(i)) m_wide.push_back(i);
+        else cells(i, [&](int64_t cell) { ++m_cellStart[size_t(cell) + 1]; });
+    }
+    for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
+    m_cellItems.resize(size_t(m_cellStart.back()));
+    // Filled from the back, so each cell holds its members in ascending place.
+    m_fill.assign(m_cellStart.begin() + 1, m_cellStart.end());
+    for (int32_t i = n - 1; i >= 0; --i)
+        if (!wide(i)) cells(i, [&](int64_t cell) { m_cellItems[size_t(--m_fill[size_t(cell)])] = i; });
+}
+
+bool InstanceBroadPhase::CellRange(const Box& b, int64_t* c0, int64_t* r0, int64_t* c1, int64_t* r1) const {
+    if (m_columns == 0 || b.right < m_left || b.left > m_right || b.bottom < m_top || b.top > m_bottom) return false;
+    *c0 = (Clamp(b.left, m_left, m_right) - m_left) / m_cell;
+    *c1 = (Clamp(b.right, m_left, m_right) - m_left) / m_cell;
+    *r0 = (Clamp(b.top, m_top, m_bottom) - m_top) / m_cell;
+    *r1 = (Clamp(b.bottom, m_top, m_bottom) - m_top) / m_cell;
+    return true;
+}
+
+void InstanceBroadPhase::Offer(int32_t place, const Box& box, int32_t after, std::vector<int32_t>* out) {
+    if (place <= after || m_seen[size_t(place)] == m_mark) return;
+    m_seen[size_t(place)] = m_mark;
+    if (!m_loose[size_t(place)]) {
+        const Box& b = m_boxes[size_t(place)];
+        if (!(b.left <= box.right && box.left <= b.right && b.top <= box.bottom && box.top <= b.bottom)) return;
+    }
+    out->push_back(place);
+}
+
+void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vector<int32_t>* out) {
+    out->clear();
+    if (++m_mark == 0) {
+        std::fill(m_seen.begin(), m_seen.end(), 0);
+        m_mark = 1;
+    }
+    Box query{box[0], box[1], box[2], box[3]};
+    int64_t c0, r0, c1, r1;
+    if (CellRange(query, &c0, &r0, &c1, &r1)) {
+        for (int64_t r = r0; r <= r1; ++r) {
+            for (int64_t c = c0; c <= c1; ++c) {
+                size_t cell = size_t(r * m_columns + c);
+                for (int32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k)
+                    Offer(m_cellItems[size_t(k)], query, after, out);
+            }
+        }
+    }
+    for (int32_t place : m_wide) Offer(place, query, after, out);
+    for (int32_t place : m_looseList) Offer(place, query, after, out);
+    std::sort(out->begin(), out->end());
+}
+
+void InstanceBroadPhase::Loosen(const std::vector<Instance*>& changed) {
+    for (const Instance* inst : changed) {
+        auto at = std::lower_bound(m_byAddress.begin(), m_byAddress.end(), std::make_pair(inst, int32_t(INT32_MIN)));
+        for (; at != m_byAddress.end() && at->first == inst; ++at) {
+            if (m_loose[size_t(at->second)]) continue;
+            m_loose[size_t(at->second)] = 1;
+            m_looseList.push_back(at->second);
+        }
+    }
+}
