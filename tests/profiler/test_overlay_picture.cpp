@@ -1,5 +1,5 @@
 // The overlay that debug mode turns on, pictured by the headless program over
-// the default room: the frame-rate line at the top left, the timing bar's
+// the demo's room: the frame-rate line at the top left, the timing bar's
 // ticks at the quarters of the 320-pixel width.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ bool ReadPng(const fs::path& path, Picture* out) {
 }
 
 // A container carried beside the program makes it ignore "-debug": the
-// program runs from a folder of its own, given the default container by
+// program runs from a folder of its own, given the demo container by
 // name. The picture is kept there.
 fs::path Picture_(const char* name, const std::string& switches, int* exitCode) {
     const char* root = std::getenv("VORTANE_TEST_TMP");
@@ -45,7 +45,7 @@ fs::path Picture_(const char* name, const std::string& switches, int* exitCode) 
     fs::create_directories(dir);
     const fs::path program = VORTANE_HEADLESS_PROGRAM;
     fs::copy_file(program, dir / "vortane-headless");
-    fs::copy_file(program.parent_path() / "data.win", dir / "default.win");
+    fs::copy_file(VORTANE_DEMO_CONTAINER, dir / "default.win");
     std::string command = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "xdg").string() +
                           "' ./vortane-headless " + switches +
                           " -game default.win --steps 3 --png frame.png >out.log 2>&1";
@@ -53,7 +53,7 @@ fs::path Picture_(const char* name, const std::string& switches, int* exitCode) 
     return dir;
 }
 
-TEST(OverlayPicture, DebugModeDrawsTheFrameRateLineAndTheTimingTicksOverTheDefaultRoom) {
+TEST(OverlayPicture, DebugModeDrawsTheFrameRateLineAndTheTimingTicksOverTheDemoRoom) {
     int plainCode = -1, debugCode = -1;
     fs::path plainDir = Picture_("plain", "", &plainCode);
     fs::path debugDir = Picture_("debug", "-debug", &debugCode);
