@@ -65,9 +65,9 @@ TEST(OverlayPicture, DebugModeDrawsTheFrameRateLineAndTheTimingTicksOverTheDemoR
     ASSERT_EQ(debug.width, 320);
     ASSERT_EQ(debug.height, 240);
 
-    // Ticks at the first and third quarter (clear of the text), from y 8 to 20;
+    // Ticks at the first and second quarter (clear of the text), from y 8 to 20;
     // a line on a pixel edge lights the pixel left of it.
-    for (int x : {79, 239}) {
+    for (int x : {79, 159}) {
         for (int y : {8, 12, 19}) {
             EXPECT_EQ(debug.At(x, y), 0xFFFFFFu) << "tick at " << x << "," << y;
         }
