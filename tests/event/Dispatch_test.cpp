@@ -184,7 +184,9 @@ TEST_F(EventTest, BuiltListsMatchTheSearchOfEveryObjectAndPair) {
             for (int32_t e = int32_t(next(6)); e > 0; --e) {
                 int32_t type = next(2) != 0 ? EVENT_COLLISION : int32_t(next(OBJECT_EVENT_TYPE_COUNT));
                 int32_t sub = int32_t(next(type == EVENT_COLLISION ? uint32_t(count) + 2 : 20));
-                obj->MakeEvent(type, sub)->m_code = next(4) != 0 ? new CCode("h", false) : nullptr;
+                CEvent* event = obj->MakeEvent(type, sub);
+                delete event->m_code; // a repeated sub-type replaces its handler
+                event->m_code = next(4) != 0 ? new CCode("h", false) : nullptr;
             }
         }
         if (next(2) != 0) Object_Delete(int32_t(next(uint32_t(count))));
