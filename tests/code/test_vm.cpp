@@ -1,4 +1,4 @@
-// The bytecode executor and the code generator: what the Parts give the
+// The bytecode executor and the code generator: the
 // typed instructions, the with orders and script frames of bytecode, the
 // checks of container bytecode, and the result an execution delivers.
 #include <gtest/gtest.h>

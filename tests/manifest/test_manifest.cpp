@@ -17,7 +17,7 @@ namespace {
 const char kEngine[] = "# the start\n"
                        "room 0 rmLogo size=432x240 placed=3 codes=1\n"
                        "room 1 rmTitle size=432x240\n"
-                       "script 2 scr_move part=1.1\n"
+                       "script 2 scr_move note=\"moves\"\n"
                        "object 3 obj_wall sprite=spr_wall solid=1\n"
                        "object 1 obj_hero sprite=spr_hero parent=obj_base depth=-5 "
                        "events=Step_0,Create_0,Collision_obj_wall,Alarm_1,Alarm_0 note=\"the hero\"\n"

@@ -33,7 +33,7 @@ struct Record {
     int32_t sequence = 0; // order of first appearance
 };
 
-// The keys each kind takes besides part= and note=.
+// The keys each kind takes besides note=.
 const std::map<std::string, std::set<std::string>>& Keys() {
     static const std::map<std::string, std::set<std::string>> keys = {
         {"script", {}},
@@ -198,7 +198,7 @@ private:
             size_t eq = words[i].find('=');
             if (eq == std::string::npos || eq == 0) return Fault(place, "\"" + words[i] + "\" is not key=value");
             std::string key = words[i].substr(0, eq);
-            if (key == "part" || key == "note") continue;
+            if (key == "note") continue;
             if (keys->second.count(key) == 0) return Fault(place, kind + " " + name + ": unknown key \"" + key + "\"");
             fields.emplace_back(key, words[i].substr(eq + 1));
         }

@@ -4,7 +4,7 @@
 // One record a line: a kind word, its positional fields, then key=value
 // fields ('#' starts a comment line; a value with blanks stands in double
 // quotes). Records of one resource may stand in several files; a key given
-// twice must agree. Unknown keys are refused; part= and note= are allowed
+// twice must agree. Unknown keys are refused; note= is allowed
 // everywhere and ignored.
 //
 //   script     INDEX NAME
