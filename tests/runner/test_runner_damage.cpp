@@ -10,6 +10,8 @@
 #include "FormKit_Text.h"
 #include "shared/ConsoleCapture.h"
 #include "shared/ContainerRead.h"
+#include "shared/TestFolder.h"
+#include "steam/Steam_Main.h"
 
 namespace {
 
@@ -73,8 +75,14 @@ protected:
     void SetUp() override {
         saved = DebugConsole;
         DebugConsole = &log;
+        // A changed header byte can give the game an application id, and the
+        // client layer's start writes its id file into the program's folder.
+        Steam_SetProgramFolder(TestFolder("damage").c_str());
     }
-    void TearDown() override { DebugConsole = saved; }
+    void TearDown() override {
+        Steam_SetProgramFolder(nullptr);
+        DebugConsole = saved;
+    }
 
     // Accepted; refused with a message naming the chunk and the offset (or
     // the chunk nobody reads); or loaded with code that does not compile,
