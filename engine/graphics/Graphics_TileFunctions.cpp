@@ -104,7 +104,8 @@ BUILTIN(F_TileAdd) {
     t.blend = kWhite;
     t.alpha = 1.0f;
     t.visible = 1;
-    SetReal(result, room->tiles[room->AddTile(t)].id);
+    int32_t index = room->AddTile(t); // the array may move
+    SetReal(result, room->tiles[index].id);
 }
 // The id of a tile the search found, or -1.
 void FoundId(Value* result, Room* room, int32_t index) { SetReal(result, index >= 0 ? room->tiles[index].id : -1); }
