@@ -15,10 +15,18 @@ namespace graphics_args {
 using math_detail::RealArg;
 using math_detail::SetReal;
 
-inline float Float(int32_t argc, const Value* args, int32_t i) { return static_cast<float>(RealArg(argc, args, i)); }
-inline int32_t Round(int32_t argc, const Value* args, int32_t i) { return math_detail::RoundArg(RealArg(argc, args, i)); }
-inline int32_t Trunc(int32_t argc, const Value* args, int32_t i) { return math_detail::TruncArg(RealArg(argc, args, i)); }
-inline uint32_t Colour(int32_t argc, const Value* args, int32_t i) { return static_cast<uint32_t>(Round(argc, args, i)); }
+inline float Float(int32_t argc, const Value* args, int32_t i) {
+    return static_cast<float>(RealArg(argc, args, i));
+}
+inline int32_t Round(int32_t argc, const Value* args, int32_t i) {
+    return math_detail::RoundArg(RealArg(argc, args, i));
+}
+inline int32_t Trunc(int32_t argc, const Value* args, int32_t i) {
+    return math_detail::TruncArg(RealArg(argc, args, i));
+}
+inline uint32_t Colour(int32_t argc, const Value* args, int32_t i) {
+    return static_cast<uint32_t>(Round(argc, args, i));
+}
 inline bool Flag(int32_t argc, const Value* args, int32_t i) { return RealArg(argc, args, i) >= 0.5; }
 
 // Drawn where a builtin takes no colour.

@@ -108,15 +108,16 @@ BUILTIN(F_DrawSpriteStretchedExt) {
 BUILTIN(F_DrawSpritePart) {
     int32_t frame;
     if (const CSprite* s = DrawnSprite(self, argc, args, &frame))
-        Sprite_DrawPart(s, frame, Float(argc, args, 2), Float(argc, args, 3), Float(argc, args, 4), Float(argc, args, 5),
-                        Float(argc, args, 6), Float(argc, args, 7), 1.0f, 1.0f, kWhite, Draw_GetAlpha());
+        Sprite_DrawPart(s, frame, Float(argc, args, 2), Float(argc, args, 3), Float(argc, args, 4),
+                        Float(argc, args, 5), Float(argc, args, 6), Float(argc, args, 7), 1.0f, 1.0f, kWhite,
+                        Draw_GetAlpha());
 }
 BUILTIN(F_DrawSpritePartExt) {
     int32_t frame;
     if (const CSprite* s = DrawnSprite(self, argc, args, &frame))
-        Sprite_DrawPart(s, frame, Float(argc, args, 2), Float(argc, args, 3), Float(argc, args, 4), Float(argc, args, 5),
-                        Float(argc, args, 6), Float(argc, args, 7), Float(argc, args, 8), Float(argc, args, 9),
-                        Colour(argc, args, 10), Float(argc, args, 11));
+        Sprite_DrawPart(s, frame, Float(argc, args, 2), Float(argc, args, 3), Float(argc, args, 4),
+                        Float(argc, args, 5), Float(argc, args, 6), Float(argc, args, 7), Float(argc, args, 8),
+                        Float(argc, args, 9), Colour(argc, args, 10), Float(argc, args, 11));
 }
 BUILTIN(F_DrawSpriteGeneral) {
     int32_t frame;

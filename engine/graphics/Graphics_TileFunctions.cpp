@@ -130,7 +130,8 @@ BUILTIN(F_TileDelete) {
     }
 }
 BUILTIN(F_TileDeleteAt) {
-    if (Room* room = Run_CurrentRoom()) room->DeleteTilesAt(Float(argc, args, 0), Float(argc, args, 1), Flag(argc, args, 2));
+    if (Room* room = Run_CurrentRoom())
+        room->DeleteTilesAt(Float(argc, args, 0), Float(argc, args, 1), Flag(argc, args, 2));
 }
 BUILTIN(F_TileLayerHide) {
     if (Room* room = Run_CurrentRoom()) room->HideTileLayer(Float(argc, args, 0));

@@ -64,7 +64,8 @@ protected:
         std::vector<TexturePageEntry> cells;
         for (int16_t i = 0; i < kSprites * kFrames; ++i)
             cells.push_back({int16_t(i * 16), 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});
-        for (int16_t i = 0; i < kBackgrounds; ++i) cells.push_back({int16_t(i * 16), 64, 16, 16, 0, 0, 16, 16, 16, 16, 0});
+        for (int16_t i = 0; i < kBackgrounds; ++i)
+            cells.push_back({int16_t(i * 16), 64, 16, 16, 0, 0, 16, 16, 16, 16, 0});
         std::vector<FormLabel> entries = FormKit_WriteTPAG(builder, cells);
         std::vector<FormSprite> sprites(kSprites);
         for (int32_t s = 0; s < kSprites; ++s) {
