@@ -207,6 +207,21 @@ ValueArray* ValueArray_Clone(ValueArray* array, const Value* newOwner) {
     return c;
 }
 
+void Value_SetRealArray(Value* result, int32_t count, const double* values) {
+    Value_Free(result);
+    ValueArray* a = ValueArray_Create(result);
+    result->kind = VALUE_ARRAY;
+    result->ref = a;
+    result->real = 0;
+    a->rows = static_cast<ValueArrayRow*>(MEM_ALLOC(sizeof(ValueArrayRow), true));
+    a->rowCount = 1;
+    if (count <= 0) return;
+    ValueArrayRow& row = a->rows[0];
+    row.items = static_cast<Value*>(MEM_ALLOC(static_cast<size_t>(count) * sizeof(Value), true));
+    row.length = count;
+    for (int32_t i = 0; i < count; ++i) row.items[i] = Value{VALUE_REAL, nullptr, values[i]};
+}
+
 void Value_Free(Value* v) {
     switch (v->Kind()) {
     case VALUE_STRING:

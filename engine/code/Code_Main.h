@@ -70,6 +70,8 @@ ValueArray* ValueArray_Create(const Value* owner);
 // moves to the clone. Null gives null.
 ValueArray* ValueArray_Clone(ValueArray* array, const Value* newOwner);
 
+// result becomes an array of one row holding the count reals of values.
+void Value_SetRealArray(Value* result, int32_t count, const double* values);
 // Releases what v holds: a string's block (v stays a string without text) or
 // one reference to its array (v becomes real, its real field untouched).
 void Value_Free(Value* v);

@@ -64,6 +64,11 @@ public:
     const FontGlyph* GetGlyph(int32_t i) const { return &m_glyphs[static_cast<size_t>(i)]; }
     int32_t GetSourceSprite() const { return m_sourceSprite; }
     int32_t GetTextureId() const { return m_textureId; }
+    // The page entry (as its address) of a container font, else the texture id.
+    intptr_t GetTexture() const {
+        return m_pageEntry != nullptr && !m_ownsEntry ? reinterpret_cast<intptr_t>(m_pageEntry)
+                                                      : static_cast<intptr_t>(m_textureId);
+    }
     TexturePageEntry* GetPageEntry() const { return m_pageEntry; }
     GlyphCache* GetGlyphCache() const { return m_cache; }
     float GetScaleX() const { return m_scaleX; }

@@ -196,6 +196,20 @@ DRAW_BUILTIN(F_DrawVertexTextureColour) {
                              C(argc, args, 4), F(argc, args, 5));
 }
 
+// Textured quads then carry their corner numbers in their vertex colours.
+DRAW_BUILTIN(F_ShaderEnableCornerId) {
+    SetReal(result, -1);
+    if (argc != 1) {
+        Code_Error_Report("draw_enable_corner_id: Illegal argument count", false);
+        return;
+    }
+    if (!args[0].IsReal()) {
+        Code_Error_Report("draw_enable_corner_id: Illegal argument type", false);
+        return;
+    }
+    Draw_SetCornerIds(args[0].real > 0.5);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- compiled code
@@ -204,7 +218,7 @@ void Direct_DrawSetColour(int32_t colour) { Draw_SetColour(static_cast<uint32_t>
 int32_t Direct_MakeColourRgb(int32_t red, int32_t green, int32_t blue) { return (blue * 256 + green) * 256 + red; }
 void Direct_DrawSetBlendMode(int32_t mode) { Graphics::SetBlendMode(mode); }
 
-void InitDrawFunctions() {
+void InitGraphicFunctions() {
     struct Row {
         const char* name;
         BuiltinHandler handler;
@@ -256,5 +270,9 @@ void InitDrawFunctions() {
     for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
     Text_RegisterFunctions();
     Window_RegisterFunctions();
+    Image_RegisterDrawFunctions();
     Surface_RegisterFunctions();
+    Texture_RegisterGraphicFunctions();
+    Tile_RegisterFunctions();
+    Code_Function_Add("shader_enable_corner_id", F_ShaderEnableCornerId, 1);
 }

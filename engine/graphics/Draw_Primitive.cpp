@@ -21,6 +21,7 @@ constexpr uint32_t kWhite = 0xFFFFFF, kGrey = 0x808080, kBlack = 0;
 uint32_t s_colour = 0xFF000000u; // device colour, the alpha on top
 uint32_t s_alpha = 255;
 int32_t s_precision = 24;
+bool s_cornerIds = false;
 float s_cos[kTableSize], s_sin[kTableSize];
 
 struct UserPrimitive {
@@ -132,8 +133,12 @@ void Draw_Init() {
     s_user.texture = -1;
     s_user.entry = nullptr;
     s_user.count = 0;
+    s_cornerIds = false;
     Draw_InitCirclePrecision();
 }
+
+void Draw_SetCornerIds(bool on) { s_cornerIds = on; }
+bool Draw_GetCornerIds() { return s_cornerIds; }
 
 void Draw_SetColour(uint32_t colour) { s_colour = Colour_ToDevice(colour, s_alpha); }
 

@@ -29,6 +29,11 @@ float Draw_GetAlpha();
 // The drawing colour as the device takes it (alpha on top).
 uint32_t Draw_GetDeviceColour();
 
+// Whether textured quads carry their corner numbers in their vertex colours;
+// off after Draw_Init.
+void Draw_SetCornerIds(bool on);
+bool Draw_GetCornerIds();
+
 void Draw_InitCirclePrecision();
 void Draw_SetCirclePrecision(int32_t n);
 int32_t Draw_GetCirclePrecision();

@@ -7,10 +7,9 @@
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "graphics/Draw_Primitive.h"
+#include "graphics/Graphics_BuiltinArgs.h"
 #include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Surface.h"
-#include "room/Room_Class.h"
-#include "run/Run_State.h"
 
 namespace {
 
@@ -127,9 +126,8 @@ BUILTIN(F_DrawSurfaceGeneral) {
 
 // Tiled over the current room's area (none without a room).
 void DrawTiled(int32_t id, float x, float y, float xscale, float yscale, uint32_t colour, float alpha) {
-    const Room* room = Run_CurrentRoom();
-    float w = room != nullptr ? static_cast<float>(room->width) : 0.0f;
-    float h = room != nullptr ? static_cast<float>(room->height) : 0.0f;
+    float w, h;
+    graphics_args::RoomArea(&w, &h);
     Surface_DrawTiled(id, x, y, xscale, yscale, true, true, 0.0f, 0.0f, w, h, colour, alpha);
 }
 BUILTIN(F_DrawSurfaceTiled) {

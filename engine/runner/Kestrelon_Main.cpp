@@ -212,7 +212,7 @@ void InitKLSFunctions() {
     };
     static const Group kGroups[] = {
         {"HighScore..", Highscore_Load}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
-        {"Graphic..", InitDrawFunctions}, {"Action..", InitActionFunctions},   {"File..", InitFileFunctions},
+        {"Graphic..", InitGraphicFunctions}, {"Action..", InitActionFunctions},   {"File..", InitFileFunctions},
         {"Resource..", InitResourceFunctions}, {"Interaction..", InitInteractionFunctions},
         {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", InitSoundFunctions}, {"DPlay..", InitDPlayFunctions},

@@ -225,6 +225,7 @@ void Runner_WireModules() {
     g_ErrorHooks.windowCaption = WindowCaption;
     g_GraphicsHooks.gameName = WindowCaption;
     g_TextureDrawHooks.drawAlpha = Draw_GetAlpha;
+    g_TextureDrawHooks.cornerIds = Draw_GetCornerIds;
     g_ErrorHooks.leaveFullscreen = Display_LeaveFullscreen;
 
     // The profiler times every scene and draws its overlay over it.

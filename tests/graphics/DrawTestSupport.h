@@ -31,7 +31,7 @@ protected:
         savedOutput = OutputConsole;
         OutputConsole = &errors;
         Draw_Init();
-        InitDrawFunctions();
+        InitGraphicFunctions();
         ASSERT_TRUE(Init());
         ASSERT_TRUE(Graphics::BeginFrame());
         Device()->keepDraws = true;

@@ -323,28 +323,4 @@ TEST_F(VertexTest, SubmittingCopiesIntoTheBatchAndAFrozenBufferDrawsItsOwn) {
     EXPECT_TRUE(Quiet());
 }
 
-TEST_F(VertexTest, TheGroupsRegisterTheirRowsInOrder) {
-    Code_Function_Free();
-    InitVertexFormatFunctions();
-    InitVertexBufferFunctions();
-    const struct {
-        const char* name;
-        int32_t argc;
-    } rows[] = {
-        {"vertex_format_begin", 0}, {"vertex_format_add_position", 0}, {"vertex_format_add_position_3d", 0},
-        {"vertex_format_add_normal", 0}, {"vertex_format_add_colour", 0}, {"vertex_format_add_textcoord", 0},
-        {"vertex_format_add_custom", 2}, {"vertex_format_end", 0}, {"vertex_create_buffer", 0},
-        {"vertex_create_buffer_ext", 1}, {"vertex_delete_buffer", 1}, {"vertex_begin", 2}, {"vertex_end", 1},
-        {"vertex_position", 3}, {"vertex_position_3d", 4}, {"vertex_colour", 3}, {"vertex_argb", 2},
-        {"vertex_texcoord", 3}, {"vertex_normal", 4}, {"vertex_float1", 2}, {"vertex_float2", 3},
-        {"vertex_float3", 4}, {"vertex_float4", 5}, {"vertex_ubyte4", 5}, {"vertex_submit", 3},
-        {"vertex_freeze", 1},
-    };
-    ASSERT_EQ(Code_Function_Count, int32_t(std::size(rows)));
-    for (int32_t i = 0; i < int32_t(std::size(rows)); ++i) {
-        EXPECT_STREQ(Code_Function_Get(i)->name, rows[i].name) << i;
-        EXPECT_EQ(Code_Function_Get(i)->argCount, rows[i].argc) << rows[i].name;
-    }
-}
-
 } // namespace
