@@ -56,7 +56,7 @@ void CSound::Clear() {
     effects = 0;
     pan = 0.0;
     preload = true;
-    delete data;
+    CStream::Delete(data); // frees the block too, which the destructor leaves
     data = nullptr;
     if (sampleId >= 0) SoundPlatform_FreeSample(sampleId);
     sampleId = -1;
