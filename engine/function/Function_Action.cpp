@@ -6,6 +6,8 @@
 #include <string>
 
 #include "background/Background_Main.h"
+#include "background/Background_Runtime.h"
+#include "background/CBackground.h"
 #include "base/Common.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
@@ -36,7 +38,9 @@
 #include "sound/CSound.h"
 #include "sound/Sound_Main.h"
 #include "sound/Sound_Platform.h"
+#include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
+#include "sprite/Sprite_Runtime.h"
 #include "support/InputQuery.h"
 #include "variable/Variable_Main.h"
 
@@ -393,10 +397,23 @@ bool CanReplace(bool exists, const char* file) {
     }
     return true;
 }
-// Sprite and background images cannot be loaded from files yet: after the
-// checks the resource is kept as it is.
-GAME_BUILTIN(F_ActionReplaceSprite) { CanReplace(Sprite_Exists(Rounded(args, 0)), TextOf(args, 1)); }
-GAME_BUILTIN(F_ActionReplaceBackground) { CanReplace(Background_Exists(Rounded(args, 0)), TextOf(args, 1)); }
+// The images come from the file as sprite_replace and background_replace
+// load them; the resource keeps its own flags and origin.
+GAME_BUILTIN(F_ActionReplaceSprite) {
+    const int32_t index = Rounded(args, 0);
+    const char* file = TextOf(args, 1);
+    if (!CanReplace(Sprite_Exists(index), file)) return;
+    const CSprite* s = Sprite_Get(index);
+    Sprite_Replace(index, file, Rounded(args, 2), s->GetPrecise(), s->GetTransparent(), s->GetSmooth(),
+                   s->GetPreload(), s->GetXOrigin(), s->GetYOrigin());
+}
+GAME_BUILTIN(F_ActionReplaceBackground) {
+    const int32_t index = Rounded(args, 0);
+    const char* file = TextOf(args, 1);
+    if (!CanReplace(Background_Exists(index), file)) return;
+    const CBackground* b = Background_Get(index);
+    Background_Replace(index, file, b->GetTransparent(), b->GetSmooth(), b->GetPreload());
+}
 GAME_BUILTIN(F_ActionReplaceSound) {
     int32_t index = Rounded(args, 0);
     const char* file = TextOf(args, 1);

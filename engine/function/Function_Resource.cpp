@@ -9,6 +9,7 @@
 #include "code/Code_Function.h"
 #include "font/Font_Main.h"
 #include "graphics/Graphics_Bitmap.h"
+#include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Surface.h"
 #include "function/Function_Resource_Internal.h"
 #include "object/Object_Main.h"
@@ -34,10 +35,25 @@ void Resource_Log(const char* format, ...) {
     DebugConsole->Output("%s", text);
 }
 
-CBitmap32* Resource_ScreenImage(int32_t, int32_t, int32_t, int32_t) {
-    // The graphics module cannot yet take the screen as a bitmap: no image,
-    // so the builtins leave their sprite or background empty.
-    return nullptr;
+namespace {
+
+// The pixels taken from the screen or a surface as the image the builtins
+// build from (freed here); null when there were none.
+CBitmap32* ImageOf(TBitmap* pixels) {
+    if (pixels == nullptr) return nullptr;
+    CBitmap32* image = CBitmap32::CreateFromTBitmap(*pixels, false, false);
+    delete pixels;
+    if (image != nullptr && !image->IsValid()) {
+        delete image;
+        image = nullptr;
+    }
+    return image;
+}
+
+} // namespace
+
+CBitmap32* Resource_ScreenImage(int32_t x, int32_t y, int32_t width, int32_t height) {
+    return ImageOf(Graphics::CreateBitmapFromScreen(x, y, width, height));
 }
 
 CBitmap32* Resource_SurfaceImage(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -48,15 +64,7 @@ CBitmap32* Resource_SurfaceImage(int32_t surface, int32_t x, int32_t y, int32_t 
     if (width < w) w = width;
     if (height < h) h = height;
     if (w <= 0 || h <= 0) return nullptr;
-    TBitmap* pixels = Surface_CreateBitmap(surface, x, y, w, h);
-    if (pixels == nullptr) return nullptr;
-    CBitmap32* image = CBitmap32::CreateFromTBitmap(*pixels, false, false);
-    delete pixels;
-    if (image != nullptr && !image->IsValid()) {
-        delete image;
-        image = nullptr;
-    }
-    return image;
+    return ImageOf(Surface_CreateBitmap(surface, x, y, w, h));
 }
 
 namespace {

@@ -35,6 +35,7 @@ int32_t s_nextVoiceId = AUDIO_FIRST_VOICE_ID + 1;
 int32_t s_queuedSound = -1;
 bool s_queuedLoop = false;
 bool s_queued = false;
+AudioVoiceObserver s_observer = nullptr;
 
 void ResetVoices() { g_AudioVoices.SetLength(0); }
 void ResetSounds() { Audio_FreeSounds(); }
@@ -286,6 +287,7 @@ bool Audio_StartVoice(AudioSound* sound, AudioVoice* voice) {
     voice->stopping = 0;
     voice->streamed = StreamCapable(sound) ? 1 : 0;
     voice->active = 1;
+    if (s_observer != nullptr) s_observer(*voice, true);
     return true;
 }
 
@@ -303,6 +305,7 @@ int32_t Audio_NextVoiceId() { return s_nextVoiceId++; }
 
 void Audio_StopVoice(AudioVoice* voice) {
     if (voice == nullptr || !voice->active) return;
+    if (s_observer != nullptr && Audio_VoiceIsPlaying(voice)) s_observer(*voice, false);
     voice->stopping = 1;
     if (voice->streamed) {
         COggAudio::StopSound(voice->sourceIndex);
@@ -363,6 +366,8 @@ void Audio_FadeVoiceGain(AudioVoice* voice, float gain, int32_t milliseconds) {
     }
     StartFade(voice->gain, gain, milliseconds, &voice->gainFadeStep, &voice->gainFadeFrames);
 }
+
+void Audio_SetVoiceObserver(AudioVoiceObserver observer) { s_observer = observer; }
 
 // ---------------------------------------------------------------- playing
 

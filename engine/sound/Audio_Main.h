@@ -76,6 +76,13 @@ bool Audio_VoiceIsPlaying(AudioVoice* voice);
 bool Audio_VoiceIsPaused(AudioVoice* voice);
 void Audio_FadeVoiceGain(AudioVoice* voice, float gain, int32_t milliseconds);
 
+// Optional hook (the game test harness): told of each voice as it starts to
+// play (started true) and as it is stopped before its end, whether by the
+// game or to free its channel for a sound of higher priority. Null, the
+// default: nobody is told.
+using AudioVoiceObserver = void (*)(const AudioVoice& voice, bool started);
+void Audio_SetVoiceObserver(AudioVoiceObserver observer);
+
 int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loop);
 int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double referenceDistance,
                           double maximumDistance, double falloffFactor, int32_t loop, double priority);

@@ -56,7 +56,7 @@ void CSound::Clear() {
     effects = 0;
     pan = 0.0;
     preload = true;
-    delete data;
+    CStream::Delete(data); // frees the block too, which the destructor leaves
     data = nullptr;
     if (sampleId >= 0) SoundPlatform_FreeSample(sampleId);
     sampleId = -1;
@@ -237,9 +237,15 @@ int32_t Sound_Add(const char* path, int32_t kind, bool preload) {
 
 bool Sound_Replace(int32_t index, const char* path, int32_t kind, bool preload) {
     if (index < 0 || index >= s_count) return false;
+    // Loaded beside the old sound, which stays when the file cannot be had.
+    auto* sound = new CSound();
+    if (!sound->LoadFromFile(path, kind, preload)) {
+        delete sound;
+        return false;
+    }
     delete s_sounds[index];
-    s_sounds[index] = new CSound();
-    return s_sounds[index]->LoadFromFile(path, kind, preload);
+    s_sounds[index] = sound;
+    return true;
 }
 
 bool Sound_Delete(int32_t index) {

@@ -23,6 +23,7 @@ int32_t Sound_Find(const char* name);
 // A sound of either system by name: the legacy table, else the audio system's.
 int32_t Sound_FindAny(const char* name);
 int32_t Sound_Add(const char* path, int32_t kind, bool preload);
+// False, with the index left as it was, when the file cannot be loaded.
 bool Sound_Replace(int32_t index, const char* path, int32_t kind, bool preload);
 bool Sound_Delete(int32_t index);
 void Sound_DeleteAll();

@@ -2,8 +2,11 @@
 // drawn as text, run by the whole engine headless on the recording device,
 // step by step, with keys pressed and released on given steps. The test
 // hands over its own code table (rows by code-entry number) and reads the
-// instances' variables and positions between steps, and which of its
-// objects' event handlers ran on which step (EventsRun).
+// instances' variables and positions between steps, which of its objects'
+// event handlers ran on which step (EventsRun), and which of its sounds
+// started and stopped on which step (SoundsPlayed). The sounds play through
+// the audio system on OpenAL's loopback device, mixed a step's worth at a
+// time, so they also end when their length has run.
 //
 //   CGameHarness h;
 //   int32_t wall = h.AddObject({"obj_wall", true});
@@ -12,7 +15,8 @@
 //   h.Step(10);
 //
 // One harness runs at a time; the engine is shut down when it ends. Tests
-// using it link formkit (tools/formkit/CMakeLists.txt lists them).
+// using it link formkit and manifest (tools/formkit/CMakeLists.txt and
+// tools/manifest/CMakeLists.txt list them).
 #pragma once
 
 #include <unistd.h>
@@ -30,14 +34,18 @@
 #include "FormKit_Objects.h"
 #include "FormKit_Rooms.h"
 #include "FormKit_Settings.h"
+#include "FormKit_Sounds.h"
 #include "FormKit_Sprites.h"
 #include "FormKit_Textures.h"
+#include "Manifest_Art.h"
 #include "code/Code_CompiledTable.h"
 #include "gamekit/GameKit.h"
 #include "io/IO_Window.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "platform/d3d9/D3D9.h"
+#include "platform/openal/OpenAL_Device.h"
+#include "room/Room_Class.h"
 #include "platform/win32/Win32Window.h"
 #include "run/Run_Loop.h"
 #include "run/Run_Room.h"
@@ -45,6 +53,7 @@
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Wiring.h"
+#include "sound/Audio_Main.h"
 
 // An event of an object and the code-entry number that runs it.
 struct HarnessEvent {
@@ -61,6 +70,19 @@ struct HarnessEventRun {
     int32_t object; // the instance's object
     int32_t type;
     int32_t subType;
+};
+
+// A voice of one of the test's sounds that started: on which step (counted
+// as for events), the sound's index and name, whether it loops or plays as
+// the music, and the step it was stopped on before its end (-1: it was not).
+struct HarnessSoundPlay {
+    int64_t step;
+    int32_t sound;
+    std::string name;
+    int32_t voiceId;
+    bool loop;
+    bool music;
+    int64_t stoppedStep = -1;
 };
 
 // An object of the test's container; with a box it has a sprite of the
@@ -86,6 +108,11 @@ public:
     int32_t AddObject(const HarnessObject& object) {
         m_objects.push_back(object);
         return int32_t(m_objects.size()) - 1;
+    }
+    // The sound's index: a short generated tone, or a longer melody as music.
+    int32_t AddSound(const std::string& name, bool music = false) {
+        m_sounds.push_back({name, music});
+        return int32_t(m_sounds.size()) - 1;
     }
     // The room: one character a cell of size cell, each legend character an
     // instance of its object at the cell's top-left.
@@ -120,6 +147,8 @@ public:
 
         Win32_SetHeadless(true);
         D3D9_SetBackend(D3D9_BACKEND_RECORDING);
+        OpenAL_UseDevice(OPENAL_DEVICE_LOOPBACK, kMixRate);
+        Audio_SetVoiceObserver(&VoiceNoted);
         Run_SetPacing(false);
         Runner_WireModules();
         m_running = true;
@@ -152,11 +181,14 @@ public:
             }
             Run_Tick();
             ProcessMessages();
+            MixStep();
         }
     }
     int64_t StepsRun() const { return m_steps; }
     // Every handler of the test's objects' events that ran, in order.
     const std::vector<HarnessEventRun>& EventsRun() const { return m_eventsRun; }
+    // Every voice of the test's sounds that started, in order.
+    const std::vector<HarnessSoundPlay>& SoundsPlayed() const { return m_soundsPlayed; }
 
     // The live instances of an object (or its children), in the room's order.
     std::vector<Instance*> Instances(int32_t object) const {
@@ -174,12 +206,14 @@ public:
 
     // Shuts the engine down, as the end of the main loop does.
     void End() {
+        Audio_SetVoiceObserver(nullptr);
         if (m_running) {
             if (!Run_GameEnded()) EndGame();
             Runner_Quit();
             Platform_PostQuit();
             Runner_FreeAll();
             GameKit_Uninstall();
+            OpenAL_UseDevice(OPENAL_DEVICE_DEFAULT);
             m_running = false;
         }
         if (s_logging == this) s_logging = nullptr;
@@ -218,6 +252,34 @@ private:
         h->m_eventsRun.push_back({h->m_steps, self != nullptr ? self->id : -1, self != nullptr ? self->object_index : -1,
                                   e.type, e.number});
         it->second(self, other);
+    }
+
+    static constexpr int32_t kMixRate = 44100;
+
+    static void VoiceNoted(const AudioVoice& voice, bool started) {
+        CGameHarness* h = s_logging;
+        if (h == nullptr || voice.soundIndex < 0 || size_t(voice.soundIndex) >= h->m_sounds.size()) return;
+        const bool music = &voice == Audio_MusicVoice();
+        if (started) {
+            h->m_soundsPlayed.push_back({h->m_steps, voice.soundIndex, h->m_sounds[size_t(voice.soundIndex)].name,
+                                         voice.voiceId, voice.loop != 0, music});
+            return;
+        }
+        // Voice ids count up, but the music voice keeps its own: the latest
+        // start of the id is the one stopped.
+        for (auto it = h->m_soundsPlayed.rbegin(); it != h->m_soundsPlayed.rend(); ++it) {
+            if (it->voiceId != voice.voiceId) continue;
+            if (it->stoppedStep < 0) it->stoppedStep = h->m_steps;
+            return;
+        }
+    }
+
+    // Plays a step's time of the sounds, so those that end by themselves do.
+    void MixStep() {
+        const Room* room = Run_CurrentRoom();
+        const int32_t speed = room != nullptr && room->speed > 0 ? room->speed : 60;
+        std::vector<int16_t> mix(size_t(kMixRate / speed) * 2);
+        OpenAL_Render(mix.data(), kMixRate / speed);
     }
 
     static std::string TempFolder() {
@@ -264,7 +326,10 @@ private:
 
         CFormBuilder b;
         FormKit_WriteGEN8(b, header);
-        FormKit_WriteOPTN(b, {});
+        // The game's sounds go to the audio system, as the game's do.
+        FormGameOptions options;
+        options.Set(OPTN_NEW_AUDIO, 1);
+        FormKit_WriteOPTN(b, options);
         // One grey square of the cell's size on one page: the sprite of
         // every object with a box, its bounding box the whole cell.
         FormTexture page;
@@ -280,6 +345,19 @@ private:
         box.frames = FormKit_WriteTPAG(b, {TexturePageEntry{0, 0, c, c, 0, 0, c, c, c, c, 0}});
         box.masks = {std::vector<uint8_t>(size_t(m_cell) * size_t(m_cell), 1)};
         FormKit_WriteSPRT(b, {box});
+        std::vector<FormSound> sounds;
+        std::vector<std::vector<uint8_t>> files;
+        for (const ManifestSound& s : m_sounds) {
+            FormSound f;
+            f.name = s.name;
+            f.extension = ".wav";
+            f.fileName = s.name + ".wav";
+            f.audoIndex = int32_t(files.size());
+            files.push_back(Art_Sound(s));
+            sounds.push_back(f);
+        }
+        FormKit_WriteSOND(b, sounds);
+        FormKit_WriteAUDO(b, files);
         FormKit_WriteOBJT(b, objects);
         FormKit_WriteROOM(b, {room});
         bytes = b.Build();
@@ -287,6 +365,7 @@ private:
     }
 
     std::vector<HarnessObject> m_objects;
+    std::vector<ManifestSound> m_sounds;
     std::vector<std::string> m_rows;
     int32_t m_cell = 16;
     std::map<char, int32_t> m_legend;
@@ -298,6 +377,7 @@ private:
     bool m_running = false;
     std::map<std::tuple<int32_t, int32_t, int32_t>, CompiledEventFunction> m_logged; // by object, type, sub-type
     std::vector<HarnessEventRun> m_eventsRun;
+    std::vector<HarnessSoundPlay> m_soundsPlayed;
     static inline CGameHarness* s_logging = nullptr;
 };
 

@@ -104,8 +104,7 @@ TEST_F(LegacySounds, AddDeleteAndReplaceKeepTheirIndices) {
     EXPECT_EQ(Name(0), "<undefined>");
     EXPECT_EQ(Sound_Find("snd_jump"), -1);
     EXPECT_FALSE(Sound_Replace(0, "no_such_sound.wav", 0, true));
-    EXPECT_TRUE(Sound_Exists(0));
-    EXPECT_EQ(Name(0), "(null)");
+    EXPECT_FALSE(Sound_Exists(0)) << "nothing was loaded into the empty slot";
     EXPECT_FALSE(Sound_Replace(9, "no_such_sound.wav", 0, true));
 }
 

@@ -114,10 +114,11 @@ TEST_F(SurfaceResources, NoImageStillGivesANewEmptySlot) {
     int32_t a = int32_t(Call("sprite_create_from_surface", {77, 0, 0, 4, 4, 0, 0, 0, 0}));
     ASSERT_TRUE(Sprite_Exists(a));
     EXPECT_EQ(Sprite_Get(a)->GetNumber(), 0);
-    int32_t screen = int32_t(Call("sprite_create_from_screen", {0, 0, 4, 4, 0, 0, 0, 0}));
+    // A region wholly off the screen gives no image.
+    int32_t screen = int32_t(Call("sprite_create_from_screen", {100000, 0, 4, 4, 0, 0, 0, 0}));
     EXPECT_EQ(screen, a + 1);
     EXPECT_EQ(Sprite_Get(screen)->GetNumber(), 0);
-    int32_t b = int32_t(Call("background_create_from_screen", {0, 0, 4, 4, 0, 0}));
+    int32_t b = int32_t(Call("background_create_from_screen", {0, 100000, 4, 4, 0, 0}));
     EXPECT_TRUE(Background_Exists(b));
     EXPECT_EQ(Background_Get(b)->GetWidth(), 0);
 }
