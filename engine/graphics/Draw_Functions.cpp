@@ -79,8 +79,6 @@ DRAW_BUILTIN(F_DrawSetAlphaTestRefValue) { Graphics::SetAlphaTestRef(I(argc, arg
 DRAW_BUILTIN(F_DrawGetAlphaTest) { SetReal(result, Graphics::GetAlphaTest() ? 1.0 : 0.0); }
 DRAW_BUILTIN(F_DrawGetAlphaTestRefValue) { SetReal(result, Graphics::GetAlphaTestRef()); }
 
-// Alpha blending of later drawing; the 3D group's builtin, which the game
-// calls every frame, registered here.
 DRAW_BUILTIN(F_DrawClear) { Draw_Clear(C(argc, args, 0) | 0xFF000000u); }
 DRAW_BUILTIN(F_DrawClearAlpha) { Draw_ClearAlpha(C(argc, args, 0), F(argc, args, 1)); }
 

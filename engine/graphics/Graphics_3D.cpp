@@ -185,7 +185,9 @@ void Prim3D_FlushFull() {
     Prim3D_End();
     const int32_t n = s_prim.count;
     Vertex3D* v = s_prim.vertices;
-    switch (s_prim.kind) {
+    // Too few to go on from: a fresh start.
+    const int32_t needs = s_prim.kind == PR_LINESTRIP ? 1 : 2;
+    switch (n >= needs ? s_prim.kind : 0) {
     case PR_LINESTRIP:
         v[0] = v[n - 1];
         s_prim.count = 1;
