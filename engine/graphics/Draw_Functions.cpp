@@ -79,22 +79,6 @@ DRAW_BUILTIN(F_DrawSetAlphaTestRefValue) { Graphics::SetAlphaTestRef(I(argc, arg
 DRAW_BUILTIN(F_DrawGetAlphaTest) { SetReal(result, Graphics::GetAlphaTest() ? 1.0 : 0.0); }
 DRAW_BUILTIN(F_DrawGetAlphaTestRefValue) { SetReal(result, Graphics::GetAlphaTestRef()); }
 
-// Alpha blending of later drawing; the 3D group's builtin, which the game
-// calls every frame, registered here.
-DRAW_BUILTIN(F_DrawEnableAlphaBlend) {
-    SetReal(result, 0);
-    if (argc != 1) {
-        Code_Error_Report("Illegal argument count", false);
-        return;
-    }
-    if (!args[0].IsReal()) {
-        Code_Error_Report("Illegal argument type: true/false expected", false);
-        return;
-    }
-    double v = std::trunc(args[0].real);
-    RenderStateCache::SetState(RS_SLOT_ALPHABLENDENABLE, v >= 0 && v <= 4294967295.0 ? static_cast<uint32_t>(v) : 0u);
-}
-
 DRAW_BUILTIN(F_DrawClear) { Draw_Clear(C(argc, args, 0) | 0xFF000000u); }
 DRAW_BUILTIN(F_DrawClearAlpha) { Draw_ClearAlpha(C(argc, args, 0), F(argc, args, 1)); }
 
@@ -244,7 +228,6 @@ void InitGraphicFunctions() {
         {"draw_set_alpha_test_ref_value", F_DrawSetAlphaTestRefValue, 1},
         {"draw_get_alpha_test", F_DrawGetAlphaTest, 0},
         {"draw_get_alpha_test_ref_value", F_DrawGetAlphaTestRefValue, 0},
-        {"draw_enable_alphablend", F_DrawEnableAlphaBlend, 1},
         {"draw_clear", F_DrawClear, 1}, {"draw_clear_alpha", F_DrawClearAlpha, 2},
         {"draw_point", F_DrawPoint, 2}, {"draw_line", F_DrawLine, 4}, {"draw_line_width", F_DrawLineWidth, 5},
         {"draw_rectangle", F_DrawRectangle, 5}, {"draw_roundrect", F_DrawRoundRect, 5},

@@ -82,6 +82,7 @@
 #include "timeline/TimeLine_Main.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
+#include "graphics/Graphics_3D.h"
 #include "vertex/Vertex_Buffer.h"
 #include "vertex/Vertex_Format.h"
 
@@ -214,7 +215,7 @@ void InitKLSFunctions() {
         {"HighScore..", Highscore_Load}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", InitGraphicFunctions}, {"Action..", InitActionFunctions},   {"File..", InitFileFunctions},
         {"Resource..", InitResourceFunctions}, {"Interaction..", InitInteractionFunctions},
-        {"3D..", nullptr},        {"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
+        {"3D..", Init3DFunctions},{"Particle..", InitParticleFunctions}, {"Misc..", InitMiscFunctions},
         {"DS..", InitDSFunctions}, {"Sound..", InitSoundFunctions}, {"DPlay..", InitDPlayFunctions},
         {"Physics..", InitPhysicsFunctions}, {"Gamepad..", InitGamepadFunctions}, {"Buffers..", InitBufferFunctions},
         {"", InitVertexBufferFunctions},
@@ -313,6 +314,8 @@ void Runner_FreeAll() {
     Event_End();
     Shader_End();
     Surface_End();
+    // Models draw from device buffers, so they go before the device.
+    Graphics3D_Reset();
     Vertex_Shutdown();
     // The batch's buffers are the device's, so they go before the textures.
     Batch_Shutdown();

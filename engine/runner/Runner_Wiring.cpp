@@ -24,6 +24,7 @@
 #include "font/Font_Main.h"
 #include "graphics/Draw_Primitive.h"
 #include "graphics/Graphics_Bitmap.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Batch.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_ReadBack.h"
@@ -202,6 +203,7 @@ void Runner_WireModules() {
     Texture_Init();
     Batch_Init();
     Vertex_Init();
+    Graphics3D_Reset();
     Draw_Init();
     Text_Init();
     Font_Init();

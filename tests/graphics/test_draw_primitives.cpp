@@ -4,6 +4,7 @@
 
 #include "DrawTestSupport.h"
 #include "graphics/Draw_Colour.h"
+#include "graphics/Graphics_3D.h"
 #include "path/CPath.h"
 
 using namespace drawtest;
@@ -294,6 +295,7 @@ TEST_F(DrawPrimitives, DrawPathOfNoPathReports) {
 namespace {
 
 TEST_F(DrawPrimitives, AlphaBlendingIsSwitchedForLaterDrawing) {
+    Init3DFunctions(); // the switch belongs to the 3D group
     EXPECT_EQ(Call("draw_enable_alphablend", {0.9}), 0); // truncated: off
     Call("draw_rectangle", {0, 0, 4, 4, 0});
     Graphics::FlushBatch();
