@@ -382,8 +382,6 @@ TEST_F(GraphicBuiltinsTest, TheGraphicAndVertexGroupsRegisterTheirRowsInOrder) {
     InitGraphicFunctions();
     InitVertexFormatFunctions();
     InitVertexBufferFunctions();
-    // draw_enable_alphablend belongs to the 3D group; it stands in this group
-    // until that group exists.
     const std::vector<std::pair<std::string, int32_t>> rows = {
         // colours, blending, clearing and primitives
         {"draw_set_colour", 1}, {"draw_set_color", 1}, {"draw_get_colour", 0}, {"draw_get_color", 0},
@@ -394,7 +392,7 @@ TEST_F(GraphicBuiltinsTest, TheGraphicAndVertexGroupsRegisterTheirRowsInOrder) {
         {"colour_get_saturation", 1}, {"color_get_saturation", 1}, {"colour_get_value", 1}, {"color_get_value", 1},
         {"merge_colour", 3}, {"merge_color", 3}, {"draw_set_blend_mode", 1}, {"draw_set_blend_mode_ext", 2},
         {"draw_set_color_write_enable", 4}, {"draw_set_alpha_test", 1}, {"draw_set_alpha_test_ref_value", 1},
-        {"draw_get_alpha_test", 0}, {"draw_get_alpha_test_ref_value", 0}, {"draw_enable_alphablend", 1},
+        {"draw_get_alpha_test", 0}, {"draw_get_alpha_test_ref_value", 0},
         {"draw_clear", 1}, {"draw_clear_alpha", 2}, {"draw_point", 2}, {"draw_line", 4}, {"draw_line_width", 5},
         {"draw_rectangle", 5}, {"draw_roundrect", 5}, {"draw_triangle", 7}, {"draw_circle", 4},
         {"draw_ellipse", 5}, {"draw_arrow", 5}, {"draw_button", 5}, {"draw_healthbar", 11}, {"draw_path", 4},
@@ -474,7 +472,7 @@ TEST_F(GraphicBuiltinsTest, TheGraphicAndVertexGroupsRegisterTheirRowsInOrder) {
         {"vertex_float1", 2}, {"vertex_float2", 3}, {"vertex_float3", 4}, {"vertex_float4", 5},
         {"vertex_ubyte4", 5}, {"vertex_submit", 3}, {"vertex_freeze", 1},
     };
-    ASSERT_EQ(rows.size(), 242u + 1u + 8u + 18u);
+    ASSERT_EQ(rows.size(), 242u + 8u + 18u);
     ASSERT_EQ(Code_Function_Count, int32_t(rows.size()));
     for (int32_t i = 0; i < int32_t(rows.size()); ++i) {
         EXPECT_EQ(Code_Function_Get(i)->name, rows[i].first) << i;

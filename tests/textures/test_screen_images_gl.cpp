@@ -32,7 +32,7 @@ protected:
         Surface_Init();
         Draw_Init();
         Code_Function_Free();
-        InitDrawFunctions();
+        InitGraphicFunctions();
         InitResourceFunctions();
         Graphics_SetScreenTextureSize(64, 48);
         ASSERT_TRUE(Init(64, 48));
