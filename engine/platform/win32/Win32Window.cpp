@@ -439,6 +439,12 @@ bool Win32_VideoAvailable() {
     if (s_headless) return false;
     if (s_video == Video::Unknown) {
         s_video = Video::Failed;
+        // Windows drawn by their pixels (the debug windows) go to the display
+        // directly. A window surface kept in a GL texture would make its own
+        // GL context current behind the graphics device, which keeps its
+        // context current across frames: the device would then draw the game
+        // into that window's context, leaving both windows black.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             // SDL falls back to drivers that show nothing; without a display
             // there is no window, unless such a driver was asked for by name.
