@@ -512,6 +512,16 @@ void DebugForm::ShowWindow(int32_t number) {
     m_windows[number]->Show(mainPlacement, CountOpenWindows());
 }
 
+void DebugForm::DoubleClickRow(int32_t number, int32_t row) {
+    if (number < 0 || number >= DEBUG_WINDOW_COUNT) return;
+    DebugWindow& w = *m_windows[number];
+    if (row < 0 || row >= w.RowCount()) return;
+    const std::string name = w.columns[0][size_t(row)];
+    if (number == DEBUG_WINDOW_INSTANCES) ShowLocals(name.c_str());
+    else if (w.IsLocals()) AddWatch(Printf("(%d).%s", w.instanceId, name.c_str()));
+    else if (number == DEBUG_WINDOW_GLOBALS) AddWatch(name);
+}
+
 int32_t DebugForm::CountOpenWindows() const {
     int32_t n = 0;
     for (const DebugWindow* w : m_windows) n += w->visible ? 1 : 0;

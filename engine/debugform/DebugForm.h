@@ -131,6 +131,9 @@ public:
     // live instance of the room matches.
     bool ShowLocals(const char* text, DebugWindow* window = nullptr);
     void ShowWindow(int32_t number);
+    // A row of an info window double-clicked: an instance shows its
+    // variables; a variable of an instance or a global becomes a watch.
+    void DoubleClickRow(int32_t number, int32_t row);
 
     DebugWindow& Window(int32_t number) { return *m_windows[number]; }
     int32_t CountOpenWindows() const;

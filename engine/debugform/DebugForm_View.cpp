@@ -48,6 +48,7 @@ int32_t NumberOf(HWND window) {
 // Again before each window: the window layer forgets its classes when it shuts down.
 void Register() {
     WNDCLASSEX wc{};
+    wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = DebugView_WindowProc;
     wc.lpszClassName = kClassName;
     Win32_RegisterClassEx(&wc);
@@ -241,6 +242,13 @@ LRESULT DebugView_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         (void)x;
         int32_t row = DebugView_RowAt(info, y);
         if (row >= 0) info.Select(row);
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+        int32_t row = DebugView_RowAt(info, y);
+        if (row < 0) return 0;
+        info.Select(row);
+        form->DoubleClickRow(number, row);
         return 0;
     }
     case WM_MOUSEWHEEL: info.Wheel(wheel); return 0;

@@ -104,6 +104,46 @@ TEST(DebugView, CtrlCCopiesTheSelectedMessageOrAll) {
     EXPECT_EQ(DebugForm_MessagesClipboardText(w), "older\n");
 }
 
+// The window layer gives the second press of a double click as such only to
+// the windows whose class asks for it (the debug windows'); the game's
+// window keeps every press.
+std::vector<std::pair<HWND, UINT>> s_clicks;
+LRESULT RecordClicks(HWND window, UINT message, WPARAM, LPARAM) {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) s_clicks.push_back({window, message});
+    return 0;
+}
+
+TEST(DebugViewClicks, ASecondPressIsADoubleClickOnlyWhereTheClassAsksForIt) {
+    Win32_SetHeadless(true);
+    WNDCLASSEX plain{}, doubled{};
+    plain.lpfnWndProc = doubled.lpfnWndProc = RecordClicks;
+    plain.lpszClassName = "ClicksPlain";
+    doubled.lpszClassName = "ClicksDoubled";
+    doubled.style = CS_DBLCLKS;
+    ASSERT_NE(Win32_RegisterClassEx(&plain), 0);
+    ASSERT_NE(Win32_RegisterClassEx(&doubled), 0);
+    s_clicks.clear();
+    for (const char* name : {"ClicksPlain", "ClicksDoubled"}) {
+        HWND window = Win32_CreateWindowEx(0, name, name, 0, 0, 0, 100, 100);
+        ASSERT_NE(window, nullptr);
+        Win32_ShowWindow(window, SW_SHOW); // the focused window takes the presses
+        for (uint8_t clicks : {1, 2, 3, 4}) {
+            SDL_Event event{};
+            event.type = SDL_MOUSEBUTTONDOWN;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.clicks = clicks;
+            Win32_TranslateSDLEvent(event);
+        }
+    }
+    MSG msg;
+    while (Win32_PeekMessage(&msg, true)) Win32_DispatchMessage(&msg);
+    std::vector<UINT> messages;
+    for (const auto& [window, message] : s_clicks) messages.push_back(message);
+    EXPECT_EQ(messages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN,
+                                           WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+    Win32_Shutdown();
+}
+
 // ---------------------------------------------------------------- on a display
 
 class DebugWindowsOnDisplay : public bvtest::BuiltInTest {
@@ -178,6 +218,23 @@ TEST_F(DebugWindowsOnDisplay, AClickSelectsARowAndTheDeleteKeyDeletesTheSelected
     Win32_SendMessage(main, WM_KEYDOWN, 0x2E, 1);
     ASSERT_EQ(form->Watches().size(), 1u);
     EXPECT_EQ(form->Watches()[0].expression, "1");
+}
+
+TEST_F(DebugWindowsOnDisplay, DoubleClickingAnInstanceShowsItsVariables) {
+    Instance* i = Add(MakeObject());
+    DebugForm* form = DebugForm::Create();
+    form->Command(DEBUG_COMMAND_SHOW_INSTANCES);
+    DebugForm_UpdateHook();
+    HWND instances = DebugView_Handle(DEBUG_WINDOW_INSTANCES);
+    ASSERT_NE(instances, nullptr);
+    // The first row lies below the headings.
+    const int32_t firstRow = DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 2;
+    Win32_SendMessage(instances, WM_LBUTTONDBLCLK, 0, Win32_MakeLParam(10, uint32_t(firstRow)));
+    EXPECT_EQ(form->Window(DEBUG_WINDOW_INSTANCES).selected, 0);
+    EXPECT_TRUE(form->Window(DEBUG_WINDOW_LOCALS_FIRST).visible);
+    EXPECT_EQ(form->Window(DEBUG_WINDOW_LOCALS_FIRST).instanceId, i->id);
+    DebugForm_UpdateHook();
+    EXPECT_NE(DebugView_Handle(DEBUG_WINDOW_LOCALS_FIRST), nullptr);
 }
 
 } // namespace
