@@ -304,7 +304,7 @@ void DebugForm::LoadSettings() {
     if (m_evaluation == nullptr) m_evaluation = new Instance(0, 0, 0, 0, false);
     const IniFile& ini = *m_settings;
     const char* fps = ini.ReadString(kFormSection, "FPSVisible", nullptr);
-    if (fps != nullptr && std::strcmp(fps, "false") == 0) g_RunnerOptions.debugOverlayFlags &= ~PROFILER_OVERLAY_FPS;
+    if (fps != nullptr && std::strcmp(fps, "false") == 0) SetDisplayFPS(false);
     for (DebugWindow* w : m_windows) {
         bool shown = false;
         std::swap(shown, w->visible);
@@ -326,8 +326,7 @@ void DebugForm::LoadSettings() {
 
 void DebugForm::SaveSettings() {
     IniFile* ini = m_settings;
-    ini->WriteString(kFormSection, "FPSVisible",
-                     (g_RunnerOptions.debugOverlayFlags & PROFILER_OVERLAY_FPS) != 0 ? "true" : "false");
+    ini->WriteString(kFormSection, "FPSVisible", DisplayFPS() ? "true" : "false");
     int32_t n = 0;
     for (const DebugWatch& w : m_watches) {
         if (w.expression.empty()) continue;
@@ -520,6 +519,13 @@ void DebugForm::DoubleClickRow(int32_t number, int32_t row) {
     if (number == DEBUG_WINDOW_INSTANCES) ShowLocals(name.c_str());
     else if (w.IsLocals()) AddWatch(Printf("(%d).%s", w.instanceId, name.c_str()));
     else if (number == DEBUG_WINDOW_GLOBALS) AddWatch(name);
+}
+
+bool DebugForm::DisplayFPS() { return (g_RunnerOptions.debugOverlayFlags & PROFILER_OVERLAY_FPS) != 0; }
+
+void DebugForm::SetDisplayFPS(bool shown) {
+    if (shown) g_RunnerOptions.debugOverlayFlags |= PROFILER_OVERLAY_FPS;
+    else g_RunnerOptions.debugOverlayFlags &= ~PROFILER_OVERLAY_FPS;
 }
 
 int32_t DebugForm::CountOpenWindows() const {

@@ -135,6 +135,10 @@ public:
     // variables; a variable of an instance or a global becomes a watch.
     void DoubleClickRow(int32_t number, int32_t row);
 
+    // The "Display FPS" box: the overlay's frame-rate flag.
+    static bool DisplayFPS();
+    static void SetDisplayFPS(bool shown);
+
     DebugWindow& Window(int32_t number) { return *m_windows[number]; }
     int32_t CountOpenWindows() const;
     bool SettingsLoaded() const { return m_settingsLoaded; }

@@ -88,6 +88,48 @@ void ReadBack(HWND window, DebugRect* placement) {
 
 DebugForm* FormOf(int32_t number) { return number >= 0 ? DebugForm::Get() : nullptr; }
 
+// Text kept to its column: drawn into the part of the canvas from left to right.
+void DrawClipped(DebugCanvas* canvas, int32_t left, int32_t right, int32_t y, const char* text) {
+    if (left < 0) left = 0;
+    if (right > canvas->width) right = canvas->width;
+    if (right <= left) return;
+    DebugCanvas column{canvas->pixels + left, right - left, canvas->height, canvas->pitch};
+    DebugView_DrawText(&column, 0, y, DEBUG_VIEW_TEXT, text);
+}
+
+const uint8_t* Cell(unsigned code) {
+    if (code < TEXT_DEFAULT_FIRST || code > TEXT_DEFAULT_LAST) code = '?';
+    return Text_DefaultFontCells() + (code - TEXT_DEFAULT_FIRST) * 4;
+}
+
+int32_t TextWidth(const char* text) {
+    int32_t width = 0;
+    for (const char* p = text; *p != '\0'; ++p) width += Cell(static_cast<unsigned char>(*p))[2];
+    return width;
+}
+
+// The toolbar's buttons, then the menu's entries that have none.
+const struct {
+    int32_t command;
+    const char* caption;
+} kButtons[] = {
+    {DEBUG_COMMAND_RUN, "Run"},
+    {DEBUG_COMMAND_PAUSE, "Pause"},
+    {DEBUG_COMMAND_STEP, "Step"},
+    {DEBUG_COMMAND_RESTART, "Restart"},
+    {DEBUG_COMMAND_STOP, "Stop"},
+    {DEBUG_COMMAND_ADD_WATCH, "Add Watch"},
+    {DEBUG_COMMAND_CHANGE_WATCH, "Change Watch"},
+    {DEBUG_COMMAND_DELETE_WATCH, "Delete Watch"},
+    {DEBUG_COMMAND_CLEAR_WATCHES, "Clear Watches"},
+    {DEBUG_COMMAND_SHOW_GLOBALS, "Show Global Variables"},
+    {DEBUG_COMMAND_SHOW_LOCALS, "Show Instance Variables"},
+    {DEBUG_COMMAND_SHOW_INSTANCES, "Show Instances"},
+    {DEBUG_COMMAND_SHOW_MESSAGES, "Show Messages"},
+};
+constexpr int32_t kButtonGap = 2, kButtonPad = 4, kButtonHeight = DEBUG_VIEW_ROW_HEIGHT + 2;
+constexpr int32_t kBoxSize = 9;
+
 } // namespace
 
 void DebugView_DrawText(DebugCanvas* canvas, int32_t x, int32_t y, uint32_t colour, const char* text) {
@@ -119,7 +161,7 @@ void DebugView_RenderWindow(const DebugWindow& window, DebugCanvas* canvas) {
     int32_t y = DEBUG_VIEW_TOP;
     if (const char* const* headings = window.Headings()) {
         for (int32_t c = 0; c < window.columnCount; ++c)
-            DebugView_DrawText(canvas, 4 + c * columnWidth, y, DEBUG_VIEW_TEXT, headings[c]);
+            DrawClipped(canvas, 4 + c * columnWidth, (c + 1) * columnWidth, y, headings[c]);
         y += DEBUG_VIEW_ROW_HEIGHT;
     }
     for (int32_t row = window.firstRow; row < window.RowCount() && y < canvas->height; ++row) {
@@ -127,10 +169,35 @@ void DebugView_RenderWindow(const DebugWindow& window, DebugCanvas* canvas) {
         for (int32_t c = 0; c < window.columnCount; ++c) {
             const std::vector<std::string>& column = window.columns[c];
             if (size_t(row) < column.size())
-                DebugView_DrawText(canvas, 4 + c * columnWidth, y, DEBUG_VIEW_TEXT, column[size_t(row)].c_str());
+                DrawClipped(canvas, 4 + c * columnWidth, (c + 1) * columnWidth, y, column[size_t(row)].c_str());
         }
         y += DEBUG_VIEW_ROW_HEIGHT;
     }
+}
+
+std::vector<DebugButton> DebugView_MainButtons(int32_t width, int32_t height) {
+    std::vector<DebugButton> buttons;
+    int32_t x = kButtonGap, y = 0;
+    for (const auto& b : kButtons) {
+        const int32_t w = TextWidth(b.caption) + 2 * kButtonPad;
+        if (x > kButtonGap && x + w > width - kButtonGap) {
+            x = kButtonGap;
+            y += kButtonHeight + kButtonGap;
+        }
+        buttons.push_back({b.command, b.caption, x, y, x + w, y + kButtonHeight});
+        x += w + kButtonGap;
+    }
+    const int32_t shift = height - kButtonGap - (y + kButtonHeight);
+    for (DebugButton& b : buttons) {
+        b.top += shift;
+        b.bottom += shift;
+    }
+    return buttons;
+}
+
+bool DebugView_InDisplayFPSBox(int32_t width, int32_t x, int32_t y) {
+    const int32_t top = DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT; // the "FPS: " line
+    return x >= width / 2 && x < width && y >= top && y < top + DEBUG_VIEW_ROW_HEIGHT;
 }
 
 int32_t DebugView_RowAt(const DebugWindow& window, int32_t y) {
@@ -149,12 +216,26 @@ void DebugView_RenderMain(const DebugForm& form, DebugCanvas* canvas) {
         y += DEBUG_VIEW_ROW_HEIGHT;
     }
     const int32_t half = canvas->width / 2;
-    for (size_t i = 0; i < form.expressionRows.size() && y < canvas->height; ++i) {
+    // The "Display FPS" box beside the frame-rate line.
+    const int32_t boxTop = DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 1;
+    FillRect(canvas, half, boxTop, half + kBoxSize, boxTop + kBoxSize, DEBUG_VIEW_TEXT);
+    FillRect(canvas, half + 1, boxTop + 1, half + kBoxSize - 1, boxTop + kBoxSize - 1, DEBUG_VIEW_BACK);
+    if (DebugForm::DisplayFPS())
+        FillRect(canvas, half + 2, boxTop + 2, half + kBoxSize - 2, boxTop + kBoxSize - 2, DEBUG_VIEW_TEXT);
+    DebugView_DrawText(canvas, half + kBoxSize + 4, DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT, DEBUG_VIEW_TEXT,
+                       "Display FPS");
+    const std::vector<DebugButton> buttons = DebugView_MainButtons(canvas->width, canvas->height);
+    const int32_t listBottom = buttons.empty() ? canvas->height : buttons.front().top - kButtonGap;
+    for (size_t i = 0; i < form.expressionRows.size() && y + DEBUG_VIEW_ROW_HEIGHT <= listBottom; ++i) {
         if (static_cast<int32_t>(i) == form.watchSelected)
             FillRect(canvas, 0, y - 1, canvas->width, y + DEBUG_VIEW_ROW_HEIGHT - 1, DEBUG_VIEW_SELECTED);
-        DebugView_DrawText(canvas, 4, y, DEBUG_VIEW_TEXT, form.expressionRows[i].c_str());
+        DrawClipped(canvas, 4, half - 2, y, form.expressionRows[i].c_str());
         if (i < form.valueRows.size()) DebugView_DrawText(canvas, half, y, DEBUG_VIEW_TEXT, form.valueRows[i].c_str());
         y += DEBUG_VIEW_ROW_HEIGHT;
+    }
+    for (const DebugButton& b : buttons) {
+        FillRect(canvas, b.left, b.top, b.right, b.bottom, DEBUG_VIEW_BUTTON);
+        DebugView_DrawText(canvas, b.left + kButtonPad, b.top + 1, DEBUG_VIEW_TEXT, b.caption);
     }
 }
 
@@ -213,6 +294,18 @@ LRESULT DebugView_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         switch (message) {
         case WM_CLOSE: s_closeRequested = true; return 0;
         case WM_LBUTTONDOWN: {
+            RECT client{};
+            Win32_GetClientRect(window, &client);
+            for (const DebugButton& b : DebugView_MainButtons(client.right, client.bottom)) {
+                if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) {
+                    form->Command(b.command);
+                    return 0;
+                }
+            }
+            if (DebugView_InDisplayFPSBox(client.right, x, y)) {
+                DebugForm::SetDisplayFPS(!DebugForm::DisplayFPS());
+                return 0;
+            }
             int32_t row = (y - DEBUG_VIEW_TOP) / DEBUG_VIEW_ROW_HEIGHT - 6;
             if (row >= 0 && row < static_cast<int32_t>(form->Watches().size())) form->watchSelected = row;
             return 0;

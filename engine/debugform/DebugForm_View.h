@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/win32/Win32Types.h"
 
@@ -15,6 +16,7 @@ constexpr int32_t DEBUG_VIEW_TOP = 4;        // the first row's top
 constexpr uint32_t DEBUG_VIEW_BACK = 0xFF202020u;  // 0xAARRGGBB
 constexpr uint32_t DEBUG_VIEW_TEXT = 0xFFFFFFFFu;
 constexpr uint32_t DEBUG_VIEW_SELECTED = 0xFF3050A0u;
+constexpr uint32_t DEBUG_VIEW_BUTTON = 0xFF404850u;
 
 // 32-bit pixels 0xAARRGGBB, pitch in pixels.
 struct DebugCanvas {
@@ -29,6 +31,16 @@ void DebugView_DrawText(DebugCanvas* canvas, int32_t x, int32_t y, uint32_t colo
 void DebugView_RenderWindow(const DebugWindow& window, DebugCanvas* canvas);
 // The main window: the statistic texts, the mouse line and the watches.
 void DebugView_RenderMain(const DebugForm& form, DebugCanvas* canvas);
+// A button of the main window's toolbar and menu, with its command.
+struct DebugButton {
+    int32_t command;
+    const char* caption;
+    int32_t left, top, right, bottom;
+};
+// The buttons laid out in rows at the foot of a main window of this client size.
+std::vector<DebugButton> DebugView_MainButtons(int32_t width, int32_t height);
+// The "Display FPS" box: beside the frame-rate line, in the right half.
+bool DebugView_InDisplayFPSBox(int32_t width, int32_t x, int32_t y);
 // The row a client y falls on, or -1.
 int32_t DebugView_RowAt(const DebugWindow& window, int32_t y);
 

@@ -75,6 +75,18 @@ TEST(DebugView, TheInstancesWindowHeadsItsColumnsAndRowsStartBelow) {
     EXPECT_EQ(DebugView_RowAt(w, DEBUG_VIEW_TOP + 2 * DEBUG_VIEW_ROW_HEIGHT + 2), -1);
 }
 
+TEST(DebugView, ALongTextIsKeptToItsColumn) {
+    DebugWindow w(DEBUG_WINDOW_INSTANCES);
+    w.SetRows(0, {"100001"});
+    w.SetRows(1, {"obj_a_name_far_longer_than_its_column_is_wide"});
+    w.SetRows(2, {""});
+    Canvas c(300, 40);
+    DebugView_RenderWindow(w, &c.canvas);
+    const int32_t y = DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT;
+    EXPECT_GT(c.TextIn(104, y, 200, y + DEBUG_VIEW_ROW_HEIGHT), 50);
+    EXPECT_EQ(c.TextIn(200, y, 300, y + DEBUG_VIEW_ROW_HEIGHT), 0);
+}
+
 TEST(DebugView, TheWheelMovesTheSelectionUpInInfoWindowsAndScrollsToKeepItShown) {
     DebugWindow w(DEBUG_WINDOW_GLOBALS);
     std::vector<std::string> rows;
@@ -102,6 +114,47 @@ TEST(DebugView, CtrlCCopiesTheSelectedMessageOrAll) {
     EXPECT_EQ(DebugForm_MessagesClipboardText(w), "newest\nolder\n");
     w.selected = 1;
     EXPECT_EQ(DebugForm_MessagesClipboardText(w), "older\n");
+}
+
+TEST(DebugView, TheMainWindowsButtonsLieInRowsAtItsFootWithinTheWindow) {
+    const int32_t width = 300, height = 400;
+    const std::vector<DebugButton> buttons = DebugView_MainButtons(width, height);
+    std::vector<std::string> captions;
+    for (const DebugButton& b : buttons) captions.push_back(b.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Run", "Pause", "Step", "Restart", "Stop", "Add Watch",
+                                                  "Change Watch", "Delete Watch", "Clear Watches",
+                                                  "Show Global Variables", "Show Instance Variables",
+                                                  "Show Instances", "Show Messages"}));
+    EXPECT_EQ(buttons.front().command, DEBUG_COMMAND_RUN);
+    EXPECT_EQ(buttons.back().command, DEBUG_COMMAND_SHOW_MESSAGES);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const DebugButton& a = buttons[i];
+        EXPECT_GE(a.left, 0) << a.caption;
+        EXPECT_LE(a.right, width) << a.caption;
+        EXPECT_LE(a.bottom, height) << a.caption;
+        EXPECT_GT(a.top, height / 2) << a.caption;
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const DebugButton& b = buttons[j];
+            bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << a.caption << " and " << b.caption;
+        }
+    }
+}
+
+TEST(DebugView, TheDisplayFPSBoxShowsTheOverlaysFrameRateFlag) {
+    DebugForm* form = DebugForm::Create();
+    const int32_t boxX = 150 + 4, boxY = DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 1 + 4; // the box's middle
+    EXPECT_TRUE(DebugView_InDisplayFPSBox(300, boxX, boxY));
+    EXPECT_FALSE(DebugView_InDisplayFPSBox(300, 20, boxY));
+    EXPECT_FALSE(DebugView_InDisplayFPSBox(300, boxX, DEBUG_VIEW_TOP + 2));
+    for (bool shown : {true, false}) {
+        DebugForm::SetDisplayFPS(shown);
+        Canvas c(300, 400);
+        DebugView_RenderMain(*form, &c.canvas);
+        EXPECT_EQ(c.At(boxX, boxY), shown ? DEBUG_VIEW_TEXT : DEBUG_VIEW_BACK) << shown;
+        EXPECT_GT(c.TextIn(boxX + 10, boxY - 6, 300, boxY + 8), 10) << "the box's label";
+    }
+    DebugForm::Close();
 }
 
 // The window layer gives the second press of a double click as such only to
@@ -235,6 +288,34 @@ TEST_F(DebugWindowsOnDisplay, DoubleClickingAnInstanceShowsItsVariables) {
     EXPECT_EQ(form->Window(DEBUG_WINDOW_LOCALS_FIRST).instanceId, i->id);
     DebugForm_UpdateHook();
     EXPECT_NE(DebugView_Handle(DEBUG_WINDOW_LOCALS_FIRST), nullptr);
+}
+
+TEST_F(DebugWindowsOnDisplay, TheMainWindowsButtonsAndBoxGiveTheirCommands) {
+    DebugForm* form = DebugForm::Create();
+    DebugForm_UpdateHook();
+    HWND main = DebugView_Handle(DEBUG_WINDOW_COUNT);
+    ASSERT_NE(main, nullptr);
+    RECT client{};
+    ASSERT_TRUE(Win32_GetClientRect(main, &client));
+    auto click = [&](int32_t x, int32_t y) {
+        Win32_SendMessage(main, WM_LBUTTONDOWN, 0, Win32_MakeLParam(uint32_t(x), uint32_t(y)));
+    };
+    auto press = [&](int32_t command) {
+        for (const DebugButton& b : DebugView_MainButtons(client.right, client.bottom))
+            if (b.command == command) click((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    };
+    form->AddWatch("1");
+    press(DEBUG_COMMAND_CLEAR_WATCHES);
+    EXPECT_TRUE(form->Watches().empty());
+    press(DEBUG_COMMAND_SHOW_GLOBALS);
+    EXPECT_TRUE(form->Window(DEBUG_WINDOW_GLOBALS).visible);
+    press(DEBUG_COMMAND_SHOW_MESSAGES);
+    EXPECT_TRUE(form->Window(DEBUG_WINDOW_MESSAGES).visible);
+    DebugForm::SetDisplayFPS(true);
+    click(client.right / 2 + 4, DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 5);
+    EXPECT_FALSE(DebugForm::DisplayFPS());
+    click(client.right / 2 + 4, DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 5);
+    EXPECT_TRUE(DebugForm::DisplayFPS());
 }
 
 } // namespace
