@@ -185,6 +185,7 @@ void DebugWindow::Scroll(int32_t rows) {
 }
 
 void DebugWindow::Select(int32_t row) {
+    anchor = -1;
     if (RowCount() == 0) {
         selected = -1;
         return;
@@ -195,7 +196,40 @@ void DebugWindow::Select(int32_t row) {
     Scroll(0);
 }
 
-void DebugWindow::Wheel(int32_t turns) { Select((selected < 0 ? 0 : selected) - turns); }
+void DebugWindow::ExtendSelection(int32_t row) {
+    if (!multiSelect || selected < 0 || RowCount() == 0) {
+        Select(row);
+        return;
+    }
+    const int32_t from = anchor >= 0 ? anchor : selected;
+    Select(row);
+    anchor = from;
+}
+
+int32_t DebugWindow::SelectionFirst() const {
+    if (selected < 0) return -1;
+    return anchor >= 0 && anchor < selected ? anchor : selected;
+}
+
+int32_t DebugWindow::SelectionLast() const {
+    if (selected < 0) return -1;
+    return anchor > selected ? anchor : selected;
+}
+
+void DebugWindow::Wheel(int32_t turns) {
+    // A selected range moves whole, kept within the rows.
+    if (multiSelect && anchor >= 0 && selected >= 0) {
+        int32_t first = SelectionFirst(), last = SelectionLast();
+        int32_t move = -turns;
+        if (first + move < 0) move = -first;
+        if (last + move >= RowCount()) move = RowCount() - 1 - last;
+        const int32_t from = anchor + move;
+        Select(selected + move);
+        anchor = from;
+        return;
+    }
+    Select((selected < 0 ? 0 : selected) - turns);
+}
 
 void DebugWindow::LoadSettings(const IniFile& ini) {
     const char* s = section.c_str();
@@ -539,14 +573,23 @@ void DebugForm_AddMessage(const char* text) {
     DebugWindow& w = s_form->Window(DEBUG_WINDOW_MESSAGES);
     std::string line(text, strnlen(text, DEBUG_MESSAGE_MAX_CHARS));
     w.columns[0].insert(w.columns[0].begin(), std::move(line));
+    // The selection stays on its lines, which the new one pushed down.
+    if (w.selected >= 0) ++w.selected;
+    if (w.anchor >= 0) ++w.anchor;
     w.needsLayout = true;
 }
 
 std::string DebugForm_MessagesClipboardText(const DebugWindow& messages) {
     const std::vector<std::string>& lines = messages.columns[0];
-    if (messages.selected >= 0 && messages.selected < messages.RowCount()) return lines[size_t(messages.selected)] + "\n";
+    int32_t first = 0, last = messages.RowCount() - 1;
+    if (messages.selected >= 0 && messages.selected < messages.RowCount()) {
+        first = messages.SelectionFirst();
+        last = messages.SelectionLast();
+        if (last >= messages.RowCount()) last = messages.RowCount() - 1;
+        if (last - first + 1 > DEBUG_CLIPBOARD_MAX_LINES) last = first + DEBUG_CLIPBOARD_MAX_LINES - 1;
+    }
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    for (int32_t i = first; i <= last; ++i) text += lines[size_t(i)] + "\n";
     return text;
 }
 

@@ -14,7 +14,7 @@ constexpr const char kClassName[] = "ZBKestrelonDebugWindow";
 constexpr int32_t kMain = DEBUG_WINDOW_COUNT;
 constexpr int32_t kGlyphImageWidth = 256, kGlyphImageHeight = 128;
 constexpr int32_t kMainWidth = 300, kMainHeight = 400;
-constexpr int32_t VK_CONTROL_KEY = 17, VK_DELETE_KEY = 0x2E, VK_INSERT_KEY = 0x2D, VK_RETURN_KEY = 13;
+constexpr int32_t VK_SHIFT_KEY = 16, VK_CONTROL_KEY = 17, VK_DELETE_KEY = 0x2E, VK_INSERT_KEY = 0x2D, VK_RETURN_KEY = 13;
 constexpr int32_t VK_F5_KEY = 0x74;
 
 HWND s_handles[DEBUG_WINDOW_COUNT + 1] = {};
@@ -165,7 +165,7 @@ void DebugView_RenderWindow(const DebugWindow& window, DebugCanvas* canvas) {
         y += DEBUG_VIEW_ROW_HEIGHT;
     }
     for (int32_t row = window.firstRow; row < window.RowCount() && y < canvas->height; ++row) {
-        if (row == window.selected) FillRect(canvas, 0, y - 1, canvas->width, y + DEBUG_VIEW_ROW_HEIGHT - 1, DEBUG_VIEW_SELECTED);
+        if (window.IsSelected(row)) FillRect(canvas, 0, y - 1, canvas->width, y + DEBUG_VIEW_ROW_HEIGHT - 1, DEBUG_VIEW_SELECTED);
         for (int32_t c = 0; c < window.columnCount; ++c) {
             const std::vector<std::string>& column = window.columns[c];
             if (size_t(row) < column.size())
@@ -334,7 +334,9 @@ LRESULT DebugView_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONDOWN: {
         (void)x;
         int32_t row = DebugView_RowAt(info, y);
-        if (row >= 0) info.Select(row);
+        if (row < 0) return 0;
+        if (Win32_GetKeyState(VK_SHIFT_KEY) < 0) info.ExtendSelection(row);
+        else info.Select(row);
         return 0;
     }
     case WM_LBUTTONDBLCLK: {

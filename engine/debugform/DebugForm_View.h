@@ -27,7 +27,7 @@ struct DebugCanvas {
 // Text in the built-in glyph image, its top-left at (x, y), clipped.
 void DebugView_DrawText(DebugCanvas* canvas, int32_t x, int32_t y, uint32_t colour, const char* text);
 // An info window's rows from its first shown row, the columns side by side,
-// a heading row first where the window has one, the selected row marked.
+// a heading row first where the window has one, the selected rows marked.
 void DebugView_RenderWindow(const DebugWindow& window, DebugCanvas* canvas);
 // The main window: the statistic texts, the mouse line and the watches.
 void DebugView_RenderMain(const DebugForm& form, DebugCanvas* canvas);

@@ -166,6 +166,16 @@ TEST_F(DebugFormTest, MessagesComeNewestFirstEvenWhileTheWindowIsHidden) {
     EXPECT_EQ(w.columns[0][1], "first");
 }
 
+TEST_F(DebugFormTest, ANewMessageLeavesTheSelectionOnItsLines) {
+    DebugForm* form = Open();
+    for (const char* line : {"a", "b", "c"}) DebugForm_AddMessage(line);
+    DebugWindow& w = form->Window(DEBUG_WINDOW_MESSAGES);
+    w.Select(1);
+    w.ExtendSelection(2); // "b" and "a"
+    DebugForm_AddMessage("d");
+    EXPECT_EQ(DebugForm_MessagesClipboardText(w), "b\na\n");
+}
+
 TEST_F(DebugFormTest, InstancesWindowListsIdObjectAndSprite) {
     Instance* a = Add(pelko);
     Add(block)->marked_deleted = 1;

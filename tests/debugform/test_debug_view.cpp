@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,51 @@ TEST(DebugView, CtrlCCopiesTheSelectedMessageOrAll) {
     EXPECT_EQ(DebugForm_MessagesClipboardText(w), "newest\nolder\n");
     w.selected = 1;
     EXPECT_EQ(DebugForm_MessagesClipboardText(w), "older\n");
+}
+
+TEST(DebugView, TheMessagesWindowSelectsARangeThatTheWheelMovesAndCtrlCCopies) {
+    DebugWindow w(DEBUG_WINDOW_MESSAGES);
+    w.SetRows(0, {"e", "d", "c", "b", "a"});
+    w.Layout(DEBUG_VIEW_TOP + 5 * DEBUG_VIEW_ROW_HEIGHT);
+    w.Select(3);
+    w.ExtendSelection(1);
+    EXPECT_EQ(w.SelectionFirst(), 1);
+    EXPECT_EQ(w.SelectionLast(), 3);
+    EXPECT_EQ(DebugForm_MessagesClipboardText(w), "d\nc\nb\n");
+    Canvas c(100, DEBUG_VIEW_TOP + 5 * DEBUG_VIEW_ROW_HEIGHT);
+    DebugView_RenderWindow(w, &c.canvas);
+    for (int32_t row = 0; row < 5; ++row)
+        EXPECT_EQ(c.At(99, DEBUG_VIEW_TOP + row * DEBUG_VIEW_ROW_HEIGHT + 2),
+                  row >= 1 && row <= 3 ? DEBUG_VIEW_SELECTED : DEBUG_VIEW_BACK) << row;
+    w.Wheel(-5); // backwards: down, held at the last row
+    EXPECT_EQ(w.SelectionFirst(), 2);
+    EXPECT_EQ(w.SelectionLast(), 4);
+    w.Wheel(1);
+    EXPECT_EQ(w.SelectionFirst(), 1);
+    EXPECT_EQ(w.SelectionLast(), 3);
+    // A plain click selects one row again; other windows select single rows.
+    w.Select(0);
+    EXPECT_EQ(DebugForm_MessagesClipboardText(w), "e\n");
+    DebugWindow globals = ThreeRows();
+    globals.Select(0);
+    globals.ExtendSelection(2);
+    EXPECT_EQ(globals.SelectionFirst(), 2);
+    EXPECT_EQ(globals.SelectionLast(), 2);
+}
+
+TEST(DebugView, CtrlCCopiesAtMost512SelectedLines) {
+    DebugWindow w(DEBUG_WINDOW_MESSAGES);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 600; ++i) rows.push_back(std::to_string(i));
+    w.SetRows(0, rows);
+    w.Select(0);
+    w.ExtendSelection(599);
+    std::string text = DebugForm_MessagesClipboardText(w);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 512);
+    EXPECT_EQ(text.substr(text.size() - 4), "511\n");
+    w.selected = -1;
+    text = DebugForm_MessagesClipboardText(w);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 600) << "all lines when none is selected";
 }
 
 TEST(DebugView, TheMainWindowsButtonsLieInRowsAtItsFootWithinTheWindow) {
