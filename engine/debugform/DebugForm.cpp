@@ -572,6 +572,8 @@ void DebugForm_AddMessage(const char* text) {
     if (s_form == nullptr || text == nullptr) return;
     DebugWindow& w = s_form->Window(DEBUG_WINDOW_MESSAGES);
     std::string line(text, strnlen(text, DEBUG_MESSAGE_MAX_CHARS));
+    // A row is a line: the console's line end is not part of it.
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     w.columns[0].insert(w.columns[0].begin(), std::move(line));
     // The selection stays on its lines, which the new one pushed down.
     if (w.selected >= 0) ++w.selected;

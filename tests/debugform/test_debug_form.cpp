@@ -158,7 +158,7 @@ TEST_F(DebugFormTest, ShowingAWindowWithoutPlacementStepsFromTheMainWindow) {
 TEST_F(DebugFormTest, MessagesComeNewestFirstEvenWhileTheWindowIsHidden) {
     DebugForm* form = Open();
     DebugForm_AddMessage("first");
-    DebugForm_AddMessage("second");
+    DebugForm_AddMessage("second\r\n"); // as the console writes its lines
     const DebugWindow& w = form->Window(DEBUG_WINDOW_MESSAGES);
     EXPECT_FALSE(w.visible);
     ASSERT_EQ(w.RowCount(), 2);
