@@ -155,9 +155,27 @@ void DebugView_DrawText(DebugCanvas* canvas, int32_t x, int32_t y, uint32_t colo
     }
 }
 
+bool DebugView_ScrollBar(const DebugWindow& window, int32_t width, int32_t height, DebugScrollBar* bar) {
+    const int32_t top = DEBUG_VIEW_TOP + (window.Headings() != nullptr ? DEBUG_VIEW_ROW_HEIGHT : 0);
+    const int32_t shown = (height - top) / DEBUG_VIEW_ROW_HEIGHT;
+    if (window.RowCount() <= shown || height <= top) return false;
+    const int64_t range = window.RowCount() + 2, track = height - top;
+    bar->left = width - DEBUG_VIEW_SCROLL_WIDTH;
+    bar->top = top;
+    bar->bottom = height;
+    bar->thumbTop = top + static_cast<int32_t>(track * window.firstRow / range);
+    int32_t thumb = static_cast<int32_t>(track * (shown > 0 ? shown : 1) / range);
+    if (thumb < 6) thumb = 6;
+    bar->thumbBottom = bar->thumbTop + thumb > height ? height : bar->thumbTop + thumb;
+    return true;
+}
+
 void DebugView_RenderWindow(const DebugWindow& window, DebugCanvas* canvas) {
     FillRect(canvas, 0, 0, canvas->width, canvas->height, DEBUG_VIEW_BACK);
-    const int32_t columnWidth = canvas->width / window.columnCount;
+    DebugScrollBar bar{};
+    const bool scrolls = DebugView_ScrollBar(window, canvas->width, canvas->height, &bar);
+    const int32_t listWidth = scrolls ? bar.left : canvas->width;
+    const int32_t columnWidth = listWidth / window.columnCount;
     int32_t y = DEBUG_VIEW_TOP;
     if (const char* const* headings = window.Headings()) {
         for (int32_t c = 0; c < window.columnCount; ++c)
@@ -165,13 +183,17 @@ void DebugView_RenderWindow(const DebugWindow& window, DebugCanvas* canvas) {
         y += DEBUG_VIEW_ROW_HEIGHT;
     }
     for (int32_t row = window.firstRow; row < window.RowCount() && y < canvas->height; ++row) {
-        if (window.IsSelected(row)) FillRect(canvas, 0, y - 1, canvas->width, y + DEBUG_VIEW_ROW_HEIGHT - 1, DEBUG_VIEW_SELECTED);
+        if (window.IsSelected(row)) FillRect(canvas, 0, y - 1, listWidth, y + DEBUG_VIEW_ROW_HEIGHT - 1, DEBUG_VIEW_SELECTED);
         for (int32_t c = 0; c < window.columnCount; ++c) {
             const std::vector<std::string>& column = window.columns[c];
             if (size_t(row) < column.size())
                 DrawClipped(canvas, 4 + c * columnWidth, (c + 1) * columnWidth, y, column[size_t(row)].c_str());
         }
         y += DEBUG_VIEW_ROW_HEIGHT;
+    }
+    if (scrolls) {
+        FillRect(canvas, bar.left, bar.top, canvas->width, bar.bottom, DEBUG_VIEW_BUTTON);
+        FillRect(canvas, bar.left + 1, bar.thumbTop, canvas->width - 1, bar.thumbBottom, DEBUG_VIEW_THUMB);
     }
 }
 
@@ -332,7 +354,16 @@ LRESULT DebugView_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CLOSE: info.Hide(); return 0;
     case WM_SIZE: info.needsLayout = true; return 0;
     case WM_LBUTTONDOWN: {
-        (void)x;
+        // A click on the scroll bar's track above or below its thumb moves a page.
+        RECT client{};
+        DebugScrollBar bar{};
+        if (Win32_GetClientRect(window, &client) && DebugView_ScrollBar(info, client.right, client.bottom, &bar) &&
+            x >= bar.left && y >= bar.top) {
+            const int32_t page = (bar.bottom - bar.top) / DEBUG_VIEW_ROW_HEIGHT;
+            if (y < bar.thumbTop) info.Scroll(-page);
+            else if (y >= bar.thumbBottom) info.Scroll(page);
+            return 0;
+        }
         int32_t row = DebugView_RowAt(info, y);
         if (row < 0) return 0;
         if (Win32_GetKeyState(VK_SHIFT_KEY) < 0) info.ExtendSelection(row);

@@ -17,6 +17,7 @@ constexpr uint32_t DEBUG_VIEW_BACK = 0xFF202020u;  // 0xAARRGGBB
 constexpr uint32_t DEBUG_VIEW_TEXT = 0xFFFFFFFFu;
 constexpr uint32_t DEBUG_VIEW_SELECTED = 0xFF3050A0u;
 constexpr uint32_t DEBUG_VIEW_BUTTON = 0xFF404850u;
+constexpr uint32_t DEBUG_VIEW_THUMB = 0xFF8890A0u;
 
 // 32-bit pixels 0xAARRGGBB, pitch in pixels.
 struct DebugCanvas {
@@ -41,6 +42,15 @@ struct DebugButton {
 std::vector<DebugButton> DebugView_MainButtons(int32_t width, int32_t height);
 // The "Display FPS" box: beside the frame-rate line, in the right half.
 bool DebugView_InDisplayFPSBox(int32_t width, int32_t x, int32_t y);
+// An info window's scroll bar at its right edge, there while its rows do not
+// fit: the track from its list's top to the foot, the thumb over the rows
+// shown, out of the row count plus 2.
+struct DebugScrollBar {
+    int32_t left, top, bottom;     // the track
+    int32_t thumbTop, thumbBottom;
+};
+constexpr int32_t DEBUG_VIEW_SCROLL_WIDTH = 10;
+bool DebugView_ScrollBar(const DebugWindow& window, int32_t width, int32_t height, DebugScrollBar* bar);
 // The row a client y falls on, or -1.
 int32_t DebugView_RowAt(const DebugWindow& window, int32_t y);
 

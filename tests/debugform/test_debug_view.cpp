@@ -117,6 +117,29 @@ TEST(DebugView, CtrlCCopiesTheSelectedMessageOrAll) {
     EXPECT_EQ(DebugForm_MessagesClipboardText(w), "older\n");
 }
 
+TEST(DebugView, RowsThatDoNotFitGetAScrollBarWhoseThumbFollowsTheFirstRowShown) {
+    DebugWindow w(DEBUG_WINDOW_GLOBALS);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 18; ++i) rows.push_back("row " + std::to_string(i));
+    w.SetRows(0, rows);
+    const int32_t height = DEBUG_VIEW_TOP + 5 * DEBUG_VIEW_ROW_HEIGHT;
+    w.Layout(height);
+    DebugScrollBar bar{};
+    ASSERT_TRUE(DebugView_ScrollBar(w, 200, height, &bar));
+    EXPECT_EQ(bar.left, 200 - DEBUG_VIEW_SCROLL_WIDTH);
+    EXPECT_EQ(bar.thumbTop, DEBUG_VIEW_TOP);
+    EXPECT_EQ(bar.thumbBottom - bar.thumbTop, 70 * 5 / 20); // five rows shown of 18 + 2
+    Canvas c(200, height);
+    DebugView_RenderWindow(w, &c.canvas);
+    EXPECT_EQ(c.At(195, DEBUG_VIEW_TOP + 2), DEBUG_VIEW_THUMB);
+    EXPECT_EQ(c.At(195, height - 2), DEBUG_VIEW_BUTTON);
+    w.Scroll(10);
+    ASSERT_TRUE(DebugView_ScrollBar(w, 200, height, &bar));
+    EXPECT_EQ(bar.thumbTop, DEBUG_VIEW_TOP + 70 * 10 / 20);
+    // Rows that fit have none.
+    EXPECT_FALSE(DebugView_ScrollBar(ThreeRows(), 200, height, &bar));
+}
+
 TEST(DebugView, TheMessagesWindowSelectsARangeThatTheWheelMovesAndCtrlCCopies) {
     DebugWindow w(DEBUG_WINDOW_MESSAGES);
     w.SetRows(0, {"e", "d", "c", "b", "a"});
@@ -362,6 +385,25 @@ TEST_F(DebugWindowsOnDisplay, TheMainWindowsButtonsAndBoxGiveTheirCommands) {
     EXPECT_FALSE(DebugForm::DisplayFPS());
     click(client.right / 2 + 4, DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 5);
     EXPECT_TRUE(DebugForm::DisplayFPS());
+}
+
+TEST_F(DebugWindowsOnDisplay, AClickOnTheScrollBarBelowItsThumbMovesAPage) {
+    DebugForm* form = DebugForm::Create();
+    form->Command(DEBUG_COMMAND_SHOW_GLOBALS);
+    DebugForm_UpdateHook();
+    HWND globals = DebugView_Handle(DEBUG_WINDOW_GLOBALS);
+    ASSERT_NE(globals, nullptr);
+    DebugForm_UpdateHook(); // laid out at its client size
+    RECT client{};
+    ASSERT_TRUE(Win32_GetClientRect(globals, &client));
+    DebugWindow& w = form->Window(DEBUG_WINDOW_GLOBALS);
+    DebugScrollBar bar{};
+    ASSERT_TRUE(DebugView_ScrollBar(w, client.right, client.bottom, &bar)) << w.RowCount() << " rows";
+    Win32_SendMessage(globals, WM_LBUTTONDOWN, 0, Win32_MakeLParam(uint32_t(client.right - 3), uint32_t(client.bottom - 2)));
+    EXPECT_GT(w.firstRow, 0);
+    EXPECT_EQ(w.selected, -1) << "the click selects nothing";
+    Win32_SendMessage(globals, WM_LBUTTONDOWN, 0, Win32_MakeLParam(uint32_t(client.right - 3), uint32_t(bar.top + 1)));
+    EXPECT_EQ(w.firstRow, 0);
 }
 
 } // namespace
