@@ -185,6 +185,7 @@ void DebugWindow::Scroll(int32_t rows) {
 }
 
 void DebugWindow::Select(int32_t row) {
+    anchor = -1;
     if (RowCount() == 0) {
         selected = -1;
         return;
@@ -195,7 +196,40 @@ void DebugWindow::Select(int32_t row) {
     Scroll(0);
 }
 
-void DebugWindow::Wheel(int32_t turns) { Select((selected < 0 ? 0 : selected) - turns); }
+void DebugWindow::ExtendSelection(int32_t row) {
+    if (!multiSelect || selected < 0 || RowCount() == 0) {
+        Select(row);
+        return;
+    }
+    const int32_t from = anchor >= 0 ? anchor : selected;
+    Select(row);
+    anchor = from;
+}
+
+int32_t DebugWindow::SelectionFirst() const {
+    if (selected < 0) return -1;
+    return anchor >= 0 && anchor < selected ? anchor : selected;
+}
+
+int32_t DebugWindow::SelectionLast() const {
+    if (selected < 0) return -1;
+    return anchor > selected ? anchor : selected;
+}
+
+void DebugWindow::Wheel(int32_t turns) {
+    // A selected range moves whole, kept within the rows.
+    if (multiSelect && anchor >= 0 && selected >= 0) {
+        int32_t first = SelectionFirst(), last = SelectionLast();
+        int32_t move = -turns;
+        if (first + move < 0) move = -first;
+        if (last + move >= RowCount()) move = RowCount() - 1 - last;
+        const int32_t from = anchor + move;
+        Select(selected + move);
+        anchor = from;
+        return;
+    }
+    Select((selected < 0 ? 0 : selected) - turns);
+}
 
 void DebugWindow::LoadSettings(const IniFile& ini) {
     const char* s = section.c_str();
@@ -304,7 +338,7 @@ void DebugForm::LoadSettings() {
     if (m_evaluation == nullptr) m_evaluation = new Instance(0, 0, 0, 0, false);
     const IniFile& ini = *m_settings;
     const char* fps = ini.ReadString(kFormSection, "FPSVisible", nullptr);
-    if (fps != nullptr && std::strcmp(fps, "false") == 0) g_RunnerOptions.debugOverlayFlags &= ~PROFILER_OVERLAY_FPS;
+    if (fps != nullptr && std::strcmp(fps, "false") == 0) SetDisplayFPS(false);
     for (DebugWindow* w : m_windows) {
         bool shown = false;
         std::swap(shown, w->visible);
@@ -326,8 +360,7 @@ void DebugForm::LoadSettings() {
 
 void DebugForm::SaveSettings() {
     IniFile* ini = m_settings;
-    ini->WriteString(kFormSection, "FPSVisible",
-                     (g_RunnerOptions.debugOverlayFlags & PROFILER_OVERLAY_FPS) != 0 ? "true" : "false");
+    ini->WriteString(kFormSection, "FPSVisible", DisplayFPS() ? "true" : "false");
     int32_t n = 0;
     for (const DebugWatch& w : m_watches) {
         if (w.expression.empty()) continue;
@@ -512,6 +545,23 @@ void DebugForm::ShowWindow(int32_t number) {
     m_windows[number]->Show(mainPlacement, CountOpenWindows());
 }
 
+void DebugForm::DoubleClickRow(int32_t number, int32_t row) {
+    if (number < 0 || number >= DEBUG_WINDOW_COUNT) return;
+    DebugWindow& w = *m_windows[number];
+    if (row < 0 || row >= w.RowCount()) return;
+    const std::string name = w.columns[0][size_t(row)];
+    if (number == DEBUG_WINDOW_INSTANCES) ShowLocals(name.c_str());
+    else if (w.IsLocals()) AddWatch(Printf("(%d).%s", w.instanceId, name.c_str()));
+    else if (number == DEBUG_WINDOW_GLOBALS) AddWatch(name);
+}
+
+bool DebugForm::DisplayFPS() { return (g_RunnerOptions.debugOverlayFlags & PROFILER_OVERLAY_FPS) != 0; }
+
+void DebugForm::SetDisplayFPS(bool shown) {
+    if (shown) g_RunnerOptions.debugOverlayFlags |= PROFILER_OVERLAY_FPS;
+    else g_RunnerOptions.debugOverlayFlags &= ~PROFILER_OVERLAY_FPS;
+}
+
 int32_t DebugForm::CountOpenWindows() const {
     int32_t n = 0;
     for (const DebugWindow* w : m_windows) n += w->visible ? 1 : 0;
@@ -522,15 +572,26 @@ void DebugForm_AddMessage(const char* text) {
     if (s_form == nullptr || text == nullptr) return;
     DebugWindow& w = s_form->Window(DEBUG_WINDOW_MESSAGES);
     std::string line(text, strnlen(text, DEBUG_MESSAGE_MAX_CHARS));
+    // A row is a line: the console's line end is not part of it.
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     w.columns[0].insert(w.columns[0].begin(), std::move(line));
+    // The selection stays on its lines, which the new one pushed down.
+    if (w.selected >= 0) ++w.selected;
+    if (w.anchor >= 0) ++w.anchor;
     w.needsLayout = true;
 }
 
 std::string DebugForm_MessagesClipboardText(const DebugWindow& messages) {
     const std::vector<std::string>& lines = messages.columns[0];
-    if (messages.selected >= 0 && messages.selected < messages.RowCount()) return lines[size_t(messages.selected)] + "\n";
+    int32_t first = 0, last = messages.RowCount() - 1;
+    if (messages.selected >= 0 && messages.selected < messages.RowCount()) {
+        first = messages.SelectionFirst();
+        last = messages.SelectionLast();
+        if (last >= messages.RowCount()) last = messages.RowCount() - 1;
+        if (last - first + 1 > DEBUG_CLIPBOARD_MAX_LINES) last = first + DEBUG_CLIPBOARD_MAX_LINES - 1;
+    }
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    for (int32_t i = first; i <= last; ++i) text += lines[size_t(i)] + "\n";
     return text;
 }
 

@@ -47,6 +47,7 @@ public:
     DebugRect placement;
     int32_t instanceId = -1; // locals windows: the instance shown
     int32_t selected = -1;
+    int32_t anchor = -1;     // multi-select: where the selected range began (-1: the one row)
     int32_t firstRow = 0;    // the first row shown
     int32_t pageRows = 1;    // rows that fit the client area (Layout)
     bool visible = false;
@@ -71,6 +72,12 @@ public:
     // upwards in the info windows.
     void Wheel(int32_t turns);
     void Select(int32_t row);
+    // Multi-select windows: the range from where it began to row.
+    void ExtendSelection(int32_t row);
+    // The selected rows, first to last; none when first is -1.
+    int32_t SelectionFirst() const;
+    int32_t SelectionLast() const;
+    bool IsSelected(int32_t row) const { return selected >= 0 && row >= SelectionFirst() && row <= SelectionLast(); }
     // "Visible" and the placement (all four of left, top, right, bottom).
     void LoadSettings(const IniFile& ini);
     void SaveSettings(IniFile* ini) const;
@@ -131,6 +138,13 @@ public:
     // live instance of the room matches.
     bool ShowLocals(const char* text, DebugWindow* window = nullptr);
     void ShowWindow(int32_t number);
+    // A row of an info window double-clicked: an instance shows its
+    // variables; a variable of an instance or a global becomes a watch.
+    void DoubleClickRow(int32_t number, int32_t row);
+
+    // The "Display FPS" box: the overlay's frame-rate flag.
+    static bool DisplayFPS();
+    static void SetDisplayFPS(bool shown);
 
     DebugWindow& Window(int32_t number) { return *m_windows[number]; }
     int32_t CountOpenWindows() const;
@@ -165,8 +179,10 @@ private:
 // Every console line while the form exists: inserted at the top of the
 // messages window, newest first.
 void DebugForm_AddMessage(const char* text);
-// The text Ctrl+C copies from the messages window: the selected line, or
-// every line when none is selected, each ending in a line feed.
+// The text Ctrl+C copies from the messages window: the selected lines (at
+// most DEBUG_CLIPBOARD_MAX_LINES), or every line when none is selected, in
+// list order, each ending in a line feed.
+constexpr int32_t DEBUG_CLIPBOARD_MAX_LINES = 512;
 std::string DebugForm_MessagesClipboardText(const DebugWindow& messages);
 // Info windows visible now (0 without a form).
 int32_t Debug_CountOpenWindows();

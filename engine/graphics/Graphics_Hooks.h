@@ -55,6 +55,9 @@ struct GraphicsHooks {
     void (*profilerStart)();
     void (*profilerFrameBegin)();
     void (*profilerFrameEnd)();
+    // The marker every text drawing call opens and closes; null: unmarked.
+    void (*profilerBeginMarker)(uint32_t colour, const char* name);
+    void (*profilerEndMarker)();
     void (*printFrameStatistics)();
     void (*loadDebugFont)();    // the debug text texture, "font.png"
     void (*releaseDebugFont)();

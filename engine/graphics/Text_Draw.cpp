@@ -13,6 +13,7 @@
 #include "function/Function_Math_Internal.h"
 #include "function/Function_UTF8.h"
 #include "graphics/Draw_Primitive.h"
+#include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Texture.h"
 
 namespace {
@@ -167,9 +168,32 @@ int32_t Text_StringHeight(const char* text, int32_t separation, int32_t maxWidth
     return height + separation * (lines.Count() - 1);
 }
 
+namespace {
+
+// Every text drawing call is marked in the profiled frame.
+class TextMarker {
+public:
+    TextMarker() {
+        if (g_GraphicsHooks.profilerBeginMarker == nullptr || g_GraphicsHooks.profilerEndMarker == nullptr) return;
+        g_GraphicsHooks.profilerBeginMarker(0x00ffff00u, "Text");
+        m_open = true;
+    }
+    ~TextMarker() {
+        if (m_open) g_GraphicsHooks.profilerEndMarker();
+    }
+    TextMarker(const TextMarker&) = delete;
+    TextMarker& operator=(const TextMarker&) = delete;
+
+private:
+    bool m_open = false;
+};
+
+} // namespace
+
 // Plain and gradient drawing share the layout; colours null: the drawing colour.
 static void DrawLines(float x, float y, const char* text, int32_t separation, int32_t maxWidth,
                       const uint32_t* colours, float alpha) {
+    TextMarker marker;
     TextLines lines;
     CFontKL* font = Prepare(text, maxWidth, &separation, &lines);
     int32_t count = lines.Count();
@@ -188,6 +212,7 @@ static void DrawLines(float x, float y, const char* text, int32_t separation, in
 
 static void DrawLinesTransformed(float x, float y, const char* text, int32_t separation, int32_t maxWidth,
                                  float xscale, float yscale, float angle, const uint32_t* colours, float alpha) {
+    TextMarker marker;
     TextLines lines;
     CFontKL* font = Prepare(text, maxWidth, &separation, &lines);
     int32_t count = lines.Count();

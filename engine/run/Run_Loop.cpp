@@ -111,6 +111,26 @@ bool ActOnRequest(bool reseedOnRestart) {
     }
 }
 
+// A profiler marker around a part of the step, closed however the part ends.
+class StepMarker {
+public:
+    StepMarker(uint32_t colour, const char* name) {
+        if (g_RunLoopHooks.beginMarker == nullptr) return;
+        g_RunLoopHooks.beginMarker(colour, name);
+        m_open = true;
+    }
+    ~StepMarker() { End(); }
+    StepMarker(const StepMarker&) = delete;
+    StepMarker& operator=(const StepMarker&) = delete;
+    void End() {
+        if (m_open) Call(g_RunLoopHooks.endMarker);
+        m_open = false;
+    }
+
+private:
+    bool m_open = false;
+};
+
 int32_t RoomSpeed() {
     Room* room = CurrentRoom();
     if (room == nullptr) return RUN_DEFAULT_SPEED;
@@ -193,12 +213,15 @@ void Run_Frame() {
     g_RunState.deltaTime = now - g_RunFrameClock.stepStart;
     g_RunFrameClock.stepStart = now;
     Call(g_RunLoopHooks.applyQueuedSave);
+    StepMarker input(0xff00ff00u, "IO&Zuba");
     IO_Update();
     Call(g_RunLoopHooks.serviceTick);
+    input.End();
     if (g_RunLoopHooks.frozen != nullptr && g_RunLoopHooks.frozen()) return;
     Room* room = CurrentRoom();
     if (room == nullptr) return;
 
+    StepMarker update(0xff0000ffu, "Update");
     AnimationNotes notes = Animate(room);
     Run_StepEvents(1);
     if (PhaseEnds()) return;
@@ -228,15 +251,20 @@ void Run_Frame() {
     Run_StepEvents(2);
     if (PhaseEnds()) return;
     Call(g_RunLoopHooks.particleUpdate);
+    update.End();
 
     // The room may have changed hands inside a phase only through a request,
     // which ended the step above, so it is still the one we started with.
     room->RemoveDeleted();
     if (g_RunState.drawEnabled) {
+        StepMarker draw(0xff00ffffu, "Draw");
         Call(g_RunLoopHooks.drawScreen);
+        draw.End();
         Run_AfterEventPhase();
     }
+    StepMarker scroll(0xff008080u, "Scroll");
     room->ScrollBackgrounds();
+    scroll.End();
     Run_AfterEventPhase();
     ++g_RunState.stepCounter;
     if (g_RunnerOptions.debugMode) Call(g_RunLoopHooks.debugFormUpdate);

@@ -41,6 +41,9 @@ struct RunLoopHooks {
     void (*particleUpdate)();
     void (*queueSavedGame)();       // reads the remembered file and queues it
     void (*debugFormUpdate)();
+    // The profiler's markers around the step's parts; null: unmarked.
+    void (*beginMarker)(uint32_t colour, const char* name);
+    void (*endMarker)();
 };
 extern RunLoopHooks g_RunLoopHooks;
 

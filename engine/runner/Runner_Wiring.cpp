@@ -238,6 +238,11 @@ void Runner_WireModules() {
     g_GraphicsHooks.overlayEnd = Profiler_EndOverlay;
     g_GraphicsHooks.printFrameStatistics = Profiler_PrintFPSStats;
     g_GraphicsHooks.releaseDebugFont = Profiler_ReleaseFont;
+    // The step's parts and every text drawing call are marked in the frame.
+    g_GraphicsHooks.profilerBeginMarker = [](uint32_t colour, const char* name) { Profiler_BeginMarker(colour, name); };
+    g_GraphicsHooks.profilerEndMarker = Profiler_EndMarker;
+    g_RunLoopHooks.beginMarker = g_GraphicsHooks.profilerBeginMarker;
+    g_RunLoopHooks.endMarker = Profiler_EndMarker;
 
     // Debug mode's form: made at game start, refreshed every step and when an
     // error is shown, told every console line, closed at game end.

@@ -158,12 +158,22 @@ TEST_F(DebugFormTest, ShowingAWindowWithoutPlacementStepsFromTheMainWindow) {
 TEST_F(DebugFormTest, MessagesComeNewestFirstEvenWhileTheWindowIsHidden) {
     DebugForm* form = Open();
     DebugForm_AddMessage("first");
-    DebugForm_AddMessage("second");
+    DebugForm_AddMessage("second\r\n"); // as the console writes its lines
     const DebugWindow& w = form->Window(DEBUG_WINDOW_MESSAGES);
     EXPECT_FALSE(w.visible);
     ASSERT_EQ(w.RowCount(), 2);
     EXPECT_EQ(w.columns[0][0], "second");
     EXPECT_EQ(w.columns[0][1], "first");
+}
+
+TEST_F(DebugFormTest, ANewMessageLeavesTheSelectionOnItsLines) {
+    DebugForm* form = Open();
+    for (const char* line : {"a", "b", "c"}) DebugForm_AddMessage(line);
+    DebugWindow& w = form->Window(DEBUG_WINDOW_MESSAGES);
+    w.Select(1);
+    w.ExtendSelection(2); // "b" and "a"
+    DebugForm_AddMessage("d");
+    EXPECT_EQ(DebugForm_MessagesClipboardText(w), "b\na\n");
 }
 
 TEST_F(DebugFormTest, InstancesWindowListsIdObjectAndSprite) {
@@ -219,6 +229,40 @@ TEST_F(DebugFormTest, ClosingAndReopeningKeepsWatchesTheirOrderAndThePlacement) 
     EXPECT_EQ(locals.placement.right, 205);
     EXPECT_FALSE(form->Window(DEBUG_WINDOW_INSTANCES).visible);
     EXPECT_EQ(g_RunnerOptions.debugOverlayFlags & PROFILER_OVERLAY_FPS, 0u); // "FPSVisible" false
+}
+
+TEST_F(DebugFormTest, DoubleClickingARowShowsAnInstanceOrWatchesAVariable) {
+    Add(block);
+    Instance* i = Add(pelko);
+    DebugForm* form = Open();
+    // An instance's row shows its variables.
+    form->ShowWindow(DEBUG_WINDOW_INSTANCES);
+    form->Update();
+    ASSERT_EQ(form->Window(DEBUG_WINDOW_INSTANCES).RowCount(), 2);
+    form->DoubleClickRow(DEBUG_WINDOW_INSTANCES, 1);
+    const DebugWindow& locals = form->Window(DEBUG_WINDOW_LOCALS_FIRST);
+    EXPECT_TRUE(locals.visible);
+    EXPECT_EQ(locals.instanceId, i->id);
+    // A variable of that instance, then a global, become watches.
+    form->DoubleClickRow(DEBUG_WINDOW_LOCALS_FIRST, 0);
+    form->ShowWindow(DEBUG_WINDOW_GLOBALS);
+    form->Update();
+    const DebugWindow& globals = form->Window(DEBUG_WINDOW_GLOBALS);
+    ASSERT_GT(globals.RowCount(), 8);
+    ASSERT_EQ(globals.columns[0][8], "score");
+    form->DoubleClickRow(DEBUG_WINDOW_GLOBALS, 8);
+    ASSERT_EQ(form->Watches().size(), 2u);
+    EXPECT_EQ(form->Watches()[0].expression, "(" + std::to_string(i->id) + ").x");
+    EXPECT_EQ(form->Watches()[1].expression, "score");
+    // Messages, and rows that are not there, do nothing.
+    DebugForm_AddMessage("a line");
+    form->ShowWindow(DEBUG_WINDOW_MESSAGES);
+    form->DoubleClickRow(DEBUG_WINDOW_MESSAGES, 0);
+    form->DoubleClickRow(DEBUG_WINDOW_GLOBALS, globals.RowCount());
+    form->DoubleClickRow(DEBUG_WINDOW_GLOBALS, -1);
+    form->DoubleClickRow(DEBUG_WINDOW_COUNT, 0);
+    EXPECT_EQ(form->Watches().size(), 2u);
+    EXPECT_EQ(form->CountOpenWindows(), 4);
 }
 
 TEST_F(DebugFormTest, AMissingFileLeavesTheDefaults) {

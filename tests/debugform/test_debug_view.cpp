@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,18 @@ TEST(DebugView, TheInstancesWindowHeadsItsColumnsAndRowsStartBelow) {
     EXPECT_EQ(DebugView_RowAt(w, DEBUG_VIEW_TOP + 2 * DEBUG_VIEW_ROW_HEIGHT + 2), -1);
 }
 
+TEST(DebugView, ALongTextIsKeptToItsColumn) {
+    DebugWindow w(DEBUG_WINDOW_INSTANCES);
+    w.SetRows(0, {"100001"});
+    w.SetRows(1, {"obj_a_name_far_longer_than_its_column_is_wide"});
+    w.SetRows(2, {""});
+    Canvas c(300, 40);
+    DebugView_RenderWindow(w, &c.canvas);
+    const int32_t y = DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT;
+    EXPECT_GT(c.TextIn(104, y, 200, y + DEBUG_VIEW_ROW_HEIGHT), 50);
+    EXPECT_EQ(c.TextIn(200, y, 300, y + DEBUG_VIEW_ROW_HEIGHT), 0);
+}
+
 TEST(DebugView, TheWheelMovesTheSelectionUpInInfoWindowsAndScrollsToKeepItShown) {
     DebugWindow w(DEBUG_WINDOW_GLOBALS);
     std::vector<std::string> rows;
@@ -102,6 +115,155 @@ TEST(DebugView, CtrlCCopiesTheSelectedMessageOrAll) {
     EXPECT_EQ(DebugForm_MessagesClipboardText(w), "newest\nolder\n");
     w.selected = 1;
     EXPECT_EQ(DebugForm_MessagesClipboardText(w), "older\n");
+}
+
+TEST(DebugView, RowsThatDoNotFitGetAScrollBarWhoseThumbFollowsTheFirstRowShown) {
+    DebugWindow w(DEBUG_WINDOW_GLOBALS);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 18; ++i) rows.push_back("row " + std::to_string(i));
+    w.SetRows(0, rows);
+    const int32_t height = DEBUG_VIEW_TOP + 5 * DEBUG_VIEW_ROW_HEIGHT;
+    w.Layout(height);
+    DebugScrollBar bar{};
+    ASSERT_TRUE(DebugView_ScrollBar(w, 200, height, &bar));
+    EXPECT_EQ(bar.left, 200 - DEBUG_VIEW_SCROLL_WIDTH);
+    EXPECT_EQ(bar.thumbTop, DEBUG_VIEW_TOP);
+    EXPECT_EQ(bar.thumbBottom - bar.thumbTop, 70 * 5 / 20); // five rows shown of 18 + 2
+    Canvas c(200, height);
+    DebugView_RenderWindow(w, &c.canvas);
+    EXPECT_EQ(c.At(195, DEBUG_VIEW_TOP + 2), DEBUG_VIEW_THUMB);
+    EXPECT_EQ(c.At(195, height - 2), DEBUG_VIEW_BUTTON);
+    w.Scroll(10);
+    ASSERT_TRUE(DebugView_ScrollBar(w, 200, height, &bar));
+    EXPECT_EQ(bar.thumbTop, DEBUG_VIEW_TOP + 70 * 10 / 20);
+    // Rows that fit have none.
+    EXPECT_FALSE(DebugView_ScrollBar(ThreeRows(), 200, height, &bar));
+}
+
+TEST(DebugView, TheMessagesWindowSelectsARangeThatTheWheelMovesAndCtrlCCopies) {
+    DebugWindow w(DEBUG_WINDOW_MESSAGES);
+    w.SetRows(0, {"e", "d", "c", "b", "a"});
+    w.Layout(DEBUG_VIEW_TOP + 5 * DEBUG_VIEW_ROW_HEIGHT);
+    w.Select(3);
+    w.ExtendSelection(1);
+    EXPECT_EQ(w.SelectionFirst(), 1);
+    EXPECT_EQ(w.SelectionLast(), 3);
+    EXPECT_EQ(DebugForm_MessagesClipboardText(w), "d\nc\nb\n");
+    Canvas c(100, DEBUG_VIEW_TOP + 5 * DEBUG_VIEW_ROW_HEIGHT);
+    DebugView_RenderWindow(w, &c.canvas);
+    for (int32_t row = 0; row < 5; ++row)
+        EXPECT_EQ(c.At(99, DEBUG_VIEW_TOP + row * DEBUG_VIEW_ROW_HEIGHT + 2),
+                  row >= 1 && row <= 3 ? DEBUG_VIEW_SELECTED : DEBUG_VIEW_BACK) << row;
+    w.Wheel(-5); // backwards: down, held at the last row
+    EXPECT_EQ(w.SelectionFirst(), 2);
+    EXPECT_EQ(w.SelectionLast(), 4);
+    w.Wheel(1);
+    EXPECT_EQ(w.SelectionFirst(), 1);
+    EXPECT_EQ(w.SelectionLast(), 3);
+    // A plain click selects one row again; other windows select single rows.
+    w.Select(0);
+    EXPECT_EQ(DebugForm_MessagesClipboardText(w), "e\n");
+    DebugWindow globals = ThreeRows();
+    globals.Select(0);
+    globals.ExtendSelection(2);
+    EXPECT_EQ(globals.SelectionFirst(), 2);
+    EXPECT_EQ(globals.SelectionLast(), 2);
+}
+
+TEST(DebugView, CtrlCCopiesAtMost512SelectedLines) {
+    DebugWindow w(DEBUG_WINDOW_MESSAGES);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 600; ++i) rows.push_back(std::to_string(i));
+    w.SetRows(0, rows);
+    w.Select(0);
+    w.ExtendSelection(599);
+    std::string text = DebugForm_MessagesClipboardText(w);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 512);
+    EXPECT_EQ(text.substr(text.size() - 4), "511\n");
+    w.selected = -1;
+    text = DebugForm_MessagesClipboardText(w);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 600) << "all lines when none is selected";
+}
+
+TEST(DebugView, TheMainWindowsButtonsLieInRowsAtItsFootWithinTheWindow) {
+    const int32_t width = 300, height = 400;
+    const std::vector<DebugButton> buttons = DebugView_MainButtons(width, height);
+    std::vector<std::string> captions;
+    for (const DebugButton& b : buttons) captions.push_back(b.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Run", "Pause", "Step", "Restart", "Stop", "Add Watch",
+                                                  "Change Watch", "Delete Watch", "Clear Watches",
+                                                  "Show Global Variables", "Show Instance Variables",
+                                                  "Show Instances", "Show Messages"}));
+    EXPECT_EQ(buttons.front().command, DEBUG_COMMAND_RUN);
+    EXPECT_EQ(buttons.back().command, DEBUG_COMMAND_SHOW_MESSAGES);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const DebugButton& a = buttons[i];
+        EXPECT_GE(a.left, 0) << a.caption;
+        EXPECT_LE(a.right, width) << a.caption;
+        EXPECT_LE(a.bottom, height) << a.caption;
+        EXPECT_GT(a.top, height / 2) << a.caption;
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const DebugButton& b = buttons[j];
+            bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << a.caption << " and " << b.caption;
+        }
+    }
+}
+
+TEST(DebugView, TheDisplayFPSBoxShowsTheOverlaysFrameRateFlag) {
+    DebugForm* form = DebugForm::Create();
+    const int32_t boxX = 150 + 4, boxY = DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 1 + 4; // the box's middle
+    EXPECT_TRUE(DebugView_InDisplayFPSBox(300, boxX, boxY));
+    EXPECT_FALSE(DebugView_InDisplayFPSBox(300, 20, boxY));
+    EXPECT_FALSE(DebugView_InDisplayFPSBox(300, boxX, DEBUG_VIEW_TOP + 2));
+    for (bool shown : {true, false}) {
+        DebugForm::SetDisplayFPS(shown);
+        Canvas c(300, 400);
+        DebugView_RenderMain(*form, &c.canvas);
+        EXPECT_EQ(c.At(boxX, boxY), shown ? DEBUG_VIEW_TEXT : DEBUG_VIEW_BACK) << shown;
+        EXPECT_GT(c.TextIn(boxX + 10, boxY - 6, 300, boxY + 8), 10) << "the box's label";
+    }
+    DebugForm::Close();
+}
+
+// The window layer gives the second press of a double click as such only to
+// the windows whose class asks for it (the debug windows'); the game's
+// window keeps every press.
+std::vector<std::pair<HWND, UINT>> s_clicks;
+LRESULT RecordClicks(HWND window, UINT message, WPARAM, LPARAM) {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) s_clicks.push_back({window, message});
+    return 0;
+}
+
+TEST(DebugViewClicks, ASecondPressIsADoubleClickOnlyWhereTheClassAsksForIt) {
+    Win32_SetHeadless(true);
+    WNDCLASSEX plain{}, doubled{};
+    plain.lpfnWndProc = doubled.lpfnWndProc = RecordClicks;
+    plain.lpszClassName = "ClicksPlain";
+    doubled.lpszClassName = "ClicksDoubled";
+    doubled.style = CS_DBLCLKS;
+    ASSERT_NE(Win32_RegisterClassEx(&plain), 0);
+    ASSERT_NE(Win32_RegisterClassEx(&doubled), 0);
+    s_clicks.clear();
+    for (const char* name : {"ClicksPlain", "ClicksDoubled"}) {
+        HWND window = Win32_CreateWindowEx(0, name, name, 0, 0, 0, 100, 100);
+        ASSERT_NE(window, nullptr);
+        Win32_ShowWindow(window, SW_SHOW); // the focused window takes the presses
+        for (uint8_t clicks : {1, 2, 3, 4}) {
+            SDL_Event event{};
+            event.type = SDL_MOUSEBUTTONDOWN;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.clicks = clicks;
+            Win32_TranslateSDLEvent(event);
+        }
+    }
+    MSG msg;
+    while (Win32_PeekMessage(&msg, true)) Win32_DispatchMessage(&msg);
+    std::vector<UINT> messages;
+    for (const auto& [window, message] : s_clicks) messages.push_back(message);
+    EXPECT_EQ(messages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN,
+                                           WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+    Win32_Shutdown();
 }
 
 // ---------------------------------------------------------------- on a display
@@ -178,6 +340,70 @@ TEST_F(DebugWindowsOnDisplay, AClickSelectsARowAndTheDeleteKeyDeletesTheSelected
     Win32_SendMessage(main, WM_KEYDOWN, 0x2E, 1);
     ASSERT_EQ(form->Watches().size(), 1u);
     EXPECT_EQ(form->Watches()[0].expression, "1");
+}
+
+TEST_F(DebugWindowsOnDisplay, DoubleClickingAnInstanceShowsItsVariables) {
+    Instance* i = Add(MakeObject());
+    DebugForm* form = DebugForm::Create();
+    form->Command(DEBUG_COMMAND_SHOW_INSTANCES);
+    DebugForm_UpdateHook();
+    HWND instances = DebugView_Handle(DEBUG_WINDOW_INSTANCES);
+    ASSERT_NE(instances, nullptr);
+    // The first row lies below the headings.
+    const int32_t firstRow = DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 2;
+    Win32_SendMessage(instances, WM_LBUTTONDBLCLK, 0, Win32_MakeLParam(10, uint32_t(firstRow)));
+    EXPECT_EQ(form->Window(DEBUG_WINDOW_INSTANCES).selected, 0);
+    EXPECT_TRUE(form->Window(DEBUG_WINDOW_LOCALS_FIRST).visible);
+    EXPECT_EQ(form->Window(DEBUG_WINDOW_LOCALS_FIRST).instanceId, i->id);
+    DebugForm_UpdateHook();
+    EXPECT_NE(DebugView_Handle(DEBUG_WINDOW_LOCALS_FIRST), nullptr);
+}
+
+TEST_F(DebugWindowsOnDisplay, TheMainWindowsButtonsAndBoxGiveTheirCommands) {
+    DebugForm* form = DebugForm::Create();
+    DebugForm_UpdateHook();
+    HWND main = DebugView_Handle(DEBUG_WINDOW_COUNT);
+    ASSERT_NE(main, nullptr);
+    RECT client{};
+    ASSERT_TRUE(Win32_GetClientRect(main, &client));
+    auto click = [&](int32_t x, int32_t y) {
+        Win32_SendMessage(main, WM_LBUTTONDOWN, 0, Win32_MakeLParam(uint32_t(x), uint32_t(y)));
+    };
+    auto press = [&](int32_t command) {
+        for (const DebugButton& b : DebugView_MainButtons(client.right, client.bottom))
+            if (b.command == command) click((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    };
+    form->AddWatch("1");
+    press(DEBUG_COMMAND_CLEAR_WATCHES);
+    EXPECT_TRUE(form->Watches().empty());
+    press(DEBUG_COMMAND_SHOW_GLOBALS);
+    EXPECT_TRUE(form->Window(DEBUG_WINDOW_GLOBALS).visible);
+    press(DEBUG_COMMAND_SHOW_MESSAGES);
+    EXPECT_TRUE(form->Window(DEBUG_WINDOW_MESSAGES).visible);
+    DebugForm::SetDisplayFPS(true);
+    click(client.right / 2 + 4, DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 5);
+    EXPECT_FALSE(DebugForm::DisplayFPS());
+    click(client.right / 2 + 4, DEBUG_VIEW_TOP + DEBUG_VIEW_ROW_HEIGHT + 5);
+    EXPECT_TRUE(DebugForm::DisplayFPS());
+}
+
+TEST_F(DebugWindowsOnDisplay, AClickOnTheScrollBarBelowItsThumbMovesAPage) {
+    DebugForm* form = DebugForm::Create();
+    form->Command(DEBUG_COMMAND_SHOW_GLOBALS);
+    DebugForm_UpdateHook();
+    HWND globals = DebugView_Handle(DEBUG_WINDOW_GLOBALS);
+    ASSERT_NE(globals, nullptr);
+    DebugForm_UpdateHook(); // laid out at its client size
+    RECT client{};
+    ASSERT_TRUE(Win32_GetClientRect(globals, &client));
+    DebugWindow& w = form->Window(DEBUG_WINDOW_GLOBALS);
+    DebugScrollBar bar{};
+    ASSERT_TRUE(DebugView_ScrollBar(w, client.right, client.bottom, &bar)) << w.RowCount() << " rows";
+    Win32_SendMessage(globals, WM_LBUTTONDOWN, 0, Win32_MakeLParam(uint32_t(client.right - 3), uint32_t(client.bottom - 2)));
+    EXPECT_GT(w.firstRow, 0);
+    EXPECT_EQ(w.selected, -1) << "the click selects nothing";
+    Win32_SendMessage(globals, WM_LBUTTONDOWN, 0, Win32_MakeLParam(uint32_t(client.right - 3), uint32_t(bar.top + 1)));
+    EXPECT_EQ(w.firstRow, 0);
 }
 
 } // namespace

@@ -330,6 +330,81 @@ TEST(WindowProgram, MapsItsWindowAndShowsTheRoom) {
     XCloseDisplay(display);
 }
 
+// In debug mode the debug windows stand beside the game's window, each
+// drawn by its pixels while the game draws through its graphics device;
+// neither may take the other's picture.
+TEST(WindowProgram, InDebugModeTheGameAndTheDebugWindowsAllShow) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) GTEST_SKIP() << "no display can be had";
+    XSetErrorHandler(IgnoreXError);
+    fs::path dir = FreshFolder();
+    fs::create_directories(dir / "runtime");
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    std::ofstream(dir / "options.ini") << "[DEFAULT]\nDebug=1\n";
+    // The instances window is placed clear of the others, as no window
+    // manager keeps the covered parts of a window here; the frame-rate line
+    // is off so that it covers nothing of the room.
+    fs::create_directories(dir / "data" / "Vortane");
+    std::ofstream(dir / "data" / "Vortane" / "Debug.ini")
+        << "[DebugForm]\nFPSVisible=false\n[InstancesWindow]\nVisible=true\nleft=900\ntop=20\nright=1220\nbottom=260\n";
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    Child child;
+    child.pid = Spawn({Beside(VORTANE_WINDOW_PROGRAM, dir)}, dir, dir / "out.log");
+    if (before != nullptr) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    ASSERT_NE(child.pid, 0);
+
+    // An info window shows its dark ground with the rows' white text on it.
+    auto infoShown = [&](const char* name, int width, int height) {
+        Window window = FindWindow(display, DefaultRootWindow(display), name);
+        XWindowAttributes a{};
+        if (window == 0 || XGetWindowAttributes(display, window, &a) == 0 || a.map_state != IsViewable ||
+            a.width != width || a.height != height)
+            return false;
+        XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        int ground = 0, text = 0;
+        for (int y = 0; y < height; y += 2) {
+            for (int x = 0; x < width; x += 2) {
+                uint32_t p = WindowPixel(image, x, y);
+                ground += p == 0x202020u;
+                text += p == 0xFFFFFFu;
+            }
+        }
+        XDestroyImage(image);
+        return ground > width * height / 8 && text > 0;
+    };
+    auto roomShown = [&] {
+        Window window = FindWindow(display, DefaultRootWindow(display), "Vortane");
+        XWindowAttributes a{};
+        if (window == 0 || XGetWindowAttributes(display, window, &a) == 0 || a.map_state != IsViewable) return false;
+        XImage* image = XGetImage(display, window, 0, 0, 320, 240, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        bool ok = true;
+        for (const Expected& e : kRoom) ok = ok && WindowPixel(image, e.x, e.y) == e.rgb;
+        XDestroyImage(image);
+        return ok;
+    };
+    bool room = false, debugger = false, instances = false;
+    for (int i = 0; i < 300 && !(room && debugger && instances); ++i) {
+        room = roomShown();
+        debugger = infoShown("Kestrelon Debugger", 300, 400);
+        instances = infoShown("Instances", 320, 240);
+        if (!(room && debugger && instances)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    child.Stop();
+    EXPECT_FALSE(child.exitedEarly) << "the program ended early:\n" << ReadText(dir / "out.log");
+    EXPECT_TRUE(room) << "the game's window shows the room";
+    EXPECT_TRUE(debugger) << "the main debug window shows its lines";
+    EXPECT_TRUE(instances) << "the instances window shows its rows";
+    XCloseDisplay(display);
+}
+
 // A game of one green room, sizeable and letterboxed, that lets Alt+Enter
 // switch full screen and saves its screen when S is pressed.
 const char* const kLetterboxGame = R"game(gen8

@@ -63,6 +63,7 @@ constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
@@ -97,6 +98,7 @@ constexpr uint32_t WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr uint32_t CS_VREDRAW = 0x0001u;
 constexpr uint32_t CS_HREDRAW = 0x0002u;
+constexpr uint32_t CS_DBLCLKS = 0x0008u;
 constexpr int32_t GWL_STYLE = -16;
 constexpr int32_t COLOR_WINDOW = 5;
 

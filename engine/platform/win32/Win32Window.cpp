@@ -14,11 +14,13 @@ struct ClassRecord {
     std::string name;
     WNDPROC proc;
     HCURSOR cursor;
+    uint32_t style;
 };
 
 struct WindowRecord {
     uintptr_t id;
     WNDPROC proc;
+    uint32_t classStyle;
     uint32_t style;
     uint32_t exStyle;
     RECT rect; // outer and client alike: the window manager owns the frame
@@ -439,6 +441,12 @@ bool Win32_VideoAvailable() {
     if (s_headless) return false;
     if (s_video == Video::Unknown) {
         s_video = Video::Failed;
+        // Windows drawn by their pixels (the debug windows) go to the display
+        // directly. A window surface kept in a GL texture would make its own
+        // GL context current behind the graphics device, which keeps its
+        // context current across frames: the device would then draw the game
+        // into that window's context, leaving both windows black.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             // SDL falls back to drivers that show nothing; without a display
             // there is no window, unless such a driver was asked for by name.
@@ -504,7 +512,7 @@ uint16_t Win32_RegisterClassEx(const WNDCLASSEX* windowClass) {
     if (windowClass == nullptr || windowClass->lpszClassName == nullptr || windowClass->lpszClassName[0] == 0)
         return 0;
     if (FindClass(windowClass->lpszClassName) != nullptr) return 0;
-    s_classes.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->hCursor});
+    s_classes.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->hCursor, windowClass->style});
     return static_cast<uint16_t>(0xC000 + s_classes.size());
 }
 
@@ -537,6 +545,7 @@ HWND Win32_CreateWindowEx(uint32_t exStyle, const char* className, const char* c
     WindowRecord w{};
     w.id = s_nextWindowId++;
     w.proc = windowClass->proc;
+    w.classStyle = windowClass->style;
     w.style = style;
     w.exStyle = exStyle;
     w.rect = {x, y, x + width, y + height};
@@ -806,6 +815,9 @@ void Win32_TranslateSDLEvent(const SDL_Event& event) {
         WindowRecord* w = FindSDL(event.button.windowID);
         UINT message = ButtonMessage(event.button.button, down);
         if (w == nullptr || message == 0) break;
+        // Each second press is a double click, for the windows whose class asks for them.
+        if (message == WM_LBUTTONDOWN && event.button.clicks % 2 == 0 && (w->classStyle & CS_DBLCLKS) != 0)
+            message = WM_LBUTTONDBLCLK;
         Win32_PostMessage(HandleOf(*w), message, 0,
                           Win32_MakeLParam(static_cast<uint32_t>(event.button.x), static_cast<uint32_t>(event.button.y)));
         break;
