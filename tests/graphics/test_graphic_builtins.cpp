@@ -17,6 +17,8 @@
 #include "object/Object_Instance.h"
 #include "room/Room_Class.h"
 #include "runner/Runner_Wad.h"
+#include "graphics/Graphics_Bitmap.h"
+#include "sprite/CSprite.h"
 #include "sprite/Sprite_Draw.h"
 #include "sprite/Sprite_Main.h"
 #include "sprite/Sprite_TPE.h"
@@ -54,6 +56,7 @@ protected:
         DrawFixture::SetUp();
         g_TextureDrawHooks.drawAlpha = Draw_GetAlpha;
         g_TextureDrawHooks.cornerIds = Draw_GetCornerIds;
+        g_SpriteGraphics.deleteBitmap = Bitmap_Delete; // frames of sprites made at run time
         room.width = 300;
         room.height = 200;
         Instance_SetCurrentRoom(&room);
@@ -98,6 +101,7 @@ protected:
     void TearDown() override {
         Sprite_End();
         Background_End();
+        g_SpriteGraphics.deleteBitmap = nullptr;
         SpriteDraw_Reset();
         Instance_SetCurrentRoom(nullptr);
         DrawFixture::TearDown();
