@@ -455,6 +455,22 @@ TEST_F(RenderStateTest, KeepAspectBlitIsLetterboxed) {
     EXPECT_EQ(CallsNamed(Device(), "StretchRect", mark).size(), 1u);
 }
 
+TEST_F(RenderStateTest, AScreenOfTheBackBuffersSizeIsDrawnOnItWithNothingToCopy) {
+    Graphics_SetScreenTextureSize(640, 480);
+    ASSERT_TRUE(Init(640, 480, GR_FLAG_KEEPASPECT));
+    ASSERT_NE(g_Graphics.screenTexture->flags & DEVTEX_ON_BACK_BUFFER, 0u);
+    ASSERT_TRUE(Graphics::BeginFrame());
+    EXPECT_EQ(Device()->RenderTarget(0), Device()->BackBuffer());
+    Graphics::Clear(0xFF336699u, 1.0f, 0, D3DCLEAR_TARGET);
+    size_t mark = Device()->Calls().size();
+    ASSERT_TRUE(Graphics::EndFrame(true));
+    EXPECT_TRUE(CallsNamed(Device(), "Clear", mark).empty());
+    EXPECT_TRUE(CallsNamed(Device(), "DrawPrimitiveUP", mark).empty());
+    EXPECT_TRUE(CallsNamed(Device(), "StretchRect", mark).empty());
+    EXPECT_EQ(CRecordingDevice::ReadPixel(Device()->BackBuffer(), 5, 5), 0xFF996633u); // device order
+    EXPECT_EQ(Device()->PresentCount(), 1);
+}
+
 TEST_F(RenderStateTest, FrameLeavesTheBackBufferAsTarget) {
     ASSERT_TRUE(Init());
     IDirect3DSurface9* back = Device()->BackBuffer();
@@ -470,7 +486,9 @@ TEST_F(RenderStateTest, FrameLeavesTheBackBufferAsTarget) {
     EXPECT_EQ(g_Graphics.frameDepth, 0);
     uint32_t refs = back->AddRef();
     back->Release();
-    EXPECT_EQ(refs, 3u); // the device's own, its target slot, and ours: nothing kept by the stack
+    // The device's own, its target slot, the screen texture drawn on it, and ours: nothing kept by the stack.
+    EXPECT_NE(g_Graphics.screenTexture->flags & DEVTEX_ON_BACK_BUFFER, 0u);
+    EXPECT_EQ(refs, 4u);
 }
 
 TEST_F(RenderStateTest, TargetLeftSetAtFrameEndStaysTheTarget) {
