@@ -53,7 +53,8 @@ bool CEvent::Execute(Instance* self, Instance* other) {
     uint8_t relative = Argument_Relative;
     Argument_Relative = 0;
     bool ok = true;
-    if (CompiledEventFunction row = Code_DirectRow(m_code)) {
+    CompiledEventFunction row = m_code->m_native != nullptr ? Code_DirectRow(m_code) : nullptr;
+    if (row != nullptr) {
         // What the checked executor does for a row, without its calls.
         g_CompileErrorPending = 0;
         row(self, other);

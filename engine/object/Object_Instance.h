@@ -162,6 +162,15 @@ private:
     void FixImageIndex();
 };
 
+// Asks for the fields every walk of a step reads (the front of the record)
+// ahead of their use: the walks go from record to scattered record.
+inline void Instance_Prefetch(const Instance* inst) {
+    if (inst == nullptr) return;
+    const char* front = reinterpret_cast<const char*>(inst);
+    __builtin_prefetch(front);
+    __builtin_prefetch(front + offsetof(Instance, path_positionprevious));
+}
+
 // A room's list of instances through their next and prev links.
 struct InstanceList {
     Instance* head = nullptr;

@@ -33,8 +33,7 @@ template <typename Visit>
 void VisitOwn(GameObject* obj, uint64_t stamp, Visit&& visit) {
     for (ObjectInstanceNode* n = obj->m_instances.first; n != nullptr;) {
         ObjectInstanceNode* next = n->next;
-        // The records lie apart: the next one is fetched while this one runs.
-        if (next != nullptr) __builtin_prefetch(next->value);
+        if (next != nullptr) Instance_Prefetch(next->value);
         if (Visitable(n->value, stamp)) visit(n->value);
         n = next;
     }

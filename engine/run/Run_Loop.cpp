@@ -70,6 +70,7 @@ AnimationNotes Animate(Room* room) {
     AnimationNotes notes;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
+        Instance_Prefetch(next);
         if (inst->IsLive()) {
             inst->xprevious = inst->x;
             inst->yprevious = inst->y;
@@ -258,6 +259,7 @@ bool Run_UpdateMotion(bool anyPath) {
     uint64_t stamp = g_InstancePhaseStamp++;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
+        Instance_Prefetch(next);
         Call(g_RunLoopHooks.frictionGravity, inst);
         if (g_RunLoopHooks.advancePath != nullptr && g_RunLoopHooks.advancePath(inst) &&
             inst->creation_stamp <= stamp)
