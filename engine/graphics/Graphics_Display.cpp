@@ -48,10 +48,22 @@ void DrawScreenOnBackBuffer(DeviceTexture* screen) {
     screen->flags |= DEVTEX_ON_BACK_BUFFER;
 }
 
+// Any other screen without multisampling is drawn in its own texture, which
+// then needs no copy before the frame's end draws it.
+void DrawScreenInItsTexture(DeviceTexture* screen) {
+    if (screen == nullptr || screen->texture == nullptr || g_Graphics.antialiasType != 0) return;
+    if ((screen->flags & DEVTEX_ON_BACK_BUFFER) != 0) return;
+    IDirect3DSurface9* level0 = nullptr;
+    if (D3D_FAILED(screen->texture->GetSurfaceLevel(0, &level0)) || level0 == nullptr) return;
+    if (screen->renderSurface != nullptr) screen->renderSurface->Release();
+    screen->renderSurface = level0;
+}
+
 void MakeScreenTexture(int32_t width, int32_t height) {
     if (g_Graphics.screenTexture != nullptr) Texture_FreeDevice(g_Graphics.screenTexture);
     g_Graphics.screenTexture = Texture_CreateDevice(width, height, 1, DEVTEX_FLAG_RENDERTARGET, 6);
     DrawScreenOnBackBuffer(g_Graphics.screenTexture);
+    DrawScreenInItsTexture(g_Graphics.screenTexture);
 }
 
 bool IsWanted(int32_t bits) { return bits == 16 || bits == 32; }

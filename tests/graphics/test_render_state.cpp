@@ -451,8 +451,12 @@ TEST_F(RenderStateTest, KeepAspectBlitIsLetterboxed) {
     EXPECT_EQ(clears.back()->args[2], 0x00FF00FFu);
     EXPECT_EQ(CRecordingDevice::ReadPixel(Device()->BackBuffer(), 5, 5), 0x00FF00FFu);
     EXPECT_EQ(Device()->PresentCount(), 1);
-    // The screen texture was copied out of its render target before it was drawn.
-    EXPECT_EQ(CallsNamed(Device(), "StretchRect", mark).size(), 1u);
+    // The screen was drawn in its own texture: nothing is copied out of a render target before it is drawn.
+    IDirect3DSurface9* level0 = nullptr;
+    ASSERT_EQ(g_Graphics.screenTexture->texture->GetSurfaceLevel(0, &level0), D3D_OK);
+    EXPECT_EQ(g_Graphics.screenTexture->renderSurface, level0);
+    level0->Release();
+    EXPECT_TRUE(CallsNamed(Device(), "StretchRect", mark).empty());
 }
 
 TEST_F(RenderStateTest, AScreenOfTheBackBuffersSizeIsDrawnOnItWithNothingToCopy) {
