@@ -38,7 +38,7 @@ void BM_CreateAndRemoveDeleted(benchmark::State& state) {
     for (auto _ : state) {
         for (int32_t i = 0; i < kInstances; ++i)
             Room_AddInstance(&room, float(i % 640), float(i % 480), 1 + i % (kObjects - 1));
-        for (Instance* inst = room.active.head; inst != nullptr; inst = inst->next) inst->marked_deleted = 1;
+        for (Instance* inst = room.active.head; inst != nullptr; inst = inst->next) inst->MarkDeleted();
         Room_RemoveDeleted(&room);
         benchmark::DoNotOptimize(room.active.count);
     }

@@ -7,6 +7,7 @@
 #include "code/Code_ActionList.h"
 #include "code/Code_ContainerView.h"
 #include "code/Code_Error.h"
+#include "code/Code_Exec.h"
 #include "variable/Variable_Main.h"
 
 bool CEvent::Load(const ContainerView& container, uint32_t offset) {
@@ -51,9 +52,17 @@ bool CEvent::Execute(Instance* self, Instance* other) {
     if (m_code == nullptr) return true; // an empty action list
     uint8_t relative = Argument_Relative;
     Argument_Relative = 0;
-    Value scratch{};
-    bool ok = g_CodeExecutor.executeChecked(self, other, m_code, &scratch);
-    if (scratch.ref != nullptr) Value_Free(&scratch);
+    bool ok = true;
+    CompiledEventFunction row = m_code->m_native != nullptr ? Code_DirectRow(m_code) : nullptr;
+    if (row != nullptr) {
+        // What the checked executor does for a row, without its calls.
+        g_CompileErrorPending = 0;
+        row(self, other);
+    } else {
+        Value scratch{};
+        ok = g_CodeExecutor.executeChecked(self, other, m_code, &scratch);
+        if (scratch.ref != nullptr) Value_Free(&scratch);
+    }
     Argument_Relative = relative;
     return ok;
 }

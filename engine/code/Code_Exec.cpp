@@ -74,6 +74,13 @@ bool Code_ExecuteChecked(Instance* self, Instance* other, CCode* code, Value* re
     return false;
 }
 
+CompiledEventFunction Code_DirectRow(const CCode* code) {
+    if (g_CodeExecutor.executeChecked != Code_ExecuteChecked || !g_CodeUseVM || code == nullptr) return nullptr;
+    if (code->m_kind != CODE_PROGRAM && code->m_kind != CODE_EXPRESSION) return nullptr;
+    if (code->m_native == nullptr) return nullptr;
+    return reinterpret_cast<CompiledEventFunction>(code->m_native->function);
+}
+
 bool Code_ExecuteForValue(Instance* self, Instance* other, CCode* code, Value* result) {
     if (Code_Execute(self, other, code, result)) return true;
     Value_Free(result);

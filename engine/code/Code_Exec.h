@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "code/Code_CompiledTable.h"
+
 class CCode;
 class VMBuffer;
 struct Instance;
@@ -25,6 +27,10 @@ bool Code_Execute(Instance* self, Instance* other, CCode* code, Value* result);
 bool Code_ExecuteChecked(Instance* self, Instance* other, CCode* code, Value* result);
 // A failure leaves the string "ERROR" in result.
 bool Code_ExecuteForValue(Instance* self, Instance* other, CCode* code, Value* result);
+// The compiled row that is code, when the engine's checked executor would do
+// no more than clear the pending-error flag, call it and succeed; null for
+// any other code or executor. Events call such a row straight away.
+CompiledEventFunction Code_DirectRow(const CCode* code);
 
 // Installs the two guarded variants as the engine's code executor; End puts
 // the stand-ins back and forgets the runners.

@@ -103,7 +103,10 @@ void Texture_ResolveRenderTarget(DeviceTexture* texture) {
     if (g_Graphics.device == nullptr || texture->texture == nullptr || texture->renderSurface == nullptr) return;
     IDirect3DSurface9* level0 = nullptr;
     if (D3D_FAILED(texture->texture->GetSurfaceLevel(0, &level0))) return;
-    RECT_D3D rect{0, 0, texture->Width(), texture->Height()};
-    g_Graphics.device->StretchRect(texture->renderSurface, &rect, level0, &rect, D3DTEXF_LINEAR);
+    // A target drawn in its own texture holds the picture already.
+    if (level0 != texture->renderSurface) {
+        RECT_D3D rect{0, 0, texture->Width(), texture->Height()};
+        g_Graphics.device->StretchRect(texture->renderSurface, &rect, level0, &rect, D3DTEXF_LINEAR);
+    }
     level0->Release();
 }

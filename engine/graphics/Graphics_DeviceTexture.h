@@ -9,6 +9,7 @@
 
 enum : uint32_t {
     DEVTEX_WRITTEN = 0x01,      // render target written since last copied into its texture
+    DEVTEX_ON_BACK_BUFFER = 0x02, // the screen drawn straight on the device's back buffer
     DEVTEX_DEFAULT_POOL = 0x08,
     DEVTEX_MANAGED_POOL = 0x10, // lockable
 };

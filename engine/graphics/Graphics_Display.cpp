@@ -29,9 +29,41 @@ void Trace(const char* text) { DebugConsole->Output("%s", text); }
     std::exit(-1);
 }
 
+// A screen of the back buffer's size and samples is drawn on the back buffer
+// itself, so the end of a frame has no copy of it to make; its texture is
+// filled only when something samples the screen.
+void DrawScreenOnBackBuffer(DeviceTexture* screen) {
+    IDirect3DDevice9* device = g_Graphics.device;
+    if (screen == nullptr || screen->renderSurface == nullptr || g_Graphics.antialiasType != 0) return;
+    IDirect3DSurface9* back = nullptr;
+    if (D3D_FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || back == nullptr) return;
+    D3DSURFACE_DESC want, have;
+    if (D3D_FAILED(screen->renderSurface->GetDesc(&want)) || D3D_FAILED(back->GetDesc(&have)) || want.Width != have.Width ||
+        want.Height != have.Height || want.Format != have.Format || want.MultiSampleType != have.MultiSampleType) {
+        back->Release();
+        return;
+    }
+    screen->renderSurface->Release();
+    screen->renderSurface = back;
+    screen->flags |= DEVTEX_ON_BACK_BUFFER;
+}
+
+// Any other screen without multisampling is drawn in its own texture, which
+// then needs no copy before the frame's end draws it.
+void DrawScreenInItsTexture(DeviceTexture* screen) {
+    if (screen == nullptr || screen->texture == nullptr || g_Graphics.antialiasType != 0) return;
+    if ((screen->flags & DEVTEX_ON_BACK_BUFFER) != 0) return;
+    IDirect3DSurface9* level0 = nullptr;
+    if (D3D_FAILED(screen->texture->GetSurfaceLevel(0, &level0)) || level0 == nullptr) return;
+    if (screen->renderSurface != nullptr) screen->renderSurface->Release();
+    screen->renderSurface = level0;
+}
+
 void MakeScreenTexture(int32_t width, int32_t height) {
     if (g_Graphics.screenTexture != nullptr) Texture_FreeDevice(g_Graphics.screenTexture);
     g_Graphics.screenTexture = Texture_CreateDevice(width, height, 1, DEVTEX_FLAG_RENDERTARGET, 6);
+    DrawScreenOnBackBuffer(g_Graphics.screenTexture);
+    DrawScreenInItsTexture(g_Graphics.screenTexture);
 }
 
 bool IsWanted(int32_t bits) { return bits == 16 || bits == 32; }

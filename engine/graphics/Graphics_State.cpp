@@ -756,8 +756,14 @@ void Display_BlitScreen() {
     if (g_GraphicsHooks.overlayBegin != nullptr) g_GraphicsHooks.overlayBegin();
     Graphics::SetRenderState(RS_SLOT_ALPHABLENDENABLE, 0);
     Graphics::SetInterpolationExt(0, g_Graphics.interpolationOption);
+    // A screen drawn on the back buffer of its own size is already the picture.
+    DeviceTexture* screenTexture = g_Graphics.screenTexture;
+    const bool onBackBuffer = screenTexture != nullptr && (screenTexture->flags & DEVTEX_ON_BACK_BUFFER) != 0;
+    const bool copy = !onBackBuffer || sw != bw || sh != bh;
+    // The clear below would wipe a screen drawn on the back buffer: its texture takes the picture first.
+    if (onBackBuffer && copy && (screenTexture->flags & DEVTEX_WRITTEN) != 0) Texture_ResolveRenderTarget(screenTexture);
     uint32_t windowColour = g_GraphicsHooks.windowColour != nullptr ? g_GraphicsHooks.windowColour() : 0;
-    Graphics::Clear(windowColour, 1.0f, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    if (copy) Graphics::Clear(windowColour, 1.0f, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
 
     Graphics::SetMatrix(MATRIX_VIEW, Graphics::TranslationMatrix(-bw / 2, -bh / 2, 16000.0f));
     D3DMATRIX projection;
@@ -780,7 +786,7 @@ void Display_BlitScreen() {
             right = left + l;
         }
     }
-    Graphics::DrawScreenQuad(g_Graphics.screenTexture, left, top, right, bottom, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
+    if (copy) Graphics::DrawScreenQuad(screenTexture, left, top, right, bottom, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
     if (g_GraphicsHooks.setScreenOffset != nullptr) g_GraphicsHooks.setScreenOffset(static_cast<int32_t>(left), 0);
 
     Graphics_FlushBatch();

@@ -44,6 +44,7 @@ InstanceBodyDestroyer s_bodyDestroyer = nullptr;
 int32_t s_slotCount = 0;
 int32_t s_idCounter = INSTANCE_FIRST_ID;
 RoomInstances* s_currentRoom = nullptr;
+int32_t s_markedDeleted = 0; // instances marked deleted and not yet freed
 std::vector<Instance*>* s_boxLog = nullptr;
 
 bool LookUpSprite(int32_t sprite, InstanceSpriteInfo* out) {
@@ -116,6 +117,7 @@ Instance::Instance(float x0, float y0, int32_t id0, int32_t objectIndex, bool li
 }
 
 Instance::~Instance() {
+    SetMarkedDeleted(false);
     if (object != nullptr) object->RemoveInstance(this);
     // A queued object change leaves the instance in its old object's lists
     // until the phase ends.
@@ -337,7 +339,7 @@ void Instance::CopyFrom(const Instance& src, bool link) {
             Value_DeepCopy(&slots[i], &src.slots[i]);
         }
     }
-    marked_deleted = src.marked_deleted;
+    SetMarkedDeleted(src.marked_deleted != 0);
     deactivated = src.deactivated;
     path_index = src.path_index;
     path_position = src.path_position;
@@ -420,7 +422,16 @@ void ClearList(InstanceList* list) {
 }
 } // namespace
 
+void Instance::SetMarkedDeleted(bool on) {
+    if (on == (marked_deleted != 0)) return;
+    marked_deleted = on ? 1 : 0;
+    s_markedDeleted += on ? 1 : -1;
+}
+
+int32_t Instance_MarkedDeletedCount() { return s_markedDeleted; }
+
 void Room_RemoveDeleted(RoomInstances* room) {
+    if (s_markedDeleted == 0) return;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
         if (inst->marked_deleted) FreeFromRoom(&room->active, inst);

@@ -90,6 +90,10 @@ struct Instance {
     // Slot variable, or null outside the slots (or without slots).
     Value* Slot(int32_t n);
     bool IsLive() const { return !marked_deleted && !deactivated; }
+    // Sets or clears marked_deleted; the removal walk counts on every change
+    // going through here.
+    void SetMarkedDeleted(bool on);
+    void MarkDeleted() { SetMarkedDeleted(true); }
 
     Value* slots = nullptr; // first: the compiled code reaches it at offset 0
     // What every walk of a step reads, together at the front: the list
@@ -101,7 +105,7 @@ struct Instance {
     uint8_t visible = 0;
     uint8_t solid = 0;
     uint8_t persistent = 0;
-    uint8_t marked_deleted = 0;
+    uint8_t marked_deleted = 0; // written through SetMarkedDeleted only
     uint8_t deactivated = 0;
     uint8_t destroy_done = 0;
     uint8_t carried = 0;
@@ -158,6 +162,15 @@ private:
     void FixImageIndex();
 };
 
+// Asks for the fields every walk of a step reads (the front of the record)
+// ahead of their use: the walks go from record to scattered record.
+inline void Instance_Prefetch(const Instance* inst) {
+    if (inst == nullptr) return;
+    const char* front = reinterpret_cast<const char*>(inst);
+    __builtin_prefetch(front);
+    __builtin_prefetch(front + offsetof(Instance, path_positionprevious));
+}
+
 // A room's list of instances through their next and prev links.
 struct InstanceList {
     Instance* head = nullptr;
@@ -185,8 +198,11 @@ RoomInstances* Instance_CurrentRoom();
 // A new instance with the next id, linked to its object, inserted by depth
 // into the active list and entered in the id table.
 Instance* Room_AddInstance(RoomInstances* room, float x, float y, int32_t objectIndex);
-// Takes out, releases and frees every active instance marked deleted.
+// Takes out, releases and frees every active instance marked deleted; no
+// walk while no instance anywhere is marked.
 void Room_RemoveDeleted(RoomInstances* room);
+// Instances marked deleted and not yet freed, in every room.
+int32_t Instance_MarkedDeletedCount();
 // Moves instances between the lists as their deactivated flags now say.
 void Room_UpdateActivation(RoomInstances* room);
 // Frees one instance of the room: out of its list, the id table and the queues.

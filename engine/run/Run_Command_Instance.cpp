@@ -96,7 +96,7 @@ void Command_InstanceDestroy(Instance* inst) {
     if (inst == nullptr || inst->destroy_done) return;
     inst->destroy_done = 1;
     RunOwnEvent(inst, COMMAND_EVENT_DESTROY);
-    inst->marked_deleted = 1;
+    inst->MarkDeleted();
 }
 
 void Command_InstanceChange(Instance* inst, int32_t objectIndex, bool performEvents) {

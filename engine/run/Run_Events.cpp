@@ -33,6 +33,11 @@ template <typename Visit>
 void VisitOwn(GameObject* obj, uint64_t stamp, Visit&& visit) {
     for (ObjectInstanceNode* n = obj->m_instances.first; n != nullptr;) {
         ObjectInstanceNode* next = n->next;
+        if (next != nullptr) {
+            // The node after next is on its way while the next record is.
+            __builtin_prefetch(next->next);
+            Instance_Prefetch(next->value);
+        }
         if (Visitable(n->value, stamp)) visit(n->value);
         n = next;
     }

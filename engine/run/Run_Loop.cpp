@@ -68,8 +68,13 @@ struct AnimationNotes {
 
 AnimationNotes Animate(Room* room) {
     AnimationNotes notes;
+    // Without a handler of the animation's end no code runs in this walk,
+    // so none can be added during it: no instance needs to ask.
+    const ObjectEventObjects* ends = ObjectLists_Get(EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+    const bool anyEnd = ends != nullptr && ends->count > 0;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
+        Instance_Prefetch(next);
         if (inst->IsLive()) {
             inst->xprevious = inst->x;
             inst->yprevious = inst->y;
@@ -78,10 +83,10 @@ AnimationNotes Animate(Room* room) {
             float n = static_cast<float>(inst->GetImageNumber());
             if (std::trunc(inst->image_index) >= n) {
                 inst->image_index -= n;
-                PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+                if (anyEnd) PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
             } else if (inst->image_index < 0) {
                 inst->image_index += n;
-                PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+                if (anyEnd) PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
             }
             if (inst->timeline_running) notes.anyTimeline = true;
             if (inst->path_index >= 0) notes.anyPath = true;
@@ -286,9 +291,14 @@ bool Run_UpdateMotion(bool anyPath) {
     uint64_t stamp = g_InstancePhaseStamp++;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
-        Call(g_RunLoopHooks.frictionGravity, inst);
-        if (g_RunLoopHooks.advancePath != nullptr && g_RunLoopHooks.advancePath(inst) &&
-            inst->creation_stamp <= stamp)
+        auto* const frictionGravity = g_RunLoopHooks.frictionGravity;
+        auto* const advancePath = g_RunLoopHooks.advancePath;
+        Instance_Prefetch(next);
+        // The default hooks do nothing without friction, gravity or a path.
+        if (frictionGravity != Instance_ApplyFrictionGravity || inst->friction != 0 || inst->gravity != 0)
+            Call(frictionGravity, inst);
+        if (advancePath != nullptr && (advancePath != Instance_StepPath || inst->path_index >= 0) &&
+            advancePath(inst) && inst->creation_stamp <= stamp)
             PerformListed(inst, EVENT_OTHER, EVENT_OTHER_PATH_END);
         double nx = static_cast<double>(inst->x) + static_cast<double>(inst->hspeed);
         double ny = static_cast<double>(inst->y) + static_cast<double>(inst->vspeed);

@@ -220,7 +220,7 @@ void Room_End(bool gameEnd) {
     for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) {
         if (inst->marked_deleted || inst->deactivated || !inst->persistent) continue;
         Carry(inst);
-        inst->marked_deleted = 1;
+        inst->MarkDeleted();
     }
     room->RemoveDeleted();
 

@@ -551,7 +551,7 @@ void Instance_LoadFromBuffer(Instance* inst, IBuffer* b) {
     inst->solid = GetFlag(b);
     inst->persistent = GetFlag(b);
     for (int32_t& a : inst->alarm) a = GetS32(b);
-    inst->marked_deleted = GetFlag(b);
+    inst->SetMarkedDeleted(GetFlag(b));
     inst->path_index = GetS32(b);
     for (float* f : {&inst->path_position, &inst->path_positionprevious, &inst->path_speed, &inst->path_scale,
                      &inst->path_orientation})

@@ -90,7 +90,7 @@ TEST_F(BuiltinsTest, FindingNearestAndFurthest) {
     EXPECT_EQ(Call("instance_find", nullptr, {double(b->m_index), 1}), far->id);
     EXPECT_EQ(Call("instance_find", nullptr, {double(b1->id), 0}), b1->id);
     EXPECT_EQ(Call("instance_find", nullptr, {double(b1->id), 1}), -4);
-    a1->marked_deleted = 1;
+    a1->MarkDeleted();
     EXPECT_EQ(Call("instance_find", nullptr, {-3, 0}), a2->id) << "dead instances are skipped";
     EXPECT_EQ(Call("instance_number", a1, {-1}), 0);
     EXPECT_EQ(Call("instance_number", a2, {-1}), 1);
@@ -129,7 +129,7 @@ TEST_F(BuiltinsTest, MeetingAndCollisionsInASmallRoom) {
     EXPECT_DOUBLE_EQ(Call("distance_to_point", m, {3, 3}), 0.0);
     EXPECT_DOUBLE_EQ(Call("distance_to_object", m, {double(wall->m_index)}), 33.0);
     EXPECT_DOUBLE_EQ(Call("distance_to_object", m, {-3}), 33.0);
-    w->marked_deleted = 1;
+    w->MarkDeleted();
     EXPECT_DOUBLE_EQ(Call("distance_to_object", m, {-3}), 1000000.0) << "only self is left";
 }
 

@@ -43,7 +43,7 @@ TEST_F(BuiltInTest, CountingAndExistenceByTarget) {
     Instance* p = Add(parent);
     Instance* c = Add(child);
     Instance* gone = Add(child);
-    gone->marked_deleted = 1;
+    gone->MarkDeleted();
     struct Case {
         int32_t target;
         int32_t count;
@@ -67,7 +67,8 @@ TEST_F(BuiltInTest, NearestAndFurthest) {
     EXPECT_EQ(Instance_Nearest(-9, 0, obj->m_index), b);
     EXPECT_EQ(Instance_Furthest(0, 0, -3), far);
     EXPECT_EQ(Instance_Nearest(0, 0, a->id), nullptr) << "an id selects nothing";
-    a->marked_deleted = b->marked_deleted = 1;
+    a->MarkDeleted();
+    b->MarkDeleted();
     EXPECT_EQ(Instance_Nearest(0, 0, -3), nullptr) << "10000 pixels or more is never nearest";
 }
 

@@ -9,6 +9,8 @@
 #include "code/CCode.h"
 #include "code/CEvent.h"
 #include "code/Code_CompiledTable.h"
+#include "code/Code_Error.h"
+#include "code/Code_Exec.h"
 #include "code/VMBuffer.h"
 #include "variable/Variable_Main.h"
 
@@ -226,6 +228,41 @@ TEST_F(CodeObjectTest, NativeEventLoadsCompilesAndRuns) {
     EXPECT_FALSE(none.Load(c.View(), c.Here() - 2)); // the list runs off the end
 
     delete event.m_code; // events leave their code to the owner
+}
+
+// A row under the engine's checked executor is called straight from the
+// event, leaving what the executor's path would: the relative flag put back,
+// the pending compile error cleared. Other code and executors take the path.
+TEST_F(CodeObjectTest, ARowUnderTheCheckedExecutorRunsStraightFromTheEvent) {
+    static const CompiledCodeEntry rows[] = {{"kls_Object_obj_test_Step_0", reinterpret_cast<void*>(&EventFunction)},
+                                             {"kls_Object_obj_test_Step_1", nullptr}};
+    CompiledCode_SetTable(rows, 2);
+    g_CodeExecutor = CodeExecutor{Code_ExecuteChecked, Code_ExecuteForValue};
+    CEvent event;
+    event.m_code = CCode::CCodeFromIndex(0, false);
+    CCode* empty = CCode::CCodeFromIndex(1, false);
+    EXPECT_EQ(Code_DirectRow(event.m_code), &EventFunction);
+    EXPECT_EQ(Code_DirectRow(empty), nullptr);
+    EXPECT_EQ(Code_DirectRow(nullptr), nullptr);
+
+    const int calls = g_eventCalls;
+    Argument_Relative = 1;
+    g_CompileErrorPending = 1;
+    EXPECT_TRUE(event.Execute(nullptr, nullptr));
+    EXPECT_EQ(g_eventCalls, calls + 1);
+    EXPECT_EQ(Argument_Relative, 1);
+    EXPECT_EQ(g_CompileErrorPending, 0);
+    Argument_Relative = 0;
+
+    g_CodeUseVM = false;
+    EXPECT_EQ(Code_DirectRow(event.m_code), nullptr);
+    g_CodeUseVM = true;
+    g_CodeExecutor.executeChecked = RecordingExecutor;
+    EXPECT_EQ(Code_DirectRow(event.m_code), nullptr);
+    EXPECT_TRUE(event.Execute(nullptr, nullptr)); // through the executor that was put in
+    EXPECT_EQ(g_eventCalls, calls + 1);
+    delete empty;
+    delete event.m_code;
 }
 
 TEST_F(CodeObjectTest, TextEventCompilesUnderItsObjectAndEventName) {

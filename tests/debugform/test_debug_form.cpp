@@ -111,7 +111,7 @@ TEST_F(DebugFormTest, ShowLocallsOfZeroLooksForIdZeroAndANameThatMatchesNothingO
 
 TEST_F(DebugFormTest, DeletedOrDeactivatedInstancesAreNotChosen) {
     Instance* gone = Add(pelko);
-    gone->marked_deleted = 1;
+    gone->MarkDeleted();
     Instance* live = Add(pelko);
     DebugForm* form = Open();
     ASSERT_TRUE(form->ShowLocals("obj_pelko"));
@@ -178,7 +178,7 @@ TEST_F(DebugFormTest, ANewMessageLeavesTheSelectionOnItsLines) {
 
 TEST_F(DebugFormTest, InstancesWindowListsIdObjectAndSprite) {
     Instance* a = Add(pelko);
-    Add(block)->marked_deleted = 1;
+    Add(block)->MarkDeleted();
     DebugForm* form = Open();
     form->ShowWindow(DEBUG_WINDOW_INSTANCES);
     form->Update();

@@ -29,7 +29,7 @@ TEST_F(EventTest, PointTestsUseTheInclusiveBoxThenThePreciseMask) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Instance_CollisionPoint(inst, c.px, c.py, c.precise), c.hit) << c.px << "," << c.py;
-    inst->marked_deleted = 1;
+    inst->MarkDeleted();
     EXPECT_FALSE(Instance_CollisionPoint(inst, 11, 21, false));
 }
 
@@ -148,7 +148,7 @@ TEST_F(EventTest, RoomQueriesFindTheFirstLiveInstanceOfTheTarget) {
     w->deactivated = 1;
     EXPECT_EQ(Instance_AtPosition(21, 1, TARGET_ALL), nullptr) << "finders skip deactivated instances";
     EXPECT_FALSE(Place_Free(h, 18, 0)) << "still in the active list, it still blocks";
-    w->marked_deleted = 1;
+    w->MarkDeleted();
     EXPECT_TRUE(Place_Free(h, 18, 0));
 }
 
@@ -236,7 +236,7 @@ TEST_F(EventTest, CollisionsSkipDeletedAndNewInstances) {
     GameObject* b = MakeObject(-1, block);
     On(a, EVENT_COLLISION, b->m_index, [&](Instance* self, Instance* other) {
         log.push_back(Id(self) + "x" + Id(other));
-        other->marked_deleted = 1;
+        other->MarkDeleted();
         Add(b, 0, 0); // new: not met in this phase
     });
     Instance* x = Add(a, 0, 0);
@@ -270,7 +270,7 @@ TEST_F(EventTest, TheGridMeetsWhatThePairwiseSearchMeetsInItsOrder) {
                           std::to_string(self->y));
             switch (++calls % 23) {
             case 3: other->SetPosition(float(next(300)), float(next(300))); break;
-            case 7: self->marked_deleted = 1; break;
+            case 7: self->MarkDeleted(); break;
             case 11: Add(crowd, float(next(300)), float(next(300))); break;
             case 13: other->SetSprite(other->sprite_index == large ? block : large); break;
             case 17: other->deactivated = 1; break;

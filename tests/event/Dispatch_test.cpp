@@ -112,7 +112,7 @@ TEST_F(EventTest, PerformEventAllWalksTheActiveListSkippingDeletedAndDeactivated
     Instance* gone = Add(back);
     Instance* asleep = Add(back);
     Instance* f1 = Add(front);
-    gone->marked_deleted = 1;
+    gone->MarkDeleted();
     asleep->deactivated = 1;
     PerformEventAll(EVENT_OTHER, 4);
     EXPECT_EQ(log, (std::vector<std::string>{"front:" + std::to_string(f1->id), "back:" + std::to_string(b1->id)}));

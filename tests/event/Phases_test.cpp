@@ -32,7 +32,7 @@ TEST_F(EventTest, StepSkipsDeletedDeactivatedAndNewInstances) {
     Instance* a = Add(obj);
     Instance* gone = Add(obj);
     Instance* asleep = Add(obj);
-    gone->marked_deleted = 1;
+    gone->MarkDeleted();
     asleep->deactivated = 1;
 
     Run_StepEvents(STEP_NORMAL);
@@ -48,7 +48,7 @@ TEST_F(EventTest, AHandlerThatDeletesTheNextInstanceSkipsIt) {
     Instance* second = nullptr;
     On(obj, EVENT_STEP, STEP_BEGIN, [&](Instance* self, Instance*) {
         log.push_back(Id(self));
-        if (second != nullptr) second->marked_deleted = 1;
+        if (second != nullptr) second->MarkDeleted();
     });
     Instance* first = Add(obj);
     second = Add(obj);

@@ -169,6 +169,41 @@ TEST_F(GLDeviceTest, BlitWithoutKeepAspectCopiesPixelForPixel) {
     }
 }
 
+TEST_F(GLDeviceTest, AScreenDrawnOnTheBackBufferIsSampledAndScaledWithItsPicture) {
+    ASSERT_TRUE(Start(16, 16, 16, 16, GR_FLAG_KEEPASPECT));
+    ASSERT_NE(g_Graphics.screenTexture->flags & DEVTEX_ON_BACK_BUFFER, 0u);
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+    DrawRect(2, 3, 6, 9, 0xFFFFFFFFu);
+    // Sampled mid-frame, the screen texture holds what was drawn so far.
+    DeviceTexture* surface = Texture_CreateDevice(16, 16, 1, DEVTEX_FLAG_RENDERTARGET, 6);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(Graphics::PushRenderTarget());
+    ASSERT_TRUE(Graphics::SetRenderTarget(0, surface));
+    Graphics::SetBlendModeExt(D3DBLEND_ONE, D3DBLEND_ZERO);
+    Graphics_FlushBatch();
+    Graphics::DrawScreenQuad(g_Graphics.screenTexture, 0, 0, 16, 16, 0, 0, 1, 1, 0xFFFFFFFFu);
+    Graphics_FlushBatch();
+    std::vector<uint32_t> copied = Read(surface->renderSurface);
+    ASSERT_TRUE(Graphics::PopRenderTarget());
+    ASSERT_EQ(copied.size(), 256u);
+    EXPECT_EQ(copied[4 * 16 + 3] & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(copied[0] & 0xFFFFFFu, 0u);
+    // The window module names another size of the same shape: the picture is
+    // scaled over the back buffer, not cleared away by the window colour.
+    g_GraphicsHooks.windowColour = [] { return 0x0000FF00u; };
+    Graphics_SetScreenTextureSize(8, 8);
+    ASSERT_TRUE(Graphics::EndFrame(true));
+    uint32_t width = 0;
+    std::vector<uint32_t> pixels = BackBuffer(&width);
+    ASSERT_EQ(pixels.size(), 256u);
+    // The copy's half-pixel shift of an 8 x 8 screen moves it by a back buffer pixel.
+    EXPECT_EQ(pixels[5 * 16 + 3] & 0x00FFFFFFu, 0x00FFFFFFu);
+    EXPECT_EQ(pixels[7 * 16 + 4] & 0x00FFFFFFu, 0x00FFFFFFu);
+    EXPECT_EQ(pixels[12 * 16 + 10] & 0x00FFFFFFu, 0u);
+    Texture_FreeDevice(surface);
+}
+
 TEST_F(GLDeviceTest, CullingKeepsClockwiseTriangles) {
     ASSERT_TRUE(Start(16, 16, 16, 16));
     ASSERT_TRUE(Graphics::BeginFrame());

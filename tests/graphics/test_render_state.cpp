@@ -451,8 +451,28 @@ TEST_F(RenderStateTest, KeepAspectBlitIsLetterboxed) {
     EXPECT_EQ(clears.back()->args[2], 0x00FF00FFu);
     EXPECT_EQ(CRecordingDevice::ReadPixel(Device()->BackBuffer(), 5, 5), 0x00FF00FFu);
     EXPECT_EQ(Device()->PresentCount(), 1);
-    // The screen texture was copied out of its render target before it was drawn.
-    EXPECT_EQ(CallsNamed(Device(), "StretchRect", mark).size(), 1u);
+    // The screen was drawn in its own texture: nothing is copied out of a render target before it is drawn.
+    IDirect3DSurface9* level0 = nullptr;
+    ASSERT_EQ(g_Graphics.screenTexture->texture->GetSurfaceLevel(0, &level0), D3D_OK);
+    EXPECT_EQ(g_Graphics.screenTexture->renderSurface, level0);
+    level0->Release();
+    EXPECT_TRUE(CallsNamed(Device(), "StretchRect", mark).empty());
+}
+
+TEST_F(RenderStateTest, AScreenOfTheBackBuffersSizeIsDrawnOnItWithNothingToCopy) {
+    Graphics_SetScreenTextureSize(640, 480);
+    ASSERT_TRUE(Init(640, 480, GR_FLAG_KEEPASPECT));
+    ASSERT_NE(g_Graphics.screenTexture->flags & DEVTEX_ON_BACK_BUFFER, 0u);
+    ASSERT_TRUE(Graphics::BeginFrame());
+    EXPECT_EQ(Device()->RenderTarget(0), Device()->BackBuffer());
+    Graphics::Clear(0xFF336699u, 1.0f, 0, D3DCLEAR_TARGET);
+    size_t mark = Device()->Calls().size();
+    ASSERT_TRUE(Graphics::EndFrame(true));
+    EXPECT_TRUE(CallsNamed(Device(), "Clear", mark).empty());
+    EXPECT_TRUE(CallsNamed(Device(), "DrawPrimitiveUP", mark).empty());
+    EXPECT_TRUE(CallsNamed(Device(), "StretchRect", mark).empty());
+    EXPECT_EQ(CRecordingDevice::ReadPixel(Device()->BackBuffer(), 5, 5), 0xFF996633u); // device order
+    EXPECT_EQ(Device()->PresentCount(), 1);
 }
 
 TEST_F(RenderStateTest, FrameLeavesTheBackBufferAsTarget) {
@@ -470,7 +490,9 @@ TEST_F(RenderStateTest, FrameLeavesTheBackBufferAsTarget) {
     EXPECT_EQ(g_Graphics.frameDepth, 0);
     uint32_t refs = back->AddRef();
     back->Release();
-    EXPECT_EQ(refs, 3u); // the device's own, its target slot, and ours: nothing kept by the stack
+    // The device's own, its target slot, the screen texture drawn on it, and ours: nothing kept by the stack.
+    EXPECT_NE(g_Graphics.screenTexture->flags & DEVTEX_ON_BACK_BUFFER, 0u);
+    EXPECT_EQ(refs, 4u);
 }
 
 TEST_F(RenderStateTest, TargetLeftSetAtFrameEndStaysTheTarget) {

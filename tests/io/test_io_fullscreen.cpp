@@ -63,6 +63,8 @@ protected:
     // One frame, and where it put the screen image.
     Placement Frame(HWND window) {
         Placement p{};
+        CRecordingDevice* device = D3D9_LastRecordingDevice();
+        device->lastVertices.clear();
         EXPECT_TRUE(Graphics::BeginFrame());
         EXPECT_TRUE(Graphics::EndFrame(true));
         Win32_GetClientRect(window, &p.client);
@@ -71,12 +73,20 @@ protected:
             uint32_t colour;
             float u, v;
         } v[4];
-        CRecordingDevice* device = D3D9_LastRecordingDevice();
-        if (device->lastVertices.size() == sizeof(v)) std::memcpy(v, device->lastVertices.data(), sizeof(v));
-        p.left = v[0].x;
-        p.right = v[1].x;
-        p.top = v[0].y;
-        p.bottom = v[2].y;
+        const DeviceTexture* screen = g_Graphics.screenTexture;
+        if (device->lastVertices.size() == sizeof(v)) {
+            std::memcpy(v, device->lastVertices.data(), sizeof(v));
+            p.left = v[0].x;
+            p.right = v[1].x;
+            p.top = v[0].y;
+            p.bottom = v[2].y;
+        } else if (device->lastVertices.empty() && (screen->flags & DEVTEX_ON_BACK_BUFFER) != 0) {
+            // Drawn on the back buffer itself: the image is the screen texture's whole size at the origin.
+            p.right = static_cast<float>(screen->Width());
+            p.bottom = static_cast<float>(screen->Height());
+        } else {
+            ADD_FAILURE() << "no screen image placed in the back buffer";
+        }
         p.backWidth = g_Graphics.backBuffer.width;
         p.backHeight = g_Graphics.backBuffer.height;
         return p;

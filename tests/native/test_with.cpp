@@ -33,7 +33,7 @@ protected:
         e = Add(E);
         f = Add(C);
         g = Add(Q);
-        d->marked_deleted = 1;
+        d->MarkDeleted();
         Instance_SetDeactivated(e, true);
         g->ChangeObject(P->m_index);
     }

@@ -200,7 +200,7 @@ TEST_F(ObjectTest, DeletedInstancesAreRemovedAndLeaveNoQueueEntries) {
     Instance* a = Add(obj);
     Instance* b = Add(obj);
     int32_t bId = b->id;
-    b->marked_deleted = 1;
+    b->MarkDeleted();
     b->SetDepth(3);
     b->ChangeObject(obj->m_index);
     Instance_SetDeactivated(b, true);
@@ -212,6 +212,29 @@ TEST_F(ObjectTest, DeletedInstancesAreRemovedAndLeaveNoQueueEntries) {
     EXPECT_EQ(g_ActivationQueue->Count(), 0);
     EXPECT_EQ(Ids(obj->m_instances), std::vector<int32_t>{a->id});
     Instance_AfterEventPhase(&room);
+}
+
+// The removal walk runs only while an instance is marked: the count follows
+// every mark, unmark, copy and free, however the record goes.
+TEST_F(ObjectTest, TheMarkedCountFollowsEveryMarkAndFree) {
+    GameObject* obj = MakeObject();
+    const int32_t before = Instance_MarkedDeletedCount();
+    Instance* a = Add(obj);
+    Instance* b = Add(obj);
+    Instance* c = Add(obj);
+    a->MarkDeleted();
+    a->MarkDeleted(); // twice is once
+    EXPECT_EQ(Instance_MarkedDeletedCount(), before + 1);
+    b->CopyFrom(*a, false);
+    EXPECT_EQ(Instance_MarkedDeletedCount(), before + 2);
+    b->SetMarkedDeleted(false);
+    EXPECT_EQ(Instance_MarkedDeletedCount(), before + 1);
+    c->MarkDeleted();
+    Room_DeleteInstance(&room, c); // freed without the walk
+    EXPECT_EQ(Instance_MarkedDeletedCount(), before + 1);
+    Room_RemoveDeleted(&room);
+    EXPECT_EQ(Instance_MarkedDeletedCount(), before);
+    EXPECT_EQ(ActiveIds(), std::vector<int32_t>{b->id});
 }
 
 // An instance whose object change still waits for the phase's end sits in
@@ -236,8 +259,8 @@ TEST_F(ObjectTest, FreeingAnInstanceWithAQueuedObjectChangeLeavesNoTrace) {
     once->SetDepth(-7);
     ASSERT_EQ(from->m_instances.count, 4);
 
-    once->marked_deleted = 1;
-    twice->marked_deleted = 1;
+    once->MarkDeleted();
+    twice->MarkDeleted();
     Room_RemoveDeleted(&room);
     Room_DeleteInstance(&room, same);
     Room_DeleteInstance(&room, parked);
@@ -399,7 +422,7 @@ TEST_F(ObjectTest, VariableAccessWalksTheRoom) {
     EXPECT_EQ(seen, std::vector<Instance*>{a});
     EXPECT_EQ(walk->FindById(b->id), b);
     EXPECT_EQ(walk->ObjectIndex(b), obj->m_index);
-    b->marked_deleted = 1;
+    b->MarkDeleted();
     EXPECT_TRUE(walk->IsDeleted(b));
     EXPECT_FALSE(walk->IsDeactivated(b));
     Instance_SetDeactivated(a, true);

@@ -58,7 +58,7 @@ TEST_F(RoomStartTest, APlacedInstanceDestroyedByAnEarlierCreateIsNeverCreated) {
     int32_t second = Place(room, obj, 0, 0, [this](Instance*, Instance*) { log.push_back("code"); });
     On(obj, EVENT_CREATE, 0, [&](Instance* self, Instance*) {
         log.push_back("create:" + std::to_string(self->id));
-        if (self->id == first) Instance_FindById(second)->marked_deleted = 1;
+        if (self->id == first) Instance_FindById(second)->MarkDeleted();
     });
     StartGame();
     EXPECT_EQ(log, std::vector<std::string>{"create:" + std::to_string(first)});

@@ -210,7 +210,7 @@ TEST_F(StepTest, TheAnimationPassWrapsTheImageAndRaisesAnimationEnd) {
         Run_Frame();
         EXPECT_FLOAT_EQ(inst->image_index, c.expected);
         EXPECT_EQ(animations, c.event ? 1 : 0);
-        inst->marked_deleted = 1;
+        inst->MarkDeleted();
         Current()->RemoveDeleted();
     }
     Instance_SetSpriteLookup(saved);
