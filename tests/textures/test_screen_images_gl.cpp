@@ -11,20 +11,18 @@
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
 #include "TextureTestSupport.h"
+#include "shared/HeadlessGL.h"
 
 namespace {
 
 constexpr double kRed = 0x0000FF, kBlue = 0xFF0000;
 constexpr uint32_t kRedArgb = 0xFFFF0000u, kBlueArgb = 0xFF0000FFu;
 
-class ScreenImagesGL : public texturetest::TextureFixture {
+class ScreenImagesGL : public HeadlessGLFixture<texturetest::TextureFixture> {
 protected:
     void SetUp() override {
-        TextureFixture::SetUp();
-        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
-        probe->Release();
+        HeadlessGLFixture::SetUp();
+        if (IsSkipped()) return;
         g_SpriteGraphics.bitmapPixels = Bitmap_Pixels;
         g_SpriteGraphics.deleteBitmap = Bitmap_Delete;
         Sprite_Init();

@@ -16,6 +16,7 @@
 #include "room/Room_Class.h"
 #include "run/Run_State.h"
 #include "shared/CallBuiltin.h"
+#include "shared/HeadlessGL.h"
 #include "shared/TestFolder.h"
 #include "support/Support_FileM.h"
 #include "TextureTestSupport.h"
@@ -24,14 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SurfaceBuiltinsGL : public texturetest::TextureFixture {
+class SurfaceBuiltinsGL : public HeadlessGLFixture<texturetest::TextureFixture> {
 protected:
     void SetUp() override {
-        TextureFixture::SetUp();
-        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
-        probe->Release();
+        HeadlessGLFixture::SetUp();
+        if (IsSkipped()) return;
         root = TestFolder("surface-builtins");
         fs::create_directories(root / "game");
         const char* xdg = std::getenv("XDG_DATA_HOME");
