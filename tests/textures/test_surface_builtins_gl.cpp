@@ -1,8 +1,6 @@
 // The surface builtins end to end on the headless GL device: made, drawn
 // into as targets, drawn with, read a pixel at a time, saved as PNG files
 // and copied, whole and in part.
-#include <png.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,6 +15,7 @@
 #include "run/Run_State.h"
 #include "shared/CallBuiltin.h"
 #include "shared/HeadlessGL.h"
+#include "shared/PngFile.h"
 #include "shared/TestFolder.h"
 #include "support/Support_FileM.h"
 #include "TextureTestSupport.h"
@@ -77,16 +76,12 @@ protected:
     }
     // The file's pixels as engine colours (red low).
     std::vector<uint32_t> Png(const std::string& name, int32_t* w, int32_t* h) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
         std::vector<uint32_t> out;
-        fs::path path = root / "data" / "Vortane" / name;
-        if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return out;
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-        if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) return out;
-        *w = int32_t(image.width);
-        *h = int32_t(image.height);
+        PngPicture picture;
+        if (!PngFile_Read(root / "data" / "Vortane" / name, &picture)) return out;
+        *w = picture.width;
+        *h = picture.height;
+        const std::vector<uint8_t>& rgba = picture.rgba;
         for (size_t i = 0; i < rgba.size(); i += 4)
             out.push_back(uint32_t(rgba[i + 2]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i]);
         return out;
