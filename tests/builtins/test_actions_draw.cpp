@@ -21,21 +21,8 @@
 
 namespace {
 
-struct Box {
-    float left, top, right, bottom;
-};
-Box Bounds(const std::vector<drawtest::Shape>& shapes) {
-    Box b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (const drawtest::Shape& s : shapes) {
-        for (const Vertex2D& v : s.v) {
-            b.left = std::min(b.left, v.x);
-            b.top = std::min(b.top, v.y);
-            b.right = std::max(b.right, v.x);
-            b.bottom = std::max(b.bottom, v.y);
-        }
-    }
-    return b;
-}
+using drawtest::Box;
+using drawtest::Bounds;
 
 // A 300 x 200 room, one 16 x 16 background and a font whose glyphs are all
 // six pixels wide.
