@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "FormKit.h"
-#include "FormKit_Backgrounds.h"
-#include "FormKit_Sprites.h"
+#include "background/BackgroundTestSupport.h"
 #include "background/Background_Main.h"
 #include "font/Font_Main.h"
 #include "function/Function_Action.h"
@@ -15,8 +13,6 @@
 #include "object/Object_Instance.h"
 #include "room/Room_Class.h"
 #include "run/Run_Score.h"
-#include "runner/Runner_Wad.h"
-#include "sprite/Sprite_TPE.h"
 #include "variable/Variable_Main.h"
 
 namespace {
@@ -36,20 +32,7 @@ protected:
         room.height = 200;
         Instance_SetCurrentRoom(&room);
         page = Page(256, 128);
-        CFormBuilder builder;
-        std::vector<FormLabel> pages = FormKit_WriteTPAG(builder, {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0}});
-        FormBackground b;
-        b.name = "bg_tile";
-        b.entry = pages[0];
-        FormKit_WriteBGND(builder, {b});
-        bytes = builder.Build();
-        ContainerView view{bytes.data(), uint32_t(bytes.size())};
-        for (const char* tag : {"TPAG", "BGND"}) {
-            uint32_t payload = builder.PayloadOffset(tag);
-            uint32_t size = Wad_Get32(bytes.data() + payload - 4);
-            ASSERT_TRUE(tag[0] == 'T' ? TPE_Load(view, payload, size) : Background_Load(view, payload, size));
-        }
-        TPE_SetPageTextures(1, &page);
+        ASSERT_NO_FATAL_FAILURE(LoadTileBackground(page, &bytes));
         Font_Init();
         Text_Init();
         Highscore_Init();
