@@ -15,6 +15,7 @@
 #include "code/ErrorTestSupport.h"
 #include "function/Function_FileIni.h"
 #include "io/LoadSave.h"
+#include "shared/GameFiles.h"
 #include "support/Support_FileM.h"
 
 namespace filestest {
@@ -78,11 +79,7 @@ protected:
         setenv("TMPDIR", (root + "/tmp").c_str(), 1);
         fs::current_path(game);
 
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("Vortane");
-        File_SetProgramFolder((game + "\\").c_str());
-        File_SetWorkingDirectory((game + "/").c_str());
+        GameFiles_Start("Vortane", game + "\\", game + "/");
     }
 
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include "graphics/Draw_Primitive.h"
 #include "graphics/Text_Draw.h"
 #include "io/LoadSave.h"
+#include "shared/GameFiles.h"
 #include "support/Support_FileM.h"
 #include "textures/TextureTestSupport.h"
 #include "shared/HeadlessGL.h"
@@ -30,11 +31,7 @@ protected:
         Draw_Init();
         Text_Init();
         Font_Init();
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("VortaneFontTest");
-        File_SetProgramFolder(kDejaVuFolder);
-        File_SetWorkingDirectory(kDejaVuFolder);
+        GameFiles_Start("VortaneFontTest", kDejaVuFolder, kDejaVuFolder);
     }
     void TearDown() override {
         Text_Init();

@@ -13,6 +13,7 @@
 #include "graphics/GraphicsRecorder.h"
 #include "graphics/Graphics_Matrix.h"
 #include "io/LoadSave.h"
+#include "shared/GameFiles.h"
 #include "shared/TestFolder.h"
 #include "support/Support_FileM.h"
 
@@ -35,11 +36,7 @@ protected:
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         savedCwd = fs::current_path();
         fs::current_path(game);
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("Vortane");
-        File_SetProgramFolder((game + "\\").c_str());
-        File_SetWorkingDirectory((game + "/").c_str());
+        GameFiles_Start("Vortane", game + "\\", game + "/");
     }
     void TearDown() override {
         File_DeleteTempDirectory();

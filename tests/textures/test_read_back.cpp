@@ -12,6 +12,7 @@
 #include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Surface.h"
 #include "io/LoadSave.h"
+#include "shared/GameFiles.h"
 #include "shared/PngFile.h"
 #include "sprite/Sprite_Layout.h"
 #include "support/Support_FileM.h"
@@ -59,11 +60,7 @@ protected:
         savedXdg = xdg != nullptr ? xdg : "";
         hadXdg = xdg != nullptr;
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("Vortane");
-        File_SetProgramFolder(((root / "game").string() + "/").c_str());
-        File_SetWorkingDirectory(((root / "game").string() + "/").c_str());
+        GameFiles_Start("Vortane", (root / "game").string() + "/", (root / "game").string() + "/");
         save = root / "data" / "Vortane";
 
         savedOutput = OutputConsole;

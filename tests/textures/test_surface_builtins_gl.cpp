@@ -14,6 +14,7 @@
 #include "room/Room_Class.h"
 #include "run/Run_State.h"
 #include "shared/CallBuiltin.h"
+#include "shared/GameFiles.h"
 #include "shared/HeadlessGL.h"
 #include "shared/PngFile.h"
 #include "shared/TestFolder.h"
@@ -35,11 +36,7 @@ protected:
         hadXdg = xdg != nullptr;
         savedXdg = hadXdg ? xdg : "";
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("Vortane");
-        File_SetProgramFolder(((root / "game").string() + "/").c_str());
-        File_SetWorkingDirectory(((root / "game").string() + "/").c_str());
+        GameFiles_Start("Vortane", (root / "game").string() + "/", (root / "game").string() + "/");
         savedOutput = OutputConsole;
         OutputConsole = &errors;
         g_ShowErrors = 0;
