@@ -10,6 +10,7 @@
 #include "shared/CallBuiltin.h"
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
+#include "ImageTestSupport.h"
 #include "TextureTestSupport.h"
 #include "shared/HeadlessGL.h"
 
@@ -23,11 +24,7 @@ protected:
     void SetUp() override {
         HeadlessGLFixture::SetUp();
         if (IsSkipped()) return;
-        g_SpriteGraphics.bitmapPixels = Bitmap_Pixels;
-        g_SpriteGraphics.deleteBitmap = Bitmap_Delete;
-        Sprite_Init();
-        Background_Init();
-        Surface_Init();
+        texturetest::ImageTables_Start();
         Draw_Init();
         Code_Function_Free();
         InitGraphicFunctions();
@@ -42,11 +39,7 @@ protected:
     }
     void TearDown() override {
         Code_Function_Free();
-        Surface_End();
-        Background_Shutdown();
-        Sprite_Shutdown();
-        g_SpriteGraphics.bitmapPixels = nullptr;
-        g_SpriteGraphics.deleteBitmap = nullptr;
+        texturetest::ImageTables_End();
         TextureFixture::TearDown();
     }
     static double Call(const char* name, std::vector<double> args) { return CallBuiltinReal(name, std::move(args)); }
