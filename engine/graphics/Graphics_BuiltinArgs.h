@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "function/Function_Math_Internal.h"
+#include "graphics/Graphics_Texture.h"
 
 struct Instance;
 
@@ -29,6 +30,11 @@ inline uint32_t Colour(int32_t argc, const Value* args, int32_t i) {
     return static_cast<uint32_t>(Round(argc, args, i));
 }
 inline bool Flag(int32_t argc, const Value* args, int32_t i) { return RealArg(argc, args, i) >= 0.5; }
+// A texture: a page-entry handle is passed whole; an index is rounded.
+inline double TextureArg(int32_t argc, const Value* args, int32_t i) {
+    double texture = RealArg(argc, args, i);
+    return texture < TEXTURE_PAGE_ENTRY_HANDLE_MIN ? math_detail::RoundArg(texture) : texture;
+}
 
 // Drawn where a builtin takes no colour.
 constexpr uint32_t kWhite = 0xFFFFFF;
