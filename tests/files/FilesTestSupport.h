@@ -16,32 +16,14 @@
 #include "function/Function_FileIni.h"
 #include "io/LoadSave.h"
 #include "shared/GameFiles.h"
+#include "shared/SavedVariable.h"
 #include "support/Support_FileM.h"
 
 namespace filestest {
 
 namespace fs = std::filesystem;
 
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : m_name(name) {
-        const char* value = std::getenv(name);
-        m_set = value != nullptr;
-        if (m_set) m_value = value;
-    }
-    ~SavedVariable() {
-        if (m_set) {
-            setenv(m_name.c_str(), m_value.c_str(), 1);
-        } else {
-            unsetenv(m_name.c_str());
-        }
-    }
-
-private:
-    std::string m_name;
-    std::string m_value;
-    bool m_set = false;
-};
+using ::SavedVariable;
 
 inline std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

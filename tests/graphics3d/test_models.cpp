@@ -14,6 +14,7 @@
 #include "graphics/Graphics_Matrix.h"
 #include "io/LoadSave.h"
 #include "shared/GameFiles.h"
+#include "shared/SavedVariable.h"
 #include "shared/TestFolder.h"
 #include "support/Support_FileM.h"
 
@@ -31,8 +32,6 @@ protected:
         root = fs::canonical(TestFolder("models")).string();
         game = root + "/game";
         fs::create_directories(game);
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        if (xdg != nullptr) savedXdg = xdg;
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         savedCwd = fs::current_path();
         fs::current_path(game);
@@ -43,11 +42,6 @@ protected:
         LoadSave_Free();
         File_Free();
         fs::current_path(savedCwd);
-        if (savedXdg.empty()) {
-            unsetenv("XDG_DATA_HOME");
-        } else {
-            setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-        }
         D3DFixture::TearDown();
     }
 
@@ -102,8 +96,9 @@ protected:
         return m;
     }
 
-    std::string root, game, savedXdg;
+    std::string root, game;
     fs::path savedCwd;
+    SavedVariable xdg{"XDG_DATA_HOME"};
 };
 
 TEST_F(Models, SaveAndLoadRoundTrip) {

@@ -14,6 +14,7 @@
 #include "io/LoadSave.h"
 #include "shared/GameFiles.h"
 #include "shared/PngFile.h"
+#include "shared/SavedVariable.h"
 #include "sprite/Sprite_Layout.h"
 #include "support/Support_FileM.h"
 #include "TextureTestSupport.h"
@@ -56,9 +57,6 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = fs::canonical(pattern);
         fs::create_directories(root / "game");
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        savedXdg = xdg != nullptr ? xdg : "";
-        hadXdg = xdg != nullptr;
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         GameFiles_Start("Vortane", (root / "game").string() + "/", (root / "game").string() + "/");
         save = root / "data" / "Vortane";
@@ -75,8 +73,6 @@ protected:
         OutputConsole = savedOutput;
         LoadSave_Free();
         File_Free();
-        if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
         std::error_code ec;
         fs::remove_all(root, ec);
         TextureFixture::TearDown();
@@ -90,8 +86,7 @@ protected:
     fs::path root, save;
     gfxtest::CaptureConsole errors;
     tagIConsole* savedOutput = nullptr;
-    std::string savedXdg;
-    bool hadXdg = false;
+    SavedVariable xdg{"XDG_DATA_HOME"};
 };
 
 TEST_F(ReadBack, ScreenSaveWritesThePngOfTheReadBack) {

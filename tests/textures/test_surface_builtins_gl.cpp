@@ -17,6 +17,7 @@
 #include "shared/GameFiles.h"
 #include "shared/HeadlessGL.h"
 #include "shared/PngFile.h"
+#include "shared/SavedVariable.h"
 #include "shared/TestFolder.h"
 #include "support/Support_FileM.h"
 #include "TextureTestSupport.h"
@@ -32,9 +33,6 @@ protected:
         if (IsSkipped()) return;
         root = TestFolder("surface-builtins");
         fs::create_directories(root / "game");
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        hadXdg = xdg != nullptr;
-        savedXdg = hadXdg ? xdg : "";
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         GameFiles_Start("Vortane", (root / "game").string() + "/", (root / "game").string() + "/");
         savedOutput = OutputConsole;
@@ -54,8 +52,6 @@ protected:
         OutputConsole = savedOutput;
         LoadSave_Free();
         File_Free();
-        if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
         std::error_code ec;
         fs::remove_all(root, ec);
         TextureFixture::TearDown();
@@ -85,8 +81,7 @@ protected:
     }
 
     fs::path root;
-    std::string savedXdg;
-    bool hadXdg = false;
+    SavedVariable xdg{"XDG_DATA_HOME"};
     gfxtest::CaptureConsole errors;
     tagIConsole* savedOutput = nullptr;
 };
