@@ -35,6 +35,7 @@
 #include "FormKit.h"
 #include "FormKit_Text.h"
 #include "shared/PngFile.h"
+#include "shared/SavedVariable.h"
 #include "shared/XvfbDisplay.h"
 
 namespace {
@@ -161,14 +162,11 @@ TEST(HeadlessProgram, RunsTheFirstRoomOfTheGamesContainer) {
 
 TEST(HeadlessProgram, LeavesAnEmptyAchievementCacheInTheSaveArea) {
     fs::path dir = FreshFolder();
-    const char* before = std::getenv("XDG_DATA_HOME");
-    std::string saved = before != nullptr ? before : "";
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    RunResult r = RunHeadless(dir, {"--steps", "5"});
-    if (before != nullptr) {
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
+    RunResult r;
+    {
+        SavedVariable xdg("XDG_DATA_HOME");
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        r = RunHeadless(dir, {"--steps", "5"});
     }
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::vector<fs::path> caches;
