@@ -9,6 +9,7 @@
 #include "font/Font_Main.h"
 #include "function/Function_Action.h"
 #include "graphics/DrawTestSupport.h"
+#include "graphics/FontTestSupport.h"
 #include "graphics/Text_Draw.h"
 #include "object/Object_Instance.h"
 #include "room/Room_Class.h"
@@ -36,13 +37,7 @@ protected:
         Font_Init();
         Text_Init();
         Highscore_Init();
-        static uint8_t cells[(TEXT_DEFAULT_LAST - TEXT_DEFAULT_FIRST + 1) * 4];
-        for (size_t i = 0; i < sizeof cells; i += 4) cells[i] = 0, cells[i + 1] = 0, cells[i + 2] = 6, cells[i + 3] = 10;
-        int32_t font = g_Fonts.Add(FONT_NEW_PREFIX, [&](CFontKL* f) {
-            f->InitDebugFont(cells, TEXT_DEFAULT_FIRST, TEXT_DEFAULT_LAST, page);
-            return true;
-        });
-        Text_SetFont(font);
+        drawtest::UseBoxFont(page);
         Drawn();
     }
     void TearDown() override {
