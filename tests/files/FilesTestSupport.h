@@ -66,9 +66,7 @@ protected:
 
     void TearDown() override {
         Ini_Free();
-        File_DeleteTempDirectory();
-        LoadSave_Free();
-        File_Free();
+        GameFiles_End();
         fs::current_path(savedCwd);
         std::error_code ec;
         fs::remove_all(root, ec);

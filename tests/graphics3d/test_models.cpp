@@ -38,9 +38,7 @@ protected:
         GameFiles_Start("Vortane", game + "\\", game + "/");
     }
     void TearDown() override {
-        File_DeleteTempDirectory();
-        LoadSave_Free();
-        File_Free();
+        GameFiles_End();
         fs::current_path(savedCwd);
         D3DFixture::TearDown();
     }

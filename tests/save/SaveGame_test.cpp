@@ -78,9 +78,7 @@ public:
         DebugConsole = savedDebug;
         debug.reset();
         Ini_Free();
-        File_DeleteTempDirectory();
-        LoadSave_Free();
-        File_Free();
+        GameFiles_End();
         fs::current_path(savedCwd);
         std::error_code ec;
         fs::remove_all(root, ec);
