@@ -14,6 +14,7 @@
 #include "code/Code_Function.h"
 #include "code/Code_Targets.h"
 #include "code/Code_Text.h"
+#include "function/Function_Action_Internal.h"
 #include "graphics/Text_Draw.h"
 #include "io/IO_Main.h"
 #include "io/LoadSave.h"
@@ -44,6 +45,7 @@
 #include "support/InputQuery.h"
 #include "variable/Variable_Main.h"
 
+using namespace action_detail;
 using namespace game_detail;
 
 namespace {
@@ -56,17 +58,6 @@ float Rel(float current, const Value* args, int32_t i) {
 }
 float RelX(const Instance* self, const Value* args, int32_t i) { return Rel(self != nullptr ? self->x : 0, args, i); }
 float RelY(const Instance* self, const Value* args, int32_t i) { return Rel(self != nullptr ? self->y : 0, args, i); }
-
-const char* TextOf(const Value* args, int32_t i) {
-    return args[i].IsString() && args[i].Str() != nullptr ? args[i].Str() : "";
-}
-
-// Questions compare by the rounded operation: 1 less, 2 greater, else equal.
-bool Compare(double a, double b, int32_t operation) {
-    if (operation == 1) return a < b;
-    if (operation == 2) return a > b;
-    return a == b;
-}
 
 // action_move's directions, by the position of a "1" in its text; 4 stops.
 constexpr float kMoveDirections[9] = {225, 270, 315, 180, 0, 0, 135, 90, 45};

@@ -9,6 +9,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "function/Function_Action.h"
+#include "function/Function_Action_Internal.h"
 #include "function/Function_File.h"
 #include "function/Function_Interaction.h"
 #include "graphics/Draw_Primitive.h"
@@ -31,6 +32,7 @@
 #include "sprite/Sprite_Main.h"
 #include "variable/Variable_Main.h"
 
+using namespace action_detail;
 using namespace game_detail;
 
 namespace {
@@ -46,14 +48,6 @@ float X(const Instance* self, const Value* args, int32_t i) {
 float Y(const Instance* self, const Value* args, int32_t i) {
     double y = Real(args, i);
     return static_cast<float>(Argument_Relative != 0 && self != nullptr ? y + self->y : y);
-}
-const char* TextOf(const Value* args, int32_t i) {
-    return args[i].IsString() && args[i].Str() != nullptr ? args[i].Str() : "";
-}
-bool Compare(double a, double b, int32_t operation) {
-    if (operation == 1) return a < b;
-    if (operation == 2) return a > b;
-    return a == b;
 }
 
 // ---------------------------------------------------------------- score, lives, health, caption

@@ -6,11 +6,13 @@
 #include "function/Function_Math_Internal.h"
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_3D_Model.h"
+#include "graphics/Graphics_BuiltinArgs.h"
 #include "graphics/Graphics_Matrix.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Texture.h"
 
+using namespace graphics_args;
 using namespace math_detail;
 
 #define D3D_BUILTIN(name)                                                                                    \
@@ -18,16 +20,6 @@ using namespace math_detail;
               [[maybe_unused]] int32_t argc, [[maybe_unused]] Value* args)
 
 namespace {
-
-float F(int32_t argc, const Value* args, int32_t i) { return static_cast<float>(RealArg(argc, args, i)); }
-int32_t I(int32_t argc, const Value* args, int32_t i) { return RoundArg(RealArg(argc, args, i)); }
-uint32_t C(int32_t argc, const Value* args, int32_t i) { return static_cast<uint32_t>(I(argc, args, i)); }
-bool Flag(int32_t argc, const Value* args, int32_t i) { return RealArg(argc, args, i) >= 0.5; }
-double TextureArg(int32_t argc, const Value* args, int32_t i) {
-    double texture = RealArg(argc, args, i);
-    // A page-entry handle is passed whole; an index is rounded.
-    return texture < TEXTURE_PAGE_ENTRY_HANDLE_MIN ? RoundArg(texture) : texture;
-}
 
 // result := a one-row array of the values.
 void SetRealArray(Value* result, const float* values, int32_t n) {
@@ -51,7 +43,7 @@ D3D_BUILTIN(F_D3DEnd) {
 }
 D3D_BUILTIN(F_D3DSetPerspective) { Graphics::SetPerspective(Flag(argc, args, 0)); }
 D3D_BUILTIN(F_D3DSetHidden) { Graphics::SetHidden(Flag(argc, args, 0)); }
-D3D_BUILTIN(F_D3DSetDepth) { Graphics::SetDepth(F(argc, args, 0)); }
+D3D_BUILTIN(F_D3DSetDepth) { Graphics::SetDepth(Float(argc, args, 0)); }
 D3D_BUILTIN(F_D3DSetLighting) {
     bool on = Flag(argc, args, 0);
     Graphics::SetLighting(on);
@@ -60,42 +52,42 @@ D3D_BUILTIN(F_D3DSetLighting) {
 D3D_BUILTIN(F_D3DSetShading) { Graphics::SetShading(Flag(argc, args, 0)); }
 D3D_BUILTIN(F_D3DSetFog) {
     auto low16 = [&](int32_t i) { return static_cast<int16_t>(static_cast<uint16_t>(TruncArg(RealArg(argc, args, i)) & 0xFFFF)); };
-    Graphics::SetFog(Flag(argc, args, 0), C(argc, args, 1), low16(2), low16(3));
+    Graphics::SetFog(Flag(argc, args, 0), Colour(argc, args, 1), low16(2), low16(3));
 }
 D3D_BUILTIN(F_D3DSetCulling) { Graphics::SetCulling(Flag(argc, args, 0)); }
 D3D_BUILTIN(F_D3DSetZWriteEnable) { Graphics::SetZWriteEnable(Flag(argc, args, 0)); }
 
-D3D_BUILTIN(F_D3DPrimitiveBegin) { Prim3D_Begin(I(argc, args, 0), -1); }
-D3D_BUILTIN(F_D3DPrimitiveBeginTexture) { Prim3D_Begin(I(argc, args, 0), TextureArg(argc, args, 1)); }
+D3D_BUILTIN(F_D3DPrimitiveBegin) { Prim3D_Begin(Round(argc, args, 0), -1); }
+D3D_BUILTIN(F_D3DPrimitiveBeginTexture) { Prim3D_Begin(Round(argc, args, 0), TextureArg(argc, args, 1)); }
 D3D_BUILTIN(F_D3DPrimitiveEnd) { Prim3D_End(); }
 
-D3D_BUILTIN(F_D3DVertex) { Prim3D_Vertex(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2)); }
+D3D_BUILTIN(F_D3DVertex) { Prim3D_Vertex(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2)); }
 D3D_BUILTIN(F_D3DVertexColour) {
-    Prim3D_VertexColour(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), C(argc, args, 3), RealArg(argc, args, 4));
+    Prim3D_VertexColour(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Colour(argc, args, 3), RealArg(argc, args, 4));
 }
 D3D_BUILTIN(F_D3DVertexTexture) {
-    Prim3D_VertexTexture(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), F(argc, args, 4));
+    Prim3D_VertexTexture(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3), Float(argc, args, 4));
 }
 D3D_BUILTIN(F_D3DVertexTextureColour) {
-    Prim3D_VertexTextureColour(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
-                               C(argc, args, 5), RealArg(argc, args, 6));
+    Prim3D_VertexTextureColour(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3), Float(argc, args, 4),
+                               Colour(argc, args, 5), RealArg(argc, args, 6));
 }
 D3D_BUILTIN(F_D3DVertexNormal) {
-    Prim3D_VertexNormal(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
-                        F(argc, args, 5));
+    Prim3D_VertexNormal(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3), Float(argc, args, 4),
+                        Float(argc, args, 5));
 }
 D3D_BUILTIN(F_D3DVertexNormalColour) {
-    Prim3D_VertexNormalColour(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
-                              F(argc, args, 5), C(argc, args, 6), RealArg(argc, args, 7));
+    Prim3D_VertexNormalColour(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3), Float(argc, args, 4),
+                              Float(argc, args, 5), Colour(argc, args, 6), RealArg(argc, args, 7));
 }
 D3D_BUILTIN(F_D3DVertexNormalTexture) {
-    Prim3D_VertexNormalTexture(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
-                               F(argc, args, 5), F(argc, args, 6), F(argc, args, 7));
+    Prim3D_VertexNormalTexture(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3), Float(argc, args, 4),
+                               Float(argc, args, 5), Float(argc, args, 6), Float(argc, args, 7));
 }
 D3D_BUILTIN(F_D3DVertexNormalTextureColour) {
-    Prim3D_VertexNormalTextureColour(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3),
-                                     F(argc, args, 4), F(argc, args, 5), F(argc, args, 6), F(argc, args, 7),
-                                     C(argc, args, 8), RealArg(argc, args, 9));
+    Prim3D_VertexNormalTextureColour(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3),
+                                     Float(argc, args, 4), Float(argc, args, 5), Float(argc, args, 6), Float(argc, args, 7),
+                                     Colour(argc, args, 8), RealArg(argc, args, 9));
 }
 
 // x1, y1, z1, x2, y2, z2, texture, h, v: the arguments every shape starts with.
@@ -105,8 +97,8 @@ struct ShapeArgs {
     float h, v;
 };
 ShapeArgs Shape(int32_t argc, const Value* args) {
-    return {F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
-            F(argc, args, 5), TextureArg(argc, args, 6), F(argc, args, 7), F(argc, args, 8)};
+    return {Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3), Float(argc, args, 4),
+            Float(argc, args, 5), TextureArg(argc, args, 6), Float(argc, args, 7), Float(argc, args, 8)};
 }
 D3D_BUILTIN(F_D3DDrawBlock) {
     ShapeArgs s = Shape(argc, args);
@@ -114,15 +106,15 @@ D3D_BUILTIN(F_D3DDrawBlock) {
 }
 D3D_BUILTIN(F_D3DDrawCylinder) {
     ShapeArgs s = Shape(argc, args);
-    Prim3D_Cylinder(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, Flag(argc, args, 9), I(argc, args, 10));
+    Prim3D_Cylinder(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, Flag(argc, args, 9), Round(argc, args, 10));
 }
 D3D_BUILTIN(F_D3DDrawCone) {
     ShapeArgs s = Shape(argc, args);
-    Prim3D_Cone(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, Flag(argc, args, 9), I(argc, args, 10));
+    Prim3D_Cone(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, Flag(argc, args, 9), Round(argc, args, 10));
 }
 D3D_BUILTIN(F_D3DDrawEllipsoid) {
     ShapeArgs s = Shape(argc, args);
-    Prim3D_Ellipsoid(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, I(argc, args, 9));
+    Prim3D_Ellipsoid(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, Round(argc, args, 9));
 }
 D3D_BUILTIN(F_D3DDrawWall) {
     ShapeArgs s = Shape(argc, args);
@@ -136,7 +128,7 @@ D3D_BUILTIN(F_D3DDrawFloor) {
 // ---------------------------------------------------------------- projections and transforms
 
 Vector3 Vec(int32_t argc, const Value* args, int32_t first) {
-    return {F(argc, args, first), F(argc, args, first + 1), F(argc, args, first + 2)};
+    return {Float(argc, args, first), Float(argc, args, first + 1), Float(argc, args, first + 2)};
 }
 
 D3D_BUILTIN(F_D3DSetProjection) { Graphics::SetProjection(Vec(argc, args, 0), Vec(argc, args, 3), Vec(argc, args, 6)); }
@@ -145,29 +137,29 @@ D3D_BUILTIN(F_D3DSetProjectionExt) {
                                RealArg(argc, args, 10), RealArg(argc, args, 11), RealArg(argc, args, 12));
 }
 D3D_BUILTIN(F_D3DSetProjectionOrtho) {
-    Graphics::SetProjectionOrtho(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), RealArg(argc, args, 4));
+    Graphics::SetProjectionOrtho(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3), RealArg(argc, args, 4));
 }
 D3D_BUILTIN(F_D3DSetProjectionPerspective) {
-    Graphics::SetProjectionPerspective(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3),
+    Graphics::SetProjectionPerspective(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3),
                                        RealArg(argc, args, 4));
 }
 
 D3D_BUILTIN(F_D3DTransformSetIdentity) { Graphics::TransformSetIdentity(); }
-D3D_BUILTIN(F_D3DTransformSetTranslation) { Graphics::TransformSetTranslation(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2)); }
-D3D_BUILTIN(F_D3DTransformSetScaling) { Graphics::TransformSetScaling(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2)); }
-D3D_BUILTIN(F_D3DTransformSetRotationX) { Graphics::TransformSetRotationX(F(argc, args, 0)); }
-D3D_BUILTIN(F_D3DTransformSetRotationY) { Graphics::TransformSetRotationY(F(argc, args, 0)); }
-D3D_BUILTIN(F_D3DTransformSetRotationZ) { Graphics::TransformSetRotationZ(F(argc, args, 0)); }
+D3D_BUILTIN(F_D3DTransformSetTranslation) { Graphics::TransformSetTranslation(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2)); }
+D3D_BUILTIN(F_D3DTransformSetScaling) { Graphics::TransformSetScaling(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2)); }
+D3D_BUILTIN(F_D3DTransformSetRotationX) { Graphics::TransformSetRotationX(Float(argc, args, 0)); }
+D3D_BUILTIN(F_D3DTransformSetRotationY) { Graphics::TransformSetRotationY(Float(argc, args, 0)); }
+D3D_BUILTIN(F_D3DTransformSetRotationZ) { Graphics::TransformSetRotationZ(Float(argc, args, 0)); }
 D3D_BUILTIN(F_D3DTransformSetRotationAxis) {
-    Graphics::TransformSetRotationAxis(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3));
+    Graphics::TransformSetRotationAxis(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3));
 }
-D3D_BUILTIN(F_D3DTransformAddTranslation) { Graphics::TransformAddTranslation(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2)); }
-D3D_BUILTIN(F_D3DTransformAddScaling) { Graphics::TransformAddScaling(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2)); }
-D3D_BUILTIN(F_D3DTransformAddRotationX) { Graphics::TransformAddRotationX(F(argc, args, 0)); }
-D3D_BUILTIN(F_D3DTransformAddRotationY) { Graphics::TransformAddRotationY(F(argc, args, 0)); }
-D3D_BUILTIN(F_D3DTransformAddRotationZ) { Graphics::TransformAddRotationZ(F(argc, args, 0)); }
+D3D_BUILTIN(F_D3DTransformAddTranslation) { Graphics::TransformAddTranslation(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2)); }
+D3D_BUILTIN(F_D3DTransformAddScaling) { Graphics::TransformAddScaling(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2)); }
+D3D_BUILTIN(F_D3DTransformAddRotationX) { Graphics::TransformAddRotationX(Float(argc, args, 0)); }
+D3D_BUILTIN(F_D3DTransformAddRotationY) { Graphics::TransformAddRotationY(Float(argc, args, 0)); }
+D3D_BUILTIN(F_D3DTransformAddRotationZ) { Graphics::TransformAddRotationZ(Float(argc, args, 0)); }
 D3D_BUILTIN(F_D3DTransformAddRotationAxis) {
-    Graphics::TransformAddRotationAxis(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3));
+    Graphics::TransformAddRotationAxis(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3));
 }
 
 D3D_BUILTIN(F_D3DTransformStackClear) { Graphics::TransformStackClear(); }
@@ -178,7 +170,7 @@ D3D_BUILTIN(F_D3DTransformStackTop) { SetReal(result, Graphics::TransformStackTo
 D3D_BUILTIN(F_D3DTransformStackDiscard) { SetReal(result, Graphics::TransformStackDiscard() ? 1 : 0); }
 
 D3D_BUILTIN(F_D3DTransformVertex) {
-    float p[3] = {F(argc, args, 0), F(argc, args, 1), F(argc, args, 2)};
+    float p[3] = {Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2)};
     Graphics::TransformVertex(&p[0], &p[1], &p[2]);
     SetRealArray(result, p, 3);
 }
@@ -242,11 +234,11 @@ D3D_BUILTIN(F_MatrixBuild) {
     auto radians = [&](int32_t i) { return static_cast<float>(-args[i].real * 0.01745329238474369); };
     const float a = radians(3), b = radians(4), c = radians(5);
     const float sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b), sc = std::sin(c), cc = std::cos(c);
-    const float xs = F(argc, args, 6), ys = F(argc, args, 7), zs = F(argc, args, 8);
+    const float xs = Float(argc, args, 6), ys = Float(argc, args, 7), zs = Float(argc, args, 8);
     const D3DMATRIX m{{{((-sb) * (sa * sc) + cc * cb) * xs, (sb * sa * cc + sc * cb) * ys, (-sb) * ca * zs, 0},
                        {(-sc) * ca * xs, cc * ca * ys, sa * zs, 0},
                        {(sa * sc * cb + cc * sb) * xs, ((-sa) * cc * cb + sc * sb) * ys, cb * ca * zs, 0},
-                       {F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), 1}}};
+                       {Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), 1}}};
     SetMatrixResult(result, m);
 }
 
@@ -264,7 +256,7 @@ D3D_BUILTIN(F_FrustumBuild) {
     SetReal(result, 0);
 }
 D3D_BUILTIN(F_FrustumTestSphere) {
-    SetReal(result, Frustum_TestSphere(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3)) ? 1 : 0);
+    SetReal(result, Frustum_TestSphere(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3)) ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- lights
@@ -296,10 +288,10 @@ D3D_BUILTIN(F_D3DLightDefineDirection) {
     SetReal(result, -1);
     int32_t index = LightIndex(argc, args);
     if (index < 0) return;
-    float dx = F(argc, args, 1), dy = F(argc, args, 2), dz = F(argc, args, 3);
+    float dx = Float(argc, args, 1), dy = Float(argc, args, 2), dz = Float(argc, args, 3);
     const float scale = 1.0f / std::sqrt(dx * dx + dy * dy + dz * dz);
     dx *= scale, dy *= scale, dz *= scale;
-    uint32_t colour = C(argc, args, 4);
+    uint32_t colour = Colour(argc, args, 4);
     float* direction = g_LightTable.direction[index];
     direction[0] = -dx, direction[1] = -dy, direction[2] = -dz, direction[3] = 1.0f;
     SetColourEntry(g_LightTable.colour[index], colour);
@@ -311,8 +303,8 @@ D3D_BUILTIN(F_D3DLightDefinePoint) {
     SetReal(result, -1);
     int32_t index = LightIndex(argc, args);
     if (index < 0) return;
-    const float x = F(argc, args, 1), y = F(argc, args, 2), z = F(argc, args, 3), range = F(argc, args, 4);
-    uint32_t colour = C(argc, args, 5);
+    const float x = Float(argc, args, 1), y = Float(argc, args, 2), z = Float(argc, args, 3), range = Float(argc, args, 4);
+    uint32_t colour = Colour(argc, args, 5);
     for (float& d : g_LightTable.direction[index]) d = 0.0f;
     float* posRange = g_LightTable.posRange[index];
     posRange[0] = x, posRange[1] = y, posRange[2] = z, posRange[3] = range;

@@ -13,9 +13,11 @@
 #include "graphics/Draw_Primitive.h"
 #include "graphics/GraphicsRecorder.h"
 #include "graphics/Graphics_3D.h"
+#include "graphics/Graphics_BuiltinArgs.h"
 #include "graphics/Graphics_Texture.h"
 #include "io/LoadSave.h"
 
+using graphics_args::TextureArg;
 using namespace math_detail;
 
 namespace {
@@ -252,12 +254,6 @@ namespace {
               [[maybe_unused]] int32_t argc, [[maybe_unused]] Value* args)
 
 C3DModel* ModelArg(int32_t argc, const Value* args) { return Model_Get(RoundArg(RealArg(argc, args, 0))); }
-
-double TextureArg(int32_t argc, const Value* args, int32_t i) {
-    double texture = RealArg(argc, args, i);
-    // A page-entry handle is passed whole; an index is rounded.
-    return texture < TEXTURE_PAGE_ENTRY_HANDLE_MIN ? RoundArg(texture) : texture;
-}
 
 // Appends a command of kind whose values are the arguments from 1 on; the
 // integer fields are rounded, closed (field 8 of a cylinder or cone) is the flag.

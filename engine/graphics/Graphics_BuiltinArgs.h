@@ -4,9 +4,11 @@
 // truncated. A missing argument reads as 0.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "function/Function_Math_Internal.h"
+#include "graphics/Graphics_Texture.h"
 
 struct Instance;
 
@@ -28,6 +30,11 @@ inline uint32_t Colour(int32_t argc, const Value* args, int32_t i) {
     return static_cast<uint32_t>(Round(argc, args, i));
 }
 inline bool Flag(int32_t argc, const Value* args, int32_t i) { return RealArg(argc, args, i) >= 0.5; }
+// A texture: a page-entry handle is passed whole; an index is rounded.
+inline double TextureArg(int32_t argc, const Value* args, int32_t i) {
+    double texture = RealArg(argc, args, i);
+    return texture < TEXTURE_PAGE_ENTRY_HANDLE_MIN ? math_detail::RoundArg(texture) : texture;
+}
 
 // Drawn where a builtin takes no colour.
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -37,6 +44,27 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 void RoomArea(float* width, float* height);
 
 } // namespace graphics_args
+
+// The window and surface builtins read their arguments more strictly: an
+// argument of another kind reads as 0 (a text as ""), and a rounded value
+// outside the 32-bit range as 0.
+namespace graphics_strict_args {
+
+using math_detail::SetReal;
+
+inline double Real(int32_t argc, const Value* args, int32_t i) {
+    return i < argc && args[i].IsReal() ? args[i].real : 0.0;
+}
+inline int32_t Int(int32_t argc, const Value* args, int32_t i) {
+    double r = std::nearbyint(Real(argc, args, i));
+    return r >= -2147483648.0 && r <= 2147483647.0 ? static_cast<int32_t>(r) : 0;
+}
+inline bool Flag(int32_t argc, const Value* args, int32_t i) { return Real(argc, args, i) >= 0.5; }
+inline const char* Text(int32_t argc, const Value* args, int32_t i) {
+    return i < argc && args[i].IsString() && args[i].Str() != nullptr ? args[i].Str() : "";
+}
+
+} // namespace graphics_strict_args
 
 // The sprite (truncated) and subimage of a sprite builtin's first two
 // arguments: the subimage narrowed to a float and rounded down; a negative one

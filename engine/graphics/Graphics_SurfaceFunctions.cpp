@@ -11,27 +11,14 @@
 #include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Surface.h"
 
+using namespace graphics_strict_args;
+
 namespace {
 
 #define BUILTIN(name) void name(Value* result, Instance*, Instance*, int32_t argc, Value* args)
 
-void SetReal(Value* result, double x) {
-    Value_Free(result);
-    result->kind = VALUE_REAL;
-    result->ref = nullptr;
-    result->real = x;
-}
-
-double Real(int32_t argc, const Value* args, int32_t i) { return i < argc && args[i].IsReal() ? args[i].real : 0.0; }
 float F(int32_t argc, const Value* args, int32_t i) { return static_cast<float>(Real(argc, args, i)); }
-int32_t Int(int32_t argc, const Value* args, int32_t i) {
-    double r = std::nearbyint(Real(argc, args, i));
-    return r >= -2147483648.0 && r <= 2147483647.0 ? static_cast<int32_t>(r) : 0;
-}
 uint32_t Colour(int32_t argc, const Value* args, int32_t i) { return static_cast<uint32_t>(Int(argc, args, i)); }
-const char* Text(int32_t argc, const Value* args, int32_t i) {
-    return i < argc && args[i].IsString() && args[i].Str() != nullptr ? args[i].Str() : "";
-}
 
 // The surface argument at i when it exists; -1 with the error reported.
 int32_t SurfaceArg(int32_t argc, const Value* args, int32_t i) {

@@ -6,6 +6,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "graphics/Graphics_BuiltinArgs.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Window.h"
@@ -15,27 +16,9 @@
 #include "platform/win32/Win32Window.h"
 #include "run/Run_State.h"
 
+using namespace graphics_strict_args;
+
 namespace {
-
-void SetReal(Value* result, double x) {
-    Value_Free(result);
-    result->kind = VALUE_REAL;
-    result->ref = nullptr;
-    result->real = x;
-}
-
-double Real(int32_t argc, const Value* args, int32_t i) { return i < argc && args[i].IsReal() ? args[i].real : 0.0; }
-
-int32_t Int(int32_t argc, const Value* args, int32_t i) {
-    double r = std::nearbyint(Real(argc, args, i));
-    return r >= -2147483648.0 && r <= 2147483647.0 ? static_cast<int32_t>(r) : 0;
-}
-
-bool Flag(int32_t argc, const Value* args, int32_t i) { return Real(argc, args, i) >= 0.5; }
-
-const char* Text(int32_t argc, const Value* args, int32_t i) {
-    return i < argc && args[i].IsString() && args[i].Str() != nullptr ? args[i].Str() : "";
-}
 
 #define BUILTIN(name) void name(Value* result, Instance*, Instance*, int32_t argc, Value* args)
 

@@ -150,28 +150,32 @@ bool CSprite::LoadFromImage(const uint32_t* pixels, int32_t width, int32_t heigh
     return true;
 }
 
+namespace {
+bool LoadDecoded(CSprite* s, ImageKind kind, const uint8_t* bytes, int32_t size, int32_t frames, bool precise,
+                 bool removeBackground, bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha) {
+    DecodedImage image;
+    if (!Image_Decode(kind, bytes, size, &image)) return false;
+    return s->LoadFromImage(image.pixels, image.width, image.height, frames, precise, removeBackground, smooth,
+                            xorigin, yorigin, keepAlpha);
+}
+} // namespace
+
 bool CSprite::LoadFromPNG(const uint8_t* bytes, int32_t size, int32_t frames, bool precise, bool removeBackground,
                           bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha) {
-    DecodedImage image;
-    if (!Image_Decode(IMAGE_PNG, bytes, size, &image)) return false;
-    return LoadFromImage(image.pixels, image.width, image.height, frames, precise, removeBackground, smooth, xorigin,
-                         yorigin, keepAlpha);
+    return LoadDecoded(this, IMAGE_PNG, bytes, size, frames, precise, removeBackground, smooth, xorigin, yorigin,
+                       keepAlpha);
 }
 
 bool CSprite::LoadFromJPEG(const uint8_t* bytes, int32_t size, int32_t frames, bool precise, bool removeBackground,
                            bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha) {
-    DecodedImage image;
-    if (!Image_Decode(IMAGE_JPEG, bytes, size, &image)) return false;
-    return LoadFromImage(image.pixels, image.width, image.height, frames, precise, removeBackground, smooth, xorigin,
-                         yorigin, keepAlpha);
+    return LoadDecoded(this, IMAGE_JPEG, bytes, size, frames, precise, removeBackground, smooth, xorigin, yorigin,
+                       keepAlpha);
 }
 
 bool CSprite::LoadFromGIF(const uint8_t* bytes, int32_t size, int32_t frames, bool precise, bool removeBackground,
                           bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha) {
-    DecodedImage image;
-    if (!Image_Decode(IMAGE_GIF, bytes, size, &image)) return false;
-    return LoadFromImage(image.pixels, image.width, image.height, frames, precise, removeBackground, smooth, xorigin,
-                         yorigin, keepAlpha);
+    return LoadDecoded(this, IMAGE_GIF, bytes, size, frames, precise, removeBackground, smooth, xorigin, yorigin,
+                       keepAlpha);
 }
 
 bool CSprite::LoadFromFile(const char* name, int32_t frames, bool precise, bool removeBackground, bool smooth,

@@ -8,6 +8,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "function/Function_Math_Internal.h"
 #include "graphics/Draw_Colour.h"
 #include "graphics/Graphics_Texture.h"
 #include "vertex/Vertex_Buffer.h"
@@ -17,12 +18,7 @@ namespace {
 
 #define BUILTIN(name) void name(Value* result, Instance*, Instance*, int32_t argc, Value* args)
 
-void SetReal(Value* result, double x) {
-    Value_Free(result);
-    result->kind = VALUE_REAL;
-    result->ref = nullptr;
-    result->real = x;
-}
+using math_detail::SetReal;
 
 int32_t Trunc(double v) { return v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<int32_t>(v) : 0; }
 

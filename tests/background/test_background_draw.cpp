@@ -2,11 +2,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "FormKit.h"
-#include "FormKit_Backgrounds.h"
-#include "FormKit_Sprites.h"
+#include "background/BackgroundTestSupport.h"
 #include "background/Background_Main.h"
-#include "runner/Runner_Wad.h"
 #include "sprite/CSprite.h"
 #include "textures/TextureTestSupport.h"
 
@@ -20,21 +17,7 @@ protected:
         TextureFixture::SetUp();
         ASSERT_TRUE(Init());
         page = Page();
-        // One 16 x 16 container background on page 0.
-        CFormBuilder builder;
-        std::vector<FormLabel> pages = FormKit_WriteTPAG(builder, {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0}});
-        FormBackground b;
-        b.name = "bg_tile";
-        b.entry = pages[0];
-        FormKit_WriteBGND(builder, {b});
-        bytes = builder.Build();
-        ContainerView view{bytes.data(), uint32_t(bytes.size())};
-        for (const char* tag : {"TPAG", "BGND"}) {
-            uint32_t payload = builder.PayloadOffset(tag);
-            uint32_t size = Wad_Get32(bytes.data() + payload - 4);
-            ASSERT_TRUE(tag[0] == 'T' ? TPE_Load(view, payload, size) : Background_Load(view, payload, size));
-        }
-        TPE_SetPageTextures(1, &page);
+        ASSERT_NO_FATAL_FAILURE(LoadTileBackground(page, &bytes));
         ASSERT_TRUE(Graphics::BeginFrame());
         from = Device()->Calls().size();
     }

@@ -535,18 +535,23 @@ Value* Echo(Instance*, Instance*, Value* result, int32_t argc, Value** args) {
     *result = Text("answer");
     return result;
 }
-const CompiledCodeEntry kScripts[] = {{"kls_Script_scr_echo", reinterpret_cast<void*>(&Echo)}};
-
-TEST_F(ActionTest, AScriptRunsOnCopiesOfFiveArgumentsAndGivesItsResult) {
-    CompiledCode_SetTable(kScripts, 1);
-    errtest::ContainerBuilder c;
-    uint32_t name = c.String("scr_echo");
-    uint32_t record = c.U32(name);
+// One script of the name, on code entry 0, read from c and prepared; c holds
+// the bytes the script's name points into.
+void LoadScript(errtest::ContainerBuilder& c, const char* name) {
+    uint32_t record = c.U32(c.String(name));
     c.U32(0);
     uint32_t payload = c.U32(1);
     c.U32(record);
     ASSERT_TRUE(Script_Load(c.View(), payload, c.Here() - payload));
     ASSERT_TRUE(Script_Prepare());
+}
+
+const CompiledCodeEntry kScripts[] = {{"kls_Script_scr_echo", reinterpret_cast<void*>(&Echo)}};
+
+TEST_F(ActionTest, AScriptRunsOnCopiesOfFiveArgumentsAndGivesItsResult) {
+    CompiledCode_SetTable(kScripts, 1);
+    errtest::ContainerBuilder c;
+    ASSERT_NO_FATAL_FAILURE(LoadScript(c, "scr_echo"));
 
     std::vector<Value> args = {Real(0.4), Text("a"), Real(2), Text("b"), Real(4), Real(5)};
     Value result{VALUE_REAL, nullptr, -999};
@@ -574,13 +579,7 @@ TEST_F(ActionTest, AScriptWhoseCodeFailsHasItsErrorReported) {
     };
     g_CodeExecutor.executeForValue = [](Instance*, Instance*, CCode*, Value*) { return false; };
     errtest::ContainerBuilder c;
-    uint32_t name = c.String("scr_fails");
-    uint32_t record = c.U32(name);
-    c.U32(0);
-    uint32_t payload = c.U32(1);
-    c.U32(record);
-    ASSERT_TRUE(Script_Load(c.View(), payload, c.Here() - payload));
-    ASSERT_TRUE(Script_Prepare());
+    ASSERT_NO_FATAL_FAILURE(LoadScript(c, "scr_fails"));
 
     Call("action_execute_script", nullptr, {0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(Reported("In script scr_fails:"));

@@ -4,38 +4,22 @@
 #include <algorithm>
 #include <vector>
 
-#include "FormKit.h"
-#include "FormKit_Backgrounds.h"
-#include "FormKit_Sprites.h"
+#include "background/BackgroundTestSupport.h"
 #include "background/Background_Main.h"
 #include "font/Font_Main.h"
 #include "function/Function_Action.h"
 #include "graphics/DrawTestSupport.h"
+#include "graphics/FontTestSupport.h"
 #include "graphics/Text_Draw.h"
 #include "object/Object_Instance.h"
 #include "room/Room_Class.h"
 #include "run/Run_Score.h"
-#include "runner/Runner_Wad.h"
-#include "sprite/Sprite_TPE.h"
 #include "variable/Variable_Main.h"
 
 namespace {
 
-struct Box {
-    float left, top, right, bottom;
-};
-Box Bounds(const std::vector<drawtest::Shape>& shapes) {
-    Box b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (const drawtest::Shape& s : shapes) {
-        for (const Vertex2D& v : s.v) {
-            b.left = std::min(b.left, v.x);
-            b.top = std::min(b.top, v.y);
-            b.right = std::max(b.right, v.x);
-            b.bottom = std::max(b.bottom, v.y);
-        }
-    }
-    return b;
-}
+using drawtest::Box;
+using drawtest::Bounds;
 
 // A 300 x 200 room, one 16 x 16 background and a font whose glyphs are all
 // six pixels wide.
@@ -49,30 +33,11 @@ protected:
         room.height = 200;
         Instance_SetCurrentRoom(&room);
         page = Page(256, 128);
-        CFormBuilder builder;
-        std::vector<FormLabel> pages = FormKit_WriteTPAG(builder, {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0}});
-        FormBackground b;
-        b.name = "bg_tile";
-        b.entry = pages[0];
-        FormKit_WriteBGND(builder, {b});
-        bytes = builder.Build();
-        ContainerView view{bytes.data(), uint32_t(bytes.size())};
-        for (const char* tag : {"TPAG", "BGND"}) {
-            uint32_t payload = builder.PayloadOffset(tag);
-            uint32_t size = Wad_Get32(bytes.data() + payload - 4);
-            ASSERT_TRUE(tag[0] == 'T' ? TPE_Load(view, payload, size) : Background_Load(view, payload, size));
-        }
-        TPE_SetPageTextures(1, &page);
+        ASSERT_NO_FATAL_FAILURE(LoadTileBackground(page, &bytes));
         Font_Init();
         Text_Init();
         Highscore_Init();
-        static uint8_t cells[(TEXT_DEFAULT_LAST - TEXT_DEFAULT_FIRST + 1) * 4];
-        for (size_t i = 0; i < sizeof cells; i += 4) cells[i] = 0, cells[i + 1] = 0, cells[i + 2] = 6, cells[i + 3] = 10;
-        int32_t font = g_Fonts.Add(FONT_NEW_PREFIX, [&](CFontKL* f) {
-            f->InitDebugFont(cells, TEXT_DEFAULT_FIRST, TEXT_DEFAULT_LAST, page);
-            return true;
-        });
-        Text_SetFont(font);
+        drawtest::UseBoxFont(page);
         Drawn();
     }
     void TearDown() override {

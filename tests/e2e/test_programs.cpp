@@ -13,7 +13,6 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -35,6 +34,8 @@
 
 #include "FormKit.h"
 #include "FormKit_Text.h"
+#include "shared/PngFile.h"
+#include "shared/SavedVariable.h"
 #include "shared/XvfbDisplay.h"
 
 namespace {
@@ -125,33 +126,13 @@ void ExpectRoom(const PixelAt& pixel) {
         EXPECT_EQ(pixel(e.x, e.y), e.rgb) << e.what << " at " << e.x << "," << e.y;
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-bool ReadPng(const fs::path& path, Picture* out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    out->width = int(image.width);
-    out->height = int(image.height);
-    out->rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) != 0;
-}
-
 TEST(HeadlessProgram, PresentsEveryFrameAndWritesThePresentedRoom) {
     fs::path dir = FreshFolder();
     RunResult r = RunHeadless(dir, {"--steps", "120", "--png", "frame.png"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("120 frames run, 120 presented"), std::string::npos) << r.output;
-    Picture picture;
-    ASSERT_TRUE(ReadPng(dir / "frame.png", &picture)) << r.output;
+    PngPicture picture;
+    ASSERT_TRUE(PngFile_Read(dir / "frame.png", &picture)) << r.output;
     ASSERT_EQ(picture.width, 320);
     ASSERT_EQ(picture.height, 240);
     ExpectRoom([&](int x, int y) { return picture.At(x, y); });
@@ -169,8 +150,8 @@ TEST(HeadlessProgram, RunsTheFirstRoomOfTheGamesContainer) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_NE(output.find("60 frames run, 60 presented"), std::string::npos) << output;
     EXPECT_NE(output.find("Objects 218: obj_persistent"), std::string::npos) << output;
-    Picture picture;
-    ASSERT_TRUE(ReadPng(dir / "frame.png", &picture)) << output;
+    PngPicture picture;
+    ASSERT_TRUE(PngFile_Read(dir / "frame.png", &picture)) << output;
     EXPECT_EQ(picture.width, 432);
     EXPECT_EQ(picture.height, 240);
     std::set<uint32_t> colours;
@@ -181,14 +162,11 @@ TEST(HeadlessProgram, RunsTheFirstRoomOfTheGamesContainer) {
 
 TEST(HeadlessProgram, LeavesAnEmptyAchievementCacheInTheSaveArea) {
     fs::path dir = FreshFolder();
-    const char* before = std::getenv("XDG_DATA_HOME");
-    std::string saved = before != nullptr ? before : "";
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    RunResult r = RunHeadless(dir, {"--steps", "5"});
-    if (before != nullptr) {
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
+    RunResult r;
+    {
+        SavedVariable xdg("XDG_DATA_HOME");
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        r = RunHeadless(dir, {"--steps", "5"});
     }
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::vector<fs::path> caches;
@@ -583,10 +561,10 @@ TEST(WindowProgram, ResizesAndTogglesFullScreenWithThePictureLetterboxed) {
     // The game's own read-back in full screen: S saves the screen into the
     // save area, the room's whole picture at the game's size, without bars.
     SendKey(display, window, XK_s);
-    Picture shot;
+    PngPicture shot;
     EXPECT_TRUE(Within(display, [&] {
         const fs::path path = FindFile(dir / "data", "shot.png");
-        return !path.empty() && ReadPng(path, &shot);
+        return !path.empty() && PngFile_Read(path, &shot);
     })) << "no screen saved:\n" << ReadText(dir / "out.log");
     EXPECT_EQ(shot.width, 320);
     EXPECT_EQ(shot.height, 240);

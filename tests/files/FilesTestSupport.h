@@ -15,32 +15,15 @@
 #include "code/ErrorTestSupport.h"
 #include "function/Function_FileIni.h"
 #include "io/LoadSave.h"
+#include "shared/GameFiles.h"
+#include "shared/SavedVariable.h"
 #include "support/Support_FileM.h"
 
 namespace filestest {
 
 namespace fs = std::filesystem;
 
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : m_name(name) {
-        const char* value = std::getenv(name);
-        m_set = value != nullptr;
-        if (m_set) m_value = value;
-    }
-    ~SavedVariable() {
-        if (m_set) {
-            setenv(m_name.c_str(), m_value.c_str(), 1);
-        } else {
-            unsetenv(m_name.c_str());
-        }
-    }
-
-private:
-    std::string m_name;
-    std::string m_value;
-    bool m_set = false;
-};
+using ::SavedVariable;
 
 inline std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,18 +61,12 @@ protected:
         setenv("TMPDIR", (root + "/tmp").c_str(), 1);
         fs::current_path(game);
 
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("Vortane");
-        File_SetProgramFolder((game + "\\").c_str());
-        File_SetWorkingDirectory((game + "/").c_str());
+        GameFiles_Start("Vortane", game + "\\", game + "/");
     }
 
     void TearDown() override {
         Ini_Free();
-        File_DeleteTempDirectory();
-        LoadSave_Free();
-        File_Free();
+        GameFiles_End();
         fs::current_path(savedCwd);
         std::error_code ec;
         fs::remove_all(root, ec);

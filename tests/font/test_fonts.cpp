@@ -13,6 +13,7 @@
 #include "font/Font_Layout.h"
 #include "font/Font_Main.h"
 #include "runner/Runner_Wad.h"
+#include "shared/GameFiles.h"
 #include "sprite/SpriteTestSupport.h"
 #include "support/Support_FileM.h"
 
@@ -212,11 +213,7 @@ protected:
     void SetUp() override {
         Fonts::SetUp();
         ASSERT_TRUE(std::filesystem::exists(std::string(kDejaVuFolder) + "DejaVuSans.ttf"));
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("VortaneFontTest");
-        File_SetProgramFolder(kDejaVuFolder);
-        File_SetWorkingDirectory(kDejaVuFolder);
+        GameFiles_Start("VortaneFontTest", kDejaVuFolder, kDejaVuFolder);
     }
     void TearDown() override {
         LoadSave_Free();

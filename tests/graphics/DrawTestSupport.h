@@ -2,6 +2,7 @@
 // the drawing group registered; every draw's vertices kept.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,24 @@ struct Shape {
     uint32_t type;
     std::vector<Vertex2D> v; // 16-byte vertices are widened with u = v = 0
 };
+
+// The smallest box holding every vertex of the shapes.
+struct Box {
+    float left, top, right, bottom;
+};
+inline Box Bounds(const std::vector<Shape>& shapes) {
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Shape& s : shapes) {
+        for (const Vertex2D& v : s.v) {
+            b.left = std::min(b.left, v.x);
+            b.top = std::min(b.top, v.y);
+            b.right = std::max(b.right, v.x);
+            b.bottom = std::max(b.bottom, v.y);
+        }
+    }
+    return b;
+}
+inline Box Bounds(const Shape& s) { return Bounds(std::vector<Shape>{s}); }
 
 class DrawFixture : public texturetest::TextureFixture {
 protected:

@@ -13,18 +13,6 @@ namespace {
 
 constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 
-struct Box {
-    float left, top, right, bottom;
-};
-Box Bounds(const Shape& s) {
-    Box b{s.v[0].x, s.v[0].y, s.v[0].x, s.v[0].y};
-    for (const Vertex2D& v : s.v) {
-        b.left = std::min(b.left, v.x), b.right = std::max(b.right, v.x);
-        b.top = std::min(b.top, v.y), b.bottom = std::max(b.bottom, v.y);
-    }
-    return b;
-}
-
 using DrawPrimitives = DrawFixture;
 
 TEST_F(DrawPrimitives, FilledRectangleOrdersItsCornersAndShiftsOnlyTheFarEdges) {

@@ -4,19 +4,17 @@
 #include <cstring>
 
 #include "GraphicsTestSupport.h"
+#include "shared/HeadlessGL.h"
 
 using namespace gfxtest;
 
 namespace {
 
-class GLDeviceTest : public GraphicsFixture {
+class GLDeviceTest : public HeadlessGLFixture<GraphicsFixture> {
 protected:
     void SetUp() override {
-        GraphicsFixture::SetUp();
-        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
-        probe->Release();
+        HeadlessGLFixture::SetUp();
+        if (IsSkipped()) return;
     }
     bool Start(int32_t screenW, int32_t screenH, int32_t backW, int32_t backH, uint32_t flags = 0) {
         Graphics_SetScreenTextureSize(screenW, screenH);

@@ -10,8 +10,10 @@
 #include "graphics/Draw_Primitive.h"
 #include "graphics/Text_Draw.h"
 #include "io/LoadSave.h"
+#include "shared/GameFiles.h"
 #include "support/Support_FileM.h"
 #include "textures/TextureTestSupport.h"
+#include "shared/HeadlessGL.h"
 
 using namespace texturetest;
 
@@ -19,24 +21,17 @@ namespace {
 
 constexpr const char kDejaVuFolder[] = "/usr/share/fonts/truetype/dejavu/";
 
-class GLText : public TextureFixture {
+class GLText : public HeadlessGLFixture<TextureFixture> {
 protected:
     void SetUp() override {
-        TextureFixture::SetUp();
-        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
-        probe->Release();
+        HeadlessGLFixture::SetUp();
+        if (IsSkipped()) return;
         Graphics_SetScreenTextureSize(128, 64);
         ASSERT_TRUE(GR_D3D_Init(nullptr, 128, 64, 0));
         Draw_Init();
         Text_Init();
         Font_Init();
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("VortaneFontTest");
-        File_SetProgramFolder(kDejaVuFolder);
-        File_SetWorkingDirectory(kDejaVuFolder);
+        GameFiles_Start("VortaneFontTest", kDejaVuFolder, kDejaVuFolder);
     }
     void TearDown() override {
         Text_Init();

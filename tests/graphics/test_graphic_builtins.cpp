@@ -34,21 +34,8 @@ constexpr int32_t kFrames = 3, kSprites = 3, kBackgrounds = 5;
 // b at x = b * 16, y 64; all 16 x 16.
 int32_t SpriteCell(int32_t sprite, int32_t frame) { return sprite * kFrames + frame; }
 
-struct Box {
-    float left, top, right, bottom;
-};
-Box Bounds(const std::vector<drawtest::Shape>& shapes) {
-    Box b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (const drawtest::Shape& s : shapes) {
-        for (const Vertex2D& v : s.v) {
-            b.left = std::min(b.left, v.x);
-            b.top = std::min(b.top, v.y);
-            b.right = std::max(b.right, v.x);
-            b.bottom = std::max(b.bottom, v.y);
-        }
-    }
-    return b;
-}
+using drawtest::Box;
+using drawtest::Bounds;
 
 class GraphicBuiltinsTest : public drawtest::DrawFixture {
 protected:

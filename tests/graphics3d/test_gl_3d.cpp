@@ -5,19 +5,17 @@
 #include "Graphics3DTestSupport.h"
 #include "graphics/Draw_Primitive.h"
 #include "graphics/Graphics_Matrix.h"
+#include "shared/HeadlessGL.h"
 
 using namespace d3dtest;
 
 namespace {
 
-class GL3D : public texturetest::TextureFixture {
+class GL3D : public HeadlessGLFixture<texturetest::TextureFixture> {
 protected:
     void SetUp() override {
-        TextureFixture::SetUp();
-        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
-        probe->Release();
+        HeadlessGLFixture::SetUp();
+        if (IsSkipped()) return;
         Code_Error_Init();
         g_ShowErrors = 0;
         savedOutput = OutputConsole;

@@ -13,6 +13,8 @@
 #include "graphics/GraphicsRecorder.h"
 #include "graphics/Graphics_Matrix.h"
 #include "io/LoadSave.h"
+#include "shared/GameFiles.h"
+#include "shared/SavedVariable.h"
 #include "shared/TestFolder.h"
 #include "support/Support_FileM.h"
 
@@ -30,27 +32,14 @@ protected:
         root = fs::canonical(TestFolder("models")).string();
         game = root + "/game";
         fs::create_directories(game);
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        if (xdg != nullptr) savedXdg = xdg;
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         savedCwd = fs::current_path();
         fs::current_path(game);
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("Vortane");
-        File_SetProgramFolder((game + "\\").c_str());
-        File_SetWorkingDirectory((game + "/").c_str());
+        GameFiles_Start("Vortane", game + "\\", game + "/");
     }
     void TearDown() override {
-        File_DeleteTempDirectory();
-        LoadSave_Free();
-        File_Free();
+        GameFiles_End();
         fs::current_path(savedCwd);
-        if (savedXdg.empty()) {
-            unsetenv("XDG_DATA_HOME");
-        } else {
-            setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-        }
         D3DFixture::TearDown();
     }
 
@@ -105,8 +94,9 @@ protected:
         return m;
     }
 
-    std::string root, game, savedXdg;
+    std::string root, game;
     fs::path savedCwd;
+    SavedVariable xdg{"XDG_DATA_HOME"};
 };
 
 TEST_F(Models, SaveAndLoadRoundTrip) {

@@ -12,6 +12,7 @@
 #include "files/FilesTestSupport.h"
 #include "font/Font_Main.h"
 #include "graphics/DrawTestSupport.h"
+#include "graphics/FontTestSupport.h"
 #include "graphics/Text_Draw.h"
 #include "function/Function_Interaction.h"
 #include "run/Run_Score.h"
@@ -202,14 +203,7 @@ protected:
         Font_Init();
         Text_Init();
         Highscore_Init();
-        int32_t texture = Page(256, 128);
-        static uint8_t cells[(TEXT_DEFAULT_LAST - TEXT_DEFAULT_FIRST + 1) * 4];
-        for (size_t i = 0; i < sizeof cells; i += 4) cells[i] = 0, cells[i + 1] = 0, cells[i + 2] = 6, cells[i + 3] = 10;
-        int32_t font = g_Fonts.Add(FONT_NEW_PREFIX, [&](CFontKL* f) {
-            f->InitDebugFont(cells, TEXT_DEFAULT_FIRST, TEXT_DEFAULT_LAST, texture);
-            return true;
-        });
-        Text_SetFont(font);
+        drawtest::UseBoxFont(Page(256, 128));
     }
     void TearDown() override {
         Value_Free(&result);

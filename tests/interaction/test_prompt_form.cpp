@@ -9,6 +9,7 @@
 
 #include "graphics/DrawTestSupport.h"
 #include "shared/CallHandler.h"
+#include "shared/SavedVariable.h"
 #include "font/Font_Main.h"
 #include "function/Function_Interaction.h"
 #include "graphics/Text_Draw.h"
@@ -160,8 +161,6 @@ protected:
         game = root + "/game";
         std::filesystem::create_directories(save);
         std::filesystem::create_directories(game);
-        const char* old = std::getenv("XDG_DATA_HOME");
-        savedData = old != nullptr ? old : "";
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         File_Init();
         LoadSave_Init();
@@ -174,8 +173,6 @@ protected:
     void TearDown() override {
         LoadSave_Free();
         File_Free();
-        if (savedData.empty()) unsetenv("XDG_DATA_HOME");
-        else setenv("XDG_DATA_HOME", savedData.c_str(), 1);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
         PromptFormTest::TearDown();
@@ -184,7 +181,8 @@ protected:
         Value& v = CallHandler(f, result, {{filter}, {name}});
         return v.ref != nullptr ? static_cast<const char*>(v.ref) : "";
     }
-    std::string root, save, game, savedData;
+    std::string root, save, game;
+    SavedVariable xdg{"XDG_DATA_HOME"};
 };
 
 TEST_F(FilePickerTest, ListsTheFolderThroughTheChosenFilter) {

@@ -10,17 +10,15 @@
 #include "particle/Particle_Main.h"
 #include "room/Room_Class.h"
 #include "run/Run_State.h"
+#include "shared/HeadlessGL.h"
 
 namespace {
 
-class ParticleGLTest : public gfxtest::GraphicsFixture {
+class ParticleGLTest : public HeadlessGLFixture<gfxtest::GraphicsFixture> {
 protected:
     void SetUp() override {
-        GraphicsFixture::SetUp();
-        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
-        probe->Release();
+        HeadlessGLFixture::SetUp();
+        if (IsSkipped()) return;
         Texture_Init();
         Batch_Init();
         Particle_Init();

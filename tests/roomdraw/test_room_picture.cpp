@@ -14,6 +14,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/win32/Win32Window.h"
 #include "runner/Kestrelon.h"
+#include "shared/HeadlessGL.h"
 
 namespace {
 
@@ -129,13 +130,10 @@ TEST(RoomPicture, Render) {
     if (programs == nullptr) GTEST_SKIP() << "run by ViewBackgroundTilesAndInstancesByDepth";
     std::string dir = ProgramFolder();
     Win32_SetHeadless(true);
-    D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-    IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-    if (probe == nullptr) {
+    if (!HeadlessGL_Select()) {
         std::ofstream(dir + "/skipped") << "no EGL\n";
-        GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
+        GTEST_SKIP() << kNoHeadlessGL;
     }
-    probe->Release();
 
     std::string text = dir + "/roomdraw_room.txt", container = dir + "/roomdraw_room.win";
     std::ofstream(text) << kRoom;

@@ -20,6 +20,7 @@
 #include "runner/Runner_Wad.h"
 #include "sprite/CSprite.h"
 #include "textures/TextureTestSupport.h"
+#include "shared/HeadlessGL.h"
 
 using namespace texturetest;
 
@@ -31,14 +32,11 @@ constexpr uint32_t RED = 0x0000FF, BLUE = 0xFF0000; // engine colours
 
 Value Real(double x) { return Value{VALUE_REAL, nullptr, x}; }
 
-class SurfaceShaderGL : public TextureFixture {
+class SurfaceShaderGL : public HeadlessGLFixture<TextureFixture> {
 protected:
     void SetUp() override {
-        TextureFixture::SetUp();
-        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
-        probe->Release();
+        HeadlessGLFixture::SetUp();
+        if (IsSkipped()) return;
         Graphics_SetScreenTextureSize(W, H);
         ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
         Graphics::SetScreenSize(W, H);

@@ -1,21 +1,10 @@
 // The load's check of the container's code entries against the program's
 // compiled-code table: start-up on the recording device, as the program runs.
-#include "RunnerTestSupport.h"
+#include "RunnerStartUpSupport.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include "FormKit_Text.h"
 #include "code/Code_CompiledTable.h"
-#include "platform/d3d9/D3D9.h"
-#include "platform/win32/Win32Window.h"
-#include "run/Run_Room.h"
-#include "runner/Kestrelon.h"
-#include "runner/Runner_Wiring.h"
 
 using namespace runnertest;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,55 +25,23 @@ const char kGame[] = "gen8\n  version 13\n  room_order \"rm_a\"\noptn\n"
                      "objt\n  object \"obj_a\"\n  event step 0 code 25\n"
                      "rooms\n  room \"rm_a\" 64 64 0\n  instance 0 0 0 code 1087\n";
 
-class CodeCheckTest : public RunnerFixture {
+class CodeCheckTest : public StartUpFixture {
 protected:
-    void SetUp() override {
-        RunnerFixture::SetUp();
-        m_savedBackend = D3D9_GetBackend();
-        Win32_SetHeadless(true);
-        D3D9_SetBackend(D3D9_BACKEND_RECORDING);
-        const char* base = std::getenv("VORTANE_TEST_TMP");
-        m_folder = (base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
-                   ("codecheck-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-    }
+    CodeCheckTest() : StartUpFixture("codecheck-") {}
     void TearDown() override {
-        if (m_started) {
-            if (!Run_GameEnded()) EndGame();
-            Runner_Quit();
-            Runner_FreeAll();
-        }
+        StopGame();
         CompiledCode_SetTable(nullptr, 0);
-        D3D9_SetBackend(m_savedBackend);
-        Win32_SetHeadless(false);
-        fs::remove_all(m_folder);
-        RunnerFixture::TearDown();
+        StartUpFixture::TearDown();
     }
     // Starts the game the description gives with the table; the exit code start-up leaves.
     int32_t StartUp(const std::string& description, const std::vector<CompiledCodeEntry>& rows) {
         m_rows = rows;
-        CFormBuilder b;
-        FormKit_ReadText(b, description, "game.txt");
-        const std::string game = (m_folder / "game.win").string();
-        const std::vector<uint8_t> bytes = b.Build();
-        std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     std::streamsize(bytes.size()));
         CompiledCode_SetTable(m_rows.data(), int32_t(m_rows.size()));
-        Runner_WireModules();
-        m_started = true;
-        Runner_ParseCommandLine("");
-        Runner_SetGameFileName(game.c_str());
-        EXPECT_TRUE(Runner_Init());
-        Runner_StartUp();
-        return Runner_StartUpExitCode();
+        return StartGame(description, "game.txt");
     }
 
 private:
-    fs::path m_folder;
     std::vector<CompiledCodeEntry> m_rows;
-    D3D9Backend m_savedBackend = D3D9_BACKEND_WINDOW;
-    bool m_started = false;
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {

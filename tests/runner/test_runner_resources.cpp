@@ -1,21 +1,11 @@
 // Resources the game's code names, bound by name once the container is read:
 // a name no resource has, or a resource at another index than the code
 // expects, stops the load naming it.
-#include "RunnerTestSupport.h"
+#include "RunnerStartUpSupport.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
-#include "FormKit_Text.h"
-#include "platform/d3d9/D3D9.h"
-#include "platform/win32/Win32Window.h"
-#include "run/Run_Room.h"
-#include "runner/Kestrelon.h"
-#include "runner/Runner_Wiring.h"
-
 using namespace runnertest;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,35 +16,21 @@ const char kGame[] = "gen8\n  version 13\n  room_order \"rm_a\" \"rm_b\"\noptn\n
                      "objt\n  object \"obj_a\"\n  object \"obj_b\" sprite \"spr_a\"\n"
                      "rooms\n  room \"rm_a\" 64 64 0\n  room \"rm_b\" 64 64 0\n";
 
-class ResourceBindTest : public RunnerFixture {
+class ResourceBindTest : public StartUpFixture {
 protected:
+    ResourceBindTest() : StartUpFixture("resourcebind-") {}
     void SetUp() override {
-        RunnerFixture::SetUp();
-        m_savedBackend = D3D9_GetBackend();
-        Win32_SetHeadless(true);
-        D3D9_SetBackend(D3D9_BACKEND_RECORDING);
-        const char* base = std::getenv("VORTANE_TEST_TMP");
-        m_folder = (base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
-                   ("resourcebind-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        StartUpFixture::SetUp();
         // A WAVE of one silent sample.
         const unsigned char wav[] = {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1,
                                      0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 2, 0,
                                      0, 0, 0, 0};
-        std::ofstream(m_folder / "beep.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav), sizeof wav);
+        std::ofstream(folder / "beep.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav), sizeof wav);
     }
     void TearDown() override {
-        if (m_started) {
-            if (!Run_GameEnded()) EndGame();
-            Runner_Quit();
-            Runner_FreeAll();
-        }
+        StopGame();
         Runner_SetCompiledLinks(nullptr);
-        D3D9_SetBackend(m_savedBackend);
-        Win32_SetHeadless(false);
-        fs::remove_all(m_folder);
-        RunnerFixture::TearDown();
+        StartUpFixture::TearDown();
     }
     // Starts the game with the records; the exit code start-up leaves.
     int32_t StartUp(std::vector<ResourceLinkRecord*> records) {
@@ -62,27 +38,12 @@ protected:
         m_records.push_back(nullptr);
         m_links = {nullptr, nullptr, 0, m_records.data()};
         Runner_SetCompiledLinks(&m_links);
-        CFormBuilder b;
-        FormKit_ReadText(b, kGame, (m_folder / "game.txt").string());
-        const std::string game = (m_folder / "game.win").string();
-        const std::vector<uint8_t> bytes = b.Build();
-        std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     std::streamsize(bytes.size()));
-        Runner_WireModules();
-        m_started = true;
-        Runner_ParseCommandLine("");
-        Runner_SetGameFileName(game.c_str());
-        EXPECT_TRUE(Runner_Init());
-        Runner_StartUp();
-        return Runner_StartUpExitCode();
+        return StartGame(kGame, (folder / "game.txt").string());
     }
 
 private:
-    fs::path m_folder;
     std::vector<ResourceLinkRecord*> m_records;
     CompiledLinks m_links{nullptr, nullptr, 0};
-    D3D9Backend m_savedBackend = D3D9_BACKEND_WINDOW;
-    bool m_started = false;
 };
 
 TEST_F(ResourceBindTest, NamesAreBoundToTheirIndicesOnceLoaded) {

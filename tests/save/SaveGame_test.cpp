@@ -12,6 +12,7 @@
 #include "io/IO_Main.h"
 #include "run/RunTestFixture.h"
 #include "save/SaveGame.h"
+#include "shared/GameFiles.h"
 #include "variable/Variable_List.h"
 #include "variable/Variable_Main.h"
 
@@ -53,11 +54,7 @@ public:
         setenv("HOME", root.c_str(), 1);
         savedCwd = fs::current_path();
         fs::current_path(root + "/game");
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("Vortane");
-        File_SetProgramFolder((root + "/game\\").c_str());
-        File_SetWorkingDirectory((root + "/game/").c_str());
+        GameFiles_Start("Vortane", root + "/game\\", root + "/game/");
 
         Variable_Global_Init();
         IO_InitVirtualButtons();
@@ -81,9 +78,7 @@ public:
         DebugConsole = savedDebug;
         debug.reset();
         Ini_Free();
-        File_DeleteTempDirectory();
-        LoadSave_Free();
-        File_Free();
+        GameFiles_End();
         fs::current_path(savedCwd);
         std::error_code ec;
         fs::remove_all(root, ec);

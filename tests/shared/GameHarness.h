@@ -38,6 +38,7 @@
 #include "FormKit_Sprites.h"
 #include "FormKit_Textures.h"
 #include "Manifest_Art.h"
+#include "Manifest_Container.h"
 #include "code/Code_CompiledTable.h"
 #include "gamekit/GameKit.h"
 #include "io/IO_Window.h"
@@ -345,19 +346,7 @@ private:
         box.frames = FormKit_WriteTPAG(b, {TexturePageEntry{0, 0, c, c, 0, 0, c, c, c, c, 0}});
         box.masks = {std::vector<uint8_t>(size_t(m_cell) * size_t(m_cell), 1)};
         FormKit_WriteSPRT(b, {box});
-        std::vector<FormSound> sounds;
-        std::vector<std::vector<uint8_t>> files;
-        for (const ManifestSound& s : m_sounds) {
-            FormSound f;
-            f.name = s.name;
-            f.extension = ".wav";
-            f.fileName = s.name + ".wav";
-            f.audoIndex = int32_t(files.size());
-            files.push_back(Art_Sound(s));
-            sounds.push_back(f);
-        }
-        FormKit_WriteSOND(b, sounds);
-        FormKit_WriteAUDO(b, files);
+        Manifest_WriteSounds(b, m_sounds);
         FormKit_WriteOBJT(b, objects);
         FormKit_WriteROOM(b, {room});
         bytes = b.Build();

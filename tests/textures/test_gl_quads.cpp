@@ -3,19 +3,17 @@
 #include <cstdlib>
 
 #include "TextureTestSupport.h"
+#include "shared/HeadlessGL.h"
 
 using namespace texturetest;
 
 namespace {
 
-class GLQuads : public TextureFixture {
+class GLQuads : public HeadlessGLFixture<TextureFixture> {
 protected:
     void SetUp() override {
-        TextureFixture::SetUp();
-        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
-        probe->Release();
+        HeadlessGLFixture::SetUp();
+        if (IsSkipped()) return;
         Graphics_SetScreenTextureSize(64, 64);
         ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
         ASSERT_NE(g_Graphics.device, nullptr);

@@ -1,7 +1,6 @@
 // Pixel read-back from the screen texture and surfaces on the recording
 // device, and the PNG files of screen_save and screen_save_part, read back
 // with libpng.
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +12,9 @@
 #include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Surface.h"
 #include "io/LoadSave.h"
+#include "shared/GameFiles.h"
+#include "shared/PngFile.h"
+#include "shared/SavedVariable.h"
 #include "sprite/Sprite_Layout.h"
 #include "support/Support_FileM.h"
 #include "TextureTestSupport.h"
@@ -37,21 +39,10 @@ void Fill(IDirect3DSurface9* surface) {
     surface->UnlockRect();
 }
 
-struct Png {
-    int32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-Png ReadPng(const fs::path& path) {
-    Png out;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return out;
-    image.format = PNG_FORMAT_RGBA;
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) == 0) return Png{};
-    out.width = int32_t(image.width);
-    out.height = int32_t(image.height);
+// The file's pixels; an empty picture where it cannot be read.
+PngPicture ReadPng(const fs::path& path) {
+    PngPicture out;
+    PngFile_Read(path, &out);
     return out;
 }
 
@@ -66,15 +57,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = fs::canonical(pattern);
         fs::create_directories(root / "game");
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        savedXdg = xdg != nullptr ? xdg : "";
-        hadXdg = xdg != nullptr;
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("Vortane");
-        File_SetProgramFolder(((root / "game").string() + "/").c_str());
-        File_SetWorkingDirectory(((root / "game").string() + "/").c_str());
+        GameFiles_Start("Vortane", (root / "game").string() + "/", (root / "game").string() + "/");
         save = root / "data" / "Vortane";
 
         savedOutput = OutputConsole;
@@ -89,14 +73,12 @@ protected:
         OutputConsole = savedOutput;
         LoadSave_Free();
         File_Free();
-        if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
         std::error_code ec;
         fs::remove_all(root, ec);
         TextureFixture::TearDown();
     }
     // The file's pixel (x, y) as B, G, R, A.
-    static uint32_t PixelOf(const Png& png, int32_t x, int32_t y) {
+    static uint32_t PixelOf(const PngPicture& png, int32_t x, int32_t y) {
         const uint8_t* p = png.rgba.data() + (size_t(y) * png.width + x) * 4;
         return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
@@ -104,15 +86,14 @@ protected:
     fs::path root, save;
     gfxtest::CaptureConsole errors;
     tagIConsole* savedOutput = nullptr;
-    std::string savedXdg;
-    bool hadXdg = false;
+    SavedVariable xdg{"XDG_DATA_HOME"};
 };
 
 TEST_F(ReadBack, ScreenSaveWritesThePngOfTheReadBack) {
     uint8_t* pixels = Graphics::ReadScreenPixels(64, 48, 0, 0, 64, 48);
     ASSERT_NE(pixels, nullptr);
     Screen_Save("shots/screen.png");
-    Png png = ReadPng(save / "shots" / "screen.png");
+    PngPicture png = ReadPng(save / "shots" / "screen.png");
     ASSERT_EQ(png.width, 64);
     ASSERT_EQ(png.height, 48);
     Image_SwapRedBlue(pixels, 64, 48);
@@ -135,7 +116,7 @@ TEST_F(ReadBack, ScreenSavePartClipsItsRegionToTheScreen) {
         SCOPED_TRACE(n);
         std::string name = "part" + std::to_string(n++) + ".png";
         Screen_SavePart(name.c_str(), c.x, c.y, c.w, c.h);
-        Png png = ReadPng(save / name);
+        PngPicture png = ReadPng(save / name);
         ASSERT_EQ(png.width, c.fileWidth);
         ASSERT_EQ(png.height, c.fileHeight);
         for (int32_t y = 0; y < png.height; ++y)

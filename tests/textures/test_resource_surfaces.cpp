@@ -12,6 +12,7 @@
 #include "shared/CallHandler.h"
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
+#include "ImageTestSupport.h"
 #include "TextureTestSupport.h"
 
 using namespace texturetest;
@@ -25,11 +26,7 @@ class SurfaceResources : public TextureFixture {
 protected:
     void SetUp() override {
         TextureFixture::SetUp();
-        g_SpriteGraphics.bitmapPixels = Bitmap_Pixels;
-        g_SpriteGraphics.deleteBitmap = Bitmap_Delete;
-        Sprite_Init();
-        Background_Init();
-        Surface_Init();
+        ImageTables_Start();
         ASSERT_TRUE(Init(64, 48));
         surface = Surface_Create(16, 8);
         ASSERT_GE(surface, 0);
@@ -47,11 +44,7 @@ protected:
         Value_Free(&result);
         Code_Function_Free();
         g_ContainerGeneration = 800;
-        Surface_End();
-        Background_Shutdown();
-        Sprite_Shutdown();
-        g_SpriteGraphics.bitmapPixels = nullptr;
-        g_SpriteGraphics.deleteBitmap = nullptr;
+        ImageTables_End();
         TextureFixture::TearDown();
     }
     void Register(int32_t generation) {

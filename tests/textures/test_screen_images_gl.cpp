@@ -10,26 +10,21 @@
 #include "shared/CallBuiltin.h"
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
+#include "ImageTestSupport.h"
 #include "TextureTestSupport.h"
+#include "shared/HeadlessGL.h"
 
 namespace {
 
 constexpr double kRed = 0x0000FF, kBlue = 0xFF0000;
 constexpr uint32_t kRedArgb = 0xFFFF0000u, kBlueArgb = 0xFF0000FFu;
 
-class ScreenImagesGL : public texturetest::TextureFixture {
+class ScreenImagesGL : public HeadlessGLFixture<texturetest::TextureFixture> {
 protected:
     void SetUp() override {
-        TextureFixture::SetUp();
-        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
-        probe->Release();
-        g_SpriteGraphics.bitmapPixels = Bitmap_Pixels;
-        g_SpriteGraphics.deleteBitmap = Bitmap_Delete;
-        Sprite_Init();
-        Background_Init();
-        Surface_Init();
+        HeadlessGLFixture::SetUp();
+        if (IsSkipped()) return;
+        texturetest::ImageTables_Start();
         Draw_Init();
         Code_Function_Free();
         InitGraphicFunctions();
@@ -44,11 +39,7 @@ protected:
     }
     void TearDown() override {
         Code_Function_Free();
-        Surface_End();
-        Background_Shutdown();
-        Sprite_Shutdown();
-        g_SpriteGraphics.bitmapPixels = nullptr;
-        g_SpriteGraphics.deleteBitmap = nullptr;
+        texturetest::ImageTables_End();
         TextureFixture::TearDown();
     }
     static double Call(const char* name, std::vector<double> args) { return CallBuiltinReal(name, std::move(args)); }

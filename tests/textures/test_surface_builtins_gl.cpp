@@ -1,8 +1,6 @@
 // The surface builtins end to end on the headless GL device: made, drawn
 // into as targets, drawn with, read a pixel at a time, saved as PNG files
 // and copied, whole and in part.
-#include <png.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +14,10 @@
 #include "room/Room_Class.h"
 #include "run/Run_State.h"
 #include "shared/CallBuiltin.h"
+#include "shared/GameFiles.h"
+#include "shared/HeadlessGL.h"
+#include "shared/PngFile.h"
+#include "shared/SavedVariable.h"
 #include "shared/TestFolder.h"
 #include "support/Support_FileM.h"
 #include "TextureTestSupport.h"
@@ -24,25 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SurfaceBuiltinsGL : public texturetest::TextureFixture {
+class SurfaceBuiltinsGL : public HeadlessGLFixture<texturetest::TextureFixture> {
 protected:
     void SetUp() override {
-        TextureFixture::SetUp();
-        D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-        IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-        if (probe == nullptr) GTEST_SKIP() << "no headless OpenGL (EGL) on this machine";
-        probe->Release();
+        HeadlessGLFixture::SetUp();
+        if (IsSkipped()) return;
         root = TestFolder("surface-builtins");
         fs::create_directories(root / "game");
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        hadXdg = xdg != nullptr;
-        savedXdg = hadXdg ? xdg : "";
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        File_Init();
-        LoadSave_Init();
-        File_SetGameName("Vortane");
-        File_SetProgramFolder(((root / "game").string() + "/").c_str());
-        File_SetWorkingDirectory(((root / "game").string() + "/").c_str());
+        GameFiles_Start("Vortane", (root / "game").string() + "/", (root / "game").string() + "/");
         savedOutput = OutputConsole;
         OutputConsole = &errors;
         g_ShowErrors = 0;
@@ -60,8 +52,6 @@ protected:
         OutputConsole = savedOutput;
         LoadSave_Free();
         File_Free();
-        if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
         std::error_code ec;
         fs::remove_all(root, ec);
         TextureFixture::TearDown();
@@ -79,24 +69,19 @@ protected:
     }
     // The file's pixels as engine colours (red low).
     std::vector<uint32_t> Png(const std::string& name, int32_t* w, int32_t* h) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
         std::vector<uint32_t> out;
-        fs::path path = root / "data" / "Vortane" / name;
-        if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return out;
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-        if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) return out;
-        *w = int32_t(image.width);
-        *h = int32_t(image.height);
+        PngPicture picture;
+        if (!PngFile_Read(root / "data" / "Vortane" / name, &picture)) return out;
+        *w = picture.width;
+        *h = picture.height;
+        const std::vector<uint8_t>& rgba = picture.rgba;
         for (size_t i = 0; i < rgba.size(); i += 4)
             out.push_back(uint32_t(rgba[i + 2]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i]);
         return out;
     }
 
     fs::path root;
-    std::string savedXdg;
-    bool hadXdg = false;
+    SavedVariable xdg{"XDG_DATA_HOME"};
     gfxtest::CaptureConsole errors;
     tagIConsole* savedOutput = nullptr;
 };

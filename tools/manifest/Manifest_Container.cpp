@@ -239,19 +239,7 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
     for (size_t i = 0; i < fonts.size(); ++i) fonts[i].entry = labels[fontEntries[i]];
     if (!fonts.empty()) FormKit_WriteFONT(b, fonts, {});
 
-    std::vector<FormSound> sounds;
-    std::vector<std::vector<uint8_t>> files;
-    for (const ManifestSound& s : m.sounds) {
-        FormSound f;
-        f.name = s.name;
-        f.extension = ".wav";
-        f.fileName = s.name + ".wav";
-        f.audoIndex = int32_t(files.size());
-        files.push_back(Art_Sound(s));
-        sounds.push_back(f);
-    }
-    FormKit_WriteSOND(b, sounds);
-    FormKit_WriteAUDO(b, files);
+    Manifest_WriteSounds(b, m.sounds);
 
     std::vector<FormPath> paths;
     for (const ManifestPath& p : m.paths) {
@@ -317,4 +305,20 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
     for (const ManifestBackground& bg : m.backgrounds) names["background"].push_back(bg.name);
     FormKit_ReadTextWithNames(b, Manifest_RoomText(m, build), "rooms", names);
     return b.Build();
+}
+
+void Manifest_WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds) {
+    std::vector<FormSound> entries;
+    std::vector<std::vector<uint8_t>> files;
+    for (const ManifestSound& s : sounds) {
+        FormSound f;
+        f.name = s.name;
+        f.extension = ".wav";
+        f.fileName = s.name + ".wav";
+        f.audoIndex = int32_t(files.size());
+        files.push_back(Art_Sound(s));
+        entries.push_back(f);
+    }
+    FormKit_WriteSOND(b, entries);
+    FormKit_WriteAUDO(b, files);
 }

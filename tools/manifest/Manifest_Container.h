@@ -12,6 +12,8 @@
 
 #include "Manifest.h"
 
+class CFormBuilder;
+
 struct ManifestBuild {
     std::string gameName = "Vortane";
     int32_t width = 432, height = 240; // the game's view
@@ -27,3 +29,6 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build);
 // table lists its number, so a container never names a code the program
 // lacks.
 std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBuild& build);
+
+// The sounds as SOND, in order, each with its generated WAVE file in AUDO.
+void Manifest_WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds);
