@@ -3,37 +3,17 @@
 // ticks at the quarters of the 320-pixel width.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "shared/PngFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-bool ReadPng(const fs::path& path, Picture* out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    out->width = int(image.width);
-    out->height = int(image.height);
-    out->rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) != 0;
-}
 
 // A container carried beside the program makes it ignore "-debug": the
 // program runs from a folder of its own, given the demo container by
@@ -59,9 +39,9 @@ TEST(OverlayPicture, DebugModeDrawsTheFrameRateLineAndTheTimingTicksOverTheDemoR
     fs::path debugDir = Picture_("debug", "-debug", &debugCode);
     ASSERT_EQ(plainCode, 0);
     ASSERT_EQ(debugCode, 0);
-    Picture plain, debug;
-    ASSERT_TRUE(ReadPng(plainDir / "frame.png", &plain));
-    ASSERT_TRUE(ReadPng(debugDir / "frame.png", &debug)) << (debugDir / "out.log");
+    PngPicture plain, debug;
+    ASSERT_TRUE(PngFile_Read(plainDir / "frame.png", &plain));
+    ASSERT_TRUE(PngFile_Read(debugDir / "frame.png", &debug)) << (debugDir / "out.log");
     ASSERT_EQ(debug.width, 320);
     ASSERT_EQ(debug.height, 240);
 
