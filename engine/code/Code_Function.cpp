@@ -31,6 +31,10 @@ void Code_Function_Add(const char* name, BuiltinHandler handler, int32_t argCoun
     row.callCount = -1;
 }
 
+void Code_Function_AddRows(std::span<const BuiltinRow> rows) {
+    for (const BuiltinRow& row : rows) Code_Function_Add(row.name, row.handler, row.argCount);
+}
+
 bool Code_Function_Find(const char* name, int32_t* id) {
     *id = -1;
     if (name == nullptr || name[0] == '\0') return false;

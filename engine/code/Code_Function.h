@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 struct Value;
 struct Instance;
@@ -31,6 +32,15 @@ extern int32_t Code_Function_Capacity;
 
 // Appends a row; a name of the same text may already be there.
 void Code_Function_Add(const char* name, BuiltinHandler handler, int32_t argCount);
+
+// A row of a group's registration table.
+struct BuiltinRow {
+    const char* name;
+    BuiltinHandler handler;
+    int32_t argCount;
+};
+// Appends a group's rows in their order.
+void Code_Function_AddRows(std::span<const BuiltinRow> rows);
 // Scripts first, then extension functions, then the first builtin row of
 // that name. id is -1 when nothing matches.
 bool Code_Function_Find(const char* name, int32_t* id);

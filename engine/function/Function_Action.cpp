@@ -535,12 +535,7 @@ void InitActionFunctions() {
     g_ActionParticles.system = -1;
     for (int32_t i = 0; i < ACTION_PARTICLE_SLOTS; ++i) g_ActionParticles.types[i] = g_ActionParticles.emitters[i] = -1;
 
-    struct Row {
-        const char* name;
-        BuiltinHandler handler;
-        int32_t args;
-    };
-    static const Row kRows[] = {
+    static const BuiltinRow kRows[] = {
         {"action_path_old", F_ActionNothing, 3},
         {"action_draw_font", F_ActionNothing, 1},
         {"action_draw_font_old", F_ActionNothing, 6},
@@ -625,6 +620,6 @@ void InitActionFunctions() {
         {"action_if_variable", F_ActionIfVariable, 3},
         {"action_draw_variable", F_ActionDrawVariable, 3},
     };
-    for (const Row& r : kRows) Code_Function_Add(r.name, r.handler, r.args);
+    Code_Function_AddRows(kRows);
     InitActionDrawFunctions();
 }

@@ -343,12 +343,7 @@ GAME_BUILTIN(F_ActionSnapshot) { Command_ScreenSave(args[0].IsString() ? args[0]
 } // namespace
 
 void InitActionDrawFunctions() {
-    struct Row {
-        const char* name;
-        BuiltinHandler handler;
-        int32_t args;
-    };
-    static const Row kRows[] = {
+    static const BuiltinRow kRows[] = {
         {"action_set_score", F_ActionSetScore, 1},
         {"action_if_score", F_ActionIfScore, 2},
         {"action_draw_score", F_ActionDrawScore, 3},
@@ -403,5 +398,5 @@ void InitActionDrawFunctions() {
         {"action_snapshot", F_ActionSnapshot, 1},
         {"action_effect", F_ActionEffect, 6},
     };
-    for (const Row& r : kRows) Code_Function_Add(r.name, r.handler, r.args);
+    Code_Function_AddRows(kRows);
 }

@@ -42,13 +42,7 @@ DPLAY_BUILTIN(F_MPlayMessagePlayer) { SetReal(result, s_dplay.messagePlayer); }
 // The player table stays empty, so the sender is never named.
 DPLAY_BUILTIN(F_MPlayMessageName) { SetText(result, "(unknown)"); }
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int32_t argCount;
-};
-
-const Row kRows[] = {
+const BuiltinRow kRows[] = {
     {"mplay_init_ipx", F_MPlayZero, 0},
     {"mplay_init_tcpip", F_MPlayZero, 1},
     {"mplay_init_modem", F_MPlayZero, 2},
@@ -84,7 +78,7 @@ static_assert(sizeof kRows / sizeof kRows[0] == 29);
 } // namespace
 
 void InitDPlayFunctions() {
-    for (const Row& row : kRows) Code_Function_Add(row.name, row.handler, row.argCount);
+    Code_Function_AddRows(kRows);
 }
 
 void DPlay_Reset() { s_dplay = DPlayState{}; }

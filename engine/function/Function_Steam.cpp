@@ -150,13 +150,7 @@ STEAM_BUILTIN(F_SteamDownloadFriendsScores) {
     if (Ready(result, argc, args, {S})) SetReal(result, Steam_DownloadScores(Str(args[0]), 2, 0, 0));
 }
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int32_t argCount;
-};
-
-const Row kRows[] = {
+const BuiltinRow kRows[] = {
     {"steam_activate_overlay", F_SteamActivateOverlay, 1},
     {"steam_is_overlay_enabled", F_SteamIsOverlayEnabled, 0},
     {"steam_is_overlay_activated", F_SteamIsOverlayActivated, 0},
@@ -202,5 +196,5 @@ const Row kRows[] = {
 
 void InitSteamFunctions() {
     Steam_Init();
-    for (const Row& row : kRows) Code_Function_Add(row.name, row.handler, row.argCount);
+    Code_Function_AddRows(kRows);
 }

@@ -187,13 +187,7 @@ ZUBA_BUILTIN(F_DeviceMouseY) { DeviceMouse(result, argc, args, true); }
 // Rows of services this platform does not have that accept any arguments.
 ZUBA_BUILTIN(F_ServiceDefault) { SetReal(result, 0); }
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int32_t argCount;
-};
-
-const Row kRows[] = {
+const BuiltinRow kRows[] = {
     {"Zuba_AddVirtualKey", F_VirtualKeyAdd, 5},
     {"Zuba_DeleteVirtualKey", F_VirtualKeyDelete, 1},
     {"Zuba_ShowVirtualKey", F_VirtualKeyShow, 1},
@@ -428,7 +422,7 @@ void InitZubaFunctions() {
     s_registered = true;
     ReadCacheOnce();
     Platform_InitAchievements();
-    for (const Row& row : kRows) Code_Function_Add(row.name, row.handler, row.argCount);
+    Code_Function_AddRows(kRows);
 }
 
 void InitZubaConstants() {

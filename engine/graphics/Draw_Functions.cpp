@@ -203,12 +203,7 @@ int32_t Direct_MakeColourRgb(int32_t red, int32_t green, int32_t blue) { return 
 void Direct_DrawSetBlendMode(int32_t mode) { Graphics::SetBlendMode(mode); }
 
 void InitGraphicFunctions() {
-    struct Row {
-        const char* name;
-        BuiltinHandler handler;
-        int32_t argc;
-    };
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"draw_set_colour", F_DrawSetColour, 1}, {"draw_set_color", F_DrawSetColour, 1},
         {"draw_get_colour", F_DrawGetColour, 0}, {"draw_get_color", F_DrawGetColour, 0},
         {"draw_set_alpha", F_DrawSetAlpha, 1}, {"draw_get_alpha", F_DrawGetAlpha, 0},
@@ -250,7 +245,7 @@ void InitGraphicFunctions() {
         {"draw_vertex_texture", F_DrawVertexTexture, 4},
         {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6},
     };
-    for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
+    Code_Function_AddRows(rows);
     Text_RegisterFunctions();
     Window_RegisterFunctions();
     Image_RegisterDrawFunctions();

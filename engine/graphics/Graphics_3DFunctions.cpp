@@ -340,12 +340,7 @@ D3D_BUILTIN(F_DrawTextureFlush) {
 } // namespace
 
 void Init3DFunctions() {
-    struct Row {
-        const char* name;
-        BuiltinHandler handler;
-        int32_t argc;
-    };
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"d3d_start", F_D3DStart, 0},
         {"d3d_end", F_D3DEnd, 0},
         {"d3d_set_perspective", F_D3DSetPerspective, 1},
@@ -412,7 +407,7 @@ void Init3DFunctions() {
         {"d3d_light_define_point", F_D3DLightDefinePoint, 6},
         {"d3d_light_enable", F_D3DLightEnable, 2},
     };
-    for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
+    Code_Function_AddRows(rows);
     Model_RegisterFunctions();
     Code_Function_Add("Zuba_EnableAlphaBlend", F_DrawEnableAlphaBlend, 1);
     Code_Function_Add("draw_enable_alphablend", F_DrawEnableAlphaBlend, 1);

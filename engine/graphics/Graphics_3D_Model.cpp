@@ -335,12 +335,7 @@ MODEL_BUILTIN(F_D3DModelFloor) { Append(MODEL_FLOOR, argc, args, 8); }
 } // namespace
 
 void Model_RegisterFunctions() {
-    struct Row {
-        const char* name;
-        BuiltinHandler handler;
-        int32_t argc;
-    };
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"d3d_model_create", F_D3DModelCreate, 0},
         {"d3d_model_destroy", F_D3DModelDestroy, 1},
         {"d3d_model_clear", F_D3DModelClear, 1},
@@ -367,5 +362,5 @@ void Model_RegisterFunctions() {
         {"d3d_model_wall", F_D3DModelWall, 9},
         {"d3d_model_floor", F_D3DModelFloor, 9},
     };
-    for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
+    Code_Function_AddRows(rows);
 }

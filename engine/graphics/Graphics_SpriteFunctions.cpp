@@ -200,16 +200,10 @@ BUILTIN(F_DrawBackgroundTiledExt) {
 
 #undef BUILTIN
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int32_t argc;
-};
-
 } // namespace
 
 void Image_RegisterDrawFunctions() {
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"draw_self", F_DrawSelf, 0},
         {"draw_sprite", F_DrawSprite, 4},
         {"draw_sprite_ext", F_DrawSpriteExt, 9},
@@ -231,5 +225,5 @@ void Image_RegisterDrawFunctions() {
         {"draw_background_tiled", F_DrawBackgroundTiled, 3},
         {"draw_background_tiled_ext", F_DrawBackgroundTiledExt, 7},
     };
-    for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
+    Code_Function_AddRows(rows);
 }

@@ -191,16 +191,10 @@ BUILTIN(F_SurfaceCopyPart) {
     Copy(argc, args, true);
 }
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int32_t argc;
-};
-
 } // namespace
 
 void Surface_RegisterFunctions() {
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"surface_create", F_SurfaceCreate, 2},
         {"surface_free", F_SurfaceFree, 1},
         {"surface_exists", F_SurfaceExists, 1},
@@ -226,5 +220,5 @@ void Surface_RegisterFunctions() {
         {"surface_copy", F_SurfaceCopy, 4},
         {"surface_copy_part", F_SurfaceCopyPart, 8},
     };
-    for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
+    Code_Function_AddRows(rows);
 }

@@ -118,16 +118,10 @@ BUILTIN(F_TextureSetPriority) { Texture_SetPriority(Round(argc, args, 0), RealAr
 
 #undef BUILTIN
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int32_t argc;
-};
-
 } // namespace
 
 void Texture_RegisterGraphicFunctions() {
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"sprite_get_texture", F_SpriteGetTexture, 2},
         {"background_get_texture", F_BackgroundGetTexture, 1},
         {"font_get_texture", F_FontGetTexture, 1},
@@ -145,5 +139,5 @@ void Texture_RegisterGraphicFunctions() {
         {"texture_preload", F_TexturePreload, 1},
         {"texture_set_priority", F_TextureSetPriority, 2},
     };
-    for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
+    Code_Function_AddRows(rows);
 }

@@ -156,16 +156,10 @@ BUILTIN(F_TileLayerDepth) {
 
 #undef BUILTIN
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int32_t argc;
-};
-
 } // namespace
 
 void Tile_RegisterFunctions() {
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"tile_get_x", F_TileGetX, 1},
         {"tile_get_y", F_TileGetY, 1},
         {"tile_get_left", F_TileGetLeft, 1},
@@ -200,5 +194,5 @@ void Tile_RegisterFunctions() {
         {"tile_layer_delete_at", F_TileLayerDeleteAt, 3},
         {"tile_layer_depth", F_TileLayerDepth, 2},
     };
-    for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
+    Code_Function_AddRows(rows);
 }

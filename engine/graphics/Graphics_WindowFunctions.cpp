@@ -186,12 +186,7 @@ BUILTIN(F_ScreenSavePart) {
 } // namespace
 
 void Window_RegisterFunctions() {
-    struct Row {
-        const char* name;
-        BuiltinHandler handler;
-        int32_t argc;
-    };
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"display_get_width", F_DisplayGetWidth, 0}, {"display_get_height", F_DisplayGetHeight, 0},
         {"display_get_colordepth", F_DisplayGetColourDepth, 0}, {"display_get_frequency", F_DisplayGetFrequency, 0},
         {"display_get_orientation", F_Zero, 0},
@@ -224,5 +219,5 @@ void Window_RegisterFunctions() {
         {"draw_getpixel_ext", F_DrawGetPixelExt, 2}, {"draw_getpixel", F_DrawGetPixel, 2},
         {"screen_save", F_ScreenSave, 1}, {"screen_save_part", F_ScreenSavePart, 5},
     };
-    for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
+    Code_Function_AddRows(rows);
 }

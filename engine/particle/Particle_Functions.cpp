@@ -122,14 +122,8 @@ PARTICLE_BUILTIN(F_EffectClear) { Effect_Clear(); }
 
 #undef PARTICLE_BUILTIN
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int32_t argCount;
-};
-
 // The registration order is this table's.
-const Row kRows[] = {
+const BuiltinRow kRows[] = {
     {"part_type_create", F_PartTypeCreate, 0},
     {"part_type_destroy", F_PartTypeDestroy, 1},
     {"part_type_exists", F_PartTypeExists, 1},
@@ -217,7 +211,7 @@ const Row kRows[] = {
 } // namespace
 
 void InitParticleFunctions() {
-    for (const Row& r : kRows) Code_Function_Add(r.name, r.handler, r.argCount);
+    Code_Function_AddRows(kRows);
 }
 
 int32_t Particle_BuiltinCount() { return static_cast<int32_t>(sizeof kRows / sizeof kRows[0]); }

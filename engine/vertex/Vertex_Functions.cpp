@@ -281,16 +281,10 @@ BUILTIN(F_VertexFreeze) {
     if (CVertexBuffer* buffer = Writable("vertex_freeze", args[0].real)) buffer->Freeze();
 }
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int32_t argc;
-};
-
 } // namespace
 
 void InitVertexFormatFunctions() {
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"vertex_format_begin", F_VertexFormatBegin, 0},
         {"vertex_format_add_position", F_VertexFormatAddPosition, 0},
         {"vertex_format_add_position_3d", F_VertexFormatAddPosition3D, 0},
@@ -300,11 +294,11 @@ void InitVertexFormatFunctions() {
         {"vertex_format_add_custom", F_VertexFormatAddCustom, 2},
         {"vertex_format_end", F_VertexFormatEnd, 0},
     };
-    for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
+    Code_Function_AddRows(rows);
 }
 
 void InitVertexBufferFunctions() {
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"vertex_create_buffer", F_VertexCreateBuffer, 0},
         {"vertex_create_buffer_ext", F_VertexCreateBufferExt, 1},
         {"vertex_delete_buffer", F_VertexDeleteBuffer, 1},
@@ -324,5 +318,5 @@ void InitVertexBufferFunctions() {
         {"vertex_submit", F_VertexSubmit, 3},
         {"vertex_freeze", F_VertexFreeze, 1},
     };
-    for (const Row& r : rows) Code_Function_Add(r.name, r.handler, r.argc);
+    Code_Function_AddRows(rows);
 }
