@@ -1,6 +1,7 @@
 // The collision phase of 2,000 moving instances with a collision event
 // against 2,000 solid instances spread over a 4,000 x 4,000 room, all with a
-// 16 x 16 box sprite.
+// 16 x 16 box sprite. And the same room's movers each asking place_meeting
+// against the solids once a step.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,6 +15,7 @@
 #include "code/CCode.h"
 #include "code/CEvent.h"
 #include "object/Object_Class.h"
+#include "object/Object_Collision.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Lists.h"
@@ -41,7 +43,9 @@ std::vector<uint8_t> LoadBlock() {
     return bytes;
 }
 
-void Movers(benchmark::State& state, bool grid) {
+enum class Work { Grid, Pairwise, PlaceMeeting };
+
+void Movers(benchmark::State& state, Work work) {
     EngineGlobals_Init();
     Object_Init();
     Event_Init();
@@ -65,8 +69,15 @@ void Movers(benchmark::State& state, bool grid) {
     for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), mover)->hspeed = 1;
     for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), solid)->solid = 1;
     s_hits = 0;
-    Run_UseCollisionGrid(grid);
-    for (auto _ : state) Run_CollisionEvents();
+    Run_UseCollisionGrid(work != Work::Pairwise);
+    if (work == Work::PlaceMeeting) {
+        for (auto _ : state) {
+            for (ObjectInstanceNode* m = Object_GetByIndex(mover)->m_instances.first; m != nullptr; m = m->next)
+                s_hits += Place_Meeting(m->value, solid, m->value->x + 1, m->value->y);
+        }
+    } else {
+        for (auto _ : state) Run_CollisionEvents();
+    }
     Run_UseCollisionGrid(true);
     state.counters["events/step"] = double(s_hits) / double(state.iterations());
     Room_ClearActiveInstances(&room);
@@ -78,11 +89,14 @@ void Movers(benchmark::State& state, bool grid) {
     g_CodeExecutor = saved;
     EngineGlobals_Shutdown();
 }
-void BM_MoversAgainstSolids(benchmark::State& state) { Movers(state, true); }
+void BM_MoversAgainstSolids(benchmark::State& state) { Movers(state, Work::Grid); }
 BENCHMARK(BM_MoversAgainstSolids)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The same by testing every pair, for comparison.
-void BM_MoversAgainstSolidsPairwise(benchmark::State& state) { Movers(state, false); }
+void BM_MoversAgainstSolidsPairwise(benchmark::State& state) { Movers(state, Work::Pairwise); }
 BENCHMARK(BM_MoversAgainstSolidsPairwise)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_PlaceMeetingSolids(benchmark::State& state) { Movers(state, Work::PlaceMeeting); }
+BENCHMARK(BM_PlaceMeetingSolids)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

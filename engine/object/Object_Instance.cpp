@@ -123,6 +123,10 @@ Instance::~Instance() {
     // until the phase ends.
     if (previous_object != nullptr) previous_object->RemoveInstance(this);
     previous_object = nullptr;
+    // Left by an object freed before it: still in its ancestors' lists.
+    for (const InstanceObjectLink& l : object_links)
+        if (l.node != nullptr) l.list->Unlink(l.node);
+    object_links.clear();
     if (physics_object != nullptr && s_bodyDestroyer != nullptr) s_bodyDestroyer(physics_object);
     physics_object = nullptr;
     delete variables;

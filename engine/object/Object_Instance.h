@@ -11,6 +11,7 @@
 #include "base/Array.h"
 #include "base/Hash.h"
 #include "base/List.h"
+#include "base/SLinkedList.h"
 
 class CCode;
 class CVariableList;
@@ -57,6 +58,16 @@ extern uint64_t g_InstancePhaseStamp;
 // The physics body's owner destroys it; null leaves bodies alone.
 using InstanceBodyDestroyer = void (*)(PhysicsObject* body);
 void Instance_SetBodyDestroyer(InstanceBodyDestroyer destroyer);
+
+// One node of an instance in an object's list. Each GameObject::AddInstance
+// leaves a run of them on the instance (its own list first, marked starts,
+// then the ancestors' family lists), so that taking it out needs no search.
+struct InstanceObjectLink {
+    GameObject* owner;   // the object whose AddInstance linked it; null once that object is gone
+    SLinkedList<Instance>* list;
+    SLinkedListNode<Instance>* node; // null once the list was cleared
+    bool starts;
+};
 
 struct Instance {
     Instance(float x, float y, int32_t id, int32_t objectIndex, bool link);
@@ -156,6 +167,7 @@ struct Instance {
     GameObject* previous_object = nullptr;
     float depth = 0;
     float sort_depth = 0;
+    std::vector<InstanceObjectLink> object_links;
 
 private:
     void TakeFromObject();
