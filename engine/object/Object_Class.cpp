@@ -275,6 +275,7 @@ bool GameObject::HasAncestor(int32_t index) const {
 }
 
 void GameObject::AddInstance(Instance* inst) {
+    ++g_InstanceListsVersion;
     auto link = [&](ObjectInstanceList& list, bool starts) {
         inst->object_links.push_back({this, &list, list.Add(inst), starts});
     };
@@ -291,6 +292,7 @@ bool GameObject::RemoveInstance(Instance* inst) {
     auto begin = std::find_if(links.begin(), links.end(),
                               [&](const InstanceObjectLink& l) { return l.starts && l.owner == this; });
     if (begin == links.end()) return false;
+    ++g_InstanceListsVersion;
     auto end = std::find_if(begin + 1, links.end(), [](const InstanceObjectLink& l) { return l.starts; });
     for (auto l = begin; l != end; ++l)
         if (l->node != nullptr) l->list->Unlink(l->node);
@@ -309,6 +311,7 @@ void GameObject::ForgetInstances() {
             }
         }
     };
+    ++g_InstanceListsVersion;
     forget(m_instances);
     forget(m_familyInstances);
     m_instances.Clear(CONTAINER_KEEP_VALUES);

@@ -45,6 +45,13 @@ InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup);
 // While a log is set, each instance whose computed box is marked dirty is
 // added to it (a box that changes without being computed is already dirty).
 void Instance_SetBoxLog(std::vector<Instance*>* log);
+// A second such log, for the collision queries: it holds at most limit
+// entries and unsets itself (Instance_QueryBoxLog gives null) once full.
+void Instance_SetQueryBoxLog(std::vector<Instance*>* log, size_t limit);
+std::vector<Instance*>* Instance_QueryBoxLog();
+// Advances whenever an instance joins or leaves a room list or an object's
+// instance list, or moves within one.
+extern uint64_t g_InstanceListsVersion;
 
 // The compiled game code's number of instance slot variables; 0 (the
 // default) gives every instance a variable list instead.
