@@ -1,7 +1,8 @@
 // The collision phase of 2,000 moving instances with a collision event
 // against 2,000 solid instances spread over a 4,000 x 4,000 room, all with a
 // 16 x 16 box sprite. And the same room's movers each asking place_meeting
-// against the solids once a step.
+// against the solids once a step, standing still or each moving one pixel
+// and asking place_free.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -43,9 +44,9 @@ std::vector<uint8_t> LoadBlock() {
     return bytes;
 }
 
-enum class Work { Grid, Pairwise, PlaceMeeting };
+enum class Work { Grid, Pairwise, PlaceMeeting, MoveAndPlaceFree };
 
-void Movers(benchmark::State& state, Work work) {
+void Movers(benchmark::State& state, Work work, bool walk = false) {
     EngineGlobals_Init();
     Object_Init();
     Event_Init();
@@ -70,15 +71,27 @@ void Movers(benchmark::State& state, Work work) {
     for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), solid)->solid = 1;
     s_hits = 0;
     Run_UseCollisionGrid(work != Work::Pairwise);
+    Collision_UseQueryGrids(!walk);
     if (work == Work::PlaceMeeting) {
         for (auto _ : state) {
             for (ObjectInstanceNode* m = Object_GetByIndex(mover)->m_instances.first; m != nullptr; m = m->next)
                 s_hits += Place_Meeting(m->value, solid, m->value->x + 1, m->value->y);
         }
+    } else if (work == Work::MoveAndPlaceFree) {
+        float step = 1;
+        for (auto _ : state) {
+            for (ObjectInstanceNode* m = Object_GetByIndex(mover)->m_instances.first; m != nullptr; m = m->next) {
+                Instance* inst = m->value;
+                inst->SetPosition(inst->x + step, inst->y);
+                s_hits += !Place_Free(inst, inst->x + step, inst->y);
+            }
+            step = -step;
+        }
     } else {
         for (auto _ : state) Run_CollisionEvents();
     }
     Run_UseCollisionGrid(true);
+    Collision_UseQueryGrids(true);
     state.counters["events/step"] = double(s_hits) / double(state.iterations());
     Room_ClearActiveInstances(&room);
     Instance_SetCurrentRoom(nullptr);
@@ -98,5 +111,14 @@ BENCHMARK(BM_MoversAgainstSolidsPairwise)->Arg(2000)->Unit(benchmark::kMilliseco
 
 void BM_PlaceMeetingSolids(benchmark::State& state) { Movers(state, Work::PlaceMeeting); }
 BENCHMARK(BM_PlaceMeetingSolids)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_MoveAndPlaceFree(benchmark::State& state) { Movers(state, Work::MoveAndPlaceFree); }
+BENCHMARK(BM_MoveAndPlaceFree)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The two query cases walking every instance, for comparison.
+void BM_PlaceMeetingSolidsWalk(benchmark::State& state) { Movers(state, Work::PlaceMeeting, true); }
+BENCHMARK(BM_PlaceMeetingSolidsWalk)->Arg(2000)->Unit(benchmark::kMillisecond);
+void BM_MoveAndPlaceFreeWalk(benchmark::State& state) { Movers(state, Work::MoveAndPlaceFree, true); }
+BENCHMARK(BM_MoveAndPlaceFreeWalk)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -63,6 +63,8 @@ struct QueryGrid {
 };
 
 struct QueryGrids {
+    bool use = true;
+    uint64_t builds = 0;
     std::vector<Instance*> log;
     std::unordered_map<int32_t, QueryGrid> byTarget; // all (-3) or an object index
     std::vector<int32_t> candidates;
@@ -78,6 +80,7 @@ void Rebuild(QueryGrid& grid, const void* list, size_t logged) {
     grid.version = g_InstanceListsVersion;
     grid.logged = logged;
     grid.phase.Build(grid.members);
+    ++Grids().builds;
 }
 
 // The grid of target's list, up to date, or null where the walk is used.
@@ -94,9 +97,9 @@ QueryGrid* GridFor(int32_t target) {
             count = obj->m_familyInstances.count;
         }
     }
-    if (list == nullptr || count < kQueryGridFrom) return nullptr;
-
     QueryGrids& g = Grids();
+    if (!g.use || list == nullptr || count < kQueryGridFrom) return nullptr;
+
     if (Instance_QueryBoxLog() != &g.log) {
         // Never logged, or the log filled up: no grid can be trusted.
         for (auto& entry : g.byTarget) entry.second.list = nullptr;
@@ -124,7 +127,7 @@ QueryGrid* GridFor(int32_t target) {
     }
     grid.phase.Loosen(std::span<Instance* const>(g.log).subspan(grid.logged));
     grid.logged = g.log.size();
-    if (grid.phase.LooseCount() > 64 + int32_t(grid.members.size()) / 8) Rebuild(grid, list, g.log.size());
+    if (grid.phase.LooseCount() > 32 + int32_t(grid.members.size()) / 32) Rebuild(grid, list, g.log.size());
     return &grid;
 }
 
@@ -198,21 +201,28 @@ Instance* FindLive(Instance* self, int32_t target, bool notme, const QueryBox& q
     });
 }
 
-// Moves self to (x, y) for the length of a question and back afterwards.
+// Moves self to (x, y) for the length of a question and back afterwards,
+// box and all, as it was. The query box log does not hear of it unless a
+// grid was built meanwhile and took self's box at the trial place.
 class TrialPosition {
 public:
-    // The query box log does not hear of the trial: self's box is back as it
-    // was afterwards (computed again when it was up to date before).
     TrialPosition(Instance* self, double x, double y)
-        : m_self(self), m_x(self->x), m_y(self->y), m_wasClean(self->bbox_dirty == 0) {
+        : m_self(self), m_x(self->x), m_y(self->y), m_dirty(self->bbox_dirty), m_precise(self->precise_mask),
+          m_builds(Grids().builds) {
+        std::copy(self->bbox, self->bbox + 4, m_box);
         std::vector<Instance*>* log = Instance_QueryBoxLog();
         size_t logged = log != nullptr ? log->size() : 0;
         self->SetPosition(static_cast<float>(x), static_cast<float>(y));
-        if (log != nullptr && Instance_QueryBoxLog() == log && m_wasClean) log->resize(logged);
+        if (log != nullptr && Instance_QueryBoxLog() == log) log->resize(logged);
     }
     ~TrialPosition() {
-        m_self->SetPosition(m_x, m_y);
-        if (m_wasClean) m_self->BoundingBox();
+        m_self->x = m_x;
+        m_self->y = m_y;
+        std::copy(m_box, m_box + 4, m_self->bbox);
+        m_self->bbox_dirty = m_dirty;
+        m_self->precise_mask = m_precise;
+        std::vector<Instance*>* log = Instance_QueryBoxLog();
+        if (Grids().builds != m_builds && log == &Grids().log && log->size() < kQueryLogLimit) log->push_back(m_self);
     }
     TrialPosition(const TrialPosition&) = delete;
     TrialPosition& operator=(const TrialPosition&) = delete;
@@ -220,7 +230,9 @@ public:
 private:
     Instance* m_self;
     float m_x, m_y;
-    bool m_wasClean;
+    uint8_t m_dirty, m_precise;
+    uint64_t m_builds;
+    int32_t m_box[4];
 };
 
 // Some instance of the active list meets self at (x, y); solidOnly looks
@@ -381,3 +393,5 @@ bool Place_FreeFor(Instance* self, double x, double y, int32_t target, bool all)
     if (target == TARGET_ALL) return all ? Place_Empty(self, x, y) : Place_Free(self, x, y);
     return !Place_Meeting(self, target, x, y);
 }
+
+void Collision_UseQueryGrids(bool use) { Grids().use = use; }
