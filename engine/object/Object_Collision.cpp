@@ -50,7 +50,8 @@ SpriteBox Rounded(const Rect& r) { return {Round(r.left), Round(r.top), Round(r.
 // its members' boxes, so that a query tests only the instances whose box may
 // meet its own, still in the list's order. A grid is rebuilt when any list
 // changed; boxes that changed since (the query box log) are loosened.
-// Shorter lists are walked: there a grid costs more than it saves.
+// Short lists are walked: there a grid saves little, and its builds after
+// every list change can cost more than it saves.
 constexpr int32_t kQueryGridFrom = 64;
 constexpr size_t kQueryLogLimit = size_t(1) << 16;
 
@@ -222,7 +223,9 @@ public:
         m_self->bbox_dirty = m_dirty;
         m_self->precise_mask = m_precise;
         std::vector<Instance*>* log = Instance_QueryBoxLog();
-        if (Grids().builds != m_builds && log == &Grids().log && log->size() < kQueryLogLimit) log->push_back(m_self);
+        if (Grids().builds == m_builds || log != &Grids().log) return;
+        if (log->size() < kQueryLogLimit) log->push_back(m_self);
+        else Instance_SetQueryBoxLog(nullptr, 0); // full: every grid is built again
     }
     TrialPosition(const TrialPosition&) = delete;
     TrialPosition& operator=(const TrialPosition&) = delete;
