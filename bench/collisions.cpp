@@ -1,6 +1,8 @@
 // The collision phase of 2,000 moving instances with a collision event
 // against 2,000 solid instances spread over a 4,000 x 4,000 room, all with a
-// 16 x 16 box sprite.
+// 16 x 16 box sprite. And the same room's movers each asking place_meeting
+// against the solids once a step, standing still or each moving one pixel
+// and asking place_free.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,6 +16,7 @@
 #include "code/CCode.h"
 #include "code/CEvent.h"
 #include "object/Object_Class.h"
+#include "object/Object_Collision.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Lists.h"
@@ -41,7 +44,9 @@ std::vector<uint8_t> LoadBlock() {
     return bytes;
 }
 
-void Movers(benchmark::State& state, bool grid) {
+enum class Work { Grid, Pairwise, PlaceMeeting, MoveAndPlaceFree };
+
+void Movers(benchmark::State& state, Work work, bool walk = false) {
     EngineGlobals_Init();
     Object_Init();
     Event_Init();
@@ -65,9 +70,28 @@ void Movers(benchmark::State& state, bool grid) {
     for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), mover)->hspeed = 1;
     for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), solid)->solid = 1;
     s_hits = 0;
-    Run_UseCollisionGrid(grid);
-    for (auto _ : state) Run_CollisionEvents();
+    Run_UseCollisionGrid(work != Work::Pairwise);
+    Collision_UseQueryGrids(!walk);
+    if (work == Work::PlaceMeeting) {
+        for (auto _ : state) {
+            for (ObjectInstanceNode* m = Object_GetByIndex(mover)->m_instances.first; m != nullptr; m = m->next)
+                s_hits += Place_Meeting(m->value, solid, m->value->x + 1, m->value->y);
+        }
+    } else if (work == Work::MoveAndPlaceFree) {
+        float step = 1;
+        for (auto _ : state) {
+            for (ObjectInstanceNode* m = Object_GetByIndex(mover)->m_instances.first; m != nullptr; m = m->next) {
+                Instance* inst = m->value;
+                inst->SetPosition(inst->x + step, inst->y);
+                s_hits += !Place_Free(inst, inst->x + step, inst->y);
+            }
+            step = -step;
+        }
+    } else {
+        for (auto _ : state) Run_CollisionEvents();
+    }
     Run_UseCollisionGrid(true);
+    Collision_UseQueryGrids(true);
     state.counters["events/step"] = double(s_hits) / double(state.iterations());
     Room_ClearActiveInstances(&room);
     Instance_SetCurrentRoom(nullptr);
@@ -78,11 +102,23 @@ void Movers(benchmark::State& state, bool grid) {
     g_CodeExecutor = saved;
     EngineGlobals_Shutdown();
 }
-void BM_MoversAgainstSolids(benchmark::State& state) { Movers(state, true); }
+void BM_MoversAgainstSolids(benchmark::State& state) { Movers(state, Work::Grid); }
 BENCHMARK(BM_MoversAgainstSolids)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The same by testing every pair, for comparison.
-void BM_MoversAgainstSolidsPairwise(benchmark::State& state) { Movers(state, false); }
+void BM_MoversAgainstSolidsPairwise(benchmark::State& state) { Movers(state, Work::Pairwise); }
 BENCHMARK(BM_MoversAgainstSolidsPairwise)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_PlaceMeetingSolids(benchmark::State& state) { Movers(state, Work::PlaceMeeting); }
+BENCHMARK(BM_PlaceMeetingSolids)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_MoveAndPlaceFree(benchmark::State& state) { Movers(state, Work::MoveAndPlaceFree); }
+BENCHMARK(BM_MoveAndPlaceFree)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The two query cases walking every instance, for comparison.
+void BM_PlaceMeetingSolidsWalk(benchmark::State& state) { Movers(state, Work::PlaceMeeting, true); }
+BENCHMARK(BM_PlaceMeetingSolidsWalk)->Arg(2000)->Unit(benchmark::kMillisecond);
+void BM_MoveAndPlaceFreeWalk(benchmark::State& state) { Movers(state, Work::MoveAndPlaceFree, true); }
+BENCHMARK(BM_MoveAndPlaceFreeWalk)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

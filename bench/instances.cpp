@@ -1,6 +1,7 @@
 // Creating and destroying instances: 100,000 made into one room (spread over
 // a few objects and depths, so the depth insertion walks a real list), then
-// all marked and removed at once, or freed one by one.
+// all marked and removed at once, or freed one by one; and 20,000 of one
+// object freed newest first, each from the far end of its object's lists.
 #include <benchmark/benchmark.h>
 
 #include "base/EngineGlobals.h"
@@ -58,5 +59,18 @@ void BM_CreateAndClearRoom(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
 BENCHMARK(BM_CreateAndClearRoom)->Unit(benchmark::kMillisecond);
+
+void BM_FreeOneObjectNewestFirst(benchmark::State& state) {
+    Engine engine;
+    RoomInstances room;
+    constexpr int32_t kOneObject = 20000;
+    for (auto _ : state) {
+        for (int32_t i = 0; i < kOneObject; ++i) Room_AddInstance(&room, float(i % 640), float(i % 480), 1);
+        while (room.active.tail != nullptr) Room_DeleteInstance(&room, room.active.tail);
+        benchmark::DoNotOptimize(room.active.count);
+    }
+    state.SetItemsProcessed(state.iterations() * kOneObject);
+}
+BENCHMARK(BM_FreeOneObjectNewestFirst)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -46,13 +46,18 @@ public:
     bool Remove(const T* value) {
         Node* n = Find(value);
         if (n == nullptr) return false;
+        Unlink(n);
+        return true;
+    }
+
+    // Unlinks and frees a node of this list, without a search.
+    void Unlink(Node* n) {
         if (n->prev != nullptr) n->prev->next = n->next;
         else first = n->next;
         if (n->next != nullptr) n->next->prev = n->prev;
         else last = n->prev;
         MEM_FREE(n);
         --count;
-        return true;
     }
 
     // Frees every node; the mode says what becomes of the values.

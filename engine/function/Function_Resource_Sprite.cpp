@@ -34,7 +34,7 @@ void MarkInstanceBoxes(int32_t sprite) {
     if (room == nullptr) return;
     for (InstanceList* list : {&room->active, &room->deactivated}) {
         for (Instance* inst = list->head; inst != nullptr; inst = inst->next) {
-            if (inst->sprite_index == sprite) inst->bbox_dirty = 1;
+            if (inst->sprite_index == sprite) inst->MarkBoxDirty();
         }
     }
 }

@@ -113,7 +113,7 @@ void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vect
     std::sort(out->begin(), out->end());
 }
 
-void InstanceBroadPhase::Loosen(const std::vector<Instance*>& changed) {
+void InstanceBroadPhase::Loosen(std::span<Instance* const> changed) {
     for (const Instance* inst : changed) {
         auto at = std::lower_bound(m_byAddress.begin(), m_byAddress.end(), std::make_pair(inst, int32_t(INT32_MIN)));
         for (; at != m_byAddress.end() && at->first == inst; ++at) {

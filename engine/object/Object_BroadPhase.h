@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct Instance;
@@ -18,7 +19,7 @@ public:
     // top, right, bottom, inclusive) or that are loose, ascending.
     void Candidates(const int32_t* box, int32_t after, std::vector<int32_t>* out);
     // Members among changed become loose.
-    void Loosen(const std::vector<Instance*>& changed);
+    void Loosen(std::span<Instance* const> changed);
     int32_t LooseCount() const { return static_cast<int32_t>(m_looseList.size()); }
 
 private:

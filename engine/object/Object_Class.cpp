@@ -1,5 +1,6 @@
 #include "object/Object_Class.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -95,8 +96,7 @@ void GameObject::Reset() {
     MEM_FREE(m_name);
     m_name = nullptr;
     FreeEvents();
-    m_instances.Clear(CONTAINER_KEEP_VALUES);
-    m_familyInstances.Clear(CONTAINER_KEEP_VALUES);
+    ForgetInstances();
 }
 
 void GameObject::SetName(const char* text) {
@@ -275,16 +275,45 @@ bool GameObject::HasAncestor(int32_t index) const {
 }
 
 void GameObject::AddInstance(Instance* inst) {
-    m_instances.Add(inst);
+    ++g_InstanceListsVersion;
+    auto link = [&](ObjectInstanceList& list, bool starts) {
+        inst->object_links.push_back({this, &list, list.Add(inst), starts});
+    };
+    link(m_instances, true);
     int32_t steps = ChainLimit();
     for (GameObject* o = this; o != nullptr && steps > 0; o = o->m_parentObject, --steps)
-        o->m_familyInstances.Add(inst);
+        link(o->m_familyInstances, false);
 }
 
+// Takes out the nodes of the oldest linking by this object: the lists it was
+// linked into then, whatever the parent chain is now.
 bool GameObject::RemoveInstance(Instance* inst) {
-    bool found = m_instances.Remove(inst);
-    int32_t steps = ChainLimit();
-    for (GameObject* o = this; o != nullptr && steps > 0; o = o->m_parentObject, --steps)
-        found = o->m_familyInstances.Remove(inst);
-    return found;
+    std::vector<InstanceObjectLink>& links = inst->object_links;
+    auto begin = std::find_if(links.begin(), links.end(),
+                              [&](const InstanceObjectLink& l) { return l.starts && l.owner == this; });
+    if (begin == links.end()) return false;
+    ++g_InstanceListsVersion;
+    auto end = std::find_if(begin + 1, links.end(), [](const InstanceObjectLink& l) { return l.starts; });
+    for (auto l = begin; l != end; ++l)
+        if (l->node != nullptr) l->list->Unlink(l->node);
+    links.erase(begin, end);
+    return true;
+}
+
+void GameObject::ForgetInstances() {
+    // The instances outlive the nodes: nothing of theirs may point at them.
+    auto forget = [&](ObjectInstanceList& list) {
+        for (ObjectInstanceNode* n = list.first; n != nullptr; n = n->next) {
+            if (n->value == nullptr) continue;
+            for (InstanceObjectLink& l : n->value->object_links) {
+                if (l.node == n) l.node = nullptr;
+                if (l.owner == this) l.owner = nullptr;
+            }
+        }
+    };
+    ++g_InstanceListsVersion;
+    forget(m_instances);
+    forget(m_familyInstances);
+    m_instances.Clear(CONTAINER_KEEP_VALUES);
+    m_familyInstances.Clear(CONTAINER_KEEP_VALUES);
 }

@@ -125,4 +125,6 @@ public:
 private:
     void Reset();
     void FreeEvents();
+    // Empties both instance lists.
+    void ForgetInstances();
 };

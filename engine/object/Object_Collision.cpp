@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
+#include "object/Object_BroadPhase.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
@@ -43,10 +46,133 @@ bool BoxMisses(Instance* inst, const SpriteBox& box, const Rect& r) {
 
 SpriteBox Rounded(const Rect& r) { return {Round(r.left), Round(r.top), Round(r.right), Round(r.bottom)}; }
 
+// The room's active list and the objects' family lists, each as a grid of
+// its members' boxes, so that a query tests only the instances whose box may
+// meet its own, still in the list's order. A grid is rebuilt when any list
+// changed; boxes that changed since (the query box log) are loosened.
+// Short lists are walked: there a grid saves little, and its builds after
+// every list change can cost more than it saves.
+constexpr int32_t kQueryGridFrom = 64;
+constexpr size_t kQueryLogLimit = size_t(1) << 16;
+
+struct QueryGrid {
+    const void* list = nullptr;
+    uint64_t version = 0;
+    size_t logged = 0; // entries of the log already loosened
+    std::vector<Instance*> members;
+    InstanceBroadPhase phase;
+};
+
+struct QueryGrids {
+    bool use = true;
+    uint64_t builds = 0;
+    std::vector<Instance*> log;
+    std::unordered_map<int32_t, QueryGrid> byTarget; // all (-3) or an object index
+    std::vector<int32_t> candidates;
+};
+
+QueryGrids& Grids() {
+    static QueryGrids grids;
+    return grids;
+}
+
+void Rebuild(QueryGrid& grid, const void* list, size_t logged) {
+    grid.list = list;
+    grid.version = g_InstanceListsVersion;
+    grid.logged = logged;
+    grid.phase.Build(grid.members);
+    ++Grids().builds;
+}
+
+// The grid of target's list, up to date, or null where the walk is used.
+QueryGrid* GridFor(int32_t target) {
+    RoomInstances* room = Instance_CurrentRoom();
+    const void* list = nullptr;
+    int32_t count = 0;
+    if (target == TARGET_ALL && room != nullptr) {
+        list = &room->active;
+        count = room->active.count;
+    } else if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
+        if (GameObject* obj = Object_GetByIndex(target)) {
+            list = &obj->m_familyInstances;
+            count = obj->m_familyInstances.count;
+        }
+    }
+    QueryGrids& g = Grids();
+    if (!g.use || list == nullptr || count < kQueryGridFrom) return nullptr;
+
+    if (Instance_QueryBoxLog() != &g.log) {
+        // Never logged, or the log filled up: no grid can be trusted.
+        for (auto& entry : g.byTarget) entry.second.list = nullptr;
+        g.log.clear();
+        Instance_SetQueryBoxLog(&g.log, kQueryLogLimit);
+    } else if (g.log.size() > kQueryLogLimit / 2) {
+        for (auto& entry : g.byTarget) {
+            QueryGrid& other = entry.second;
+            other.phase.Loosen(std::span<Instance* const>(g.log).subspan(other.logged));
+            other.logged = 0;
+        }
+        g.log.clear();
+    }
+    QueryGrid& grid = g.byTarget[target];
+    if (grid.list != list || grid.version != g_InstanceListsVersion) {
+        grid.members.clear();
+        if (target == TARGET_ALL) {
+            for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) grid.members.push_back(inst);
+        } else {
+            for (ObjectInstanceNode* n = static_cast<const ObjectInstanceList*>(list)->first; n != nullptr; n = n->next)
+                grid.members.push_back(n->value);
+        }
+        Rebuild(grid, list, g.log.size());
+        return &grid;
+    }
+    grid.phase.Loosen(std::span<Instance* const>(g.log).subspan(grid.logged));
+    grid.logged = g.log.size();
+    if (grid.phase.LooseCount() > 32 + int32_t(grid.members.size()) / 32) Rebuild(grid, list, g.log.size());
+    return &grid;
+}
+
+// A query box of integers holding every instance box the shape can meet
+// (left, top, right, bottom, inclusive), when the coordinates allow one.
+struct QueryBox {
+    bool ok = false;
+    int32_t box[4] = {0, 0, 0, 0};
+};
+
+QueryBox BoxAround(double x1, double y1, double x2, double y2) {
+    QueryBox q;
+    for (double v : {x1, y1, x2, y2})
+        if (!(v > -1e9 && v < 1e9)) return q; // NaN and far-off values take the walk
+    q.box[0] = static_cast<int32_t>(std::floor(std::min(x1, x2)));
+    q.box[1] = static_cast<int32_t>(std::floor(std::min(y1, y2)));
+    q.box[2] = static_cast<int32_t>(std::floor(std::max(x1, x2)));
+    q.box[3] = static_cast<int32_t>(std::floor(std::max(y1, y2)));
+    q.ok = true;
+    return q;
+}
+
+QueryBox BoxOfInstance(Instance* inst) {
+    QueryBox q;
+    const int32_t* b = inst->BoundingBox();
+    std::copy(b, b + 4, q.box);
+    q.ok = true;
+    return q;
+}
+
 // Walks the instances of a target in its order until visit answers true;
-// gives that instance.
+// gives that instance. With a query box only the instances whose box meets
+// it are visited, which the tests would have refused anyway.
 template <typename Visit>
-Instance* WalkTarget(int32_t target, Visit&& visit) {
+Instance* WalkTarget(int32_t target, const QueryBox& query, Visit&& visit) {
+    if (query.ok && target < INSTANCE_FIRST_ID) {
+        if (QueryGrid* grid = GridFor(target)) {
+            std::vector<int32_t>& candidates = Grids().candidates;
+            grid->phase.Candidates(query.box, -1, &candidates);
+            for (int32_t place : candidates)
+                if (visit(grid->members[size_t(place)])) return grid->members[size_t(place)];
+            return nullptr;
+        }
+    }
     if (target == TARGET_ALL) {
         RoomInstances* room = Instance_CurrentRoom();
         if (room == nullptr) return nullptr;
@@ -68,27 +194,48 @@ Instance* WalkTarget(int32_t target, Visit&& visit) {
 }
 
 template <typename Test>
-Instance* FindLive(Instance* self, int32_t target, bool notme, Test&& test) {
+Instance* FindLive(Instance* self, int32_t target, bool notme, const QueryBox& query, Test&& test) {
     if (notme && self != nullptr && target >= INSTANCE_FIRST_ID && target == self->id) return nullptr;
-    return WalkTarget(target, [&](Instance* inst) {
+    return WalkTarget(target, query, [&](Instance* inst) {
         if (!inst->IsLive() || (notme && inst == self)) return false;
         return test(inst);
     });
 }
 
-// Moves self to (x, y) for the length of a question and back afterwards.
+// Moves self to (x, y) for the length of a question and back afterwards,
+// box and all, as it was. The query box log does not hear of it unless a
+// grid was built meanwhile and took self's box at the trial place.
 class TrialPosition {
 public:
-    TrialPosition(Instance* self, double x, double y) : m_self(self), m_x(self->x), m_y(self->y) {
+    TrialPosition(Instance* self, double x, double y)
+        : m_self(self), m_x(self->x), m_y(self->y), m_dirty(self->bbox_dirty), m_precise(self->precise_mask),
+          m_builds(Grids().builds) {
+        std::copy(self->bbox, self->bbox + 4, m_box);
+        std::vector<Instance*>* log = Instance_QueryBoxLog();
+        size_t logged = log != nullptr ? log->size() : 0;
         self->SetPosition(static_cast<float>(x), static_cast<float>(y));
+        if (log != nullptr && Instance_QueryBoxLog() == log) log->resize(logged);
     }
-    ~TrialPosition() { m_self->SetPosition(m_x, m_y); }
+    ~TrialPosition() {
+        m_self->x = m_x;
+        m_self->y = m_y;
+        std::copy(m_box, m_box + 4, m_self->bbox);
+        m_self->bbox_dirty = m_dirty;
+        m_self->precise_mask = m_precise;
+        std::vector<Instance*>* log = Instance_QueryBoxLog();
+        if (Grids().builds == m_builds || log != &Grids().log) return;
+        if (log->size() < kQueryLogLimit) log->push_back(m_self);
+        else Instance_SetQueryBoxLog(nullptr, 0); // full: every grid is built again
+    }
     TrialPosition(const TrialPosition&) = delete;
     TrialPosition& operator=(const TrialPosition&) = delete;
 
 private:
     Instance* m_self;
     float m_x, m_y;
+    uint8_t m_dirty, m_precise;
+    uint64_t m_builds;
+    int32_t m_box[4];
 };
 
 // Some instance of the active list meets self at (x, y); solidOnly looks
@@ -97,11 +244,9 @@ bool AnyMeets(Instance* self, double x, double y, bool solidOnly) {
     RoomInstances* room = Instance_CurrentRoom();
     if (self == nullptr || room == nullptr) return false;
     TrialPosition trial(self, x, y);
-    for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) {
-        if (solidOnly && !inst->solid) continue;
-        if (Instance_CollisionInstance(inst, self, true)) return true;
-    }
-    return false;
+    return WalkTarget(TARGET_ALL, BoxOfInstance(self), [&](Instance* inst) {
+               return (!solidOnly || inst->solid) && Instance_CollisionInstance(inst, self, true);
+           }) != nullptr;
 }
 
 } // namespace
@@ -204,29 +349,31 @@ bool Instance_CollisionInstance(Instance* inst, Instance* other, bool precise) {
 }
 
 Instance* Collision_FindPoint(Instance* self, double x, double y, int32_t target, bool precise, bool notme) {
-    return FindLive(self, target, notme, [&](Instance* i) { return Instance_CollisionPoint(i, x, y, precise); });
+    return FindLive(self, target, notme, BoxAround(x, y, x, y),
+                    [&](Instance* i) { return Instance_CollisionPoint(i, x, y, precise); });
 }
 
 Instance* Collision_FindRectangle(Instance* self, double x1, double y1, double x2, double y2, int32_t target,
                                  bool precise, bool notme) {
-    return FindLive(self, target, notme,
+    return FindLive(self, target, notme, BoxAround(x1, y1, x2, y2),
                     [&](Instance* i) { return Instance_CollisionRectangle(i, x1, y1, x2, y2, precise); });
 }
 
 Instance* Collision_FindEllipse(Instance* self, double x1, double y1, double x2, double y2, int32_t target,
                                bool precise, bool notme) {
-    return FindLive(self, target, notme,
+    return FindLive(self, target, notme, BoxAround(x1, y1, x2, y2),
                     [&](Instance* i) { return Instance_CollisionEllipse(i, x1, y1, x2, y2, precise); });
 }
 
 Instance* Collision_FindLine(Instance* self, double x1, double y1, double x2, double y2, int32_t target,
                             bool precise, bool notme) {
-    return FindLive(self, target, notme,
+    return FindLive(self, target, notme, BoxAround(x1, y1, x2, y2),
                     [&](Instance* i) { return Instance_CollisionLine(i, x1, y1, x2, y2, precise); });
 }
 
 Instance* Instance_AtPosition(double x, double y, int32_t target) {
-    return FindLive(nullptr, target, false, [&](Instance* i) { return Instance_CollisionPoint(i, x, y, true); });
+    return FindLive(nullptr, target, false, BoxAround(x, y, x, y),
+                    [&](Instance* i) { return Instance_CollisionPoint(i, x, y, true); });
 }
 
 bool Position_Meeting(double x, double y, int32_t target) { return Instance_AtPosition(x, y, target) != nullptr; }
@@ -234,7 +381,8 @@ bool Position_Meeting(double x, double y, int32_t target) { return Instance_AtPo
 Instance* Instance_Place(Instance* self, double x, double y, int32_t target) {
     if (self == nullptr) return nullptr;
     TrialPosition trial(self, x, y);
-    return FindLive(self, target, false, [&](Instance* i) { return Instance_CollisionInstance(i, self, true); });
+    return FindLive(self, target, false, BoxOfInstance(self),
+                    [&](Instance* i) { return Instance_CollisionInstance(i, self, true); });
 }
 
 bool Place_Meeting(Instance* self, int32_t target, double x, double y) {
@@ -248,3 +396,5 @@ bool Place_FreeFor(Instance* self, double x, double y, int32_t target, bool all)
     if (target == TARGET_ALL) return all ? Place_Empty(self, x, y) : Place_Free(self, x, y);
     return !Place_Meeting(self, target, x, y);
 }
+
+void Collision_UseQueryGrids(bool use) { Grids().use = use; }

@@ -40,3 +40,7 @@ bool Place_Meeting(Instance* self, int32_t target, double x, double y);
 bool Place_Free(Instance* self, double x, double y);
 bool Place_Empty(Instance* self, double x, double y);
 bool Place_FreeFor(Instance* self, double x, double y, int32_t target, bool all);
+
+// The queries find their candidates through grids (the default), or walk
+// every instance of the target as the comparison does.
+void Collision_UseQueryGrids(bool use);

@@ -16,6 +16,7 @@
 #include "variable/Variable_List.h"
 
 uint64_t g_InstancePhaseStamp = 0;
+uint64_t g_InstanceListsVersion = 0;
 Hash<Instance>* g_InstanceIds = nullptr;
 List<Instance>* g_ObjectChangeQueue = nullptr;
 List<Instance>* g_DepthChangeQueue = nullptr;
@@ -46,6 +47,8 @@ int32_t s_idCounter = INSTANCE_FIRST_ID;
 RoomInstances* s_currentRoom = nullptr;
 int32_t s_markedDeleted = 0; // instances marked deleted and not yet freed
 std::vector<Instance*>* s_boxLog = nullptr;
+std::vector<Instance*>* s_queryBoxLog = nullptr;
+size_t s_queryBoxLogLimit = 0;
 
 bool LookUpSprite(int32_t sprite, InstanceSpriteInfo* out) {
     *out = InstanceSpriteInfo{};
@@ -99,6 +102,12 @@ InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup) {
 
 void Instance_SetBoxLog(std::vector<Instance*>* log) { s_boxLog = log; }
 
+void Instance_SetQueryBoxLog(std::vector<Instance*>* log, size_t limit) {
+    s_queryBoxLog = log;
+    s_queryBoxLogLimit = limit;
+}
+std::vector<Instance*>* Instance_QueryBoxLog() { return s_queryBoxLog; }
+
 void Instance_SetSlotCount(int32_t count) { s_slotCount = std::max(count, 0); }
 int32_t Instance_SlotCount() { return s_slotCount; }
 void Instance_SetBodyDestroyer(InstanceBodyDestroyer destroyer) { s_bodyDestroyer = destroyer; }
@@ -123,6 +132,13 @@ Instance::~Instance() {
     // until the phase ends.
     if (previous_object != nullptr) previous_object->RemoveInstance(this);
     previous_object = nullptr;
+    // Left by an object freed before it: still in its ancestors' lists.
+    for (const InstanceObjectLink& l : object_links) {
+        if (l.node == nullptr) continue;
+        l.list->Unlink(l.node);
+        ++g_InstanceListsVersion;
+    }
+    object_links.clear();
     if (physics_object != nullptr && s_bodyDestroyer != nullptr) s_bodyDestroyer(physics_object);
     physics_object = nullptr;
     delete variables;
@@ -283,6 +299,10 @@ void Instance::ComputeBoundingBox() {
 
 void Instance::MarkBoxDirty() {
     if (!bbox_dirty && s_boxLog != nullptr) s_boxLog->push_back(this);
+    if (!bbox_dirty && s_queryBoxLog != nullptr) {
+        if (s_queryBoxLog->size() < s_queryBoxLogLimit) s_queryBoxLog->push_back(this);
+        else s_queryBoxLog = nullptr;
+    }
     bbox_dirty = 1;
 }
 
@@ -359,6 +379,7 @@ void Instance::CopyFrom(const Instance& src, bool link) {
 
 // ---------------------------------------------------------------- room lists
 void InstanceList::Append(Instance* inst) {
+    ++g_InstanceListsVersion;
     inst->next = nullptr;
     inst->prev = tail;
     if (tail != nullptr) tail->next = inst;
@@ -368,6 +389,7 @@ void InstanceList::Append(Instance* inst) {
 }
 
 void InstanceList::InsertByDepth(Instance* inst) {
+    ++g_InstanceListsVersion;
     inst->sort_depth = inst->depth;
     // The list is sorted, so the place in front of the first deeper instance
     // is the one behind the last that is not deeper: walking from the tail
@@ -385,6 +407,7 @@ void InstanceList::InsertByDepth(Instance* inst) {
 
 void InstanceList::Remove(Instance* inst) {
     if (inst->prev == nullptr && head != inst) return; // not in this list
+    ++g_InstanceListsVersion;
     if (inst->prev != nullptr) inst->prev->next = inst->next;
     else head = inst->next;
     if (inst->next != nullptr) inst->next->prev = inst->prev;

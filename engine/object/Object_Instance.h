@@ -11,6 +11,7 @@
 #include "base/Array.h"
 #include "base/Hash.h"
 #include "base/List.h"
+#include "base/SLinkedList.h"
 
 class CCode;
 class CVariableList;
@@ -44,6 +45,13 @@ InstanceSpriteLookup Instance_SetSpriteLookup(InstanceSpriteLookup lookup);
 // While a log is set, each instance whose computed box is marked dirty is
 // added to it (a box that changes without being computed is already dirty).
 void Instance_SetBoxLog(std::vector<Instance*>* log);
+// A second such log, for the collision queries: it holds at most limit
+// entries and unsets itself (Instance_QueryBoxLog gives null) once full.
+void Instance_SetQueryBoxLog(std::vector<Instance*>* log, size_t limit);
+std::vector<Instance*>* Instance_QueryBoxLog();
+// Advances whenever an instance joins or leaves a room list or an object's
+// instance list, or moves within one.
+extern uint64_t g_InstanceListsVersion;
 
 // The compiled game code's number of instance slot variables; 0 (the
 // default) gives every instance a variable list instead.
@@ -57,6 +65,16 @@ extern uint64_t g_InstancePhaseStamp;
 // The physics body's owner destroys it; null leaves bodies alone.
 using InstanceBodyDestroyer = void (*)(PhysicsObject* body);
 void Instance_SetBodyDestroyer(InstanceBodyDestroyer destroyer);
+
+// One node of an instance in an object's list. Each GameObject::AddInstance
+// leaves a run of them on the instance (its own list first, marked starts,
+// then the ancestors' family lists), so that taking it out needs no search.
+struct InstanceObjectLink {
+    GameObject* owner;   // the object whose AddInstance linked it; null once that object is gone
+    SLinkedList<Instance>* list;
+    SLinkedListNode<Instance>* node; // null once the list was cleared
+    bool starts;
+};
 
 struct Instance {
     Instance(float x, float y, int32_t id, int32_t objectIndex, bool link);
@@ -156,6 +174,7 @@ struct Instance {
     GameObject* previous_object = nullptr;
     float depth = 0;
     float sort_depth = 0;
+    std::vector<InstanceObjectLink> object_links;
 
 private:
     void TakeFromObject();

@@ -318,3 +318,141 @@ TEST_F(EventTest, TheGridMeetsWhatThePairwiseSearchMeetsInItsOrder) {
         EXPECT_EQ(grid, pairwise) << "seed " << roomSeed;
     }
 }
+
+TEST_F(EventTest, TheQueriesFindThroughTheirGridsWhatTheWalkFinds) {
+    const spritetest::Picture big(24, std::string(24, '#'));
+    const spritetest::Picture wide(2, std::string(200, '#'));
+    const int32_t sprites[] = {MakeSprite(kBlock, false), MakeSprite(kDiagonal, true), MakeSprite(big, false),
+                               MakeSprite(wide, false)};
+    GameObject* wall = MakeObject(-1, sprites[2]);
+    wall->m_flags |= OBJECT_FLAG_SOLID;
+    GameObject* brick = MakeObject(wall->m_index, sprites[3]);
+    GameObject* crowd = MakeObject(-1, sprites[1]);
+    GameObject* mover = MakeObject(-1, sprites[0]);
+    GameObject* bare = MakeObject();
+    GameObject* kinds[] = {wall, brick, crowd, crowd, mover, mover, bare};
+    uint32_t seed = 0;
+    auto next = [&](uint32_t n) { return ((seed = seed * 214013u + 2531011u) >> 16 & 0x7FFF) % n; };
+    auto coordinate = [&] { return double(next(3200)) / 10.0 - 10.0; };
+    auto pick = [&]() -> Instance* {
+        if (room->active.count == 0) return nullptr;
+        Instance* inst = room->active.head;
+        for (uint32_t k = next(uint32_t(room->active.count)); k > 0; --k) inst = inst->next;
+        return inst;
+    };
+
+    // Each query kind with its arguments drawn at random; the answer as text.
+    using Query = std::string (*)(Instance* self, int32_t target, double* v, bool precise, bool notme);
+    const Query queries[] = {
+        [](Instance* s, int32_t t, double* v, bool p, bool n) {
+            Instance* i = Collision_FindPoint(s, v[0], v[1], t, p, n);
+            return std::to_string(i ? i->id : -4);
+        },
+        [](Instance* s, int32_t t, double* v, bool p, bool n) {
+            Instance* i = Collision_FindRectangle(s, v[0], v[1], v[2], v[3], t, p, n);
+            return std::to_string(i ? i->id : -4);
+        },
+        [](Instance* s, int32_t t, double* v, bool p, bool n) {
+            Instance* i = Collision_FindEllipse(s, v[0], v[1], v[2], v[3], t, p, n);
+            return std::to_string(i ? i->id : -4);
+        },
+        [](Instance* s, int32_t t, double* v, bool p, bool n) {
+            Instance* i = Collision_FindLine(s, v[0], v[1], v[2], v[3], t, p, n);
+            return std::to_string(i ? i->id : -4);
+        },
+        [](Instance*, int32_t t, double* v, bool, bool) {
+            Instance* i = Instance_AtPosition(v[0], v[1], t);
+            return std::to_string(i ? i->id : -4) + (Position_Meeting(v[0], v[1], t) ? "m" : "");
+        },
+        [](Instance* s, int32_t t, double* v, bool, bool) {
+            Instance* i = Instance_Place(s, v[0], v[1], t);
+            return std::to_string(i ? i->id : -4) + (Place_Meeting(s, t, v[0], v[1]) ? "m" : "");
+        },
+        [](Instance* s, int32_t, double* v, bool, bool) {
+            return std::string(Place_Free(s, v[0], v[1]) ? "free" : "") + (Place_Empty(s, v[0], v[1]) ? "empty" : "");
+        },
+        [](Instance* s, int32_t t, double* v, bool p, bool) { return std::to_string(Place_FreeFor(s, v[0], v[1], t, p)); },
+    };
+
+    auto play = [&](uint32_t roomSeed, bool grids) {
+        Room_ClearActiveInstances(room);
+        Room_ClearDeactivatedInstances(room);
+        Instance_SetIdCounter(100000);
+        Collision_UseQueryGrids(grids);
+        seed = roomSeed;
+        std::vector<std::string> seen;
+        for (int32_t i = 0; i < 260; ++i) Add(kinds[next(7)], float(coordinate()), float(coordinate()));
+        for (int32_t op = 0; op < 6000; ++op) {
+            Instance* inst = pick();
+            if (inst == nullptr) break;
+            // Moves and box changes often, list changes now and then, the
+            // rest queries.
+            switch (uint32_t r = next(64); r < 22 ? r % 11 : 11) {
+            case 0: inst->SetPosition(float(coordinate()), float(coordinate())); break;
+            case 1: inst->SetPosition(inst->x + 0.5f, inst->y - 1.5f); break;
+            case 2: if (r < 11) Add(kinds[next(7)], float(coordinate()), float(coordinate())); break;
+            case 3: if (r < 11) Room_DeleteInstance(room, inst); break;
+            case 4: inst->MarkDeleted(); break;
+            case 5: if (r < 11) Room_RemoveDeleted(room); break;
+            case 6: Instance_SetDeactivated(inst, next(2) == 0); break;
+            case 7: inst->SetSprite(sprites[next(4)]); break;
+            case 8: inst->SetDepth(float(next(5))); break;
+            case 9: if (r < 11) Instance_AfterEventPhase(room); break;
+            case 10: inst->SetXScale(next(2) ? 2.0f : 1.0f); break;
+            default: {
+                const int32_t targets[] = {TARGET_ALL, wall->m_index, brick->m_index, crowd->m_index,
+                                           mover->m_index, bare->m_index, inst->id, -7};
+                int32_t target = targets[next(8)];
+                double v[4] = {coordinate(), coordinate(), coordinate(), coordinate()};
+                Instance* self = pick();
+                size_t kind = next(std::size(queries));
+                seen.push_back(std::to_string(kind) + ":" + queries[kind](self, target, v, next(2), next(2)));
+                break;
+            }
+            }
+        }
+        for (Instance* i = room->active.head; i != nullptr; i = i->next)
+            seen.push_back(Id(i) + "=" + std::to_string(i->x) + "," + std::to_string(i->y));
+        Collision_UseQueryGrids(true);
+        return seen;
+    };
+    for (uint32_t roomSeed = 1; roomSeed <= 8; ++roomSeed) {
+        std::vector<std::string> walked = play(roomSeed, false);
+        std::vector<std::string> gridded = play(roomSeed, true);
+        // An answer naming an instance (ids begin at 100000).
+        auto hits = std::count_if(walked.begin(), walked.end(),
+                                  [](const std::string& s) { return s.find(":1") != std::string::npos; });
+        EXPECT_GT(hits, 100) << "seed " << roomSeed << ": the queries find something often";
+        EXPECT_EQ(gridded, walked) << "seed " << roomSeed;
+    }
+}
+
+TEST_F(EventTest, AnInstanceTriedElsewhereIsFoundWhereItIs) {
+    GameObject* wall = MakeObject(-1, MakeSprite(kBlock, false));
+    for (int32_t i = 0; i < 100; ++i) Add(wall, float(i * 8), 500);
+    Instance* self = Add(wall, 0, 0);
+    auto foundAt = [&](double x, double y) {
+        Instance* byObject = Collision_FindPoint(nullptr, x, y, wall->m_index, false, false);
+        EXPECT_EQ(Collision_FindPoint(nullptr, x, y, TARGET_ALL, false, false), byObject);
+        return byObject;
+    };
+    ASSERT_EQ(foundAt(1, 1), self); // the grids are built, every box up to date
+    auto tryAway = [&] {
+        EXPECT_EQ(Instance_Place(self, 100, 100, wall->m_index), nullptr);
+        EXPECT_TRUE(Place_Free(self, 300, 300));
+    };
+    tryAway();
+    EXPECT_EQ(foundAt(1, 1), self);
+    self->SetPosition(200, 200);
+    EXPECT_EQ(foundAt(201, 201), self);
+    EXPECT_EQ(foundAt(1, 1), nullptr);
+    // Now the grids are built while self is away: they must not keep it there.
+    Add(wall, 0, 600);
+    tryAway();
+    EXPECT_EQ(foundAt(201, 201), self);
+    EXPECT_EQ(foundAt(101, 101), nullptr);
+    EXPECT_EQ(foundAt(301, 301), nullptr);
+    self->SetPosition(50, 50);
+    EXPECT_EQ(foundAt(51, 51), self);
+    EXPECT_EQ(foundAt(201, 201), nullptr);
+}

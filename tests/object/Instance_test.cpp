@@ -284,6 +284,55 @@ TEST_F(ObjectTest, FreeingAnInstanceWithAQueuedObjectChangeLeavesNoTrace) {
     EXPECT_EQ(Ids(from->m_instances), std::vector<int32_t>{keep->id});
 }
 
+TEST_F(ObjectTest, FreeingManyInstancesOfOneObjectKeepsItsListsRight) {
+    GameObject* parent = MakeObject();
+    GameObject* obj = MakeObject(parent->m_index);
+    constexpr int32_t kCount = 20000;
+    std::vector<Instance*> made;
+    for (int32_t i = 0; i < kCount; ++i) made.push_back(Add(obj));
+    // Every third from the back, one at a time, then the odd ones together.
+    std::vector<int32_t> kept;
+    for (int32_t i = kCount - 1; i >= 0; --i)
+        if (i % 3 == 0) Room_DeleteInstance(&room, made[size_t(i)]);
+    for (int32_t i = 0; i < kCount; ++i) {
+        if (i % 3 == 0) continue;
+        if (i % 2 == 1) made[size_t(i)]->MarkDeleted();
+        else kept.push_back(made[size_t(i)]->id);
+    }
+    Room_RemoveDeleted(&room);
+    for (const ObjectInstanceList* list : {&obj->m_instances, &obj->m_familyInstances, &parent->m_familyInstances}) {
+        EXPECT_EQ(Ids(*list), kept);
+        EXPECT_EQ(list->last->value->id, kept.back());
+        EXPECT_EQ(list->first->prev, nullptr);
+    }
+    Room_ClearActiveInstances(&room);
+    for (const ObjectInstanceList* list : {&obj->m_instances, &obj->m_familyInstances, &parent->m_familyInstances}) {
+        EXPECT_EQ(list->count, 0);
+        EXPECT_EQ(list->first, nullptr);
+        EXPECT_EQ(list->last, nullptr);
+    }
+}
+
+TEST_F(ObjectTest, AnInstanceLeavesTheListsItWasLinkedIntoWhenTheParentChanged) {
+    GameObject* before = MakeObject();
+    GameObject* after = MakeObject();
+    GameObject* obj = MakeObject(before->m_index);
+    Instance* a = Add(obj);
+    Instance* b = Add(obj);
+    obj->m_parent = after->m_index;
+    obj->m_parentObject = after;
+    Instance* c = Add(obj);
+    Room_DeleteInstance(&room, a);
+    EXPECT_EQ(Ids(before->m_familyInstances), std::vector<int32_t>{b->id});
+    EXPECT_EQ(Ids(after->m_familyInstances), std::vector<int32_t>{c->id});
+    EXPECT_EQ(Ids(obj->m_instances), (std::vector<int32_t>{b->id, c->id}));
+    // The old parent goes first: its list lets go of b, which leaves the rest.
+    Object_Delete(before->m_index);
+    Room_DeleteInstance(&room, b);
+    EXPECT_EQ(Ids(obj->m_instances), std::vector<int32_t>{c->id});
+    EXPECT_EQ(Ids(obj->m_familyInstances), std::vector<int32_t>{c->id});
+}
+
 TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
     GameObject* obj = MakeObject(-1, 4);
     Instance* src = Add(obj, 5, 6);
