@@ -247,6 +247,7 @@ bool PrepareGame() {
 }
 
 void Runner_StartUp() {
+    s_exitCode = 0; // a start after a failed one answers for itself
     if (!RunnerLoadGame()) {
         LoadFailed();
         return;

@@ -54,6 +54,13 @@ TEST_F(CodeCheckTest, AContainerThatMatchesTheTableRuns) {
     EXPECT_TRUE(log.Has("Entering main loop.\n")) << log.text;
 }
 
+TEST_F(CodeCheckTest, AStartAfterARefusedOneAnswersForItself) {
+    EXPECT_EQ(StartUp(Replaced(kGame, "\"obj_a\"\n", "\"obj_b\"\n"), Table()), 1);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(StartUp(kGame, Table()), 0) << log.text;
+}
+
 TEST_F(CodeCheckTest, ADisagreeingContainerIsRefusedNamingTheEntry) {
     std::vector<CompiledCodeEntry> extraRow = Table();
     extraRow.push_back({"kls_RoomCC_rm_a_1088_Create", reinterpret_cast<void*>(&Event)});
