@@ -55,10 +55,15 @@ fs::path FreshFolder() {
     return dir;
 }
 
-// A copy of the program in folder, beside the demo.
+// A copy of the program in folder, beside the demo. It is copied under
+// another name and renamed into place: a program file still held by a run
+// that has just ended (or by a child it left) cannot be written over.
 std::string Beside(const char* program, const fs::path& folder) {
     fs::path copy = folder / fs::path(program).filename();
-    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    fs::path fresh = copy;
+    fresh += ".new";
+    fs::copy_file(program, fresh, fs::copy_options::overwrite_existing);
+    fs::rename(fresh, copy);
     return copy.string();
 }
 
