@@ -85,13 +85,13 @@ struct Box {
     float x1, y1, x2, y2;
 };
 
-// The panel centred in the window, and its parts.
-// A taller body (a long message) makes the panel taller by extra.
+// The panel centred in the window, and its parts; a taller body (a long
+// message) makes it taller by extra, and shift moves it down.
 struct Layout {
     Box panel, title, edit, ok, cancel;
-    Layout(int32_t width, int32_t height, float extra = 0) {
+    Layout(int32_t width, int32_t height, float extra = 0, float shift = 0) {
         float w = std::min(kPanelWidth, float(width) - 2 * kMargin), h = kPanelHeight + extra;
-        float x = std::max(0.0f, (float(width) - w) / 2), y = std::max(0.0f, (float(height) - h) / 2);
+        float x = std::max(0.0f, (float(width) - w) / 2), y = std::max(0.0f, (float(height) - h) / 2 + shift);
         panel = {x, y, x + w, y + h};
         title = {x, y, x + w, y + kLineHeight};
         edit = {x + kMargin, y + 2 * kLineHeight + kMargin, x + w - kMargin, y + 3 * kLineHeight + kMargin};
@@ -283,48 +283,60 @@ void CInputQueryForm::SetLine(const std::string& text) {
     m_cursor = m_line.size();
 }
 
+std::string CInputQueryForm::Shown(size_t from, size_t to) const {
+    if (!m_look.hidden) return ToUtf8(m_line, from, to);
+    to = std::min(to, m_line.size());
+    return std::string(from < to ? to - from : 0, '*');
+}
+
 size_t CInputQueryForm::FirstShown(float boxWidth) const {
     size_t first = 0;
-    while (first < m_cursor && Width(ToUtf8(m_line, first, m_cursor)) > boxWidth) ++first;
+    while (first < m_cursor && Width(Shown(first, m_cursor)) > boxWidth) ++first;
     if (first < m_line.size() && IsTrail(m_line[first])) ++first;
     return first;
 }
 
 std::vector<InputQueryFormText> CInputQueryForm::Texts(int32_t width, int32_t height) const {
-    Layout l(width, height);
+    Layout l(width, height, 0, m_look.shift);
     float inner = l.edit.x2 - l.edit.x1 - 2 * kMargin;
     size_t first = FirstShown(inner);
     // What fits of the line from its first unit shown.
     size_t last = first;
-    while (last < m_line.size() && Width(ToUtf8(m_line, first, last + 1)) <= inner) ++last;
+    while (last < m_line.size() && Width(Shown(first, last + 1)) <= inner) ++last;
     auto centred = [](const char* text, const Box& b) {
         return InputQueryFormText{text, (b.x1 + b.x2 - Width(text)) / 2, b.y1 + 4};
     };
-    return {
+    std::vector<InputQueryFormText> texts = {
         {m_caption, l.title.x1 + kMargin, l.title.y1 + 3},
         {m_prompt, l.panel.x1 + kMargin, l.title.y2 + 4},
-        {ToUtf8(m_line, first, last), l.edit.x1 + kMargin, l.edit.y1 + 3},
-        centred("OK", l.ok),
-        centred("Cancel", l.cancel),
+        {Shown(first, last), l.edit.x1 + kMargin, l.edit.y1 + 3},
     };
+    if (m_look.buttons) {
+        texts.push_back(centred("OK", l.ok));
+        texts.push_back(centred("Cancel", l.cancel));
+    }
+    return texts;
 }
 
 void CInputQueryForm::Draw(int32_t width, int32_t height) const {
-    Layout l(width, height);
+    Layout l(width, height, 0, m_look.shift);
     Fill(l.panel, kPanel);
     Fill(l.panel, kBorder, true);
     Fill(l.title, kTitle);
     Fill(l.edit, kWhite);
     Fill(l.edit, kBorder, true);
-    Fill(l.ok, kBorder, true);
-    Fill(l.cancel, kBorder, true);
+    if (m_look.buttons) {
+        Fill(l.ok, kBorder, true);
+        Fill(l.cancel, kBorder, true);
+    }
     std::vector<InputQueryFormText> texts = Texts(width, height);
     for (size_t i = 0; i < texts.size(); ++i) {
         Draw_SetColour(i == 0 ? kWhite : kBlack);
         Text_Draw(texts[i].x, texts[i].y, texts[i].text.c_str(), -1, -1);
     }
+    if (!m_look.focused) return;
     // The cursor after the part of the line before it.
-    float x = texts[2].x + Width(ToUtf8(m_line, FirstShown(l.edit.x2 - l.edit.x1 - 2 * kMargin), m_cursor));
+    float x = texts[2].x + Width(Shown(FirstShown(l.edit.x2 - l.edit.x1 - 2 * kMargin), m_cursor));
     Draw_SetColour(kBlack);
     Draw_Line(x, l.edit.y1 + 3, x, l.edit.y2 - 3);
 }
@@ -436,6 +448,48 @@ void CChoiceForm::Draw(int32_t width, int32_t height) const {
         Draw_SetColour(i == 0 ? kWhite : kBlack);
         Text_Draw(texts[i].x, texts[i].y, texts[i].text.c_str(), -1, i == 1 ? int32_t(TextWidthIn(width)) : -1);
     }
+}
+
+CLoginForm::CLoginForm(const DialogOpening& opening)
+    : m_user(DialogOpening{DIALOG_KIND_INPUT, -1, "Login", "Username", opening.answer, ""}),
+      m_password(DialogOpening{DIALOG_KIND_INPUT, -1, "Login", "Password", opening.password, ""}) {
+    // The two parts stacked about the window's middle, the buttons under both.
+    float half = (kPanelHeight + kMargin) / 2;
+    m_user.SetLook({false, -half, false, true});
+    m_password.SetLook({true, half, true, false});
+}
+
+bool CLoginForm::Message(const MSG& msg) {
+    if (msg.message == WM_KEYDOWN) {
+        switch (msg.wParam) {
+        case VK_TAB:
+        case VK_UP:
+        case VK_DOWN:
+            m_field = 1 - m_field;
+            m_user.SetLook({false, m_user.GetLook().shift, false, m_field == 0});
+            m_password.SetLook({true, m_password.GetLook().shift, true, m_field == 1});
+            return true;
+        case VK_RETURN: m_done = m_ok = true; return true;
+        case VK_ESCAPE: m_done = true; return true;
+        default: break;
+        }
+    }
+    return (m_field == 0 ? m_user : m_password).Message(msg);
+}
+
+DialogReply CLoginForm::Reply() const {
+    DialogReply reply;
+    reply.ok = m_done && m_ok;
+    if (reply.ok) {
+        reply.answer = m_user.Answer();
+        reply.password = m_password.Answer();
+    }
+    return reply;
+}
+
+void CLoginForm::Draw(int32_t width, int32_t height) const {
+    m_user.Draw(width, height);
+    m_password.Draw(width, height);
 }
 
 void InputQueryForm_DrawOpen() {
@@ -582,9 +636,10 @@ bool CInGameDialogProvider::RunModal(const DialogOpening& opening, DialogReply* 
 }
 
 bool CInGameDialogProvider::OpenAsync(const DialogOpening& opening, DialogReply* reply) {
-    if (opening.kind == DIALOG_KIND_LOGIN || !FormShown()) return m_inner->OpenAsync(opening, reply);
+    if (!FormShown()) return m_inner->OpenAsync(opening, reply);
     s_async.requestId = opening.requestId;
     if (opening.kind == DIALOG_KIND_INPUT) s_async.form = std::make_unique<CInputQueryForm>(opening);
+    else if (opening.kind == DIALOG_KIND_LOGIN) s_async.form = std::make_unique<CLoginForm>(opening);
     else s_async.form = std::make_unique<CChoiceForm>(opening);
     // The form hears the window's keys from now on; the hook stays, for
     // the key-ups of keys that went down to it.

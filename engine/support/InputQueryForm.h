@@ -1,8 +1,8 @@
 // The dialogs drawn in the game window with the engine's own text drawing,
 // where the window system has none: the text prompt (caption, prompt, an
 // edit line with its cursor, OK and Cancel; typed characters edit the line,
-// Enter answers, Escape cancels), and the message (OK) and question (Yes,
-// No). A modal prompt runs its own loop of messages and frames until it is
+// Enter answers, Escape cancels), the message (OK), the question (Yes,
+// No) and the log-in form. A modal prompt runs its own loop of messages and frames until it is
 // answered. An asynchronous dialog is drawn over every frame while the game
 // runs on, and its answer completes its request when it is given.
 #pragma once
@@ -57,17 +57,31 @@ public:
     // line, OK, Cancel) in a window of that size.
     std::vector<InputQueryFormText> Texts(int32_t width, int32_t height) const;
     void Draw(int32_t width, int32_t height) const override;
+    // How the log-in form shows its parts: the line as stars, the panel
+    // moved down by shift, with or without the buttons, and the cursor
+    // only while the part has the keys.
+    struct Look {
+        bool hidden = false;
+        float shift = 0;
+        bool buttons = true;
+        bool focused = true;
+    };
+    void SetLook(const Look& look) { m_look = look; }
+    const Look& GetLook() const { return m_look; }
 
 private:
     void Edit(int32_t key);
     // The line's first unit shown, so that the cursor stays in the box.
     size_t FirstShown(float boxWidth) const;
+    // The units from..to as drawn.
+    std::string Shown(size_t from, size_t to) const;
 
     std::string m_caption, m_prompt;
     std::u16string m_line;
     size_t m_cursor = 0;
     bool m_done = false;
     bool m_ok = false;
+    Look m_look;
 };
 
 // The message (OK) or question (Yes, then No): Left, Right and Tab choose a
@@ -90,6 +104,25 @@ private:
     std::string m_caption, m_text;
     int32_t m_chosen = 0;
     bool m_done = false;
+};
+
+// The log-in form: the user name and the password (shown as stars), Tab,
+// Up and Down change the line the keys edit, Enter answers, Escape cancels.
+class CLoginForm : public IDialogForm {
+public:
+    explicit CLoginForm(const DialogOpening& opening);
+    bool Message(const MSG& msg) override;
+    bool Done() const override { return m_done; }
+    DialogReply Reply() const override;
+    void Draw(int32_t width, int32_t height) const override;
+    const CInputQueryForm& User() const { return m_user; }
+    const CInputQueryForm& Password() const { return m_password; }
+
+private:
+    CInputQueryForm m_user, m_password;
+    int32_t m_field = 0;
+    bool m_done = false;
+    bool m_ok = false;
 };
 
 // The prompt run in the game window: true on Enter with the answer in reply.
@@ -131,7 +164,7 @@ void InputQueryForm_DrawOpen();
 int32_t InputQueryForm_OpenRequest();
 
 // The dialogs in the game window while it is on a display: the modal text
-// prompt, the asynchronous prompt, message and question, and the file
+// prompt, the asynchronous prompt, message, question and log-in, and the file
 // picker. Everything else goes to the provider it stands in front of (the
 // headless one unless given).
 class CInGameDialogProvider : public IDialogProvider {
@@ -141,7 +174,7 @@ public:
     void ShowMessage(const char* text, const char* caption) override { m_inner->ShowMessage(text, caption); }
     bool OpensWindows() override { return m_inner->OpensWindows(); }
     bool RunModal(const DialogOpening& opening, DialogReply* reply) override;
-    // A form for kinds input, message and question; it answers later.
+    // A form of the request's kind; it answers later.
     bool OpenAsync(const DialogOpening& opening, DialogReply* reply) override;
     bool PickFile(const FileDialogRequest& request, std::string* path) override;
 

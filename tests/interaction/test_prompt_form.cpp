@@ -140,6 +140,7 @@ struct Delivery {
     std::string text;
     double status;
     int32_t openAfter;
+    std::string password; // of a log-in answer
 };
 bool DeliverNext(const char* key, Delivery* out) {
     int32_t subType = 0;
@@ -152,9 +153,11 @@ bool DeliverNext(const char* key, Delivery* out) {
         Value k{VALUE_STRING, const_cast<char*>(name), 0};
         return map->Find(&k);
     };
-    const Value* text = find(key);
-    *out = {find("id")->real, text != nullptr && text->Str() ? text->Str() : "", find("status")->real,
-            InputQueryForm_OpenRequest()};
+    auto text = [&](const char* name) {
+        const Value* v = find(name);
+        return std::string(v != nullptr && v->Str() ? v->Str() : "");
+    };
+    *out = {find("id")->real, text(key), find("status")->real, InputQueryForm_OpenRequest(), text("password")};
     HTTP_AfterDelivery();
     return true;
 }
@@ -243,6 +246,41 @@ TEST_F(PromptFormTest, AsynchronousQuestionsAnswerYesOrNoByTheChosenButton) {
     std::vector<std::string> shown;
     for (const auto& t : form.Texts(640, 480)) shown.push_back(t.text);
     EXPECT_EQ(shown, (std::vector<std::string>{"Vortane", "Again?", "Yes", "No"}));
+}
+
+TEST_F(PromptFormTest, TheLogInFormEditsTheNameAndTheHiddenPassword) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> keysBefore;
+        std::u16string typed;
+        std::vector<uint32_t> keysAfter;
+        std::string user, password;
+        double status;
+    };
+    const std::vector<Case> cases = {
+        {"OK unchanged", {}, u"", {VK_RETURN}, "Kim", "", 4},
+        {"a password and no name", {VK_TAB}, u"pw", {VK_UP, VK_BACK, VK_BACK, VK_BACK, VK_RETURN}, "", "pw", 0},
+        {"typed after the name, Down to the password", {}, u"ba", {VK_DOWN, VK_RETURN}, "Kimba", "", 6},
+        {"cancelled", {VK_TAB}, u"pw", {VK_ESCAPE}, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        int32_t id = int32_t(CallHandler(F_GetLoginAsync, result, {{"Kim"}, {""}}).real);
+        EXPECT_EQ(InputQueryForm_OpenRequest(), id) << c.name;
+        for (uint32_t k : c.keysBefore) Key(k);
+        Type(c.typed);
+        for (uint32_t k : c.keysAfter) Key(k);
+        ProcessMessages();
+        Delivery d{};
+        ASSERT_TRUE(DeliverNext("username", &d)) << c.name;
+        EXPECT_EQ(d.id, id) << c.name;
+        EXPECT_EQ(d.text, c.user) << c.name;
+        EXPECT_EQ(d.password, c.password) << c.name;
+        EXPECT_EQ(d.status, c.status) << c.name;
+    }
+    CLoginForm form(DialogOpening{DIALOG_KIND_LOGIN, 0, "", "", "Kim", "secret"});
+    EXPECT_EQ(form.User().Texts(640, 480)[2].text, "Kim");
+    EXPECT_EQ(form.Password().Texts(640, 480)[2].text, "******");
+    EXPECT_LT(form.User().Texts(640, 480)[2].y, form.Password().Texts(640, 480)[2].y);
 }
 
 TEST_F(PromptFormTest, AModalPromptOverAnAsynchronousOneAnswersOnlyItsCaller) {
