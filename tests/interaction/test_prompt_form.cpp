@@ -18,6 +18,7 @@
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "io/LoadSave.h"
+#include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32Window.h"
 #include "run/Run_State.h"
 #include "support/InputQuery.h"
@@ -296,6 +297,24 @@ TEST_F(PromptFormTest, AModalPromptOverAnAsynchronousOneAnswersOnlyItsCaller) {
     ProcessMessages();
     ASSERT_TRUE(DeliverNext("result", &d));
     EXPECT_EQ(d.text, "async");
+}
+
+TEST(InGameDialogs, StandInFrontOfTheWindowSystemsBoxesButNotOfAProviderChosenOnPurpose) {
+    CSDLDialogProvider boxes;
+    Dialog_SetProvider(&boxes);
+    InputQueryForm_Init();
+    EXPECT_NE(dynamic_cast<CInGameDialogProvider*>(Dialog_GetProvider()), nullptr);
+    CScriptedDialogProvider scripted;
+    Dialog_SetProvider(&scripted);
+    InputQueryForm_Init();
+    EXPECT_EQ(Dialog_GetProvider(), &scripted);
+    // What the game window does not show goes to the provider behind.
+    CInGameDialogProvider front;
+    front.SetInner(&scripted);
+    front.ShowMessage("hello", "Vortane");
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text, "hello");
+    Dialog_SetProvider(nullptr);
 }
 
 // The picker over a save area and a program folder of the test's own.
