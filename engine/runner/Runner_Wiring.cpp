@@ -87,7 +87,11 @@ namespace {
 // Small adapters where a service's shape differs from the module's own call.
 
 void BeginFrame() { Graphics::BeginFrame(); }
-void EndFrame(bool present) { Graphics::EndFrame(present); }
+// An asynchronous dialog open in the game window lies over every picture shown.
+void EndFrame(bool present) {
+    if (present) InputQueryForm_DrawOpen();
+    Graphics::EndFrame(present);
+}
 
 // The freeze option holds the game while another window has the focus;
 // without a window of its own (headless) nothing can take the focus away.

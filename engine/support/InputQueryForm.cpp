@@ -3,7 +3,9 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <bitset>
 #include <filesystem>
+#include <memory>
 #include <typeinfo>
 
 #include "base/Common.h"
@@ -12,8 +14,10 @@
 #include "graphics/Graphics_Matrix.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Text_Draw.h"
+#include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "platform/kernel32/Kernel32_Path.h"
+#include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32Window.h"
 #include "support/InputQuery.h"
 #include "support/Support_FileM.h"
@@ -81,13 +85,14 @@ struct Box {
     float x1, y1, x2, y2;
 };
 
-// The panel centred in the window, and its parts.
+// The panel centred in the window, and its parts; a taller body (a long
+// message) makes it taller by extra, and shift moves it down.
 struct Layout {
     Box panel, title, edit, ok, cancel;
-    Layout(int32_t width, int32_t height) {
-        float w = std::min(kPanelWidth, float(width) - 2 * kMargin);
-        float x = std::max(0.0f, (float(width) - w) / 2), y = std::max(0.0f, (float(height) - kPanelHeight) / 2);
-        panel = {x, y, x + w, y + kPanelHeight};
+    Layout(int32_t width, int32_t height, float extra = 0, float shift = 0) {
+        float w = std::min(kPanelWidth, float(width) - 2 * kMargin), h = kPanelHeight + extra;
+        float x = std::max(0.0f, (float(width) - w) / 2), y = std::max(0.0f, (float(height) - h) / 2 + shift);
+        panel = {x, y, x + w, y + h};
         title = {x, y, x + w, y + kLineHeight};
         edit = {x + kMargin, y + 2 * kLineHeight + kMargin, x + w - kMargin, y + 3 * kLineHeight + kMargin};
         float by = panel.y2 - kMargin - kButtonHeight;
@@ -101,19 +106,16 @@ void Fill(const Box& b, uint32_t colour, bool outline = false) {
     Draw_Rectangle(b.x1, b.y1, b.x2, b.y2, outline);
 }
 
-// Leaves whatever frame the game is in to show the form, and takes the game
-// back to its frame and drawing state afterwards.
-class FormFrame {
+// The game's drawing state, given back when the form has drawn.
+class SavedDrawState {
 public:
-    FormFrame()
-        : m_inFrame(g_Graphics.frameDepth == 1), m_colour(Draw_GetColour()), m_alpha(Draw_GetAlpha()),
-          m_font(Text_GetFont()), m_halign(Text_GetHAlign()), m_valign(Text_GetVAlign()) {
+    SavedDrawState()
+        : m_colour(Draw_GetColour()), m_alpha(Draw_GetAlpha()), m_font(Text_GetFont()), m_halign(Text_GetHAlign()),
+          m_valign(Text_GetVAlign()) {
         Graphics::GetMatrix(MATRIX_VIEW, &m_view);
         Graphics::GetMatrix(MATRIX_PROJECTION, &m_projection);
-        if (m_inFrame) Graphics::EndFrame(false);
     }
-    ~FormFrame() {
-        if (m_inFrame) Graphics::BeginFrame();
+    ~SavedDrawState() {
         Graphics::SetMatrix(MATRIX_VIEW, m_view);
         Graphics::SetMatrix(MATRIX_PROJECTION, m_projection);
         Draw_SetColour(m_colour & 0xFFFFFF);
@@ -122,31 +124,96 @@ public:
         Text_SetHAlign(m_halign);
         Text_SetVAlign(m_valign);
     }
-    // The form over the game's last picture, shown.
-    void Show(const IGameWindowForm& form) {
-        if (!Graphics::BeginFrame()) return;
-        GraphicsSize size = Graphics_GetScreenTextureSize();
-        Graphics::SetViewPort(0, 0, size.width, size.height);
-        Graphics::SetViewProjection(0, 0, float(size.width), float(size.height), 0);
-        Draw_SetAlpha(1.0f);
-        Text_SetFont(-1);
-        Text_SetHAlign(0);
-        Text_SetVAlign(0);
-        form.Draw(size.width, size.height);
-        Graphics::EndFrame(true);
-    }
 
 private:
-    bool m_inFrame;
     uint32_t m_colour;
     float m_alpha;
     int32_t m_font, m_halign, m_valign;
     D3DMATRIX m_view{}, m_projection{};
 };
 
-IGameWindowForm* s_open = nullptr;
+// The form over the whole screen image of the open frame.
+void DrawOver(const IGameWindowForm& form) {
+    GraphicsSize size = Graphics_GetScreenTextureSize();
+    Graphics::SetViewPort(0, 0, size.width, size.height);
+    Graphics::SetViewProjection(0, 0, float(size.width), float(size.height), 0);
+    Draw_SetAlpha(1.0f);
+    Text_SetFont(-1);
+    Text_SetHAlign(0);
+    Text_SetVAlign(0);
+    form.Draw(size.width, size.height);
+}
 
-bool FormMessage(const MSG* msg) { return s_open != nullptr && s_open->Message(*msg); }
+// Leaves whatever frame the game is in to show the form, and takes the game
+// back to its frame and drawing state afterwards.
+class FormFrame {
+public:
+    FormFrame() : m_inFrame(g_Graphics.frameDepth == 1) {
+        if (m_inFrame) Graphics::EndFrame(false);
+    }
+    ~FormFrame() {
+        if (m_inFrame) Graphics::BeginFrame();
+    }
+    // The form over the game's last picture, shown.
+    void Show(const IGameWindowForm& form) {
+        if (!Graphics::BeginFrame()) return;
+        DrawOver(form);
+        Graphics::EndFrame(true);
+    }
+
+private:
+    SavedDrawState m_saved; // given back after the frame is open again
+    bool m_inFrame;
+};
+
+IGameWindowForm* s_open = nullptr; // the modal form
+
+// The asynchronous dialog's form and its request.
+struct AsyncForm {
+    std::unique_ptr<IDialogForm> form;
+    int32_t requestId = -1;
+};
+AsyncForm s_async;
+// Keys that went down to the asynchronous form: their key-up is the form's
+// too, even when it has closed. A key the game held before the form opened
+// is released to the game.
+std::bitset<IO_KEY_COUNT> s_formKeys;
+
+bool KeyTakenUp(uint32_t vk) {
+    int32_t code = IO_GetKeyMap(int32_t(vk & 0xFFFF));
+    if (code < 0 || code >= IO_KEY_COUNT || !s_formKeys[size_t(code)]) return false;
+    s_formKeys[size_t(code)] = false;
+    return true;
+}
+
+// The asynchronous form of a request that is no longer waiting is dropped.
+IDialogForm* OpenAsyncForm() {
+    if (s_async.form != nullptr && InputQuery_OpenRequest() != s_async.requestId) s_async = AsyncForm{};
+    return s_async.form.get();
+}
+
+bool AsyncMessage(const MSG& msg) {
+    if (msg.message == WM_KEYUP) return KeyTakenUp(uint32_t(msg.wParam));
+    IDialogForm* form = OpenAsyncForm();
+    if (form == nullptr || !form->Message(msg)) return false;
+    if (msg.message == WM_KEYDOWN) {
+        int32_t code = IO_GetKeyMap(int32_t(msg.wParam & 0xFFFF));
+        if (code >= 0 && code < IO_KEY_COUNT && g_PendingInput.held[code] == 0) s_formKeys[size_t(code)] = true;
+    }
+    if (form->Done()) {
+        // Closed before its request completes, so that the next dialog,
+        // opened at the delivery, finds the place free.
+        AsyncForm done = std::move(s_async);
+        s_async = AsyncForm{};
+        InputQuery_CloseDialog(done.requestId, done.form->Reply());
+    }
+    return true;
+}
+
+bool FormMessage(const MSG* msg) {
+    if (s_open != nullptr) return s_open->Message(*msg);
+    return AsyncMessage(*msg);
+}
 
 CInGameDialogProvider s_provider;
 
@@ -203,54 +270,73 @@ void CInputQueryForm::Edit(int32_t key) {
 
 std::string CInputQueryForm::Answer() const { return ToUtf8(m_line); }
 
+DialogReply CInputQueryForm::Reply() const {
+    DialogReply reply;
+    reply.ok = m_done && m_ok;
+    if (reply.ok) reply.answer = Answer();
+    return reply;
+}
+
 void CInputQueryForm::SetLine(const std::string& text) {
     m_line = ToUnits(text);
     if (m_line.size() > DIALOG_MAX_TYPED_UNITS) m_line.resize(DIALOG_MAX_TYPED_UNITS);
     m_cursor = m_line.size();
 }
 
+std::string CInputQueryForm::Shown(size_t from, size_t to) const {
+    if (!m_look.hidden) return ToUtf8(m_line, from, to);
+    to = std::min(to, m_line.size());
+    return std::string(from < to ? to - from : 0, '*');
+}
+
 size_t CInputQueryForm::FirstShown(float boxWidth) const {
     size_t first = 0;
-    while (first < m_cursor && Width(ToUtf8(m_line, first, m_cursor)) > boxWidth) ++first;
+    while (first < m_cursor && Width(Shown(first, m_cursor)) > boxWidth) ++first;
     if (first < m_line.size() && IsTrail(m_line[first])) ++first;
     return first;
 }
 
 std::vector<InputQueryFormText> CInputQueryForm::Texts(int32_t width, int32_t height) const {
-    Layout l(width, height);
+    Layout l(width, height, 0, m_look.shift);
     float inner = l.edit.x2 - l.edit.x1 - 2 * kMargin;
     size_t first = FirstShown(inner);
     // What fits of the line from its first unit shown.
     size_t last = first;
-    while (last < m_line.size() && Width(ToUtf8(m_line, first, last + 1)) <= inner) ++last;
+    while (last < m_line.size() && Width(Shown(first, last + 1)) <= inner) ++last;
     auto centred = [](const char* text, const Box& b) {
         return InputQueryFormText{text, (b.x1 + b.x2 - Width(text)) / 2, b.y1 + 4};
     };
-    return {
+    std::vector<InputQueryFormText> texts = {
         {m_caption, l.title.x1 + kMargin, l.title.y1 + 3},
         {m_prompt, l.panel.x1 + kMargin, l.title.y2 + 4},
-        {ToUtf8(m_line, first, last), l.edit.x1 + kMargin, l.edit.y1 + 3},
-        centred("OK", l.ok),
-        centred("Cancel", l.cancel),
+        {Shown(first, last), l.edit.x1 + kMargin, l.edit.y1 + 3},
     };
+    if (m_look.buttons) {
+        texts.push_back(centred("OK", l.ok));
+        texts.push_back(centred("Cancel", l.cancel));
+    }
+    return texts;
 }
 
 void CInputQueryForm::Draw(int32_t width, int32_t height) const {
-    Layout l(width, height);
+    Layout l(width, height, 0, m_look.shift);
     Fill(l.panel, kPanel);
     Fill(l.panel, kBorder, true);
     Fill(l.title, kTitle);
     Fill(l.edit, kWhite);
     Fill(l.edit, kBorder, true);
-    Fill(l.ok, kBorder, true);
-    Fill(l.cancel, kBorder, true);
+    if (m_look.buttons) {
+        Fill(l.ok, kBorder, true);
+        Fill(l.cancel, kBorder, true);
+    }
     std::vector<InputQueryFormText> texts = Texts(width, height);
     for (size_t i = 0; i < texts.size(); ++i) {
         Draw_SetColour(i == 0 ? kWhite : kBlack);
         Text_Draw(texts[i].x, texts[i].y, texts[i].text.c_str(), -1, -1);
     }
+    if (!m_look.focused) return;
     // The cursor after the part of the line before it.
-    float x = texts[2].x + Width(ToUtf8(m_line, FirstShown(l.edit.x2 - l.edit.x1 - 2 * kMargin), m_cursor));
+    float x = texts[2].x + Width(Shown(FirstShown(l.edit.x2 - l.edit.x1 - 2 * kMargin), m_cursor));
     Draw_SetColour(kBlack);
     Draw_Line(x, l.edit.y1 + 3, x, l.edit.y2 - 3);
 }
@@ -276,13 +362,144 @@ void GameWindowForm_Run(IGameWindowForm& form) {
 }
 
 bool InputQueryForm_Run(const DialogOpening& opening, DialogReply* reply) {
-    *reply = DialogReply{};
     CInputQueryForm form(opening);
     GameWindowForm_Run(form);
-    reply->ok = form.Done() && form.Ok();
-    if (reply->ok) reply->answer = form.Answer();
+    *reply = form.Reply();
     return reply->ok;
 }
+
+// ---------------------------------------------------------------- messages and questions
+
+namespace {
+
+float TextWidthIn(int32_t width) { return std::min(kPanelWidth, float(width) - 2 * kMargin) - 2 * kMargin; }
+
+// The panel grows by what the text needs beyond the two lines it has.
+float ExtraFor(const std::string& text, int32_t width) {
+    float h = float(Text_StringHeight(text.c_str(), -1, int32_t(TextWidthIn(width))));
+    return std::max(0.0f, h - 2 * kLineHeight);
+}
+
+} // namespace
+
+CChoiceForm::CChoiceForm(const DialogOpening& opening)
+    : m_question(opening.kind == DIALOG_KIND_QUESTION), m_caption(opening.caption), m_text(opening.text) {}
+
+bool CChoiceForm::Message(const MSG& msg) {
+    switch (msg.message) {
+    case WM_KEYDOWN:
+        switch (msg.wParam) {
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_TAB:
+            if (m_question) m_chosen = 1 - m_chosen;
+            break;
+        case VK_RETURN:
+        case VK_SPACE: m_done = true; break;
+        default: break;
+        }
+        return true;
+    case WM_CHAR:
+    case WM_KEYUP: return true;
+    default: return false;
+    }
+}
+
+DialogReply CChoiceForm::Reply() const {
+    DialogReply reply;
+    reply.ok = m_done && m_chosen == 0;
+    if (reply.ok) reply.answer = m_question ? "1" : "OK";
+    return reply;
+}
+
+std::vector<InputQueryFormText> CChoiceForm::Texts(int32_t width, int32_t height) const {
+    Layout l(width, height, ExtraFor(m_text, width));
+    auto centred = [](const char* text, const Box& b) {
+        return InputQueryFormText{text, (b.x1 + b.x2 - Width(text)) / 2, b.y1 + 4};
+    };
+    std::vector<InputQueryFormText> texts = {{m_caption, l.title.x1 + kMargin, l.title.y1 + 3},
+                                             {m_text, l.panel.x1 + kMargin, l.title.y2 + kMargin}};
+    if (m_question) {
+        texts.push_back(centred("Yes", l.ok));
+        texts.push_back(centred("No", l.cancel));
+    } else {
+        texts.push_back(centred("OK", l.cancel));
+    }
+    return texts;
+}
+
+void CChoiceForm::Draw(int32_t width, int32_t height) const {
+    Layout l(width, height, ExtraFor(m_text, width));
+    Fill(l.panel, kPanel);
+    Fill(l.panel, kBorder, true);
+    Fill(l.title, kTitle);
+    std::vector<const Box*> buttons = {m_question ? &l.ok : &l.cancel};
+    if (m_question) buttons.push_back(&l.cancel);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Fill(*buttons[i], kBorder, true);
+        // The chosen button is framed twice.
+        if (int32_t(i) == m_chosen) {
+            const Box& b = *buttons[i];
+            Fill(Box{b.x1 + 2, b.y1 + 2, b.x2 - 2, b.y2 - 2}, kBorder, true);
+        }
+    }
+    std::vector<InputQueryFormText> texts = Texts(width, height);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        Draw_SetColour(i == 0 ? kWhite : kBlack);
+        Text_Draw(texts[i].x, texts[i].y, texts[i].text.c_str(), -1, i == 1 ? int32_t(TextWidthIn(width)) : -1);
+    }
+}
+
+CLoginForm::CLoginForm(const DialogOpening& opening)
+    : m_user(DialogOpening{DIALOG_KIND_INPUT, -1, "Login", "Username", opening.answer, ""}),
+      m_password(DialogOpening{DIALOG_KIND_INPUT, -1, "Login", "Password", opening.password, ""}) {
+    // The two parts stacked about the window's middle, the buttons under both.
+    float half = (kPanelHeight + kMargin) / 2;
+    m_user.SetLook({false, -half, false, true});
+    m_password.SetLook({true, half, true, false});
+}
+
+bool CLoginForm::Message(const MSG& msg) {
+    if (msg.message == WM_KEYDOWN) {
+        switch (msg.wParam) {
+        case VK_TAB:
+        case VK_UP:
+        case VK_DOWN:
+            m_field = 1 - m_field;
+            m_user.SetLook({false, m_user.GetLook().shift, false, m_field == 0});
+            m_password.SetLook({true, m_password.GetLook().shift, true, m_field == 1});
+            return true;
+        case VK_RETURN: m_done = m_ok = true; return true;
+        case VK_ESCAPE: m_done = true; return true;
+        default: break;
+        }
+    }
+    return (m_field == 0 ? m_user : m_password).Message(msg);
+}
+
+DialogReply CLoginForm::Reply() const {
+    DialogReply reply;
+    reply.ok = m_done && m_ok;
+    if (reply.ok) {
+        reply.answer = m_user.Answer();
+        reply.password = m_password.Answer();
+    }
+    return reply;
+}
+
+void CLoginForm::Draw(int32_t width, int32_t height) const {
+    m_user.Draw(width, height);
+    m_password.Draw(width, height);
+}
+
+void InputQueryForm_DrawOpen() {
+    IDialogForm* form = OpenAsyncForm();
+    if (form == nullptr || g_Graphics.frameDepth != 1) return;
+    SavedDrawState saved;
+    DrawOver(*form);
+}
+
+int32_t InputQueryForm_OpenRequest() { return OpenAsyncForm() != nullptr ? s_async.requestId : -1; }
 
 // ---------------------------------------------------------------- the file picker
 
@@ -405,7 +622,7 @@ void CFilePickerForm::Draw(int32_t width, int32_t height) const {
 }
 
 bool CInGameDialogProvider::PickFile(const FileDialogRequest& request, std::string* path) {
-    if (!FormShown()) return CHeadlessDialogProvider::PickFile(request, path);
+    if (!FormShown()) return m_inner->PickFile(request, path);
     CFilePickerForm form(request);
     GameWindowForm_Run(form);
     return form.Picked(path);
@@ -415,18 +632,26 @@ bool CInGameDialogProvider::FormShown() { return Window_GetHandle() != nullptr &
 
 bool CInGameDialogProvider::RunModal(const DialogOpening& opening, DialogReply* reply) {
     if (opening.kind == DIALOG_KIND_INPUT && FormShown()) return InputQueryForm_Run(opening, reply);
-    return CHeadlessDialogProvider::RunModal(opening, reply);
+    return m_inner->RunModal(opening, reply);
 }
 
 bool CInGameDialogProvider::OpenAsync(const DialogOpening& opening, DialogReply* reply) {
-    if (opening.kind == DIALOG_KIND_INPUT && FormShown()) {
-        InputQueryForm_Run(opening, reply);
-        return true;
-    }
-    return CHeadlessDialogProvider::OpenAsync(opening, reply);
+    if (!FormShown()) return m_inner->OpenAsync(opening, reply);
+    s_async.requestId = opening.requestId;
+    if (opening.kind == DIALOG_KIND_INPUT) s_async.form = std::make_unique<CInputQueryForm>(opening);
+    else if (opening.kind == DIALOG_KIND_LOGIN) s_async.form = std::make_unique<CLoginForm>(opening);
+    else s_async.form = std::make_unique<CChoiceForm>(opening);
+    // The form hears the window's keys from now on; the hook stays, for
+    // the key-ups of keys that went down to it.
+    g_WindowHooks.dialogMessage = FormMessage;
+    return false;
 }
 
 void InputQueryForm_Init() {
-    // Only the headless stand-in is replaced, not a provider chosen on purpose.
-    if (typeid(*Dialog_GetProvider()) == typeid(CHeadlessDialogProvider)) Dialog_SetProvider(&s_provider);
+    // The headless stand-in and the window system's boxes get the game
+    // window's forms in front of them, not a provider chosen on purpose.
+    IDialogProvider* current = Dialog_GetProvider();
+    if (typeid(*current) != typeid(CHeadlessDialogProvider) && typeid(*current) != typeid(CSDLDialogProvider)) return;
+    s_provider.SetInner(typeid(*current) == typeid(CSDLDialogProvider) ? current : nullptr);
+    Dialog_SetProvider(&s_provider);
 }

@@ -1,9 +1,10 @@
-// The text prompt drawn in the game window with the engine's own text
-// drawing, where the window system has no input dialog: the caption, the
-// prompt, an edit line with its cursor, OK and Cancel. Typed characters
-// edit the line, Enter answers, Escape cancels. The form is modal: it runs
-// its own loop of messages and frames until it is answered, also for an
-// asynchronous prompt, whose answer is then delivered as any other.
+// The dialogs drawn in the game window with the engine's own text drawing,
+// where the window system has none: the text prompt (caption, prompt, an
+// edit line with its cursor, OK and Cancel; typed characters edit the line,
+// Enter answers, Escape cancels), the message (OK), the question (Yes,
+// No) and the log-in form. A modal prompt runs its own loop of messages and frames until it is
+// answered. An asynchronous dialog is drawn over every frame while the game
+// runs on, and its answer completes its request when it is given.
 #pragma once
 
 #include <cstdint>
@@ -29,18 +30,25 @@ public:
 // the queued messages are used up, and the form is left undone then.
 void GameWindowForm_Run(IGameWindowForm& form);
 
+// A form that answers a dialog.
+class IDialogForm : public IGameWindowForm {
+public:
+    virtual DialogReply Reply() const = 0;
+};
+
 // One text of the form and where it is drawn.
 struct InputQueryFormText {
     std::string text;
     float x, y;
 };
 
-class CInputQueryForm : public IGameWindowForm {
+class CInputQueryForm : public IDialogForm {
 public:
     explicit CInputQueryForm(const DialogOpening& opening);
     bool Message(const MSG& msg) override;
     bool Done() const override { return m_done; }
     bool Ok() const { return m_ok; }
+    DialogReply Reply() const override;
     std::string Answer() const;
     // The line becomes text, the cursor at its end.
     void SetLine(const std::string& text);
@@ -49,15 +57,70 @@ public:
     // line, OK, Cancel) in a window of that size.
     std::vector<InputQueryFormText> Texts(int32_t width, int32_t height) const;
     void Draw(int32_t width, int32_t height) const override;
+    // How the log-in form shows its parts: the line as stars, the panel
+    // moved down by shift, with or without the buttons, and the cursor
+    // only while the part has the keys.
+    struct Look {
+        bool hidden = false;
+        float shift = 0;
+        bool buttons = true;
+        bool focused = true;
+    };
+    void SetLook(const Look& look) { m_look = look; }
+    const Look& GetLook() const { return m_look; }
 
 private:
     void Edit(int32_t key);
     // The line's first unit shown, so that the cursor stays in the box.
     size_t FirstShown(float boxWidth) const;
+    // The units from..to as drawn.
+    std::string Shown(size_t from, size_t to) const;
 
     std::string m_caption, m_prompt;
     std::u16string m_line;
     size_t m_cursor = 0;
+    bool m_done = false;
+    bool m_ok = false;
+    Look m_look;
+};
+
+// The message (OK) or question (Yes, then No): Left, Right and Tab choose a
+// button, Enter or Space presses it. Escape does nothing, as in the
+// window-system dialogs, which only their buttons close.
+class CChoiceForm : public IDialogForm {
+public:
+    explicit CChoiceForm(const DialogOpening& opening);
+    bool Message(const MSG& msg) override;
+    bool Done() const override { return m_done; }
+    DialogReply Reply() const override;
+    // The button chosen: 0 OK or Yes, 1 No.
+    int32_t Chosen() const { return m_chosen; }
+    // The caption, the text, then the buttons' labels, in a window of that size.
+    std::vector<InputQueryFormText> Texts(int32_t width, int32_t height) const;
+    void Draw(int32_t width, int32_t height) const override;
+
+private:
+    bool m_question;
+    std::string m_caption, m_text;
+    int32_t m_chosen = 0;
+    bool m_done = false;
+};
+
+// The log-in form: the user name and the password (shown as stars), Tab,
+// Up and Down change the line the keys edit, Enter answers, Escape cancels.
+class CLoginForm : public IDialogForm {
+public:
+    explicit CLoginForm(const DialogOpening& opening);
+    bool Message(const MSG& msg) override;
+    bool Done() const override { return m_done; }
+    DialogReply Reply() const override;
+    void Draw(int32_t width, int32_t height) const override;
+    const CInputQueryForm& User() const { return m_user; }
+    const CInputQueryForm& Password() const { return m_password; }
+
+private:
+    CInputQueryForm m_user, m_password;
+    int32_t m_field = 0;
     bool m_done = false;
     bool m_ok = false;
 };
@@ -93,17 +156,35 @@ private:
     CInputQueryForm m_name;
 };
 
-// The dialogs of the headless provider, with the text prompts and the file
-// picker in the game window while it is on a display.
-class CInGameDialogProvider : public CHeadlessDialogProvider {
+// The asynchronous dialog open in the game window, drawn over the frame's
+// picture before it is shown; nothing when none is open or the frame is not
+// the game's own.
+void InputQueryForm_DrawOpen();
+// The request whose dialog is open in the game window, or -1.
+int32_t InputQueryForm_OpenRequest();
+
+// The dialogs in the game window while it is on a display: the modal text
+// prompt, the asynchronous prompt, message, question and log-in, and the file
+// picker. Everything else goes to the provider it stands in front of (the
+// headless one unless given).
+class CInGameDialogProvider : public IDialogProvider {
 public:
+    void SetInner(IDialogProvider* inner) { m_inner = inner != nullptr ? inner : &m_headless; }
+    int32_t RunErrorDialog(ErrorForm& form) override { return m_inner->RunErrorDialog(form); }
+    void ShowMessage(const char* text, const char* caption) override { m_inner->ShowMessage(text, caption); }
+    bool OpensWindows() override { return m_inner->OpensWindows(); }
     bool RunModal(const DialogOpening& opening, DialogReply* reply) override;
+    // A form of the request's kind; it answers later.
     bool OpenAsync(const DialogOpening& opening, DialogReply* reply) override;
     bool PickFile(const FileDialogRequest& request, std::string* path) override;
 
 protected:
     virtual bool FormShown();
+
+private:
+    CHeadlessDialogProvider m_headless;
+    IDialogProvider* m_inner = &m_headless;
 };
 
-// Installs the in-game provider in place of the headless one.
+// Puts the in-game provider in front of the headless or window-system one.
 void InputQueryForm_Init();

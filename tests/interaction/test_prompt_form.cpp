@@ -1,6 +1,8 @@
-// The text prompt drawn in the game window: keys the window queue carries
-// edit it, Enter answers, Escape cancels; modal and asynchronous prompts go
-// through it, drawn and shown over the recording device.
+// The dialogs drawn in the game window: keys the window queue carries edit
+// the prompt, Enter answers, Escape cancels; a modal prompt is answered
+// before its builtin returns, asynchronous dialogs stay open while the game
+// goes on and answer as Dialog events; drawn and shown over the recording
+// device.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +15,10 @@
 #include "font/Font_Main.h"
 #include "function/Function_Interaction.h"
 #include "graphics/Text_Draw.h"
+#include "io/IO_Main.h"
 #include "io/IO_Window.h"
 #include "io/LoadSave.h"
+#include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32Window.h"
 #include "run/Run_State.h"
 #include "support/InputQuery.h"
@@ -45,6 +49,7 @@ protected:
         Text_Init();
         DS_Init();
         g_RunState.asyncLoad = -1;
+        IO_Clear();
         InputQuery_SetCaption("Vortane");
         Dialog_SetProvider(&provider);
     }
@@ -129,26 +134,187 @@ TEST_F(PromptFormTest, ALineWiderThanTheBoxShowsItsEndWithTheCursor) {
     EXPECT_EQ(form.Answer(), wide + "END");
 }
 
-TEST_F(PromptFormTest, AsynchronousPromptsAnswerThroughTheFormAsADialogEvent) {
-    Type(u"42");
-    Key(VK_RETURN);
-    int32_t id = int32_t(CallHandler(F_GetIntegerAsync, result, {{"How many?"}, {nullptr, 3}}).real);
-    Key(VK_ESCAPE);
-    int32_t cancelled = int32_t(CallHandler(F_GetStringAsync, result, {{"Name?"}, {"x"}}).real);
+// Takes the next delivery: its map's "id" and the text under key, and the
+// request whose form is open once it is delivered (before its event runs).
+struct Delivery {
+    double id;
+    std::string text;
+    double status;
+    int32_t openAfter;
+    std::string password; // of a log-in answer
+};
+bool DeliverNext(const char* key, Delivery* out) {
     int32_t subType = 0;
-    std::vector<std::pair<double, std::string>> delivered;
-    while (HTTP_DeliverNext(&subType)) {
-        EXPECT_EQ(subType, DIALOG_EVENT_SUBTYPE);
-        CDS_Map* map = DS_Maps.Get(g_RunState.asyncLoad);
-        ASSERT_NE(map, nullptr);
-        Value idKey{VALUE_STRING, const_cast<char*>("id"), 0}, resultKey{VALUE_STRING, const_cast<char*>("result"), 0};
-        const Value* text = map->Find(&resultKey);
-        delivered.emplace_back(map->Find(&idKey)->real, text != nullptr && text->Str() ? text->Str() : "");
-        HTTP_AfterDelivery();
+    if (!HTTP_DeliverNext(&subType)) return false;
+    EXPECT_EQ(subType, DIALOG_EVENT_SUBTYPE);
+    CDS_Map* map = DS_Maps.Get(g_RunState.asyncLoad);
+    EXPECT_NE(map, nullptr);
+    if (map == nullptr) return false;
+    auto find = [&](const char* name) {
+        Value k{VALUE_STRING, const_cast<char*>(name), 0};
+        return map->Find(&k);
+    };
+    auto text = [&](const char* name) {
+        const Value* v = find(name);
+        return std::string(v != nullptr && v->Str() ? v->Str() : "");
+    };
+    *out = {find("id")->real, text(key), find("status")->real, InputQueryForm_OpenRequest(), text("password")};
+    HTTP_AfterDelivery();
+    return true;
+}
+
+TEST_F(PromptFormTest, AsynchronousPromptsStayOpenWhileTheGameRunsAndAnswerAsADialogEvent) {
+    int32_t id = int32_t(CallHandler(F_GetIntegerAsync, result, {{"How many?"}, {nullptr, 3}}).real);
+    int32_t cancelled = int32_t(CallHandler(F_GetStringAsync, result, {{"Name?"}, {"x"}}).real);
+    // Both calls came back at once; the first prompt is open, the second waits.
+    EXPECT_EQ(InputQueryForm_OpenRequest(), id);
+    Delivery d{};
+    EXPECT_FALSE(DeliverNext("result", &d));
+
+    // Typed keys go to the form, not to the game's input.
+    Type(u"42");
+    Key('4');
+    ProcessMessages();
+    EXPECT_EQ(g_PendingInput.textLength, 0);
+    EXPECT_EQ(g_PendingInput.held[int32_t('4')], 0);
+    EXPECT_EQ(InputQueryForm_OpenRequest(), id);
+    Key(VK_RETURN);
+    ProcessMessages();
+    // The answer is delivered, and the second prompt is open by then.
+    ASSERT_TRUE(DeliverNext("result", &d));
+    EXPECT_EQ(d.id, id);
+    EXPECT_EQ(d.text, "342");
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.openAfter, cancelled);
+
+    Key(VK_ESCAPE);
+    ProcessMessages();
+    ASSERT_TRUE(DeliverNext("result", &d));
+    EXPECT_EQ(d.id, cancelled);
+    EXPECT_EQ(d.text, "");
+    EXPECT_EQ(d.status, 0);
+    EXPECT_EQ(d.openAfter, -1);
+    EXPECT_FALSE(DeliverNext("result", &d));
+}
+
+TEST_F(PromptFormTest, AsynchronousMessagesOpenOneAfterAnother) {
+    std::vector<int32_t> ids;
+    for (const char* text : {"one", "two", "three"})
+        ids.push_back(int32_t(CallHandler(F_ShowMessageAsync, result, {{text}}).real));
+    EXPECT_EQ(ids[1], ids[0] + 1);
+    EXPECT_EQ(ids[2], ids[0] + 2);
+    EXPECT_EQ(InputQueryForm_OpenRequest(), ids[0]);
+    Delivery d{};
+    for (size_t i = 0; i < ids.size(); ++i) {
+        // Escape and other keys leave a message open; only OK closes it.
+        Key(VK_ESCAPE);
+        Key(VK_TAB);
+        ProcessMessages();
+        EXPECT_FALSE(DeliverNext("status", &d)) << i;
+        EXPECT_EQ(InputQueryForm_OpenRequest(), ids[i]);
+        Key(VK_RETURN);
+        ProcessMessages();
+        ASSERT_TRUE(DeliverNext("status", &d)) << i;
+        EXPECT_EQ(d.id, ids[i]);
+        EXPECT_EQ(d.status, 1);
+        EXPECT_EQ(d.openAfter, i + 1 < ids.size() ? ids[i + 1] : -1);
     }
-    ASSERT_EQ(delivered.size(), 2u);
-    EXPECT_EQ(delivered[0], std::make_pair(double(id), std::string("342")));
-    EXPECT_EQ(delivered[1], std::make_pair(double(cancelled), std::string("")));
+}
+
+TEST_F(PromptFormTest, AsynchronousQuestionsAnswerYesOrNoByTheChosenButton) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> keys;
+        std::string result;
+        double status;
+    };
+    const std::vector<Case> cases = {
+        {"Enter presses Yes", {VK_ESCAPE, VK_RETURN}, "1", 1},
+        {"Right chooses No", {VK_RIGHT, VK_SPACE}, "", 0},
+        {"Tab twice is back at Yes", {VK_TAB, VK_TAB, VK_RETURN}, "1", 1},
+    };
+    for (const Case& c : cases) {
+        int32_t id = int32_t(CallHandler(F_ShowQuestionAsync, result, {{"Again?"}}).real);
+        for (uint32_t k : c.keys) Key(k);
+        ProcessMessages();
+        Delivery d{};
+        ASSERT_TRUE(DeliverNext("result", &d)) << c.name;
+        EXPECT_EQ(d.id, id) << c.name;
+        EXPECT_EQ(d.text, c.result) << c.name;
+        EXPECT_EQ(d.status, c.status) << c.name;
+    }
+    CChoiceForm form(DialogOpening{DIALOG_KIND_QUESTION, 0, "Vortane", "Again?", "", ""});
+    std::vector<std::string> shown;
+    for (const auto& t : form.Texts(640, 480)) shown.push_back(t.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Vortane", "Again?", "Yes", "No"}));
+}
+
+TEST_F(PromptFormTest, TheLogInFormEditsTheNameAndTheHiddenPassword) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> keysBefore;
+        std::u16string typed;
+        std::vector<uint32_t> keysAfter;
+        std::string user, password;
+        double status;
+    };
+    const std::vector<Case> cases = {
+        {"OK unchanged", {}, u"", {VK_RETURN}, "Kim", "", 4},
+        {"a password and no name", {VK_TAB}, u"pw", {VK_UP, VK_BACK, VK_BACK, VK_BACK, VK_RETURN}, "", "pw", 0},
+        {"typed after the name, Down to the password", {}, u"ba", {VK_DOWN, VK_RETURN}, "Kimba", "", 6},
+        {"cancelled", {VK_TAB}, u"pw", {VK_ESCAPE}, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        int32_t id = int32_t(CallHandler(F_GetLoginAsync, result, {{"Kim"}, {""}}).real);
+        EXPECT_EQ(InputQueryForm_OpenRequest(), id) << c.name;
+        for (uint32_t k : c.keysBefore) Key(k);
+        Type(c.typed);
+        for (uint32_t k : c.keysAfter) Key(k);
+        ProcessMessages();
+        Delivery d{};
+        ASSERT_TRUE(DeliverNext("username", &d)) << c.name;
+        EXPECT_EQ(d.id, id) << c.name;
+        EXPECT_EQ(d.text, c.user) << c.name;
+        EXPECT_EQ(d.password, c.password) << c.name;
+        EXPECT_EQ(d.status, c.status) << c.name;
+    }
+    CLoginForm form(DialogOpening{DIALOG_KIND_LOGIN, 0, "", "", "Kim", "secret"});
+    EXPECT_EQ(form.User().Texts(640, 480)[2].text, "Kim");
+    EXPECT_EQ(form.Password().Texts(640, 480)[2].text, "******");
+    EXPECT_LT(form.User().Texts(640, 480)[2].y, form.Password().Texts(640, 480)[2].y);
+}
+
+TEST_F(PromptFormTest, AModalPromptOverAnAsynchronousOneAnswersOnlyItsCaller) {
+    int32_t id = int32_t(CallHandler(F_GetStringAsync, result, {{"Later?"}, {"async"}}).real);
+    // The modal prompt takes these keys and returns before the game goes on.
+    Type(u"!");
+    Key(VK_RETURN);
+    EXPECT_EQ(GetString("modal"), "modal!");
+    Delivery d{};
+    EXPECT_FALSE(DeliverNext("result", &d));
+    EXPECT_EQ(InputQueryForm_OpenRequest(), id);
+    Key(VK_RETURN);
+    ProcessMessages();
+    ASSERT_TRUE(DeliverNext("result", &d));
+    EXPECT_EQ(d.text, "async");
+}
+
+TEST(InGameDialogs, StandInFrontOfTheWindowSystemsBoxesButNotOfAProviderChosenOnPurpose) {
+    CSDLDialogProvider boxes;
+    Dialog_SetProvider(&boxes);
+    InputQueryForm_Init();
+    EXPECT_NE(dynamic_cast<CInGameDialogProvider*>(Dialog_GetProvider()), nullptr);
+    CScriptedDialogProvider scripted;
+    Dialog_SetProvider(&scripted);
+    InputQueryForm_Init();
+    EXPECT_EQ(Dialog_GetProvider(), &scripted);
+    // What the game window does not show goes to the provider behind.
+    CInGameDialogProvider front;
+    front.SetInner(&scripted);
+    front.ShowMessage("hello", "Vortane");
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text, "hello");
+    Dialog_SetProvider(nullptr);
 }
 
 // The picker over a save area and a program folder of the test's own.
