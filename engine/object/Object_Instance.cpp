@@ -9,6 +9,7 @@
 #include "base/MemoryManager.h"
 #include "code/Code_Main.h"
 #include "object/Object_Class.h"
+#include "object/Object_InstancePool.h"
 #include "object/Object_Main.h"
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
@@ -113,8 +114,8 @@ int32_t Instance_SlotCount() { return s_slotCount; }
 void Instance_SetBodyDestroyer(InstanceBodyDestroyer destroyer) { s_bodyDestroyer = destroyer; }
 
 // ---------------------------------------------------------------- the record
-void* Instance::operator new(size_t size) { return MEM_ALLOC(size, true); }
-void Instance::operator delete(void* p) { MEM_FREE(p); }
+void* Instance::operator new(size_t size) { return InstancePool_Alloc(size); }
+void Instance::operator delete(void* p, size_t size) { InstancePool_Free(p, size); }
 
 Instance::Instance(float x0, float y0, int32_t id0, int32_t objectIndex, bool link)
     : id(id0), x(x0), y(y0), xprevious(x0), yprevious(y0), xstart(x0), ystart(y0) {
