@@ -1,7 +1,5 @@
-// Instance records come from slabs of records side by side, so instances made
-// one after another lie next to each other for the step's walks. A slab goes
-// back to the engine allocator once its last record is freed: leak counts of
-// engine blocks still see a leaked instance, and an empty room holds nothing.
+// Instance records come from a record pool (base/RecordPool.h), so instances
+// made one after another lie next to each other for the step's walks.
 #pragma once
 
 #include <cstddef>
