@@ -83,12 +83,32 @@ void* RecordPool::Alloc() {
     return record;
 }
 
+size_t RecordPool::SlabOf(const void* p) const {
+    if (m_slabs == nullptr) return 0;
+    const std::vector<Slab>& list = m_slabs->list;
+    const char* record = static_cast<const char*>(p);
+    auto it = std::upper_bound(list.begin(), list.end(), record, [](const char* a, const Slab& b) { return a < b.base; });
+    if (it == list.begin()) return list.size();
+    const Slab& s = *(it - 1);
+    if (record >= s.base + m_stride * size_t(m_perSlab)) return list.size();
+    return size_t(it - 1 - list.begin());
+}
+
+bool RecordPool::Owns(const void* p) const { return m_slabs != nullptr && SlabOf(p) < m_slabs->list.size(); }
+
+bool RecordPool::SetRecordSize(size_t size) {
+    if (SlabCount() != 0) return false;
+    m_size = size;
+    m_stride = (size + m_align - 1) / m_align * m_align;
+    m_open = 0;
+    return true;
+}
+
 void RecordPool::Free(void* p) {
     if (p == nullptr) return;
     char* record = static_cast<char*>(p);
     std::vector<Slab>& list = m_slabs->list;
-    auto it = std::upper_bound(list.begin(), list.end(), record, [](const char* a, const Slab& b) { return a < b.base; });
-    const size_t i = size_t(it - list.begin()) - 1;
+    const size_t i = SlabOf(p);
     Slab& s = list[i];
     if (--s.live == 0) {
         POOL_UNPOISON(s.base, m_stride * size_t(m_perSlab));

@@ -18,13 +18,19 @@ public:
 
     // A cleared record.
     void* Alloc();
-    // p must come from Alloc of this pool; null does nothing.
+    // p must come from Alloc of this pool (Owns tells); null does nothing.
     void Free(void* p);
     // Slabs holding at least one record.
     int32_t SlabCount() const;
+    // True when p lies in one of the slabs.
+    bool Owns(const void* p) const;
+    size_t RecordSize() const { return m_size; }
+    // Another record size; only while no slab is held (false otherwise).
+    bool SetRecordSize(size_t size);
 
 private:
     struct Slab;
+    size_t SlabOf(const void* p) const; // past the end when none holds p
     size_t NewSlab();
     size_t OpenSlab();
 

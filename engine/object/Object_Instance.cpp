@@ -122,7 +122,7 @@ Instance::Instance(float x0, float y0, int32_t id0, int32_t objectIndex, bool li
     std::fill(std::begin(alarm), std::end(alarm), -1);
     SetObject(objectIndex, link);
     creation_stamp = g_InstancePhaseStamp;
-    if (s_slotCount > 0) slots = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * static_cast<size_t>(s_slotCount), true));
+    if (s_slotCount > 0) slots = InstancePool_AllocSlots(s_slotCount);
     else variables = new CVariableList();
 }
 
@@ -146,7 +146,7 @@ Instance::~Instance() {
     variables = nullptr;
     if (slots != nullptr) {
         for (int32_t i = 0; i < s_slotCount; ++i) Value_Free(&slots[i]);
-        MEM_FREE(slots);
+        InstancePool_FreeSlots(slots);
         slots = nullptr;
     }
     // A freed record must not wait in a queue.

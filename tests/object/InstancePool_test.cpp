@@ -5,6 +5,7 @@
 
 #include "ObjectTestFixture.h"
 #include "base/MemoryManager.h"
+#include "code/Code_Main.h"
 #include "object/Object_InstancePool.h"
 
 TEST_F(ObjectTest, InstancesMadeInTurnLieSideBySide) {
@@ -45,4 +46,28 @@ TEST_F(ObjectTest, FreedRecordsAreReusedAndEmptySlabsGiven) {
     for (Instance* inst : all) delete inst;
     EXPECT_EQ(InstancePool_SlabCount(), 0);
     EXPECT_EQ(MemoryManager::BlockCount(), blocks);
+}
+
+// Slot arrays lie side by side too; arrays of another slot count, asked for
+// while the pool holds arrays of the first count, come from the allocator.
+TEST_F(ObjectTest, SlotArraysOfInstancesMadeInTurnLieSideBySide) {
+    GameObject* obj = MakeObject();
+    Instance_SetSlotCount(2);
+    Instance* a = Add(obj);
+    Instance* b = Add(obj);
+    EXPECT_EQ(b->slots - a->slots, 2);
+    Instance_SetSlotCount(3);
+    Instance* c = Add(obj);
+    c->slots[2].real = 5;
+    Room_DeleteInstance(&room, c);
+    Instance_SetSlotCount(2);
+    Room_DeleteInstance(&room, a);
+    Room_DeleteInstance(&room, b);
+    Instance_SetSlotCount(3);
+    a = Add(obj);
+    b = Add(obj);
+    EXPECT_EQ(b->slots - a->slots, 3) << "the emptied pool takes the new count";
+    EXPECT_EQ(b->slots[2].real, 0.0);
+    Room_ClearActiveInstances(&room);
+    Instance_SetSlotCount(0);
 }
