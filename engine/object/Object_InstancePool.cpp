@@ -6,9 +6,9 @@
 #include "code/Code_Main.h"
 
 namespace {
-// Records start on cache lines, so the fields every walk reads, at the front,
-// take as few lines as they can.
-RecordPool s_pool(sizeof(Instance), 64, INSTANCE_POOL_SLAB_RECORDS);
+// Records packed as tight as their alignment lets: at 100,000 instances the
+// walks gain more from fewer lines in all than from fronts on line starts.
+RecordPool s_pool(sizeof(Instance), 16, INSTANCE_POOL_SLAB_RECORDS);
 // The compiled code reads an instance's slots through its record: arrays side
 // by side follow the records' order.
 RecordPool s_slots(sizeof(Value), alignof(Value), INSTANCE_POOL_SLAB_RECORDS);

@@ -14,10 +14,9 @@ TEST_F(ObjectTest, InstancesMadeInTurnLieSideBySide) {
     for (int32_t i = 0; i < INSTANCE_POOL_SLAB_RECORDS; ++i) all.push_back(Add(obj));
     const auto stride = reinterpret_cast<char*>(all[1]) - reinterpret_cast<char*>(all[0]);
     EXPECT_GE(stride, ptrdiff_t(sizeof(Instance)));
-    EXPECT_LT(stride, ptrdiff_t(sizeof(Instance) + 64));
+    EXPECT_LT(stride, ptrdiff_t(sizeof(Instance) + 16));
     for (size_t i = 1; i < all.size(); ++i)
         ASSERT_EQ(reinterpret_cast<char*>(all[i]) - reinterpret_cast<char*>(all[i - 1]), stride) << i;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(all[0]) % 64, 0u);
     EXPECT_EQ(InstancePool_SlabCount(), 1);
     Add(obj);
     EXPECT_EQ(InstancePool_SlabCount(), 2);
