@@ -1,11 +1,13 @@
-// Doubly linked list of pointers in order of linking; nodes are
-// memory-manager blocks. Objects keep their instance lists in it.
+// Doubly linked list of pointers in order of linking; the nodes of all lists
+// of one value type come from one record pool, so the nodes of values linked
+// one after another lie side by side for the walks. Objects keep their
+// instance lists in it.
 #pragma once
 
 #include <cstdint>
 
 #include "base/ContainerValue.h"
-#include "base/MemoryManager.h"
+#include "base/RecordPool.h"
 
 template <typename T>
 struct SLinkedListNode {
@@ -26,7 +28,7 @@ public:
 
     // Links value after the last node.
     Node* Add(T* value) {
-        Node* n = static_cast<Node*>(MEM_ALLOC(sizeof(Node), true));
+        Node* n = static_cast<Node*>(Nodes().Alloc());
         n->value = value;
         n->prev = last;
         if (last != nullptr) last->next = n;
@@ -56,7 +58,7 @@ public:
         else first = n->next;
         if (n->next != nullptr) n->next->prev = n->prev;
         else last = n->prev;
-        MEM_FREE(n);
+        Nodes().Free(n);
         --count;
     }
 
@@ -68,15 +70,23 @@ public:
         while (n != nullptr) {
             Node* next = n->next;
             T* value = n->value;
-            MEM_FREE(n);
+            Nodes().Free(n);
             Container_DisposeValue(value, mode);
             n = next;
         }
     }
 
     int32_t Count() const { return count; }
+    // Slabs holding nodes of lists of this value type.
+    static int32_t NodeSlabCount() { return Nodes().SlabCount(); }
 
     Node* first = nullptr;
     Node* last = nullptr;
     int32_t count = 0;
+
+private:
+    static RecordPool& Nodes() {
+        static RecordPool pool(sizeof(Node), alignof(Node), 1024);
+        return pool;
+    }
 };

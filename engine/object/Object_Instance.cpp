@@ -9,6 +9,7 @@
 #include "base/MemoryManager.h"
 #include "code/Code_Main.h"
 #include "object/Object_Class.h"
+#include "object/Object_InstancePool.h"
 #include "object/Object_Main.h"
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
@@ -113,15 +114,15 @@ int32_t Instance_SlotCount() { return s_slotCount; }
 void Instance_SetBodyDestroyer(InstanceBodyDestroyer destroyer) { s_bodyDestroyer = destroyer; }
 
 // ---------------------------------------------------------------- the record
-void* Instance::operator new(size_t size) { return MEM_ALLOC(size, true); }
-void Instance::operator delete(void* p) { MEM_FREE(p); }
+void* Instance::operator new(size_t size) { return InstancePool_Alloc(size); }
+void Instance::operator delete(void* p, size_t size) { InstancePool_Free(p, size); }
 
 Instance::Instance(float x0, float y0, int32_t id0, int32_t objectIndex, bool link)
     : id(id0), x(x0), y(y0), xprevious(x0), yprevious(y0), xstart(x0), ystart(y0) {
     std::fill(std::begin(alarm), std::end(alarm), -1);
     SetObject(objectIndex, link);
     creation_stamp = g_InstancePhaseStamp;
-    if (s_slotCount > 0) slots = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * static_cast<size_t>(s_slotCount), true));
+    if (s_slotCount > 0) slots = InstancePool_AllocSlots(s_slotCount);
     else variables = new CVariableList();
 }
 
@@ -145,7 +146,7 @@ Instance::~Instance() {
     variables = nullptr;
     if (slots != nullptr) {
         for (int32_t i = 0; i < s_slotCount; ++i) Value_Free(&slots[i]);
-        MEM_FREE(slots);
+        InstancePool_FreeSlots(slots);
         slots = nullptr;
     }
     // A freed record must not wait in a queue.

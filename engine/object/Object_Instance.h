@@ -81,9 +81,9 @@ struct Instance {
     ~Instance();
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
-    // Records come from the engine allocator.
+    // Records come from the instance pool (Object_InstancePool.h).
     static void* operator new(size_t size);
-    static void operator delete(void* p);
+    static void operator delete(void* p, size_t size);
 
     void SetObject(int32_t objectIndex, bool link);
     void ChangeObject(int32_t objectIndex);

@@ -192,6 +192,26 @@ TEST_F(SLinkedListTest, AppendsRemovesAndEmpties) {
     EXPECT_EQ(destroyed, (std::vector<int>{1, 2}));
 }
 
+// Two lists filled in turn share the node slabs, side by side in the order of
+// linking; the last node out gives the slabs back (the fixture counts them).
+TEST_F(SLinkedListTest, NodesOfListsLinkedInTurnLieSideBySide) {
+    std::vector<long> values(3000);
+    {
+        SLinkedList<long> a, b;
+        for (size_t i = 0; i < values.size(); ++i) (i % 2 == 0 ? a : b).Add(&values[i]);
+        EXPECT_EQ(SLinkedList<long>::NodeSlabCount(), 3);
+        auto gap = [](auto* n) { return reinterpret_cast<char*>(n->next) - reinterpret_cast<char*>(n); };
+        EXPECT_EQ(gap(a.first), ptrdiff_t(2 * sizeof(SLinkedListNode<long>)));
+        auto* freedLast = a.last;
+        while (a.first->next != nullptr) a.Unlink(a.first->next);
+        b.Add(&values[0]);
+        EXPECT_EQ(b.last, freedLast) << "the node freed last comes first";
+        EXPECT_EQ(a.Count(), 1);
+        EXPECT_EQ(b.Count(), 1501);
+    }
+    EXPECT_EQ(SLinkedList<long>::NodeSlabCount(), 0);
+}
+
 using ArrayTest = BlockCountCheck;
 
 TEST_F(ArrayTest, GrowsZeroFilledAndNeverShrinksTheBlock) {
