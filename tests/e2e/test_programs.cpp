@@ -268,13 +268,28 @@ struct Child {
     }
 };
 
-TEST(WindowProgram, MapsItsWindowAndShowsTheRoom) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) GTEST_SKIP() << "no display can be had";
-    XSetErrorHandler(IgnoreXError);
-    fs::path dir = FreshFolder();
-    fs::create_directories(dir / "runtime");
-    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+// The window program's tests: a display (or the test is skipped), X errors of
+// windows that go away meanwhile ignored, and a folder of the test's own
+// that is also the program's runtime folder.
+class WindowProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr) GTEST_SKIP() << "no display can be had";
+        XSetErrorHandler(IgnoreXError);
+        dir = FreshFolder();
+        fs::create_directories(dir / "runtime");
+        setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    }
+    void TearDown() override {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+
+    Display* display = nullptr;
+    fs::path dir;
+};
+
+TEST_F(WindowProgram, MapsItsWindowAndShowsTheRoom) {
     Child child;
     child.pid = Spawn({Beside(VORTANE_WINDOW_PROGRAM, dir)}, dir, dir / "out.log");
     ASSERT_NE(child.pid, 0);
@@ -310,19 +325,12 @@ TEST(WindowProgram, MapsItsWindowAndShowsTheRoom) {
     ASSERT_NE(image, nullptr);
     ExpectRoom([&](int x, int y) { return WindowPixel(image, x, y); });
     XDestroyImage(image);
-    XCloseDisplay(display);
 }
 
 // In debug mode the debug windows stand beside the game's window, each
 // drawn by its pixels while the game draws through its graphics device;
 // neither may take the other's picture.
-TEST(WindowProgram, InDebugModeTheGameAndTheDebugWindowsAllShow) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) GTEST_SKIP() << "no display can be had";
-    XSetErrorHandler(IgnoreXError);
-    fs::path dir = FreshFolder();
-    fs::create_directories(dir / "runtime");
-    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+TEST_F(WindowProgram, InDebugModeTheGameAndTheDebugWindowsAllShow) {
     std::ofstream(dir / "options.ini") << "[DEFAULT]\nDebug=1\n";
     // The instances window is placed clear of the others, as no window
     // manager keeps the covered parts of a window here; the frame-rate line
@@ -385,7 +393,6 @@ TEST(WindowProgram, InDebugModeTheGameAndTheDebugWindowsAllShow) {
     EXPECT_TRUE(room) << "the game's window shows the room";
     EXPECT_TRUE(debugger) << "the main debug window shows its lines";
     EXPECT_TRUE(instances) << "the instances window shows its rows";
-    XCloseDisplay(display);
 }
 
 // A game of one green room, sizeable and letterboxed, that lets Alt+Enter
@@ -522,13 +529,7 @@ bool Within(Display* display, const std::function<bool()>& test) {
     return false;
 }
 
-TEST(WindowProgram, ResizesAndTogglesFullScreenWithThePictureLetterboxed) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) GTEST_SKIP() << "no display can be had";
-    XSetErrorHandler(IgnoreXError);
-    fs::path dir = FreshFolder();
-    fs::create_directories(dir / "runtime");
-    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+TEST_F(WindowProgram, ResizesAndTogglesFullScreenWithThePictureLetterboxed) {
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     // The program plays the container beside it: a copy of it beside this game.
     CFormBuilder builder;
@@ -583,7 +584,6 @@ TEST(WindowProgram, ResizesAndTogglesFullScreenWithThePictureLetterboxed) {
 
     child.Stop();
     EXPECT_FALSE(child.exitedEarly) << "the program ended early:\n" << ReadText(dir / "out.log");
-    XCloseDisplay(display);
 }
 
 } // namespace
