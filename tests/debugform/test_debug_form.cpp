@@ -48,7 +48,10 @@ protected:
         // "Debug.ini" lives in the save area, here under the build's test folder.
         File_Init();
         LoadSave_Init();
-        File_SetGameName("DebugFormTest");
+        // A save area of the test's own: the tests run as parallel processes,
+        // and one removing its "Debug.ini" must not take another's.
+        m_gameName = std::string("DebugFormTest-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        File_SetGameName(m_gameName.c_str());
         ASSERT_NE(File_GetSaveDirectory(), nullptr);
         std::remove(LoadSave_SavePath("Debug.ini").c_str());
         g_RunnerOptions.debugOverlayFlags = PROFILER_OVERLAY_FPS;
@@ -72,6 +75,7 @@ protected:
     }
     GameObject* pelko = nullptr;
     GameObject* block = nullptr;
+    std::string m_gameName;
 };
 
 TEST_F(DebugFormTest, ShowLocalsFindsAnInstanceByIdOrByObjectName) {

@@ -276,7 +276,10 @@ protected:
         if (!Win32_VideoAvailable()) GTEST_SKIP() << "no display can be had";
         File_Init();
         LoadSave_Init();
-        File_SetGameName("DebugViewTest");
+        // A save area of the test's own: the tests run as parallel processes,
+        // and one removing its "Debug.ini" must not take another's.
+        m_gameName = std::string("DebugViewTest-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        File_SetGameName(m_gameName.c_str());
     }
     void TearDown() override {
         DebugForm::Close();
@@ -294,6 +297,7 @@ protected:
             Win32_DispatchMessage(&msg);
         }
     }
+    std::string m_gameName;
 };
 
 TEST_F(DebugWindowsOnDisplay, ShownWindowsGetSystemWindowsAndClosingOneHidesIt) {
