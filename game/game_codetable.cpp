@@ -1,5 +1,9 @@
 #include "game_codetable.h"
 
+#include "GameState.h"
 #include "gamekit/GameKit_Codes.h"
 
-void VortaneGame_Register() { GameKit_Install(g_VortaneCodes, g_VortaneCodeCount); }
+void VortaneGame_Register() {
+    GameKit_SetLayout(kit_slot_count, kit_global_count);
+    GameKit_Install(g_VortaneCodes, g_VortaneCodeCount);
+}

@@ -193,9 +193,33 @@ private:
     Value* m_value;
 };
 
+// Element [0][index] of a slot or global that holds an array; writing makes
+// it an array first, as an indexed write in the game's code does.
+class CKitElementOf {
+public:
+    CKitElementOf(Value* value, int32_t index) : m_value(value), m_index(index) {}
+    void Read(CLocal& out) const {
+        if (m_value != nullptr) Kit_ArrayGet(*m_value, 0, m_index, out.Get());
+    }
+    void Write(const Value& in) const {
+        if (m_value != nullptr) Kit_ArraySet(*m_value, 0, m_index, in);
+    }
+
+private:
+    Value* m_value;
+    int32_t m_index;
+};
+
 using CKitVar = CKitVariable<CKitBuiltinOf>;
 using CKitVarOn = CKitVariable<CKitBuiltinOn>;
 using CKitSlot = CKitVariable<CKitSlotOf>;
+using CKitElement = CKitVariable<CKitElementOf>;
+
+// A variable of any kind passed on as a typed call's argument: its value.
+template <typename Kind>
+inline void Kit_PutArg(CLocal& slot, const CKitVariable<Kind>& v) {
+    slot = v.Get();
+}
 
 // Slot n of inst, null outside the installed slots (or for no instance).
 Value* Kit_SlotValue(Instance* inst, int32_t slot);
@@ -225,6 +249,12 @@ Value* Kit_GlobalValue(int32_t k);
 #define KS(name) CKitSlot(Kit_SlotValue(self, var_##name))
 #define KS_OF(inst, name) CKitSlot(Kit_SlotValue((inst), var_##name))
 #define KG(name) CKitSlot(Kit_GlobalValue(gvar_##name))
+// KS_AT(onoff, 2), KG_AT(vcoin, i): an element of an array slot or global.
+#define KS_AT(name, index) CKitElement(Kit_SlotValue(self, var_##name), (index))
+#define KG_AT(name, index) CKitElement(Kit_GlobalValue(gvar_##name), (index))
+
+// KR(obj_wall): the index a resource record was bound to.
+#define KR(name) (kr_##name.index)
 
 // The instance's builtin variables, declared once for all of the game's code.
 KIT_VARIABLE(x);

@@ -29,9 +29,15 @@ struct Claim {
 
 class CCheck {
 public:
+    // A survey only notes whether anything carries a code entry at all.
+    explicit CCheck(bool survey = false) : m_survey(survey) {}
+    bool CarriesAny() const { return m_carriesAny; }
+
     // Records that what carries code entry number; false once something disagrees.
     bool Carry(int32_t number, std::string what, std::string name) {
         if (number < 0) return true;
+        m_carriesAny = true;
+        if (m_survey) return true;
         const CompiledCodeEntry* row = CompiledCode_Get(number);
         if (row == nullptr || row->function == nullptr) {
             return Wad_Fail("%s carries code entry %d, which the game's code table does not have", what.c_str(),
@@ -65,6 +71,8 @@ public:
 
 private:
     std::map<int32_t, Claim> m_claims;
+    bool m_survey = false;
+    bool m_carriesAny = false;
 };
 
 std::string Text(const char* s) { return s != nullptr ? s : ""; }
@@ -136,6 +144,12 @@ bool CheckTimeLines(CCheck& check) {
 }
 
 } // namespace
+
+bool Runner_ContainerCarriesCode() {
+    CCheck survey(true);
+    CheckScripts(survey) && CheckObjects(survey) && CheckRooms(survey) && CheckTimeLines(survey);
+    return survey.CarriesAny();
+}
 
 bool Runner_CheckCodeEntries() {
     if (!CompiledCode_IsNative()) return true;

@@ -11,3 +11,9 @@
 // True when the entries and the table agree, or no table is installed.
 // Otherwise false with Wad_Error() naming the first entry that disagrees.
 bool Runner_CheckCodeEntries();
+
+// True when a script, an object event, a room or a placed instance of the
+// container carries a code entry. A container that carries none runs without
+// the program's compiled code: nothing of it can run, so neither the table
+// nor the resources its code names are held against the container.
+bool Runner_ContainerCarriesCode();

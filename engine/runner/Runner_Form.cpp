@@ -18,6 +18,7 @@
 #include "runner/Runner_RoomOrder.h"
 #include "runner/Runner_Wad.h"
 #include "script/Script_Main.h"
+#include "variable/Variable_BuiltIn.h"
 
 char* g_GameName = nullptr;
 int32_t g_ContainerGeneration = 800;
@@ -59,8 +60,6 @@ const uint8_t* s_carried = nullptr;
 uint32_t s_carriedSize = 0;
 std::string s_gameFileName;
 bool s_gameFileKnown = false;
-std::string s_workingDirectory;
-bool s_workingDirectorySet = false;
 bool s_noGameFile = false;
 bool s_hasBytecode = false;
 std::vector<uint32_t> s_strings;      // STRG: offsets of the length words
@@ -281,17 +280,12 @@ std::string ExePath() {
     return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
 
-// The game file's folder with its last separator ('/' first, else '\').
+// The game file's folder with its last separator, once: the builtin
+// variable's record is its one home, and the file layer is told of it.
 void DeriveWorkingDirectory(const std::string& name) {
-    if (s_workingDirectorySet) return;
-    s_workingDirectorySet = true;
-    size_t cut = name.find_last_of('/');
-    if (cut == std::string::npos) cut = name.find_last_of('\\');
-    s_workingDirectory = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
-    const std::string rule(73, '#');
-    Runner_Log("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), s_workingDirectory.c_str(), rule.c_str());
+    Variable_InitWorkingDirectory(name.c_str());
     if (g_RunnerLoadHooks.setWorkingDirectory != nullptr) {
-        g_RunnerLoadHooks.setWorkingDirectory(s_workingDirectory.c_str());
+        g_RunnerLoadHooks.setWorkingDirectory(Variable_WorkingDirectory());
     }
 }
 
@@ -399,7 +393,7 @@ void Runner_SetCarriedContainer(const uint8_t* data, uint32_t size) {
     s_carriedSize = data != nullptr ? size : 0;
 }
 
-const char* Runner_WorkingDirectory() { return s_workingDirectory.c_str(); }
+const char* Runner_WorkingDirectory() { return Variable_WorkingDirectory(); }
 
 bool Runner_NoGameFile() { return s_noGameFile; }
 
@@ -543,7 +537,7 @@ bool LoadGameData() {
         }
     }
     Runner_BindLinks();
-    if (!Runner_BindResources() || !Runner_CheckCodeEntries()) {
+    if (Runner_ContainerCarriesCode() && (!Runner_BindResources() || !Runner_CheckCodeEntries())) {
         LogRefusal();
         return false;
     }
@@ -596,8 +590,7 @@ void Runner_Form_Free() {
     s_debugStrings.clear();
     s_hasBytecode = false;
     s_noGameFile = false;
-    s_workingDirectory.clear();
-    s_workingDirectorySet = false;
+    Variable_FreeWorkingDirectory();
     MEM_FREE(g_GameName);
     g_GameName = nullptr;
     g_GameHeader = DefaultHeader();

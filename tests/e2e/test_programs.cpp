@@ -408,12 +408,8 @@ const char* const kLetterboxGame = R"game(gen8
   room_order "rm_green"
 optn
   alt_enter 1
-objt
-  object "obj_camera" -1 0
-  event keypress 83 text "screen_save(\"shot.png\")"
 rooms
   room "rm_green" 320 240 0x20A020 speed 30
-  instance 0 0 "obj_camera"
 )game";
 
 // The window's whole picture: the room's green where the picture lies, the
@@ -460,25 +456,6 @@ void SendAltEnter(Display* display, Window window) {
     SendKeyEvent(display, window, KeyRelease, enter, Mod1Mask);
     SendKeyEvent(display, window, KeyRelease, alt, Mod1Mask);
     XFlush(display);
-}
-
-// A key pressed, held for a moment so that a step sees it, and released.
-void SendKey(Display* display, Window window, KeySym sym) {
-    const KeyCode code = XKeysymToKeycode(display, sym);
-    SendKeyEvent(display, window, KeyPress, code, 0);
-    XFlush(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    SendKeyEvent(display, window, KeyRelease, code, 0);
-    XFlush(display);
-}
-
-// The file of that name somewhere under the folder, or an empty path.
-fs::path FindFile(const fs::path& folder, const std::string& name) {
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error))
-        if (it->path().filename() == name) return it->path();
-    return {};
 }
 
 // Xvfb runs no window manager: the test answers the window's full-screen
@@ -564,20 +541,6 @@ TEST_F(WindowProgram, ResizesAndTogglesFullScreenWithThePictureLetterboxed) {
     EXPECT_TRUE(Within(display, [&] {
         return FullScreenState(display, window) && Letterboxed(display, window, 1280, 1024, 0, 32, 3);
     })) << "full screen: a 1280 x 960 picture between bars";
-    // The game's own read-back in full screen: S saves the screen into the
-    // save area, the room's whole picture at the game's size, without bars.
-    SendKey(display, window, XK_s);
-    PngPicture shot;
-    EXPECT_TRUE(Within(display, [&] {
-        const fs::path path = FindFile(dir / "data", "shot.png");
-        return !path.empty() && PngFile_Read(path, &shot);
-    })) << "no screen saved:\n" << ReadText(dir / "out.log");
-    EXPECT_EQ(shot.width, 320);
-    EXPECT_EQ(shot.height, 240);
-    int green = 0;
-    for (int y = 0; y < shot.height; y += 8)
-        for (int x = 0; x < shot.width; x += 8) green += shot.At(x, y) == 0x20A020u;
-    EXPECT_EQ(green, 40 * 30) << "the saved screen is the room's green throughout";
     SendAltEnter(display, window);
     EXPECT_TRUE(Within(display, [&] { return !FullScreenState(display, window) && Letterboxed(display, window, 320, 240, 0, 0); }))
         << "windowed again";

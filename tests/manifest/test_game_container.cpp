@@ -27,6 +27,8 @@ std::string ReadAll(const fs::path& path) {
 }
 
 int s_created = 0;
+void NoEvent(Instance*, Instance*) {}
+Value* NoScript(Instance*, Instance*, Value* result, int32_t, Value**) { return result; }
 void HeroCreate(Instance*, Instance*) { ++s_created; }
 
 // A listed code is carried by the event the numbering gives it, under the
@@ -97,8 +99,19 @@ TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
     for (size_t i = 0; i < m.shaders.size(); ++i) declare(RESOURCE_SHADER, m.shaders[i], i);
     for (size_t i = 0; i < m.rooms.size(); ++i) declare(RESOURCE_ROOM, m.rooms[i].name, i);
 
+    // The listed codes carried by rows that do nothing, so the game's own
+    // code stays out of it.
+    static std::deque<std::string> codeNames;
+    std::vector<CompiledCodeEntry> table;
+    for (const KitCode& row : rows) {
+        if (table.size() <= size_t(row.number)) table.resize(size_t(row.number) + 1, CompiledCodeEntry{"", nullptr});
+        codeNames.push_back(row.name);
+        const bool script = row.name.rfind("kls_Script_", 0) == 0;
+        table[size_t(row.number)] = {codeNames.back().c_str(),
+                                     script ? reinterpret_cast<void*>(&NoScript) : reinterpret_cast<void*>(&NoEvent)};
+    }
     CGameHarness h;
-    ASSERT_TRUE(h.StartOn(bytes, {}, 0, 0)) << h.Error();
+    ASSERT_TRUE(h.StartOn(bytes, table, 0, 0)) << h.Error();
     for (const ResourceLinkRecord& r : records) EXPECT_EQ(r.index, r.expected) << r.name;
     h.Step(60);
     EXPECT_EQ(h.StepsRun(), 60);

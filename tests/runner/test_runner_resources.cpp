@@ -3,13 +3,18 @@
 // expects, stops the load naming it.
 #include "RunnerStartUpSupport.h"
 
+#include "code/Code_CompiledTable.h"
+
+#include <cstring>
 #include <fstream>
 
 using namespace runnertest;
 
 namespace {
 
-const char kGame[] = "gen8\n  version 13\n  room_order \"rm_a\" \"rm_b\"\noptn\n"
+// The script carries the one code entry of the test's table, so the code's
+// resources are held against the container.
+const char kGame[] = "gen8\n  version 13\n  room_order \"rm_a\" \"rm_b\"\noptn\nscpt\n  script \"scr_a\" 0\n"
                      "txtr\n  page 8 8 0xFF00FF00\ntpag\n  entry 0 0 0 8 8\n"
                      "sprt\n  sprite \"spr_a\" 8 8 0 0 0\n"
                      "sond\n  sound \"snd_a\" \"beep.wav\"\n"
@@ -30,6 +35,7 @@ protected:
     void TearDown() override {
         StopGame();
         Runner_SetCompiledLinks(nullptr);
+        CompiledCode_SetTable(nullptr, 0);
         StartUpFixture::TearDown();
     }
     // Starts the game with the records; the exit code start-up leaves.
@@ -38,8 +44,12 @@ protected:
         m_records.push_back(nullptr);
         m_links = {nullptr, nullptr, 0, m_records.data()};
         Runner_SetCompiledLinks(&m_links);
+        CompiledCode_SetTable(kTable, 1);
         return StartGame(kGame, (folder / "game.txt").string());
     }
+
+    static Value* Script(Instance*, Instance*, Value* result, int32_t, Value**) { return result; }
+    static inline const CompiledCodeEntry kTable[1] = {{"kls_Script_scr_a", reinterpret_cast<void*>(&Script)}};
 
 private:
     std::vector<ResourceLinkRecord*> m_records;
@@ -80,6 +90,21 @@ TEST_F(ResourceBindTest, AMissingNameOrAnotherIndexStopsTheLoadNamingIt) {
         EXPECT_TRUE(log.Has(c.message)) << log.text;
         EXPECT_FALSE(log.Has("Entering main loop.")) << log.text;
     }
+}
+
+// A container that carries no code entry at all cannot run any of the
+// program's code, so what that code names does not stop it.
+TEST_F(ResourceBindTest, AContainerCarryingNoCodeRunsWithoutTheCodesResources) {
+    std::string game = kGame;
+    game.replace(game.find("scpt\n  script \"scr_a\" 0\n"), std::strlen("scpt\n  script \"scr_a\" 0\n"), "");
+    ResourceLinkRecord missing{RESOURCE_OBJECT, "obj_elsewhere", 7, -1};
+    std::vector<ResourceLinkRecord*> records = {&missing, nullptr};
+    CompiledLinks links{nullptr, nullptr, 0, records.data()};
+    Runner_SetCompiledLinks(&links);
+    StartGame(game.c_str(), (folder / "game.txt").string());
+    Runner_SetCompiledLinks(nullptr);
+    EXPECT_TRUE(log.Has("Entering main loop.\n")) << log.text;
+    EXPECT_EQ(missing.index, -1) << "left unbound";
 }
 
 } // namespace

@@ -55,6 +55,7 @@
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Wiring.h"
 #include "sound/Audio_Main.h"
+#include "sound/Audio_Sound.h"
 
 // An event of an object and the code-entry number that runs it.
 struct HarnessEvent {
@@ -122,6 +123,9 @@ public:
         m_cell = cell;
         m_legend = legend;
     }
+    // The folder the container is written to and the game runs from (its
+    // working directory); by default the suite's temporary area.
+    void SetGameFolder(const std::string& folder) { m_folder = folder; }
     // The key (a virtual-key code) goes down or up before step (0 the first).
     void Key(int64_t step, int32_t key, bool down) { m_keys.push_back({step, key, down}); }
 
@@ -137,7 +141,7 @@ public:
                  int32_t globalCount) {
         m_table = table;
         LogEventsOfTable();
-        m_path = TempFolder() + "/harness_" + std::to_string(getpid()) + ".win";
+        m_path = (m_folder.empty() ? TempFolder() : m_folder) + "/harness_" + std::to_string(getpid()) + ".win";
         FILE* f = std::fopen(m_path.c_str(), "wb");
         if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
             if (f != nullptr) std::fclose(f);
@@ -259,11 +263,20 @@ private:
 
     static void VoiceNoted(const AudioVoice& voice, bool started) {
         CGameHarness* h = s_logging;
-        if (h == nullptr || voice.soundIndex < 0 || size_t(voice.soundIndex) >= h->m_sounds.size()) return;
+        if (h == nullptr || voice.soundIndex < 0) return;
+        // A container made elsewhere names its sounds itself.
+        const bool own = size_t(voice.soundIndex) < h->m_sounds.size();
+        if (!own && !h->m_sounds.empty()) return;
         const bool music = &voice == Audio_MusicVoice();
         if (started) {
-            h->m_soundsPlayed.push_back({h->m_steps, voice.soundIndex, h->m_sounds[size_t(voice.soundIndex)].name,
-                                         voice.voiceId, voice.loop != 0, music});
+            std::string name;
+            if (own) {
+                name = h->m_sounds[size_t(voice.soundIndex)].name;
+            } else if (const AudioSound* sound = Audio_GetSound(voice.soundIndex); sound != nullptr && sound->fileName) {
+                name = sound->fileName; // found by the name before its extension
+                name = name.substr(0, name.find('.'));
+            }
+            h->m_soundsPlayed.push_back({h->m_steps, voice.soundIndex, name, voice.voiceId, voice.loop != 0, music});
             return;
         }
         // Voice ids count up, but the music voice keeps its own: the latest
@@ -361,6 +374,7 @@ private:
     std::vector<Key_> m_keys;
     std::vector<CompiledCodeEntry> m_table;
     std::string m_path;
+    std::string m_folder;
     std::string m_error;
     int64_t m_steps = 0;
     bool m_running = false;

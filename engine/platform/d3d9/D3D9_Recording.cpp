@@ -636,7 +636,7 @@ HRESULT CRecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVer
     if (begin + bytes > desc.Size) return D3DERR_INVALIDCALL;
     lastVertices.assign(buffer->Data() + begin, buffer->Data() + begin + bytes);
     lastStride = m_streamStride;
-    if (keepDraws) draws.push_back({static_cast<uint32_t>(type), lastStride, lastVertices});
+    if (keepDraws) draws.push_back({static_cast<uint32_t>(type), lastStride, lastVertices, m_textures[0], m_targets[0]});
     return D3D_OK;
 }
 

@@ -129,6 +129,8 @@ public:
         uint32_t type;
         uint32_t stride;
         std::vector<uint8_t> vertices;
+        IDirect3DBaseTexture9* texture; // of stage 0
+        IDirect3DSurface9* target;      // render target 0
     };
     bool keepDraws = false;
     std::vector<Draw> draws;

@@ -1,0 +1,66 @@
+// The engine's builtins and builtin variables the game's code calls, each
+// with the argument count it is written against (checked when the game is
+// bound), declared once for all of the game's code.
+#pragma once
+
+#include "gamekit/GameKit.h"
+
+// Values the game passes to builtins by name.
+constexpr double kWhite = 16777215;
+constexpr double kTyReal = 0, kTyString = 1, kDllCdecl = 0;
+constexpr int32_t kKeyAlt = 18, kKeyCtrl = 17, kKeyShift = 16;
+
+KIT_VARIABLE(score);
+KIT_VARIABLE(room);
+KIT_VARIABLE(working_directory);
+KIT_VARIABLE(view_xview);
+KIT_VARIABLE(view_yview);
+KIT_VARIABLE(view_wview);
+KIT_VARIABLE(view_hview);
+KIT_VARIABLE(view_surface_id);
+
+KIT_BUILTIN_REAL(abs, 1);
+KIT_BUILTIN_REAL(audio_play_sound, 3);
+KIT_BUILTIN_REAL(audio_stop_all, 0);
+KIT_BUILTIN_REAL(draw_enable_alphablend, 1);
+KIT_BUILTIN_REAL(draw_set_colour, 1);
+KIT_BUILTIN_REAL(draw_sprite_ext, 9);
+KIT_BUILTIN_REAL(draw_surface, 3);
+KIT_BUILTIN_REAL(ds_list_create, 0);
+KIT_BUILTIN_REAL(ds_map_create, 0);
+KIT_BUILTIN_TEXT(environment_get_variable, 1);
+KIT_BUILTIN_REAL(event_user, 1);
+KIT_BUILTIN_REAL(external_call, FUNCTION_ARGS_ANY);
+KIT_BUILTIN_REAL(external_define, FUNCTION_ARGS_ANY);
+KIT_BUILTIN_REAL(file_exists, 1);
+KIT_BUILTIN_REAL(font_add_sprite_ext, 4);
+KIT_BUILTIN_REAL(game_end, 0);
+KIT_BUILTIN_REAL(instance_create, 3);
+KIT_BUILTIN_REAL(instance_destroy, 0);
+KIT_BUILTIN_REAL(instance_exists, 1);
+KIT_BUILTIN_REAL(keyboard_check, 1);
+KIT_BUILTIN_REAL(keyboard_key_release, 1);
+KIT_BUILTIN_REAL(keyboard_set_map, 2);
+KIT_BUILTIN_REAL(random, 1);
+KIT_BUILTIN_REAL(real, 1);
+KIT_BUILTIN_REAL(room_goto, 1);
+KIT_BUILTIN_REAL(round, 1);
+KIT_BUILTIN_REAL(shader_get_uniform, 2);
+KIT_BUILTIN_REAL(shader_reset, 0);
+KIT_BUILTIN_REAL(shader_set, 1);
+KIT_BUILTIN_REAL(shader_set_uniform_f, FUNCTION_ARGS_ANY);
+KIT_BUILTIN_REAL(show_message, 1);
+KIT_BUILTIN_TEXT(string, 1);
+KIT_BUILTIN_TEXT(string_char_at, 2);
+KIT_BUILTIN_TEXT(string_copy, 3);
+KIT_BUILTIN_REAL(string_count, 2);
+KIT_BUILTIN_TEXT(string_delete, 3);
+KIT_BUILTIN_TEXT(string_insert, 3);
+KIT_BUILTIN_REAL(string_length, 1);
+KIT_BUILTIN_REAL(string_pos, 2);
+KIT_BUILTIN_REAL(string_width, 1);
+KIT_BUILTIN_REAL(surface_create, 2);
+KIT_BUILTIN_REAL(surface_exists, 1);
+KIT_BUILTIN_REAL(surface_free, 1);
+KIT_BUILTIN_REAL(window_get_fullscreen, 0);
+KIT_BUILTIN_REAL(window_set_fullscreen, 1);

@@ -1,0 +1,37 @@
+// The resources the game's code names, bound by name when the game loads;
+// objects and rooms at the indices the code is written against.
+#pragma once
+
+#include "gamekit/GameKit.h"
+
+KIT_OBJECT(obj_100pts, 186);
+KIT_OBJECT(obj_200pts, 187);
+KIT_OBJECT(obj_400pts, 188);
+KIT_OBJECT(obj_800pts, 189);
+KIT_OBJECT(obj_1000pts, 190);
+KIT_OBJECT(obj_2000pts, 191);
+KIT_OBJECT(obj_4000pts, 192);
+KIT_OBJECT(obj_1uppts, 193);
+KIT_OBJECT(obj_persistent, 218);
+KIT_OBJECT(obj_shadermanager, 219);
+KIT_OBJECT(obj_camera, 225);
+KIT_OBJECT(obj_worldcursor, 236);
+
+KIT_ROOM(rmLogo, 0);
+KIT_ROOM(rmTitleScreen, 1);
+
+KIT_SPRITE(spr_viewcover);
+KIT_SPRITE(spr_messagefont);
+KIT_SPRITE(spr_spritefont);
+KIT_SPRITE(spr_numbers);
+
+KIT_SOUND(snd_kick);
+KIT_SOUND(snd_kick2);
+KIT_SOUND(snd_kick3);
+KIT_SOUND(snd_kick4);
+KIT_SOUND(snd_kick5);
+KIT_SOUND(snd_kick6);
+KIT_SOUND(snd_kick7);
+KIT_SOUND(snd_lucky);
+
+KIT_SHADER(sha_film);

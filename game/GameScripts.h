@@ -1,0 +1,30 @@
+// The game's scripts, called directly by the code that uses them, and the
+// helpers that several objects share.
+#pragma once
+
+#include "gamekit/GameKit.h"
+
+KIT_SCRIPT_DECL(FS_init);
+KIT_SCRIPT_DECL(FS_file_text_open_write);
+KIT_SCRIPT_DECL(FS_file_text_write_string);
+KIT_SCRIPT_DECL(FS_file_text_writeln);
+KIT_SCRIPT_DECL(FS_file_text_open_read);
+KIT_SCRIPT_DECL(FS_file_text_read_string);
+KIT_SCRIPT_DECL(FS_file_text_readln);
+KIT_SCRIPT_DECL(FS_file_text_close);
+KIT_SCRIPT_DECL(FS_file_exists);
+KIT_SCRIPT_DECL(FS_directory_exists);
+KIT_SCRIPT_DECL(FS_directory_create);
+KIT_SCRIPT_DECL(scr_score);
+KIT_SCRIPT_DECL(scr_pointscale);
+KIT_SCRIPT_DECL(string_reverse);
+KIT_SCRIPT_DECL(string_make_width);
+KIT_SCRIPT_DECL(turn_towards_direction);
+KIT_SCRIPT_DECL(scr_get_inv_name);
+KIT_SCRIPT_DECL(scr_get_inv_desc);
+KIT_SCRIPT_DECL(scr_get_inv_price);
+
+// A point pop-up of the given value: awards it at creation, then floats up
+// until its speed has run out (game/shared/PointPopup.cpp).
+void PointPopup_Create(Instance* self, Instance* other, double points);
+void PointPopup_Step(Instance* self, Instance* other);

@@ -1,0 +1,113 @@
+// The game itself under the harness: the container the build makes from the
+// game's manifest, code list and room files, run with the game's own code
+// table. The game file lies in the test's own folder beside the file library
+// (unless the test leaves it out), the application-data folder is the test's
+// own, and dialogs are answered by a script that records them. A test may
+// add to the manifest or the room texts before Start.
+//
+//   CTheGame game;
+//   ASSERT_TRUE(game.Start()) << game.harness.Error();
+//   game.harness.Step(30);
+//   EXPECT_EQ(game.Global(gvar_hp), 4);
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "KitCodes.h"
+#include "Manifest.h"
+#include "Manifest_Container.h"
+#include "game_codetable.h"
+#include "platform/dialog/DialogProvider.h"
+#include "shared/GameHarness.h"
+#include "shared/SavedVariable.h"
+#include "shared/TestFolder.h"
+
+class CTheGame {
+public:
+    explicit CTheGame(bool withLibrary = true) {
+        namespace fs = std::filesystem;
+        folder = TestFolder("game");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        appdata = folder / "appdata";
+        fs::create_directories(appdata);
+        setenv("XDG_DATA_HOME", appdata.c_str(), 1);
+        if (withLibrary) fs::copy_file(KLFILE_LIBRARY, folder / "KLFile.dll");
+
+        const fs::path game = VORTANE_GAME_DIR;
+        std::vector<ManifestFile> files;
+        for (const auto& entry : fs::directory_iterator(game / "manifest"))
+            if (entry.path().extension() == ".txt") files.push_back({entry.path().filename().string(), Read(entry.path())});
+        std::vector<std::string> errors;
+        if (!Manifest_Read(files, manifest, errors)) ADD_FAILURE() << errors.front();
+        const std::string list = Read(game / "codes.txt");
+        std::vector<KitCode> rows;
+        KitCodes_ReadList(list, "codes.txt", rows, errors);
+        for (const KitCode& row : rows) build.listedCodes.insert(row.number);
+        for (const auto& entry : fs::directory_iterator(game / "rooms"))
+            if (entry.path().extension() == ".txt") build.roomTexts[entry.path().stem().string()] = Read(entry.path());
+
+        m_previousDialogs = Dialog_GetProvider();
+        Dialog_SetProvider(&dialogs);
+    }
+    ~CTheGame() {
+        harness.End();
+        Dialog_SetProvider(m_previousDialogs);
+    }
+    CTheGame(const CTheGame&) = delete;
+    CTheGame& operator=(const CTheGame&) = delete;
+
+    // An object of the test's own, with no events, after the game's objects:
+    // its index.
+    int32_t AddProbe(const std::string& name) {
+        ManifestObject probe;
+        probe.index = int32_t(manifest.objects.size());
+        probe.name = name;
+        manifest.objects.push_back(probe);
+        return probe.index;
+    }
+
+    bool Start() {
+        harness.SetGameFolder(folder.string());
+        return harness.StartOn(Manifest_BuildContainer(manifest, build),
+                               std::vector<CompiledCodeEntry>(g_VortaneCodes, g_VortaneCodes + g_VortaneCodeCount),
+                               kit_slot_count, kit_global_count);
+    }
+
+    // A global of the game, and an instance's slot variable, as reals and texts.
+    static double Global(int32_t k) { return Kit_Real(Kit_Global(k)); }
+    static double Element(int32_t k, int32_t index) {
+        CLocal out;
+        return Kit_ArrayGet(Kit_Global(k), 0, index, out.Get()) ? out.Real() : 0;
+    }
+    static double Slot(Instance* inst, int32_t slot) { return Kit_Real(*Kit_SlotValue(inst, slot)); }
+    static std::string Text(const Value& v) { return Kit_Text(v); }
+    Instance* First(const ResourceLinkRecord& object) const { return harness.First(object.index); }
+
+    // A file of the game's application-data folder ("Quill Brasswork/Vortane/Settings.dat").
+    std::filesystem::path AppDataFile(const std::string& relative) const { return appdata / relative; }
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    Manifest manifest;
+    ManifestBuild build;
+    CGameHarness harness;
+    CScriptedDialogProvider dialogs;
+    std::filesystem::path folder, appdata;
+
+private:
+    SavedVariable m_xdg{"XDG_DATA_HOME"};
+    IDialogProvider* m_previousDialogs = nullptr;
+};
