@@ -28,6 +28,16 @@ int32_t CurrentRoom() {
     return int32_t(room.Real());
 }
 
+// Starts the game and runs the steps; the controller then, or null.
+Instance* RunController(CTheGame& game, int64_t steps) {
+    if (!game.Start()) {
+        ADD_FAILURE() << game.harness.Error();
+        return nullptr;
+    }
+    game.harness.Step(steps);
+    return game.First(kr_obj_persistent);
+}
+
 TEST(Controller, AFirstRunMakesTheFoldersAndTheGameEndWritesTheWindowMode) {
     CTheGame game;
     ASSERT_TRUE(game.Start()) << game.harness.Error();
@@ -115,9 +125,7 @@ double CoverAlpha(CRecordingDevice* device) {
 // the 30 drawn steps after.
 TEST(Controller, ARoomChangeFadesOutForThirtyStepsAndInAgain) {
     CTheGame game;
-    ASSERT_TRUE(game.Start()) << game.harness.Error();
-    game.harness.Step(40); // the first room's fade-in is over
-    Instance* controller = game.First(kr_obj_persistent);
+    Instance* controller = RunController(game, 40);
     ASSERT_NE(controller, nullptr);
     CRecordingDevice* device = D3D9_LastRecordingDevice();
     ASSERT_NE(device, nullptr);
@@ -152,9 +160,7 @@ TEST(Controller, ARoomChangeFadesOutForThirtyStepsAndInAgain) {
 // and the view fades back in; a death's resethp restores the health.
 TEST(Controller, AFadeWithoutTargetChangesNoRoomAndResethpRestoresHealth) {
     CTheGame game;
-    ASSERT_TRUE(game.Start()) << game.harness.Error();
-    game.harness.Step(40);
-    Instance* controller = game.First(kr_obj_persistent);
+    Instance* controller = RunController(game, 40);
     ASSERT_NE(controller, nullptr);
     *Kit_SlotValue(controller, var_resethp) = Value{VALUE_REAL, nullptr, 1};
     Kit_SetReal(Kit_Global(gvar_hp), 1);
@@ -170,9 +176,7 @@ TEST(Controller, AFadeWithoutTargetChangesNoRoomAndResethpRestoresHealth) {
 
 TEST(Controller, TheNewGameResetSetsTheProgressAndLeavesTheRest) {
     CTheGame game;
-    ASSERT_TRUE(game.Start()) << game.harness.Error();
-    game.harness.Step(1);
-    Instance* controller = game.First(kr_obj_persistent);
+    Instance* controller = RunController(game, 1);
     ASSERT_NE(controller, nullptr);
     const double inventory = CTheGame::Global(gvar_inventory), font = CTheGame::Global(gvar_font);
     for (int32_t k : {gvar_coins, gvar_levelmusic, gvar_carrieditem, gvar_file, gvar_postx, gvar_stelvan})

@@ -110,6 +110,22 @@ TEST_F(KitTyped, NamedSlotsAndGlobalsHoldNumbersAndTexts) {
     EXPECT_DOUBLE_EQ(KS(name), 2);
 }
 
+// Elements of array slots and globals; a slot or global passed whole to a
+// typed call gives its value.
+TEST_F(KitTyped, ElementsOfArraySlotsAndGlobalsAndVariablesAsArguments) {
+    KG_AT(score, 3) = 5;
+    KS_AT(name, 0) = "first";
+    EXPECT_TRUE(Kit_Global(gvar_score).IsArray()) << "an indexed write makes the array";
+    EXPECT_DOUBLE_EQ(KG_AT(score, 3), 5);
+    EXPECT_DOUBLE_EQ(KG_AT(score, 1), 0) << "elements not written read 0";
+    EXPECT_EQ(KS_AT(name, 0).Text(), "first");
+    KG_AT(score, 3) += 2;
+    EXPECT_DOUBLE_EQ(KG_AT(score, 3), 7);
+    KS(hp) = 12;
+    EXPECT_EQ(KB(string_repeat, KS_AT(name, 0), KS(hp) - 10), "firstfirst");
+    EXPECT_DOUBLE_EQ(KB(string_length, KS_AT(name, 0)), 5);
+}
+
 using KitTypedDeathTest = KitTyped;
 
 TEST_F(KitTypedDeathTest, ABuiltinOfAnotherCountIsRefusedAtBinding) {
