@@ -13,7 +13,7 @@ namespace {
 
 // The game started in its first room, with two probe instances (an enemy
 // and the scorer whose chain counts) standing in for the callers.
-class ScriptTest : public ::testing::Test {
+class GameScripts : public ::testing::Test {
 protected:
     void SetUp() override {
         probe = game.AddProbe("obj_test_probe");
@@ -42,7 +42,7 @@ protected:
     Instance* scorer = nullptr;
 };
 
-TEST_F(ScriptTest, TheScoreShowsSevenDigitsAndLongerScoresAsTheyAre) {
+TEST_F(GameScripts, TheScoreShowsSevenDigitsAndLongerScoresAsTheyAre) {
     const struct {
         double score;
         const char* text;
@@ -57,7 +57,7 @@ TEST_F(ScriptTest, TheScoreShowsSevenDigitsAndLongerScoresAsTheyAre) {
 
 // A chain of ten stomps by one scorer: each pops up the chain's next value at
 // the enemy's rounded position with its sound, and the pop-up awards it.
-TEST_F(ScriptTest, AStompChainAwardsRisingPointsWithItsPopUpsAndSounds) {
+TEST_F(GameScripts, AStompChainAwardsRisingPointsWithItsPopUpsAndSounds) {
     const struct {
         const ResourceLinkRecord& popup;
         const char* sound;
@@ -94,7 +94,7 @@ TEST_F(ScriptTest, AStompChainAwardsRisingPointsWithItsPopUpsAndSounds) {
 
 // A pop-up rises ever slower and is gone once its speed has run out; two
 // made in one step both award their points; a 1-up gives no life.
-TEST_F(ScriptTest, PopUpsRiseSlowDownAndVanishAwardingTheirPoints) {
+TEST_F(GameScripts, PopUpsRiseSlowDownAndVanishAwardingTheirPoints) {
     KV_OF(enemy, score) = 0;
     const double a = kb_instance_create(enemy, enemy, 100, 200, KR(obj_100pts));
     kb_instance_create(enemy, enemy, 100, 200, KR(obj_1uppts));
@@ -117,7 +117,7 @@ TEST_F(ScriptTest, PopUpsRiseSlowDownAndVanishAwardingTheirPoints) {
     EXPECT_TRUE(game.harness.Instances(KR(obj_1uppts)).empty());
 }
 
-TEST_F(ScriptTest, StringReverseTurnsTextsAround) {
+TEST_F(GameScripts, StringReverseTurnsTextsAround) {
     const struct {
         const char* in;
         const char* out;
@@ -128,7 +128,7 @@ TEST_F(ScriptTest, StringReverseTurnsTextsAround) {
 
 // Measured in the game's sprite font: a break goes before a word that would
 // make the text wider than the width, even before the first word.
-TEST_F(ScriptTest, StringMakeWidthBreaksBeforeAWordThatWouldBeTooWide) {
+TEST_F(GameScripts, StringMakeWidthBreaksBeforeAWordThatWouldBeTooWide) {
     kb_draw_set_font(enemy, scorer, CTheGame::Global(gvar_font));
     const double first = kb_string_width(enemy, scorer, "ab ");
     const double both = kb_string_width(enemy, scorer, "ab cd ");
@@ -145,7 +145,7 @@ TEST_F(ScriptTest, StringMakeWidthBreaksBeforeAWordThatWouldBeTooWide) {
         << "two spaces make an empty word";
 }
 
-TEST_F(ScriptTest, TurnTowardsDirectionTakesTheShortWayRound) {
+TEST_F(GameScripts, TurnTowardsDirectionTakesTheShortWayRound) {
     const struct {
         double from, target, step, to;
     } cases[] = {{10, 350, 5, 5},   {352, 350, 5, 350}, {350, 10, 5, 355}, {355, 10, 20, 10},
@@ -157,7 +157,7 @@ TEST_F(ScriptTest, TurnTowardsDirectionTakesTheShortWayRound) {
     }
 }
 
-TEST_F(ScriptTest, TheItemTableByTruncatedNumber) {
+TEST_F(GameScripts, TheItemTableByTruncatedNumber) {
     auto name = [&](double n) { return Kit_RunScript(kls_Script_scr_get_inv_name, enemy, scorer, n); };
     auto desc = [&](double n) { return Kit_RunScript(kls_Script_scr_get_inv_desc, enemy, scorer, n); };
     auto price = [&](double n) { return Kit_RunScript(kls_Script_scr_get_inv_price, enemy, scorer, n); };
