@@ -381,6 +381,12 @@ ChunkReader Runner_GetChunkReader(WadPass pass, const char* tag) {
     return e != nullptr ? e->reader : nullptr;
 }
 
+ChunkReset Runner_GetChunkReset(WadPass pass, const char* tag) {
+    if (tag == nullptr || std::strlen(tag) != 4) return nullptr;
+    ChunkEntry* e = FindEntry(pass, reinterpret_cast<const uint8_t*>(tag));
+    return e != nullptr ? e->reset : nullptr;
+}
+
 void Runner_SetGameFileName(const char* name) {
     s_gameFileKnown = name != nullptr;
     s_gameFileName = name != nullptr ? name : "";

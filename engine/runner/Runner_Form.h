@@ -63,6 +63,7 @@ enum WadPass : int32_t {
 // not registered is skipped with a "WARNING:" line.
 bool Runner_SetChunkReader(WadPass pass, const char* tag, ChunkReader reader, ChunkReset reset = nullptr);
 ChunkReader Runner_GetChunkReader(WadPass pass, const char* tag);
+ChunkReset Runner_GetChunkReset(WadPass pass, const char* tag);
 
 // What loading needs from modules built elsewhere; null hooks are skipped.
 struct RunnerLoadHooks {

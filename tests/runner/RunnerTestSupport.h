@@ -24,6 +24,31 @@ namespace runnertest {
 
 using CaptureConsole = TestConsoleCapture;
 
+// A chunk's reader replaced for one test and put back as it was: the
+// modules register theirs once for the whole program, and the tests of one
+// program may run in one process.
+class CChunkReaderSwap {
+public:
+    CChunkReaderSwap(WadPass pass, const char* tag, ChunkReader reader, ChunkReset reset = nullptr)
+        : m_pass(pass), m_tag(tag), m_reader(Runner_GetChunkReader(pass, tag)), m_reset(Runner_GetChunkReset(pass, tag)) {
+        m_set = Runner_SetChunkReader(pass, tag, reader, reset);
+    }
+    // Only keeps the reader as it is now, whatever the test registers.
+    CChunkReaderSwap(WadPass pass, const char* tag)
+        : CChunkReaderSwap(pass, tag, Runner_GetChunkReader(pass, tag), Runner_GetChunkReset(pass, tag)) {}
+    ~CChunkReaderSwap() { Runner_SetChunkReader(m_pass, m_tag, m_reader, m_reset); }
+    CChunkReaderSwap(const CChunkReaderSwap&) = delete;
+    CChunkReaderSwap& operator=(const CChunkReaderSwap&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    WadPass m_pass;
+    const char* m_tag;
+    ChunkReader m_reader;
+    ChunkReset m_reset;
+    bool m_set = false;
+};
+
 inline void Put32(std::vector<uint8_t>& bytes, uint32_t at, uint32_t v) {
     bytes.at(at + 3);
     std::memcpy(bytes.data() + at, &v, 4);

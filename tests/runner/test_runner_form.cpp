@@ -145,6 +145,7 @@ TEST_F(FormTest, ZeroSizeChunkIsLoggedAndSkipped) {
 }
 
 TEST_F(FormTest, ChunkWithoutReaderIsSkippedWithAWarning) {
+    CChunkReaderSwap noSprites(WAD_PASS_WALK, "SPRT", nullptr), noCode(WAD_PASS_HEADER, "CODE", nullptr);
     CFormBuilder b;
     FormKit_WriteGEN8(b, {});
     CFormChunk& sprites = b.Chunk("SPRT");
@@ -171,7 +172,7 @@ SeenChunk s_seen;
 
 TEST_F(FormTest, RegisteredReaderGetsItsPayloadAndItsResetRunsFirst) {
     s_seen = {};
-    ASSERT_TRUE(Runner_SetChunkReader(
+    CChunkReaderSwap objects(
         WAD_PASS_WALK, "OBJT",
         [](const ContainerView& v, uint32_t payload, uint32_t size) {
             uint32_t count = 0;
@@ -181,12 +182,12 @@ TEST_F(FormTest, RegisteredReaderGetsItsPayloadAndItsResetRunsFirst) {
             EXPECT_EQ(s_seen.resets, 1);
             return v.ReadU32(payload, &count) && count == 0;
         },
-        [] { ++s_seen.resets; }));
+        [] { ++s_seen.resets; });
+    ASSERT_TRUE(objects.Set());
     CFormBuilder b;
     FormKit_WriteGEN8(b, {});
     b.Chunk("OBJT").List({});
     bool ok = Load(b.Build());
-    Runner_SetChunkReader(WAD_PASS_WALK, "OBJT", nullptr);
 
     ASSERT_TRUE(ok) << Error();
     EXPECT_EQ(s_seen.calls, 1);
@@ -196,8 +197,8 @@ TEST_F(FormTest, RegisteredReaderGetsItsPayloadAndItsResetRunsFirst) {
 }
 
 TEST_F(FormTest, ReaderThatFailsStopsTheWalkWithARefusal) {
-    ASSERT_TRUE(Runner_SetChunkReader(WAD_PASS_WALK, "FONT",
-                                      [](const ContainerView&, uint32_t, uint32_t) { return false; }));
+    CChunkReaderSwap fonts(WAD_PASS_WALK, "FONT", [](const ContainerView&, uint32_t, uint32_t) { return false; });
+    ASSERT_TRUE(fonts.Set());
     CFormBuilder b;
     FormKit_WriteGEN8(b, {});
     b.Chunk("FONT").List({});
@@ -205,7 +206,6 @@ TEST_F(FormTest, ReaderThatFailsStopsTheWalkWithARefusal) {
     FormKit_WriteOPTN(b, o);
     b.Chunk("ROOM").List({});
     bool ok = Load(b.Build());
-    Runner_SetChunkReader(WAD_PASS_WALK, "FONT", nullptr);
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(Error().rfind("Bad data container: chunk FONT at offset ", 0), 0u) << Error();
@@ -220,8 +220,8 @@ TEST_F(FormTest, OwnAndUnknownTagsCannotBeRegistered) {
     EXPECT_FALSE(Runner_SetChunkReader(WAD_PASS_HEADER, "SPRT", reader));
     EXPECT_FALSE(Runner_SetChunkReader(WAD_PASS_WALK, "SPR", reader));
     EXPECT_FALSE(Runner_SetChunkReader(WAD_PASS_DEBUG, "STRG", reader));
-    EXPECT_TRUE(Runner_SetChunkReader(WAD_PASS_HEADER, "VARI", reader));
-    EXPECT_TRUE(Runner_SetChunkReader(WAD_PASS_HEADER, "VARI", nullptr));
+    CChunkReaderSwap variables(WAD_PASS_HEADER, "VARI", reader);
+    EXPECT_TRUE(variables.Set());
 }
 
 // ---------------------------------------------------------------- GEN8 versions

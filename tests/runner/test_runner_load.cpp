@@ -48,11 +48,11 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 class LoadTest : public RunnerFixture {
 protected:
+    CChunkReaderSwap m_debugInfo{WAD_PASS_DEBUG, "DBGI"};
     void TearDown() override {
         for (int32_t step = 0; step < PREPARE_STEP_COUNT; ++step) {
             Runner_SetPrepareHook(PrepareStep(step), m_savedHooks[step]);
         }
-        Runner_SetChunkReader(WAD_PASS_DEBUG, "DBGI", nullptr);
         Runner_SetGameFileName(nullptr);
         RunnerFixture::TearDown();
     }

@@ -11,10 +11,7 @@ namespace {
 
 class RefusalTest : public RunnerFixture {
 protected:
-    void TearDown() override {
-        Runner_SetChunkReader(WAD_PASS_WALK, "SPRT", nullptr);
-        RunnerFixture::TearDown();
-    }
+    CChunkReaderSwap m_sprites{WAD_PASS_WALK, "SPRT"};
 };
 
 // A built container and the places a case damages.
