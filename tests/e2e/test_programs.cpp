@@ -143,26 +143,48 @@ TEST(HeadlessProgram, PresentsEveryFrameAndWritesThePresentedRoom) {
     ExpectRoom([&](int x, int y) { return picture.At(x, y); });
 }
 
-// The program as built, with the game's own container beside it.
+// The program as built, with the game's own container beside it: the
+// controller fades the logo room in from black, makes the game's folders on
+// this first run and writes the settings file as the game ends.
 TEST(HeadlessProgram, RunsTheFirstRoomOfTheGamesContainer) {
     fs::path dir = FreshFolder();
-    pid_t pid = Spawn({VORTANE_HEADLESS_PROGRAM, "--steps", "60", "--png", (dir / "frame.png").string()}, dir,
-                      dir / "out.log");
-    ASSERT_NE(pid, 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const std::string output = ReadText(dir / "out.log");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find("60 frames run, 60 presented"), std::string::npos) << output;
-    EXPECT_NE(output.find("Objects 218: obj_persistent"), std::string::npos) << output;
-    PngPicture picture;
-    ASSERT_TRUE(PngFile_Read(dir / "frame.png", &picture)) << output;
-    EXPECT_EQ(picture.width, 432);
-    EXPECT_EQ(picture.height, 240);
+    SavedVariable xdg("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    auto run = [&](int steps, const char* png, PngPicture& picture) {
+        pid_t pid = Spawn({VORTANE_HEADLESS_PROGRAM, "--steps", std::to_string(steps), "--png", (dir / png).string()},
+                          dir, dir / "out.log");
+        ASSERT_NE(pid, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string output = ReadText(dir / "out.log");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_NE(output.find(std::to_string(steps) + " frames run, " + std::to_string(steps) + " presented"),
+                  std::string::npos)
+            << output;
+        EXPECT_NE(output.find("Objects 218: obj_persistent"), std::string::npos) << output;
+        ASSERT_TRUE(PngFile_Read(dir / png, &picture)) << output;
+        EXPECT_EQ(picture.width, 432);
+        EXPECT_EQ(picture.height, 240);
+    };
+    auto brightness = [](const PngPicture& picture) {
+        double sum = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const uint32_t c = picture.At(x, y);
+                sum += (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF);
+            }
+        return sum / (picture.width * picture.height * 3);
+    };
+    PngPicture early, settled;
+    run(2, "early.png", early);
+    run(60, "frame.png", settled);
     std::set<uint32_t> colours;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) colours.insert(picture.At(x, y));
+    for (int y = 0; y < settled.height; ++y)
+        for (int x = 0; x < settled.width; ++x) colours.insert(settled.At(x, y));
     EXPECT_GE(colours.size(), 8u) << "the logo room's picture shows";
+    EXPECT_LT(brightness(early), brightness(settled) / 10) << "the second step is still under the cover";
+    EXPECT_TRUE(fs::is_directory(dir / "data" / "Quill Brasswork" / "Exchange"));
+    EXPECT_EQ(ReadText(dir / "data" / "Quill Brasswork" / "Vortane" / "Settings.dat"), "0");
 }
 
 TEST(HeadlessProgram, LeavesAnEmptyAchievementCacheInTheSaveArea) {

@@ -110,7 +110,9 @@ TEST(Manifest, RefusesBadManifestsNamingTheFault) {
         {"script 2 scr_other\n", "level.txt:1: script index 2 is both scr_move (engine.txt:4) and scr_other"},
         {"room 1 rmOther size=8x8\n", "level.txt:1: room index 1 is both rmTitle (engine.txt:3) and rmOther"},
         {"room 5 rmFar size=8x8\n", "level.txt:1: room rmFar has index 5, but no room has index 2"},
-        {"sprite spr_wall size=16x16 colour=red\n", "level.txt:1: sprite spr_wall: unknown key \"colour\""},
+        {"sprite spr_wall size=16x16 tint=red\n", "level.txt:1: sprite spr_wall: unknown key \"tint\""},
+        {"sprite spr_wall size=16x16 colour=red\n",
+         "level.txt:1: sprite spr_wall: colour=red is not RRGGBB in hexadecimal"},
         {"sprite spr_wall size=16x16\nobject 9 obj_x sprite=spr_none\n",
          "level.txt:2: object obj_x names sprite spr_none, which the manifest lacks"},
         {"sprite spr_wall size=16x16\nobject 9 obj_x events=Collision_obj_none\n",
@@ -193,6 +195,11 @@ TEST(ManifestArt, FramesDifferShapesShowAndColoursComeFromTheName) {
     ArtImage slope = Art_SpriteFrames(s)[0];
     EXPECT_EQ(slope.pixels[0] >> 24, 0u);            // top left: air
     EXPECT_EQ(slope.pixels[15 * 16 + 15] >> 24, 0xFFu); // bottom right: ground
+    s.shape.clear();
+    s.flat = true;
+    s.colour = 0x102030;
+    const ArtImage flat = Art_SpriteFrames(s)[0];
+    for (uint32_t pixel : flat.pixels) ASSERT_EQ(pixel, 0xFF102030u) << "one flat colour";
     EXPECT_EQ(Art_NameColour("spr_ball"), Art_NameColour("spr_ball"));
     EXPECT_NE(Art_NameColour("spr_ball"), Art_NameColour("spr_wall"));
 }

@@ -38,7 +38,7 @@ const std::map<std::string, std::set<std::string>>& Keys() {
     static const std::map<std::string, std::set<std::string>> keys = {
         {"script", {}},
         {"object", {"parent", "sprite", "mask", "depth", "solid", "visible", "persistent", "events"}},
-        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed"}},
+        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed", "colour"}},
         {"background", {"index", "size", "tile"}},
         {"sound", {"index", "kind", "seconds"}},
         {"font", {"index", "sprite", "first", "last", "size"}},
@@ -315,6 +315,15 @@ private:
             else if (!mask.empty() && mask != "box") Bad(*r, "mask", "box or precise");
             s.shape = Text(*r, "shape");
             if (Get(*r, "speed") != nullptr && !Real(Text(*r, "speed"), s.speed)) Bad(*r, "speed", "a number");
+            if (const Field* f = Get(*r, "colour")) {
+                const std::string& c = f->value;
+                if (c.size() == 6 && c.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+                    s.flat = true;
+                    s.colour = uint32_t(std::stoul(c, nullptr, 16));
+                } else {
+                    Bad(*r, "colour", "RRGGBB in hexadecimal");
+                }
+            }
             m.sprites.push_back(s);
         }
         for (const Record* r : OfKind("background")) {

@@ -9,7 +9,8 @@
 //
 //   script     INDEX NAME
 //   object     INDEX NAME [parent= sprite= mask= depth= solid= visible= persistent= events=]
-//   sprite     NAME [size=WxH origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N]
+//   sprite     NAME [size=WxH origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N
+//                    colour=RRGGBB]
 //   background NAME [size=WxH tile=WxH]
 //   sound      NAME kind=sfx|music [seconds=N]
 //   font       NAME [sprite= first= last= size=]
@@ -48,6 +49,8 @@ struct ManifestSprite {
     bool precise = false;
     std::string shape;
     double speed = 1;
+    bool flat = false;   // drawn in the one colour below, without rim or frame bar
+    uint32_t colour = 0; // 0xRRGGBB
 };
 
 struct ManifestBackground {

@@ -95,6 +95,10 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s) {
         for (int32_t y = 0; y < ht; ++y) {
             for (int32_t x = 0; x < w; ++x) {
                 if (!in(x, y)) continue;
+                if (s.flat) {
+                    img.pixels[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | s.colour;
+                    continue;
+                }
                 const bool rim = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
                 uint32_t c = rim ? Scale(base, 0.35) : Scale(base, 1.1 - 0.4 * y / std::max(1, ht - 1));
                 if (!rim && x >= barX && x < barX + barWidth && y > ht / 4 && y < ht - ht / 4) c = Scale(base, 1.6);
