@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Manifest.h"
+#include "FormKit.h"
 #include "Manifest_Art.h"
 
 namespace {
@@ -202,6 +203,38 @@ TEST(ManifestArt, FramesDifferShapesShowAndColoursComeFromTheName) {
     for (uint32_t pixel : flat.pixels) ASSERT_EQ(pixel, 0xFF102030u) << "one flat colour";
     EXPECT_EQ(Art_NameColour("spr_ball"), Art_NameColour("spr_ball"));
     EXPECT_NE(Art_NameColour("spr_ball"), Art_NameColour("spr_wall"));
+}
+
+// A sprite font's frames are its characters drawn white: from the TrueType
+// file, or as patterns without one.
+TEST(ManifestArt, SpriteFontFramesAreTheirCharacters) {
+    ManifestSprite s;
+    s.name = "spr_font";
+    s.width = 8;
+    s.height = 16;
+    s.frames = 94;
+    s.glyphs = 33;
+    auto ink = [&](const ArtImage& img) {
+        int32_t columns = 0;
+        for (int32_t x = 0; x < img.width; ++x) {
+            bool any = false;
+            for (int32_t y = 0; y < img.height; ++y) any = any || img.pixels[size_t(y * img.width + x)] >> 24 != 0;
+            columns += any;
+        }
+        return columns;
+    };
+    for (const std::string& font : {std::string(VORTANE_GLYPH_FONT), std::string()}) {
+        const std::vector<ArtImage> frames = Art_SpriteFrames(s, font);
+        ASSERT_EQ(frames.size(), 94u);
+        for (size_t f = 0; f < frames.size(); ++f) {
+            EXPECT_GT(ink(frames[f]), 0) << "character " << 33 + f << (font.empty() ? " as a pattern" : "");
+            for (uint32_t pixel : frames[f].pixels) ASSERT_TRUE(pixel >> 24 == 0 || pixel == 0xFFFFFFFFu);
+        }
+        EXPECT_NE(frames['A' - 33].pixels, frames['B' - 33].pixels);
+    }
+    const std::vector<ArtImage> drawn = Art_SpriteFrames(s, VORTANE_GLYPH_FONT);
+    EXPECT_LT(ink(drawn['!' - 33]), ink(drawn['W' - 33])) << "a narrow character inks fewer columns";
+    EXPECT_THROW(Art_SpriteFrames(s, "/nonexistent.ttf"), FormKitError);
 }
 
 TEST(ManifestArt, SoundsAreWavesOfTheirLength) {

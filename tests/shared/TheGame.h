@@ -52,6 +52,7 @@ public:
         std::vector<KitCode> rows;
         KitCodes_ReadList(list, "codes.txt", rows, errors);
         for (const KitCode& row : rows) build.listedCodes.insert(row.number);
+        build.glyphFont = VORTANE_GLYPH_FONT;
         for (const auto& entry : fs::directory_iterator(game / "rooms"))
             if (entry.path().extension() == ".txt") build.roomTexts[entry.path().stem().string()] = Read(entry.path());
 

@@ -38,7 +38,7 @@ const std::map<std::string, std::set<std::string>>& Keys() {
     static const std::map<std::string, std::set<std::string>> keys = {
         {"script", {}},
         {"object", {"parent", "sprite", "mask", "depth", "solid", "visible", "persistent", "events"}},
-        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed", "colour"}},
+        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed", "colour", "glyphs"}},
         {"background", {"index", "size", "tile"}},
         {"sound", {"index", "kind", "seconds"}},
         {"font", {"index", "sprite", "first", "last", "size"}},
@@ -324,6 +324,7 @@ private:
                     Bad(*r, "colour", "RRGGBB in hexadecimal");
                 }
             }
+            Int(*r, "glyphs", 32, 0xFFFF, s.glyphs);
             m.sprites.push_back(s);
         }
         for (const Record* r : OfKind("background")) {

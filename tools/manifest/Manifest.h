@@ -10,7 +10,7 @@
 //   script     INDEX NAME
 //   object     INDEX NAME [parent= sprite= mask= depth= solid= visible= persistent= events=]
 //   sprite     NAME [size=WxH origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N
-//                    colour=RRGGBB]
+//                    colour=RRGGBB glyphs=FIRST_CHARACTER_CODE]
 //   background NAME [size=WxH tile=WxH]
 //   sound      NAME kind=sfx|music [seconds=N]
 //   font       NAME [sprite= first= last= size=]
@@ -51,6 +51,7 @@ struct ManifestSprite {
     double speed = 1;
     bool flat = false;   // drawn in the one colour below, without rim or frame bar
     uint32_t colour = 0; // 0xRRGGBB
+    int32_t glyphs = -1; // a sprite font: frame f is the character glyphs + f, -1 none
 };
 
 struct ManifestBackground {

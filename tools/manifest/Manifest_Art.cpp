@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "FormKit_Fonts.h"
+
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
@@ -78,7 +80,83 @@ uint32_t Art_NameColour(const std::string& name) {
     return FromHsv(double(h % 360), 0.55 + (h >> 9) % 30 / 100.0, 0.75 + (h >> 17) % 20 / 100.0);
 }
 
-std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s) {
+namespace {
+
+// Frame f of a sprite font: character glyphs + f drawn white from the font
+// file, its coverage cut so the small glyphs stay crisp; without a file, or
+// for a character the file leaves blank, the character's pattern.
+// The characters' patterns of Art_Font, one a frame.
+std::vector<ArtImage> PatternFrames(const ManifestSprite& s) {
+    std::vector<ArtImage> frames(size_t(s.frames));
+    for (ArtImage& img : frames) {
+        img.width = s.width;
+        img.height = s.height;
+        img.pixels.assign(size_t(s.width) * size_t(s.height), 0x00FFFFFFu);
+    }
+    ManifestFont f;
+    f.first = s.glyphs;
+    f.last = s.glyphs + s.frames - 1;
+    f.size = s.height;
+    const ArtFont font = Art_Font(f);
+    for (const ArtGlyph& g : font.glyphs)
+        for (int32_t y = 0; y < std::min(g.height, s.height); ++y)
+            for (int32_t x = 0; x < std::min(g.width, s.width); ++x)
+                frames[size_t(g.character - s.glyphs)].pixels[size_t(y) * size_t(s.width) + size_t(x)] =
+                    font.page.pixels[size_t(g.y + y) * size_t(font.page.width) + size_t(g.x + x)];
+    return frames;
+}
+
+std::vector<ArtImage> GlyphFrames(const ManifestSprite& s, const std::string& glyphFont) {
+    std::vector<ArtImage> frames = PatternFrames(s);
+    if (glyphFont.empty()) return frames;
+    const int32_t last = s.glyphs + s.frames - 1;
+    // The largest size whose ink, all glyphs together, fits the frame; the
+    // ink's rows are then centred in it.
+    constexpr uint32_t kInk = 96;
+    FormFontPage page;
+    int32_t inkTop = 0, inkRows = 0;
+    for (int32_t size = 2 * s.height; size >= 4; --size) {
+        page = FormKit_RenderFont(glyphFont, size, s.glyphs, last, 1024);
+        int32_t top = page.lineHeight, bottom = -1;
+        bool fits = true;
+        for (const FormFontGlyph& g : page.glyphs) {
+            fits = fits && std::max<int32_t>(g.offset, 0) + g.width <= s.width;
+            for (int32_t y = 0; y < g.height; ++y)
+                for (int32_t x = 0; x < g.width; ++x)
+                    if ((page.pixels[size_t(g.y + y) * size_t(page.width) + size_t(g.x + x)] >> 24) >= kInk) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+        }
+        inkTop = top;
+        inkRows = bottom - top + 1;
+        if (fits && inkRows <= s.height) break;
+    }
+    const int32_t shift = (s.height - inkRows) / 2 - inkTop;
+    for (const FormFontGlyph& g : page.glyphs) {
+        ArtImage img = frames[size_t(g.character - s.glyphs)];
+        std::fill(img.pixels.begin(), img.pixels.end(), 0x00FFFFFFu);
+        bool inked = false;
+        const int32_t left = std::max<int32_t>(g.offset, 0);
+        for (int32_t y = 0; y < g.height; ++y) {
+            const int32_t row = y + shift;
+            if (row < 0 || row >= s.height) continue;
+            for (int32_t x = 0; x < g.width && left + x < s.width; ++x)
+                if ((page.pixels[size_t(g.y + y) * size_t(page.width) + size_t(g.x + x)] >> 24) >= kInk) {
+                    img.pixels[size_t(row) * size_t(s.width) + size_t(left + x)] = 0xFFFFFFFFu;
+                    inked = true;
+                }
+        }
+        // A character the face draws nothing of in the frame keeps its pattern.
+        if (inked) frames[size_t(g.character - s.glyphs)] = std::move(img);
+    }
+    return frames;
+}
+
+} // namespace
+
+std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::string& glyphFont) {
+    if (s.glyphs >= 0) return GlyphFrames(s, glyphFont);
     std::vector<ArtImage> frames;
     const uint32_t h = Hash(s.name);
     for (int32_t f = 0; f < s.frames; ++f) {

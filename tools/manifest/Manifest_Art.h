@@ -21,7 +21,10 @@ uint32_t Art_NameColour(const std::string& name);
 // The sprite's frames: its shape (shape=, a box by default) filled with its
 // colour, shaded top to bottom and outlined; each frame's hue is turned a
 // little and a light bar marks the frame's number, so frames differ.
-std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& sprite);
+// A sprite font's frames (glyphs=) are its characters, white, drawn from the
+// TrueType file glyphFont at the largest size that fits a frame; without a
+// file they are the characters' patterns of Art_Font.
+std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& sprite, const std::string& glyphFont = "");
 
 // A background: a tile set shows each tile with its rim, a plain one a
 // shaded field with a diagonal grid.

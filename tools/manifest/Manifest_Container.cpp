@@ -170,7 +170,7 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
         f.height = s.height;
         f.xorigin = s.xorigin;
         f.yorigin = s.yorigin;
-        std::vector<ArtImage> frames = Art_SpriteFrames(s);
+        std::vector<ArtImage> frames = Art_SpriteFrames(s, build.glyphFont);
         int32_t left = s.width, top = s.height, right = -1, bottom = -1;
         for (const ArtImage& img : frames) {
             std::vector<uint8_t> mask(img.pixels.size());

@@ -19,6 +19,7 @@ struct ManifestBuild {
     int32_t width = 432, height = 240; // the game's view
     std::set<int32_t> listedCodes;     // code numbers the code table fills
     std::map<std::string, std::string> roomTexts; // by room name: formkit room lines
+    std::string glyphFont; // the TrueType file sprite fonts are drawn from; "" none
 };
 
 // The rooms section of formkit text for the manifest's rooms.

@@ -1,9 +1,9 @@
-// vortane-manifest OUTPUT CODE_LIST MANIFEST... [--rooms ROOM_FILE...]:
+// vortane-manifest OUTPUT CODE_LIST MANIFEST... [--glyph-font TTF] [--rooms ROOM_FILE...]:
 // reads, merges and checks the manifest files, checks the code list against
 // the numbering they give, and writes the game's container with generated
 // art and sound. Each room file (ROOM.txt, named after its room) adds
-// formkit room lines to its room. Names every fault and fails, which stops
-// the build.
+// formkit room lines to its room; the sprite fonts' glyphs are drawn from
+// the TrueType file. Names every fault and fails, which stops the build.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,14 +34,19 @@ int Fail(const std::vector<std::string>& errors) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: vortane-manifest OUTPUT CODE_LIST MANIFEST... [--rooms ROOM_FILE...]\n");
+        std::fprintf(stderr, "usage: vortane-manifest OUTPUT CODE_LIST MANIFEST... [--glyph-font TTF] [--rooms ROOM_FILE...]\n");
         return 2;
     }
     std::vector<ManifestFile> files;
     std::vector<std::string> roomFiles, errors;
     bool rooms = false;
+    std::string glyphFont;
     for (int i = 3; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--glyph-font" && i + 1 < argc) {
+            glyphFont = argv[++i];
+            continue;
+        }
         if (arg == "--rooms") {
             rooms = true;
             continue;
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
     const std::string listName = std::filesystem::path(argv[2]).filename().string();
     if (!Manifest_CheckCodeList(m, list, listName, errors)) return Fail(errors);
     ManifestBuild build;
+    build.glyphFont = glyphFont;
     std::vector<KitCode> rows;
     KitCodes_ReadList(list, listName, rows, errors);
     for (const KitCode& row : rows) build.listedCodes.insert(row.number);
