@@ -94,6 +94,7 @@ TEST(Controller, WithoutTheFileLibraryTheGameSaysSoAndEnds) {
     EXPECT_EQ(CTheGame::Global(gvar_dll_file_text_open_write), 0) << "the library stays unbound";
     game.harness.End();
     EXPECT_FALSE(fs::exists(game.AppDataFile("Quill Brasswork"))) << "no folder and no settings file";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << "the game end's calls through unbound identifiers report nothing";
 }
 
 // The alpha of the fade cover drawn on the screen this step (a quad over the
