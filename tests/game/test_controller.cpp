@@ -245,4 +245,30 @@ TEST(Controller, AltKeysRestartAndQuitWithAFade) {
     }
 }
 
+// The controller and the shader manager are carried into every room: a
+// room of the test's own, drawn as text, starts with its instances placed,
+// fades in and shows through the view's surface.
+TEST(Controller, CarriedIntoAnotherRoomItFadesThatRoomIn) {
+    CTheGame game;
+    const int32_t probe = game.AddProbe("obj_test_probe");
+    const int32_t room = game.AddRoom("rm_test", {"....", ".P..", "...P"}, 16, {{'P', "obj_test_probe"}});
+    ASSERT_TRUE(game.StartIn("rm_test")) << game.harness.Error();
+    EXPECT_EQ(CurrentRoom(), room);
+    std::vector<Instance*> placed = game.harness.Instances(probe);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_FLOAT_EQ(placed[0]->x, 16);
+    EXPECT_FLOAT_EQ(placed[0]->y, 16);
+    EXPECT_FLOAT_EQ(placed[1]->x, 48);
+    EXPECT_FLOAT_EQ(placed[1]->y, 32);
+    Instance* controller = game.First(kr_obj_persistent);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(game.First(kr_obj_shadermanager), nullptr);
+    EXPECT_LT(CTheGame::Slot(controller, var_done), 0.1) << "fading in";
+    CLocal surface;
+    Kit_Get(nullptr, kv_view_surface_id, surface, 0);
+    EXPECT_TRUE(kb_surface_exists(nullptr, nullptr, surface.Real()) > 0.5) << "the new room's view surface";
+    game.harness.Step(30);
+    EXPECT_GE(CTheGame::Slot(controller, var_done), 1 - 1e-5);
+}
+
 } // namespace

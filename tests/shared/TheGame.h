@@ -15,7 +15,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +76,39 @@ public:
         probe.name = name;
         manifest.objects.push_back(probe);
         return probe.index;
+    }
+
+    // A room of the test's own after the game's rooms, drawn as text: each
+    // legend character an instance of the named object at its cell's top-left
+    // (' ' and '.' empty). Its index.
+    int32_t AddRoom(const std::string& name, const std::vector<std::string>& rows, int32_t cell,
+                    const std::map<char, std::string>& legend) {
+        ManifestRoom room;
+        room.index = int32_t(manifest.rooms.size());
+        room.name = name;
+        room.width = room.height = cell;
+        for (const std::string& row : rows) room.width = std::max(room.width, int32_t(row.size()) * cell);
+        room.height = std::max(cell, int32_t(rows.size()) * cell);
+        manifest.rooms.push_back(room);
+        std::string text;
+        for (const auto& [symbol, object] : legend)
+            text += "  legend \"" + std::string(1, symbol) + "\" object \"" + object + "\"\n";
+        text += "  map " + std::to_string(cell) + " " + std::to_string(cell) + "\n";
+        for (const std::string& row : rows) text += "  row \"" + row + "\"\n";
+        build.roomTexts[name] = text;
+        return room.index;
+    }
+
+    // Starts the game and goes on at once from its first room to the room:
+    // the persistent controller and shader manager come along.
+    bool StartIn(const std::string& room) {
+        if (!Start()) return false;
+        const int32_t index = manifest.Find("room", room);
+        kb_room_goto(nullptr, nullptr, index);
+        harness.Step(1);
+        CLocal now;
+        Kit_Get(nullptr, kv_room, now);
+        return int32_t(now.Real()) == index;
     }
 
     bool Start() {
