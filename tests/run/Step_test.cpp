@@ -52,7 +52,7 @@ TEST_F(StepTest, OneIterationRunsThePhasesInTheirOrder) {
     Run_EnterMainLoop();
     Instance* inst = Instance_FindById(id);
     ASSERT_NE(inst, nullptr);
-    inst->alarm[0] = 1;
+    inst->cold->alarm[0] = 1;
     inst->timeline_running = 1;
     log.clear();
     Run_Tick();
@@ -92,7 +92,7 @@ TEST_F(StepTest, ARoomRequestInBeginStepEndsTheStepAndStartsTheNextRoomAtOnce) {
     Place(second, obj);
     StartGame();
     Run_EnterMainLoop();
-    Instance_FindById(Current()->active.head->id)->alarm[0] = 1;
+    Instance_FindById(Current()->active.head->id)->cold->alarm[0] = 1;
     log.clear();
     Run_Tick();
     EXPECT_EQ(log, (std::vector<std::string>{"sound", "beginFrame", "save", "service", "begin", "virtualKeys", "endFrame",
