@@ -48,21 +48,30 @@ bool CEvent::Compile() {
     return false;
 }
 
-bool CEvent::Execute(Instance* self, Instance* other) {
-    if (m_code == nullptr) return true; // an empty action list
+CompiledEventFunction CEvent::DirectRow() const {
+    return m_code != nullptr && m_code->m_native != nullptr ? Code_DirectRow(m_code) : nullptr;
+}
+
+void CEvent::RunRow(CompiledEventFunction row, Instance* self, Instance* other) {
+    // What the checked executor does for a row, without its calls.
     uint8_t relative = Argument_Relative;
     Argument_Relative = 0;
-    bool ok = true;
-    CompiledEventFunction row = m_code->m_native != nullptr ? Code_DirectRow(m_code) : nullptr;
-    if (row != nullptr) {
-        // What the checked executor does for a row, without its calls.
-        g_CompileErrorPending = 0;
-        row(self, other);
-    } else {
-        Value scratch{};
-        ok = g_CodeExecutor.executeChecked(self, other, m_code, &scratch);
-        if (scratch.ref != nullptr) Value_Free(&scratch);
+    g_CompileErrorPending = 0;
+    row(self, other);
+    Argument_Relative = relative;
+}
+
+bool CEvent::Execute(Instance* self, Instance* other) {
+    if (m_code == nullptr) return true; // an empty action list
+    if (CompiledEventFunction row = DirectRow()) {
+        RunRow(row, self, other);
+        return true;
     }
+    uint8_t relative = Argument_Relative;
+    Argument_Relative = 0;
+    Value scratch{};
+    bool ok = g_CodeExecutor.executeChecked(self, other, m_code, &scratch);
+    if (scratch.ref != nullptr) Value_Free(&scratch);
     Argument_Relative = relative;
     return ok;
 }

@@ -127,19 +127,18 @@ int32_t PerformFoundEvent(Instance* self, Instance* other, CEvent* event, int32_
     return RunFound(self, other, event, definingObject, type, subType);
 }
 
-int32_t EventRun::Perform(Instance* self, Instance* other) {
+int32_t EventRun::PerformFirst(Instance* self, Instance* other) {
     if (Event_RoomRequest() != -1) return 0;
-    if (!m_set) {
-        // At the nesting limit each call fails on its own.
-        if (g_CurrentEvent.depth >= EVENT_NESTING_LIMIT) return RunFound(self, other, m_event, m_defining, m_type, m_subType);
-        m_saved = g_CurrentEvent;
-        g_CurrentEvent.type = m_type;
-        g_CurrentEvent.number = m_subType;
-        g_CurrentEvent.object = m_defining;
-        ++g_CurrentEvent.depth;
-        Publish();
-        m_set = true;
-    }
+    // At the nesting limit each call fails on its own.
+    if (g_CurrentEvent.depth >= EVENT_NESTING_LIMIT) return RunFound(self, other, m_event, m_defining, m_type, m_subType);
+    m_saved = g_CurrentEvent;
+    g_CurrentEvent.type = m_type;
+    g_CurrentEvent.number = m_subType;
+    g_CurrentEvent.object = m_defining;
+    ++g_CurrentEvent.depth;
+    Publish();
+    m_set = true;
+    m_row = m_event->DirectRow();
     return m_event->Execute(self, other) ? 1 : 0;
 }
 

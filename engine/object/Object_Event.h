@@ -3,6 +3,7 @@
 // the room.
 #pragma once
 
+#include "code/CEvent.h"
 #include "code/Code_Targets.h"
 
 #include <cstdint>
@@ -77,10 +78,23 @@ public:
     ~EventRun();
     EventRun(const EventRun&) = delete;
     EventRun& operator=(const EventRun&) = delete;
-    int32_t Perform(Instance* self, Instance* other);
+    int32_t Perform(Instance* self, Instance* other) {
+        if (!m_set) return PerformFirst(self, other);
+        if (Event_RoomRequest() != -1) return 0;
+        if (m_row != nullptr) {
+            CEvent::RunRow(m_row, self, other);
+            return 1;
+        }
+        return m_event->Execute(self, other) ? 1 : 0;
+    }
 
 private:
+    int32_t PerformFirst(Instance* self, Instance* other);
+
     CEvent* m_event;
+    // The handler's direct row, found with the first call: the code and the
+    // executor stay as they are for the run.
+    CompiledEventFunction m_row = nullptr;
     int32_t m_defining;
     int32_t m_type;
     int32_t m_subType;
