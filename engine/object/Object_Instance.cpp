@@ -207,13 +207,6 @@ void Instance::ApplyObjectChange(RoomInstances* room) {
     }
 }
 
-void Instance::SetPosition(float newX, float newY) {
-    if (newX == x && newY == y) return;
-    x = newX;
-    y = newY;
-    MarkBoxDirty();
-}
-
 void Instance::SetSprite(int32_t sprite) {
     sprite_index = sprite;
     MarkBoxDirty();
@@ -304,9 +297,9 @@ void Instance::ComputeBoundingBox() {
     bbox_dirty = 0;
 }
 
-void Instance::MarkBoxDirty() {
-    if (!bbox_dirty && s_boxLog != nullptr) s_boxLog->push_back(this);
-    if (!bbox_dirty && s_queryBoxLog != nullptr) {
+void Instance::MarkComputedBoxDirty() {
+    if (s_boxLog != nullptr) s_boxLog->push_back(this);
+    if (s_queryBoxLog != nullptr) {
         if (s_queryBoxLog->size() < s_queryBoxLogLimit) s_queryBoxLog->push_back(this);
         else s_queryBoxLog = nullptr;
     }

@@ -117,7 +117,12 @@ struct Instance {
     void SetObject(int32_t objectIndex, bool link);
     void ChangeObject(int32_t objectIndex);
     void ApplyObjectChange(RoomInstances* room);
-    void SetPosition(float newX, float newY);
+    void SetPosition(float newX, float newY) {
+        if (newX == x && newY == y) return;
+        x = newX;
+        y = newY;
+        MarkBoxDirty();
+    }
     void SetSprite(int32_t sprite);
     void SetMask(int32_t mask);
     void SetXScale(float scale);
@@ -130,7 +135,11 @@ struct Instance {
     int32_t GetImageNumber() const;
     void ComputeBoundingBox();
     // The box is recomputed when next asked for; a box log hears of it.
-    void MarkBoxDirty();
+    // Inline for the box that is already dirty: the motion walk marks boxes
+    // no one asked for since.
+    void MarkBoxDirty() {
+        if (!bbox_dirty) MarkComputedBoxDirty();
+    }
     // The box, recomputed first when dirty.
     const int32_t* BoundingBox();
     void CopyFrom(const Instance& source, bool link);
@@ -190,6 +199,7 @@ struct Instance {
     float depth = 0;
 
 private:
+    void MarkComputedBoxDirty();
     void TakeFromObject();
     void FixImageIndex();
 };
