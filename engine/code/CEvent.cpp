@@ -4,6 +4,7 @@
 #include <string>
 
 #include "code/CCode.h"
+#include "code/CEvent_Run.h"
 #include "code/Code_ActionList.h"
 #include "code/Code_ContainerView.h"
 #include "code/Code_Error.h"
@@ -52,26 +53,11 @@ CompiledEventFunction CEvent::DirectRow() const {
     return m_code != nullptr && m_code->m_native != nullptr ? Code_DirectRow(m_code) : nullptr;
 }
 
-void CEvent::RunRow(CompiledEventFunction row, Instance* self, Instance* other) {
-    // What the checked executor does for a row, without its calls.
-    uint8_t relative = Argument_Relative;
-    Argument_Relative = 0;
-    g_CompileErrorPending = 0;
-    row(self, other);
-    Argument_Relative = relative;
-}
-
 bool CEvent::Execute(Instance* self, Instance* other) {
     if (m_code == nullptr) return true; // an empty action list
     if (CompiledEventFunction row = DirectRow()) {
-        RunRow(row, self, other);
+        CEvent_RunRow(row, self, other);
         return true;
     }
-    uint8_t relative = Argument_Relative;
-    Argument_Relative = 0;
-    Value scratch{};
-    bool ok = g_CodeExecutor.executeChecked(self, other, m_code, &scratch);
-    if (scratch.ref != nullptr) Value_Free(&scratch);
-    Argument_Relative = relative;
-    return ok;
+    return CEvent_RunChecked(m_code, self, other);
 }

@@ -23,8 +23,6 @@ public:
     // The compiled row Execute calls straight, without the executor; null
     // when it goes through the executor.
     CompiledEventFunction DirectRow() const;
-    // What Execute does with its direct row.
-    static void RunRow(CompiledEventFunction row, Instance* self, Instance* other);
     void Clear() {}
 
     CCode* m_code = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "code/CEvent.h"
+#include "code/CEvent_Run.h"
 #include "code/Code_Targets.h"
 
 #include <cstdint>
@@ -81,11 +82,13 @@ public:
     int32_t Perform(Instance* self, Instance* other) {
         if (!m_set) return PerformFirst(self, other);
         if (Event_RoomRequest() != -1) return 0;
+        // CEvent::Execute, inline in the walk.
         if (m_row != nullptr) {
-            CEvent::RunRow(m_row, self, other);
+            CEvent_RunRow(m_row, self, other);
             return 1;
         }
-        return m_event->Execute(self, other) ? 1 : 0;
+        if (m_event->m_code == nullptr) return 1; // an empty action list
+        return CEvent_RunChecked(m_event->m_code, self, other) ? 1 : 0;
     }
 
 private:
