@@ -12,7 +12,6 @@ CurrentEvent g_CurrentEvent;
 namespace {
 
 int32_t RunStateRoomRequest() { return g_RunState.roomRequest; }
-EventRoomRequestSource s_roomRequest = RunStateRoomRequest;
 
 // The run state's copy is what event_type, event_number and event_object read.
 void Publish() {
@@ -85,14 +84,12 @@ int32_t RunFound(Instance* self, Instance* other, CEvent* event, int32_t definin
 
 } // namespace
 
-EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source) {
-    EventRoomRequestSource old = s_roomRequest;
-    s_roomRequest = source != nullptr ? source : RunStateRoomRequest;
-    return old;
-}
+EventRoomRequestSource g_EventRoomRequestSource = RunStateRoomRequest;
 
-int32_t Event_RoomRequest() {
-    return s_roomRequest == RunStateRoomRequest ? g_RunState.roomRequest : s_roomRequest();
+EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source) {
+    EventRoomRequestSource old = g_EventRoomRequestSource;
+    g_EventRoomRequestSource = source != nullptr ? source : RunStateRoomRequest;
+    return old;
 }
 
 CEvent* FindObjectEvent(int32_t objectIndex, int32_t type, int32_t subType, int32_t* definingObject) {

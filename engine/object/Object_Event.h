@@ -53,7 +53,10 @@ extern CurrentEvent g_CurrentEvent;
 // default; null puts that back.
 using EventRoomRequestSource = int32_t (*)();
 EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source);
-int32_t Event_RoomRequest();
+// Set only through Event_SetRoomRequestSource; inline for the walks, which
+// ask before every handler.
+extern EventRoomRequestSource g_EventRoomRequestSource;
+inline int32_t Event_RoomRequest() { return g_EventRoomRequestSource(); }
 
 // The handler of (type, subType) for an object: its own or an ancestor's;
 // a collision also tries each ancestor of the other object. definingObject
