@@ -204,13 +204,15 @@ private:
     void FixImageIndex();
 };
 
-// Asks for the fields every walk of a step reads (the front of the record)
-// ahead of their use: the walks go from record to scattered record.
+// Asks for the record ahead of its use, its first two lines and its last:
+// the walks go from record to record, which need not lie in the walk's
+// order, and a record may start anywhere in a line.
 inline void Instance_Prefetch(const Instance* inst) {
     if (inst == nullptr) return;
     const char* front = reinterpret_cast<const char*>(inst);
     __builtin_prefetch(front);
-    __builtin_prefetch(front + offsetof(Instance, path_positionprevious));
+    __builtin_prefetch(front + 64);
+    __builtin_prefetch(front + sizeof(Instance) - 1);
 }
 
 // A room's list of instances through their next and prev links.
