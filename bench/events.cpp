@@ -91,7 +91,7 @@ void BM_AlarmPhase(benchmark::State& state) {
     // Each alarm sets itself again, so every step has the same share firing.
     g_CodeExecutor.executeChecked = [](Instance* self, Instance*, CCode*, Value*) {
         ++s_runs;
-        self->alarm[g_CurrentEvent.number] = 30;
+        self->cold->alarm[g_CurrentEvent.number] = 30;
         return true;
     };
     s_runs = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "code/CCode.h"
+#include "code/CEvent_Run.h"
 #include "code/Code_ActionList.h"
 #include "code/Code_ContainerView.h"
 #include "code/Code_Error.h"
@@ -48,21 +49,15 @@ bool CEvent::Compile() {
     return false;
 }
 
+CompiledEventFunction CEvent::DirectRow() const {
+    return m_code != nullptr && m_code->m_native != nullptr ? Code_DirectRow(m_code) : nullptr;
+}
+
 bool CEvent::Execute(Instance* self, Instance* other) {
     if (m_code == nullptr) return true; // an empty action list
-    uint8_t relative = Argument_Relative;
-    Argument_Relative = 0;
-    bool ok = true;
-    CompiledEventFunction row = m_code->m_native != nullptr ? Code_DirectRow(m_code) : nullptr;
-    if (row != nullptr) {
-        // What the checked executor does for a row, without its calls.
-        g_CompileErrorPending = 0;
-        row(self, other);
-    } else {
-        Value scratch{};
-        ok = g_CodeExecutor.executeChecked(self, other, m_code, &scratch);
-        if (scratch.ref != nullptr) Value_Free(&scratch);
+    if (CompiledEventFunction row = DirectRow()) {
+        CEvent_RunRow(row, self, other);
+        return true;
     }
-    Argument_Relative = relative;
-    return ok;
+    return CEvent_RunChecked(m_code, self, other);
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "code/Code_CompiledTable.h"
+
 class CCode;
 struct ContainerView;
 struct Instance;
@@ -18,6 +20,9 @@ public:
     bool Load(const ContainerView& container, uint32_t offset);
     bool Compile();
     bool Execute(Instance* self, Instance* other);
+    // The compiled row Execute calls straight, without the executor; null
+    // when it goes through the executor.
+    CompiledEventFunction DirectRow() const;
     void Clear() {}
 
     CCode* m_code = nullptr;

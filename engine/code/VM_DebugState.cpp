@@ -135,7 +135,7 @@ void VMDebug_WriteInstance(IBuffer* buffer, Instance* instance) {
     VMDebug_WriteUInt32(buffer, uint32_t(instance->id));
     VMDebug_WriteUInt32(buffer, uint32_t(instance->object_index));
     WriteFields(buffer, instance, kInstanceFields, std::size(kInstanceFields));
-    if (instance->physics_object != nullptr) {
+    if (instance->cold->physics_object != nullptr) {
         WriteFields(buffer, instance, kPhysicsFields, std::size(kPhysicsFields));
     } else {
         for (const Field& f : kPhysicsFields) {
@@ -144,7 +144,7 @@ void VMDebug_WriteInstance(IBuffer* buffer, Instance* instance) {
         }
     }
     WriteFields(buffer, instance, kTimeLineFields, std::size(kTimeLineFields));
-    VMDebug_WriteVariableList(buffer, instance->variables);
+    VMDebug_WriteVariableList(buffer, instance->cold->variables);
 }
 
 void VMDebug_WriteLists(IBuffer* buffer) {

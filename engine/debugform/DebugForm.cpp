@@ -289,7 +289,7 @@ void Debug_FillLocals(DebugWindow* window) {
             names.push_back(name);
             values.push_back(BuiltinText(inst, name));
         }
-        ListRows(inst->variables, &names, &values);
+        ListRows(inst->cold->variables, &names, &values);
     }
     window->SetRows(0, std::move(names));
     window->SetRows(1, std::move(values));

@@ -141,7 +141,7 @@ GAME_BUILTIN(F_ActionMoveTo) {
     if (self != nullptr) self->SetPosition(RelX(self, args, 0), RelY(self, args, 1));
 }
 GAME_BUILTIN(F_ActionMoveStart) {
-    if (self != nullptr) self->SetPosition(self->xstart, self->ystart);
+    if (self != nullptr) self->SetPosition(self->cold->xstart, self->cold->ystart);
 }
 GAME_BUILTIN(F_ActionMoveRandom) { MoveRandom(self, Rounded(args, 0), Rounded(args, 1), 99); }
 GAME_BUILTIN(F_ActionSnap) {
@@ -176,7 +176,7 @@ GAME_BUILTIN(F_ActionPathPosition) {
     if (self != nullptr) Instance_SetPathPosition(self, Rel(self->path_position, args, 0));
 }
 GAME_BUILTIN(F_ActionPathSpeed) {
-    if (self != nullptr) Instance_SetPathSpeed(self, Rel(self->path_speed, args, 0));
+    if (self != nullptr) Instance_SetPathSpeed(self, Rel(self->cold->path_speed, args, 0));
 }
 
 GAME_BUILTIN(F_ActionLinearStep) {
@@ -307,24 +307,24 @@ GAME_BUILTIN(F_ActionSetAlarm) {
 }
 GAME_BUILTIN(F_ActionSetTimeline) {
     if (self == nullptr) return;
-    self->timeline_index = Rounded(args, 0);
-    self->timeline_position = static_cast<float>(Rounded(args, 1));
+    self->cold->timeline_index = Rounded(args, 0);
+    self->cold->timeline_position = static_cast<float>(Rounded(args, 1));
     self->timeline_running = 1;
 }
 GAME_BUILTIN(F_ActionSetTimelinePosition) {
     if (self == nullptr) return;
     auto position = static_cast<float>(Rounded(args, 0));
-    self->timeline_position = Argument_Relative != 0 ? self->timeline_position + position : position;
+    self->cold->timeline_position = Argument_Relative != 0 ? self->cold->timeline_position + position : position;
 }
 GAME_BUILTIN(F_ActionSetTimelineSpeed) {
-    if (self != nullptr) self->timeline_speed = Rel(self->timeline_speed, args, 0);
+    if (self != nullptr) self->cold->timeline_speed = Rel(self->cold->timeline_speed, args, 0);
 }
 GAME_BUILTIN(F_ActionTimelineSet) {
     if (self == nullptr) return;
-    self->timeline_index = Rounded(args, 0);
-    self->timeline_position = static_cast<float>(Rounded(args, 1));
+    self->cold->timeline_index = Rounded(args, 0);
+    self->cold->timeline_position = static_cast<float>(Rounded(args, 1));
     self->timeline_running = Rounded(args, 2) == 0 ? 1 : 0;
-    self->timeline_loop = Rounded(args, 3) == 1 ? 1 : 0;
+    self->cold->timeline_loop = Rounded(args, 3) == 1 ? 1 : 0;
 }
 GAME_BUILTIN(F_ActionTimelineStart) {
     if (self != nullptr) self->timeline_running = 1;
@@ -334,7 +334,7 @@ GAME_BUILTIN(F_ActionTimelinePause) {
 }
 GAME_BUILTIN(F_ActionTimelineStop) {
     if (self == nullptr) return;
-    self->timeline_position = 0;
+    self->cold->timeline_position = 0;
     self->timeline_running = 0;
 }
 

@@ -75,7 +75,7 @@ void VisitBothLists(Visit&& visit) {
 // Outside the region left..right, top..bottom: by the box when the instance
 // has a shape, else by its position.
 bool Outside(Instance* inst, double left, double top, double right, double bottom) {
-    if (inst->sprite_index >= 0 || inst->mask_index >= 0) {
+    if (inst->sprite_index >= 0 || inst->cold->mask_index >= 0) {
         const int32_t* b = inst->BoundingBox();
         return left > b[2] || b[0] > right || top > b[3] || b[1] > bottom;
     }

@@ -21,7 +21,7 @@
 using namespace game_detail;
 
 namespace {
-bool HasShape(const Instance* inst) { return inst->sprite_index >= 0 || inst->mask_index >= 0; }
+bool HasShape(const Instance* inst) { return inst->sprite_index >= 0 || inst->cold->mask_index >= 0; }
 
 // low + a random integer below (high - low); then down to a multiple of snap.
 float RandomCoordinate(int32_t low, int32_t high, double snap) {

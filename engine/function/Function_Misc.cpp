@@ -120,7 +120,7 @@ MISC_BUILTIN(F_VariableGlobalArray2Set) { SetByName(argc, args, self, true, 2); 
 // Builtin variable names exist on every instance.
 MISC_BUILTIN(F_VariableLocalExists) {
     int32_t id = IdOf(argc, args);
-    bool exists = id < VARIABLE_ID_LIST || (self != nullptr && self->variables != nullptr && self->variables->Find(id));
+    bool exists = id < VARIABLE_ID_LIST || (self != nullptr && self->cold->variables != nullptr && self->cold->variables->Find(id));
     SetReal(result, exists ? 1 : 0);
 }
 MISC_BUILTIN(F_VariableLocalGet) { GetByName(result, argc, args, self, false, 0); }

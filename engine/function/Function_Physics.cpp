@@ -62,8 +62,8 @@ PhysicsFixture* FixtureOrReport(int32_t argc, const Value* args) {
 }
 
 PhysicsObject* BodyOf(Instance* inst) {
-    return inst != nullptr && inst->physics_object != nullptr && inst->physics_object->body != nullptr
-               ? inst->physics_object
+    return inst != nullptr && inst->cold->physics_object != nullptr && inst->cold->physics_object->body != nullptr
+               ? inst->cold->physics_object
                : nullptr;
 }
 

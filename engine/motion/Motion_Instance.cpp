@@ -101,4 +101,4 @@ float Clamp01(float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; }
 
 void Instance_SetPathPosition(Instance* inst, float value) { inst->path_position = Clamp01(value); }
 void Instance_SetPathPositionPrevious(Instance* inst, float value) { inst->path_positionprevious = Clamp01(value); }
-void Instance_SetPathSpeed(Instance* inst, float value) { inst->path_speed = value; }
+void Instance_SetPathSpeed(Instance* inst, float value) { inst->cold->path_speed = value; }

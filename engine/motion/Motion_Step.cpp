@@ -13,17 +13,17 @@ double Radians(double degrees) { return degrees * MOTION_PI / 180.0; }
 
 // (dx, dy) turned by the path orientation and scaled by the path scale.
 void Orient(const Instance* inst, double dx, double dy, double* ox, double* oy) {
-    double th = Radians(inst->path_orientation);
-    double c = std::cos(th), s = std::sin(th), scale = inst->path_scale;
+    double th = Radians(inst->cold->path_orientation);
+    double c = std::cos(th), s = std::sin(th), scale = inst->cold->path_scale;
     *ox = scale * (dx * c + dy * s);
     *oy = scale * (dy * c - dx * s);
 }
 
 // The position after an end of the path was passed, by the end action.
 float AtEnd(Instance* inst, const CPath* path, float position) {
-    switch (inst->path_endaction) {
+    switch (inst->cold->path_endaction) {
     case PATH_END_STOP:
-        if (inst->path_speed == 0) return position;
+        if (inst->cold->path_speed == 0) return position;
         inst->path_index = -1;
         return 1.0f;
     case PATH_END_RESTART:
@@ -33,16 +33,16 @@ float AtEnd(Instance* inst, const CPath* path, float position) {
         double ox, oy;
         Orient(inst, double(last.x) - first.x, double(last.y) - first.y, &ox, &oy);
         double sign = position >= 0 ? 1.0 : -1.0;
-        inst->path_xorigin = static_cast<float>(inst->path_xorigin + sign * ox);
-        inst->path_yorigin = static_cast<float>(inst->path_yorigin + sign * oy);
+        inst->cold->path_xorigin = static_cast<float>(inst->cold->path_xorigin + sign * ox);
+        inst->cold->path_yorigin = static_cast<float>(inst->cold->path_yorigin + sign * oy);
         return position >= 0 ? position - 1.0f : position + 1.0f;
     }
     case PATH_END_REVERSE:
         if (position < 0) {
-            inst->path_speed = std::fabs(inst->path_speed);
+            inst->cold->path_speed = std::fabs(inst->cold->path_speed);
             return -position;
         }
-        inst->path_speed = -std::fabs(inst->path_speed);
+        inst->cold->path_speed = -std::fabs(inst->cold->path_speed);
         return 2.0f - position;
     default:
         inst->path_index = -1;
@@ -84,22 +84,22 @@ void Instance_StartPath(Instance* inst, int32_t path, float speed, float scale, 
         inst->path_index = -1;
         return;
     }
-    inst->path_speed = speed;
+    inst->cold->path_speed = speed;
     float start = speed >= 0 ? 0.0f : 1.0f;
     inst->path_position = inst->path_positionprevious = start;
-    inst->path_scale = scale;
+    inst->cold->path_scale = scale;
     if (scale < 0) {
         inst->path_index = -1;
         return;
     }
-    inst->path_orientation = orientation;
-    inst->path_endaction = endAction;
+    inst->cold->path_orientation = orientation;
+    inst->cold->path_endaction = endAction;
     if (!relative) {
         PathPoint at = p->GetPosition(start);
         inst->SetPosition(at.x, at.y);
     }
-    inst->path_xorigin = inst->x;
-    inst->path_yorigin = inst->y;
+    inst->cold->path_xorigin = inst->x;
+    inst->cold->path_yorigin = inst->y;
 }
 
 bool Instance_StepPath(Instance* inst) {
@@ -108,7 +108,7 @@ bool Instance_StepPath(Instance* inst) {
     if (path == nullptr || path->GetLength() == 0) return false;
 
     double v = path->GetSpeed(inst->path_position);
-    double advance = double(inst->path_speed) * v / (100.0 * double(inst->path_scale)) / double(path->GetLength());
+    double advance = double(inst->cold->path_speed) * v / (100.0 * double(inst->cold->path_scale)) / double(path->GetLength());
     float position = inst->path_position;
     // A scale of 0 with no path speed gives no number; the instance stays put
     // on the path rather than taking a position of NaN.
@@ -116,7 +116,7 @@ bool Instance_StepPath(Instance* inst) {
 
     bool ended = false;
     if (position >= 1 || position <= 0) {
-        ended = inst->path_speed != 0;
+        ended = inst->cold->path_speed != 0;
         position = AtEnd(inst, path, position);
     }
     inst->path_position = position;
@@ -124,8 +124,8 @@ bool Instance_StepPath(Instance* inst) {
     PathPoint first = path->GetPosition(0), at = path->GetPosition(position);
     double ox, oy;
     Orient(inst, double(at.x) - first.x, double(at.y) - first.y, &ox, &oy);
-    float tx = static_cast<float>(inst->path_xorigin + ox);
-    float ty = static_cast<float>(inst->path_yorigin + oy);
+    float tx = static_cast<float>(inst->cold->path_xorigin + ox);
+    float ty = static_cast<float>(inst->cold->path_yorigin + oy);
 
     Instance_SetHspeed(inst, static_cast<float>(double(tx) - inst->x));
     Instance_SetVspeed(inst, static_cast<float>(double(ty) - inst->y));

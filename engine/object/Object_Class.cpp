@@ -64,7 +64,7 @@ GameObject::~GameObject() {
     for (ObjectInstanceNode* n = m_instances.first; n != nullptr; n = n->next) {
         if (n->value == nullptr) continue;
         if (n->value->object == this) n->value->object = nullptr;
-        if (n->value->previous_object == this) n->value->previous_object = nullptr;
+        if (n->value->cold->previous_object == this) n->value->cold->previous_object = nullptr;
     }
     Reset();
     MEM_FREE(m_vertices);
@@ -277,7 +277,7 @@ bool GameObject::HasAncestor(int32_t index) const {
 void GameObject::AddInstance(Instance* inst) {
     ++g_InstanceListsVersion;
     auto link = [&](ObjectInstanceList& list, bool starts) {
-        inst->object_links.push_back({this, &list, list.Add(inst), starts});
+        inst->cold->object_links.push_back({this, &list, list.Add(inst), starts});
     };
     link(m_instances, true);
     int32_t steps = ChainLimit();
@@ -288,7 +288,7 @@ void GameObject::AddInstance(Instance* inst) {
 // Takes out the nodes of the oldest linking by this object: the lists it was
 // linked into then, whatever the parent chain is now.
 bool GameObject::RemoveInstance(Instance* inst) {
-    std::vector<InstanceObjectLink>& links = inst->object_links;
+    std::vector<InstanceObjectLink>& links = inst->cold->object_links;
     auto begin = std::find_if(links.begin(), links.end(),
                               [&](const InstanceObjectLink& l) { return l.starts && l.owner == this; });
     if (begin == links.end()) return false;
@@ -305,7 +305,7 @@ void GameObject::ForgetInstances() {
     auto forget = [&](ObjectInstanceList& list) {
         for (ObjectInstanceNode* n = list.first; n != nullptr; n = n->next) {
             if (n->value == nullptr) continue;
-            for (InstanceObjectLink& l : n->value->object_links) {
+            for (InstanceObjectLink& l : n->value->cold->object_links) {
                 if (l.node == n) l.node = nullptr;
                 if (l.owner == this) l.owner = nullptr;
             }

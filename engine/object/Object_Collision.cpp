@@ -19,7 +19,7 @@ int32_t Round(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 // The sprite whose mask decides, when it exists and has frames.
 const CSprite* MaskSprite(const Instance* inst) {
-    const CSprite* s = Sprite_Get(inst->mask_index >= 0 ? inst->mask_index : inst->sprite_index);
+    const CSprite* s = Sprite_Get(inst->cold->mask_index >= 0 ? inst->cold->mask_index : inst->sprite_index);
     return s != nullptr && s->GetNumber() > 0 ? s : nullptr;
 }
 
@@ -208,9 +208,9 @@ Instance* FindLive(Instance* self, int32_t target, bool notme, const QueryBox& q
 class TrialPosition {
 public:
     TrialPosition(Instance* self, double x, double y)
-        : m_self(self), m_x(self->x), m_y(self->y), m_dirty(self->bbox_dirty), m_precise(self->precise_mask),
+        : m_self(self), m_x(self->x), m_y(self->y), m_dirty(self->bbox_dirty), m_precise(self->cold->precise_mask),
           m_builds(Grids().builds) {
-        std::copy(self->bbox, self->bbox + 4, m_box);
+        std::copy(self->cold->bbox, self->cold->bbox + 4, m_box);
         std::vector<Instance*>* log = Instance_QueryBoxLog();
         size_t logged = log != nullptr ? log->size() : 0;
         self->SetPosition(static_cast<float>(x), static_cast<float>(y));
@@ -219,9 +219,9 @@ public:
     ~TrialPosition() {
         m_self->x = m_x;
         m_self->y = m_y;
-        std::copy(m_box, m_box + 4, m_self->bbox);
+        std::copy(m_box, m_box + 4, m_self->cold->bbox);
         m_self->bbox_dirty = m_dirty;
-        m_self->precise_mask = m_precise;
+        m_self->cold->precise_mask = m_precise;
         std::vector<Instance*>* log = Instance_QueryBoxLog();
         if (Grids().builds == m_builds || log != &Grids().log) return;
         if (log->size() < kQueryLogLimit) log->push_back(m_self);
@@ -266,7 +266,7 @@ bool Instance_CollisionRectangle(Instance* inst, double x1, double y1, double x2
     SpriteBox box = BoxOf(inst);
     Rect r = Normalised(x1, y1, x2, y2);
     if (BoxMisses(inst, box, r)) return false;
-    if (!precise || inst->precise_mask == 0) return true;
+    if (!precise || inst->cold->precise_mask == 0) return true;
     const CSprite* s = MaskSprite(inst);
     if (s == nullptr) return false;
     return s->CollisionRectangle(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->image_xscale,
@@ -298,7 +298,7 @@ bool Instance_CollisionEllipse(Instance* inst, double x1, double y1, double x2, 
                    Ellipse_ContainsPoint(e, box.left, box.top) || Ellipse_ContainsPoint(e, box.left, box.bottom) ||
                    Ellipse_ContainsPoint(e, box.right, box.top) || Ellipse_ContainsPoint(e, box.right, box.bottom);
     if (!overlap) return false;
-    if (!precise || inst->precise_mask == 0) return true;
+    if (!precise || inst->cold->precise_mask == 0) return true;
     const CSprite* s = MaskSprite(inst);
     if (s == nullptr) return false;
     return s->CollisionEllipse(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->image_xscale,
@@ -325,7 +325,7 @@ bool Instance_CollisionLine(Instance* inst, double x1, double y1, double x2, dou
         x2 = right;
     }
     if ((y1 < box.top && y2 < box.top) || (y1 >= box.bottom + 1.0 && y2 >= box.bottom + 1.0)) return false;
-    if (!precise || inst->precise_mask == 0) return true;
+    if (!precise || inst->cold->precise_mask == 0) return true;
     const CSprite* s = MaskSprite(inst);
     if (s == nullptr) return false;
     return s->CollisionLine(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->image_xscale,

@@ -12,7 +12,6 @@ CurrentEvent g_CurrentEvent;
 namespace {
 
 int32_t RunStateRoomRequest() { return g_RunState.roomRequest; }
-EventRoomRequestSource s_roomRequest = RunStateRoomRequest;
 
 // The run state's copy is what event_type, event_number and event_object read.
 void Publish() {
@@ -85,14 +84,12 @@ int32_t RunFound(Instance* self, Instance* other, CEvent* event, int32_t definin
 
 } // namespace
 
-EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source) {
-    EventRoomRequestSource old = s_roomRequest;
-    s_roomRequest = source != nullptr ? source : RunStateRoomRequest;
-    return old;
-}
+EventRoomRequestSource g_EventRoomRequestSource = RunStateRoomRequest;
 
-int32_t Event_RoomRequest() {
-    return s_roomRequest == RunStateRoomRequest ? g_RunState.roomRequest : s_roomRequest();
+EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source) {
+    EventRoomRequestSource old = g_EventRoomRequestSource;
+    g_EventRoomRequestSource = source != nullptr ? source : RunStateRoomRequest;
+    return old;
 }
 
 CEvent* FindObjectEvent(int32_t objectIndex, int32_t type, int32_t subType, int32_t* definingObject) {
@@ -127,19 +124,18 @@ int32_t PerformFoundEvent(Instance* self, Instance* other, CEvent* event, int32_
     return RunFound(self, other, event, definingObject, type, subType);
 }
 
-int32_t EventRun::Perform(Instance* self, Instance* other) {
+int32_t EventRun::PerformFirst(Instance* self, Instance* other) {
     if (Event_RoomRequest() != -1) return 0;
-    if (!m_set) {
-        // At the nesting limit each call fails on its own.
-        if (g_CurrentEvent.depth >= EVENT_NESTING_LIMIT) return RunFound(self, other, m_event, m_defining, m_type, m_subType);
-        m_saved = g_CurrentEvent;
-        g_CurrentEvent.type = m_type;
-        g_CurrentEvent.number = m_subType;
-        g_CurrentEvent.object = m_defining;
-        ++g_CurrentEvent.depth;
-        Publish();
-        m_set = true;
-    }
+    // At the nesting limit each call fails on its own.
+    if (g_CurrentEvent.depth >= EVENT_NESTING_LIMIT) return RunFound(self, other, m_event, m_defining, m_type, m_subType);
+    m_saved = g_CurrentEvent;
+    g_CurrentEvent.type = m_type;
+    g_CurrentEvent.number = m_subType;
+    g_CurrentEvent.object = m_defining;
+    ++g_CurrentEvent.depth;
+    Publish();
+    m_set = true;
+    m_row = m_event->DirectRow();
     return m_event->Execute(self, other) ? 1 : 0;
 }
 

@@ -3,6 +3,8 @@
 // the room.
 #pragma once
 
+#include "code/CEvent.h"
+#include "code/CEvent_Run.h"
 #include "code/Code_Targets.h"
 
 #include <cstdint>
@@ -51,7 +53,10 @@ extern CurrentEvent g_CurrentEvent;
 // default; null puts that back.
 using EventRoomRequestSource = int32_t (*)();
 EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source);
-int32_t Event_RoomRequest();
+// Set only through Event_SetRoomRequestSource; inline for the walks, which
+// ask before every handler.
+extern EventRoomRequestSource g_EventRoomRequestSource;
+inline int32_t Event_RoomRequest() { return g_EventRoomRequestSource(); }
 
 // The handler of (type, subType) for an object: its own or an ancestor's;
 // a collision also tries each ancestor of the other object. definingObject
@@ -77,10 +82,25 @@ public:
     ~EventRun();
     EventRun(const EventRun&) = delete;
     EventRun& operator=(const EventRun&) = delete;
-    int32_t Perform(Instance* self, Instance* other);
+    int32_t Perform(Instance* self, Instance* other) {
+        if (!m_set) return PerformFirst(self, other);
+        if (Event_RoomRequest() != -1) return 0;
+        // CEvent::Execute, inline in the walk.
+        if (m_row != nullptr) {
+            CEvent_RunRow(m_row, self, other);
+            return 1;
+        }
+        if (m_event->m_code == nullptr) return 1; // an empty action list
+        return CEvent_RunChecked(m_event->m_code, self, other) ? 1 : 0;
+    }
 
 private:
+    int32_t PerformFirst(Instance* self, Instance* other);
+
     CEvent* m_event;
+    // The handler's direct row, found with the first call: the code and the
+    // executor stay as they are for the run.
+    CompiledEventFunction m_row = nullptr;
     int32_t m_defining;
     int32_t m_type;
     int32_t m_subType;

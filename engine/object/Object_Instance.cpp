@@ -116,14 +116,18 @@ void Instance_SetBodyDestroyer(InstanceBodyDestroyer destroyer) { s_bodyDestroye
 // ---------------------------------------------------------------- the record
 void* Instance::operator new(size_t size) { return InstancePool_Alloc(size); }
 void Instance::operator delete(void* p, size_t size) { InstancePool_Free(p, size); }
+void* InstanceCold::operator new(size_t size) { return InstancePool_AllocCold(size); }
+void InstanceCold::operator delete(void* p, size_t size) { InstancePool_FreeCold(p, size); }
 
 Instance::Instance(float x0, float y0, int32_t id0, int32_t objectIndex, bool link)
-    : id(id0), x(x0), y(y0), xprevious(x0), yprevious(y0), xstart(x0), ystart(y0) {
-    std::fill(std::begin(alarm), std::end(alarm), -1);
+    : cold(new InstanceCold), id(id0), x(x0), y(y0), xprevious(x0), yprevious(y0) {
+    cold->xstart = x0;
+    cold->ystart = y0;
+    std::fill(std::begin(cold->alarm), std::end(cold->alarm), -1);
     SetObject(objectIndex, link);
     creation_stamp = g_InstancePhaseStamp;
     if (s_slotCount > 0) slots = InstancePool_AllocSlots(s_slotCount);
-    else variables = new CVariableList();
+    else cold->variables = new CVariableList();
 }
 
 Instance::~Instance() {
@@ -131,19 +135,19 @@ Instance::~Instance() {
     if (object != nullptr) object->RemoveInstance(this);
     // A queued object change leaves the instance in its old object's lists
     // until the phase ends.
-    if (previous_object != nullptr) previous_object->RemoveInstance(this);
-    previous_object = nullptr;
+    if (cold->previous_object != nullptr) cold->previous_object->RemoveInstance(this);
+    cold->previous_object = nullptr;
     // Left by an object freed before it: still in its ancestors' lists.
-    for (const InstanceObjectLink& l : object_links) {
+    for (const InstanceObjectLink& l : cold->object_links) {
         if (l.node == nullptr) continue;
         l.list->Unlink(l.node);
         ++g_InstanceListsVersion;
     }
-    object_links.clear();
-    if (physics_object != nullptr && s_bodyDestroyer != nullptr) s_bodyDestroyer(physics_object);
-    physics_object = nullptr;
-    delete variables;
-    variables = nullptr;
+    cold->object_links.clear();
+    if (cold->physics_object != nullptr && s_bodyDestroyer != nullptr) s_bodyDestroyer(cold->physics_object);
+    cold->physics_object = nullptr;
+    delete cold->variables;
+    cold->variables = nullptr;
     if (slots != nullptr) {
         for (int32_t i = 0; i < s_slotCount; ++i) Value_Free(&slots[i]);
         InstancePool_FreeSlots(slots);
@@ -151,10 +155,12 @@ Instance::~Instance() {
     }
     // A freed record must not wait in a queue.
     Instance_Unqueue(this);
+    delete cold;
+    cold = nullptr;
 }
 
 void Instance::TakeFromObject() {
-    mask_index = object->m_mask;
+    cold->mask_index = object->m_mask;
     depth = static_cast<float>(object->m_depth);
     solid = object->IsSolid();
     visible = object->IsVisible();
@@ -180,7 +186,7 @@ void Instance::SetObject(int32_t objectIndex, bool link) {
 
 void Instance::ChangeObject(int32_t objectIndex) {
     if (g_ObjectChangeQueue != nullptr) g_ObjectChangeQueue->Add(this);
-    if (previous_object == nullptr) previous_object = object;
+    if (cold->previous_object == nullptr) cold->previous_object = object;
     object_index = objectIndex == -1 ? 0 : objectIndex;
     object = Object_GetByIndex(objectIndex);
     if (object != nullptr) TakeFromObject();
@@ -189,8 +195,8 @@ void Instance::ChangeObject(int32_t objectIndex) {
 }
 
 void Instance::ApplyObjectChange(RoomInstances* room) {
-    if (previous_object != nullptr) previous_object->RemoveInstance(this);
-    previous_object = nullptr;
+    if (cold->previous_object != nullptr) cold->previous_object->RemoveInstance(this);
+    cold->previous_object = nullptr;
     // An instance parked in the deactivated list is outside every object list
     // and the depth order; activation puts it back into both.
     if (listed_deactivated) return;
@@ -201,13 +207,6 @@ void Instance::ApplyObjectChange(RoomInstances* room) {
     }
 }
 
-void Instance::SetPosition(float newX, float newY) {
-    if (newX == x && newY == y) return;
-    x = newX;
-    y = newY;
-    MarkBoxDirty();
-}
-
 void Instance::SetSprite(int32_t sprite) {
     sprite_index = sprite;
     MarkBoxDirty();
@@ -215,8 +214,8 @@ void Instance::SetSprite(int32_t sprite) {
 }
 
 void Instance::SetMask(int32_t mask) {
-    if (mask == mask_index) return;
-    mask_index = mask;
+    if (mask == cold->mask_index) return;
+    cold->mask_index = mask;
     MarkBoxDirty();
 }
 
@@ -244,10 +243,10 @@ void Instance::SetDepth(float newDepth) {
     if (g_DepthChangeQueue != nullptr) g_DepthChangeQueue->Add(this);
 }
 
-int32_t Instance::GetAlarm(int32_t n) const { return n >= 0 && n < INSTANCE_ALARM_COUNT ? alarm[n] : -1; }
+int32_t Instance::GetAlarm(int32_t n) const { return n >= 0 && n < INSTANCE_ALARM_COUNT ? cold->alarm[n] : -1; }
 
 void Instance::SetAlarm(int32_t n, int32_t value) {
-    if (n >= 0 && n < INSTANCE_ALARM_COUNT) alarm[n] = value;
+    if (n >= 0 && n < INSTANCE_ALARM_COUNT) cold->alarm[n] = value;
 }
 
 int32_t Instance::GetImageNumber() const { return FrameCount(sprite_index); }
@@ -256,10 +255,10 @@ Value* Instance::Slot(int32_t n) { return slots != nullptr && n >= 0 && n < s_sl
 
 void Instance::ComputeBoundingBox() {
     InstanceSpriteInfo s;
-    if (!LookUpSprite(mask_index >= 0 ? mask_index : sprite_index, &s)) {
-        bbox[0] = bbox[2] = static_cast<int32_t>(x);
-        bbox[1] = bbox[3] = static_cast<int32_t>(y);
-        precise_mask = 0;
+    if (!LookUpSprite(cold->mask_index >= 0 ? cold->mask_index : sprite_index, &s)) {
+        cold->bbox[0] = cold->bbox[2] = static_cast<int32_t>(x);
+        cold->bbox[1] = cold->bbox[3] = static_cast<int32_t>(y);
+        cold->precise_mask = 0;
         bbox_dirty = 0;
         return;
     }
@@ -270,10 +269,10 @@ void Instance::ComputeBoundingBox() {
         int32_t bottom = Round(static_cast<float>(int64_t(s.bboxBottom) - s.bboxTop + 1) * image_yscale + static_cast<float>(top) - 1);
         if (right < left) std::swap(left, right);
         if (bottom < top) std::swap(top, bottom);
-        bbox[0] = left;
-        bbox[1] = top;
-        bbox[2] = right;
-        bbox[3] = bottom;
+        cold->bbox[0] = left;
+        cold->bbox[1] = top;
+        cold->bbox[2] = right;
+        cold->bbox[3] = bottom;
     } else {
         float a = image_angle * 3.1415927f / 180.0f;
         auto span = [](int32_t lo, int32_t hi, int32_t origin, float scale, float* v1, float* v2) {
@@ -289,18 +288,18 @@ void Instance::ComputeBoundingBox() {
         span(s.bboxLeft, s.bboxRight, s.originX, image_xscale, &w1, &w2);
         span(s.bboxTop, s.bboxBottom, s.originY, image_yscale, &h1, &h2);
         float c = std::cos(a), sn = std::sin(a);
-        bbox[0] = Round(x + std::min(c * w1, c * w2) + std::min(sn * h1, sn * h2));
-        bbox[2] = Round(x + std::max(c * w1, c * w2) + std::max(sn * h1, sn * h2));
-        bbox[1] = Round(y + std::min(c * h1, c * h2) - std::max(sn * w1, sn * w2));
-        bbox[3] = Round(y + std::max(c * h1, c * h2) - std::min(sn * w1, sn * w2));
+        cold->bbox[0] = Round(x + std::min(c * w1, c * w2) + std::min(sn * h1, sn * h2));
+        cold->bbox[2] = Round(x + std::max(c * w1, c * w2) + std::max(sn * h1, sn * h2));
+        cold->bbox[1] = Round(y + std::min(c * h1, c * h2) - std::max(sn * w1, sn * w2));
+        cold->bbox[3] = Round(y + std::max(c * h1, c * h2) - std::min(sn * w1, sn * w2));
     }
-    precise_mask = s.precise;
+    cold->precise_mask = s.precise;
     bbox_dirty = 0;
 }
 
-void Instance::MarkBoxDirty() {
-    if (!bbox_dirty && s_boxLog != nullptr) s_boxLog->push_back(this);
-    if (!bbox_dirty && s_queryBoxLog != nullptr) {
+void Instance::MarkComputedBoxDirty() {
+    if (s_boxLog != nullptr) s_boxLog->push_back(this);
+    if (s_queryBoxLog != nullptr) {
         if (s_queryBoxLog->size() < s_queryBoxLogLimit) s_queryBoxLog->push_back(this);
         else s_queryBoxLog = nullptr;
     }
@@ -309,7 +308,7 @@ void Instance::MarkBoxDirty() {
 
 const int32_t* Instance::BoundingBox() {
     if (bbox_dirty) ComputeBoundingBox();
-    return bbox;
+    return cold->bbox;
 }
 
 void Instance::CopyFrom(const Instance& src, bool link) {
@@ -324,13 +323,13 @@ void Instance::CopyFrom(const Instance& src, bool link) {
     image_angle = src.image_angle;
     image_alpha = src.image_alpha;
     image_blend = src.image_blend;
-    mask_index = src.mask_index;
+    cold->mask_index = src.cold->mask_index;
     depth = src.depth;
-    precise_mask = src.precise_mask;
+    cold->precise_mask = src.cold->precise_mask;
     x = src.x;
     y = src.y;
-    xstart = src.xstart;
-    ystart = src.ystart;
+    cold->xstart = src.cold->xstart;
+    cold->ystart = src.cold->ystart;
     xprevious = src.xprevious;
     yprevious = src.yprevious;
     direction = src.direction;
@@ -342,17 +341,17 @@ void Instance::CopyFrom(const Instance& src, bool link) {
     vspeed = src.vspeed;
     MarkBoxDirty();
     bbox_dirty = src.bbox_dirty;
-    std::copy(std::begin(src.bbox), std::end(src.bbox), bbox);
+    std::copy(std::begin(src.cold->bbox), std::end(src.cold->bbox), cold->bbox);
     visible = src.visible;
     solid = src.solid;
     persistent = src.persistent;
     object_index = src.object_index;
     object = src.object;
     if (link && object != nullptr) object->AddInstance(this);
-    std::copy(std::begin(src.alarm), std::end(src.alarm), alarm);
-    if (src.variables != nullptr) {
-        if (variables == nullptr) variables = new CVariableList();
-        variables->CopyFrom(*src.variables);
+    std::copy(std::begin(src.cold->alarm), std::end(src.cold->alarm), cold->alarm);
+    if (src.cold->variables != nullptr) {
+        if (cold->variables == nullptr) cold->variables = new CVariableList();
+        cold->variables->CopyFrom(*src.cold->variables);
     }
     if (slots != nullptr && src.slots != nullptr) {
         for (int32_t i = 0; i < s_slotCount; ++i) {
@@ -365,16 +364,16 @@ void Instance::CopyFrom(const Instance& src, bool link) {
     path_index = src.path_index;
     path_position = src.path_position;
     path_positionprevious = src.path_positionprevious;
-    path_speed = src.path_speed;
-    path_scale = src.path_scale;
-    path_orientation = src.path_orientation;
-    path_endaction = src.path_endaction;
-    timeline_index = src.timeline_index;
-    timeline_position = src.timeline_position;
-    timeline_speed = src.timeline_speed;
+    cold->path_speed = src.cold->path_speed;
+    cold->path_scale = src.cold->path_scale;
+    cold->path_orientation = src.cold->path_orientation;
+    cold->path_endaction = src.cold->path_endaction;
+    cold->timeline_index = src.cold->timeline_index;
+    cold->timeline_position = src.cold->timeline_position;
+    cold->timeline_speed = src.cold->timeline_speed;
     timeline_running = src.timeline_running;
-    timeline_loop = src.timeline_loop;
-    creation_code = src.creation_code;
+    cold->timeline_loop = src.cold->timeline_loop;
+    cold->creation_code = src.cold->creation_code;
     outside_room = src.outside_room;
 }
 
@@ -391,12 +390,12 @@ void InstanceList::Append(Instance* inst) {
 
 void InstanceList::InsertByDepth(Instance* inst) {
     ++g_InstanceListsVersion;
-    inst->sort_depth = inst->depth;
+    inst->cold->sort_depth = inst->depth;
     // The list is sorted, so the place in front of the first deeper instance
     // is the one behind the last that is not deeper: walking from the tail
     // finds it at once for the usual equal or greater depths.
     Instance* after = tail;
-    while (after != nullptr && after->sort_depth > inst->depth) after = after->prev;
+    while (after != nullptr && after->cold->sort_depth > inst->depth) after = after->prev;
     inst->prev = after;
     inst->next = after != nullptr ? after->next : head;
     if (inst->next != nullptr) inst->next->prev = inst;
@@ -647,7 +646,7 @@ public:
     bool IsDeleted(const Instance* inst) override { return inst->marked_deleted != 0; }
     bool IsDeactivated(const Instance* inst) override { return inst->deactivated != 0; }
     int32_t ObjectIndex(const Instance* inst) override { return inst->object_index; }
-    CVariableList* Variables(Instance* inst) override { return inst->variables; }
+    CVariableList* Variables(Instance* inst) override { return inst->cold->variables; }
     Value* Slot(Instance* inst, int32_t slot) override { return inst->Slot(slot); }
 
 private:

@@ -76,6 +76,35 @@ struct InstanceObjectLink {
     bool starts;
 };
 
+// What the step's walks do not read, in a record of its own made and freed
+// with the instance (from a pool of its own, so these too lie in the
+// instances' order): the walks then go over short records side by side.
+struct InstanceCold {
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
+    PhysicsObject* physics_object = nullptr;
+    CVariableList* variables = nullptr;
+    CCode* creation_code = nullptr;
+    GameObject* previous_object = nullptr;
+    std::vector<InstanceObjectLink> object_links;
+    int32_t bbox[4] = {0, 0, 0, 0}; // left, top, right, bottom
+    int32_t alarm[INSTANCE_ALARM_COUNT];
+    int32_t mask_index = -1;
+    uint8_t precise_mask = 0;
+    uint8_t timeline_loop = 0;
+    float xstart = 0, ystart = 0;
+    float sort_depth = 0;
+    float path_speed = 0;
+    float path_scale = 1;
+    float path_orientation = 0;
+    int32_t path_endaction = 0;
+    float path_xorigin = 0, path_yorigin = 0;
+    int32_t timeline_index = -1;
+    float timeline_position = 0;
+    float timeline_speed = 1;
+};
+
 struct Instance {
     Instance(float x, float y, int32_t id, int32_t objectIndex, bool link);
     ~Instance();
@@ -88,7 +117,12 @@ struct Instance {
     void SetObject(int32_t objectIndex, bool link);
     void ChangeObject(int32_t objectIndex);
     void ApplyObjectChange(RoomInstances* room);
-    void SetPosition(float newX, float newY);
+    void SetPosition(float newX, float newY) {
+        if (newX == x && newY == y) return;
+        x = newX;
+        y = newY;
+        MarkBoxDirty();
+    }
     void SetSprite(int32_t sprite);
     void SetMask(int32_t mask);
     void SetXScale(float scale);
@@ -101,7 +135,11 @@ struct Instance {
     int32_t GetImageNumber() const;
     void ComputeBoundingBox();
     // The box is recomputed when next asked for; a box log hears of it.
-    void MarkBoxDirty();
+    // Inline for the box that is already dirty: the motion walk marks boxes
+    // no one asked for since.
+    void MarkBoxDirty() {
+        if (!bbox_dirty) MarkComputedBoxDirty();
+    }
     // The box, recomputed first when dirty.
     const int32_t* BoundingBox();
     void CopyFrom(const Instance& source, bool link);
@@ -133,6 +171,9 @@ struct Instance {
     uint8_t outside_room = 0;
     int32_t object_index = 0;
     uint64_t creation_stamp = 0;
+    // The rest of the instance, apart (see InstanceCold); on the first line,
+    // which every walk reads, so a walk that needs the rest reads one line more.
+    InstanceCold* cold = nullptr;
     int32_t id = 0;
     int32_t sprite_index = -1;
     float x = 0, y = 0;
@@ -149,45 +190,29 @@ struct Instance {
     float path_position = 0;
     float path_positionprevious = 0;
 
-    PhysicsObject* physics_object = nullptr;
+    // Read by the drawing walk and by most handlers.
     float image_xscale = 1;
     float image_yscale = 1;
     float image_angle = 0;
     float image_alpha = 1;
     uint32_t image_blend = 0xFFFFFF;
-    int32_t mask_index = -1;
-    uint8_t precise_mask = 0;
-    float xstart = 0, ystart = 0;
-    int32_t bbox[4] = {0, 0, 0, 0}; // left, top, right, bottom
-    int32_t alarm[INSTANCE_ALARM_COUNT];
-    CVariableList* variables = nullptr;
-    float path_speed = 0;
-    float path_scale = 1;
-    float path_orientation = 0;
-    int32_t path_endaction = 0;
-    float path_xorigin = 0, path_yorigin = 0;
-    int32_t timeline_index = -1;
-    float timeline_position = 0;
-    float timeline_speed = 1;
-    uint8_t timeline_loop = 0;
-    CCode* creation_code = nullptr;
-    GameObject* previous_object = nullptr;
     float depth = 0;
-    float sort_depth = 0;
-    std::vector<InstanceObjectLink> object_links;
 
 private:
+    void MarkComputedBoxDirty();
     void TakeFromObject();
     void FixImageIndex();
 };
 
-// Asks for the fields every walk of a step reads (the front of the record)
-// ahead of their use: the walks go from record to scattered record.
+// Asks for the record ahead of its use, its first two lines and its last:
+// the walks go from record to record, which need not lie in the walk's
+// order, and a record may start anywhere in a line.
 inline void Instance_Prefetch(const Instance* inst) {
     if (inst == nullptr) return;
     const char* front = reinterpret_cast<const char*>(inst);
     __builtin_prefetch(front);
-    __builtin_prefetch(front + offsetof(Instance, path_positionprevious));
+    __builtin_prefetch(front + 64);
+    __builtin_prefetch(front + sizeof(Instance) - 1);
 }
 
 // A room's list of instances through their next and prev links.

@@ -9,6 +9,7 @@ namespace {
 // Records packed as tight as their alignment lets: at 100,000 instances the
 // walks gain more from fewer lines in all than from fronts on line starts.
 RecordPool s_pool(sizeof(Instance), 16, INSTANCE_POOL_SLAB_RECORDS);
+RecordPool s_cold(sizeof(InstanceCold), alignof(InstanceCold), INSTANCE_POOL_SLAB_RECORDS);
 // The compiled code reads an instance's slots through its record: arrays side
 // by side follow the records' order.
 RecordPool s_slots(sizeof(Value), alignof(Value), INSTANCE_POOL_SLAB_RECORDS);
@@ -18,6 +19,15 @@ void* InstancePool_Alloc(size_t size) { return size == sizeof(Instance) ? s_pool
 
 void InstancePool_Free(void* p, size_t size) {
     if (size == sizeof(Instance)) s_pool.Free(p);
+    else MEM_FREE(p);
+}
+
+void* InstancePool_AllocCold(size_t size) {
+    return size == sizeof(InstanceCold) ? s_cold.Alloc() : MEM_ALLOC(size, true);
+}
+
+void InstancePool_FreeCold(void* p, size_t size) {
+    if (size == sizeof(InstanceCold)) s_cold.Free(p);
     else MEM_FREE(p);
 }
 

@@ -11,6 +11,9 @@ struct Value;
 // The record is cleared as the engine allocator clears.
 void* InstancePool_Alloc(size_t size);
 void InstancePool_Free(void* p, size_t size);
+// The same for the instances' other parts (InstanceCold).
+void* InstancePool_AllocCold(size_t size);
+void InstancePool_FreeCold(void* p, size_t size);
 // Slabs holding at least one record.
 int32_t InstancePool_SlabCount();
 // The slot arrays of instances too, of count values each (cleared); one size

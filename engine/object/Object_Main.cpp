@@ -184,7 +184,7 @@ bool Object_Delete(int32_t index) {
     if (g_InstanceIds != nullptr) {
         HashIterator<Instance> ids(g_InstanceIds);
         while (Instance* inst = ids.Next())
-            if (inst->previous_object == doomed) inst->previous_object = nullptr;
+            if (inst->cold->previous_object == doomed) inst->cold->previous_object = nullptr;
     }
     g_ObjectTable->Delete(index, CONTAINER_DELETE_VALUES);
     return true;

@@ -49,9 +49,9 @@ void Physics_DestroyObject(PhysicsObject* object) {
 
 void Physics_CreateBody(PhysicsWorld* world, Instance* inst) {
     if (world == nullptr || inst == nullptr) return;
-    if (inst->physics_object != nullptr) {
-        Physics_DestroyObject(inst->physics_object);
-        inst->physics_object = nullptr;
+    if (inst->cold->physics_object != nullptr) {
+        Physics_DestroyObject(inst->cold->physics_object);
+        inst->cold->physics_object = nullptr;
     }
     GameObject* obj = inst->object;
     if (obj == nullptr || !obj->m_usesPhysics || !Sprite_Exists(inst->sprite_index)) return;

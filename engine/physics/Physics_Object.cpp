@@ -183,7 +183,7 @@ int32_t PhysicsWorld::BindFixture(PhysicsFixture* fixture, Instance* inst, float
                " has points too close together or no area");
         return -1;
     }
-    PhysicsObject* object = inst->physics_object;
+    PhysicsObject* object = inst->cold->physics_object;
     if (object != nullptr && (object->body == nullptr || object->worldSerial != serial)) {
         Report("The instance's physics body belongs to another world");
         return -1;
@@ -235,7 +235,7 @@ int32_t PhysicsWorld::BindFixture(PhysicsFixture* fixture, Instance* inst, float
         object = new PhysicsObject(this, body, offsetX, offsetY, slot);
     }
     b2Fixture* made = object->body->CreateFixture(&def);
-    if (newBody) inst->physics_object = object;
+    if (newBody) inst->cold->physics_object = object;
     int32_t id = object->nextFixtureId++;
     object->fixtures[id] = made;
     if (newBody) RefreshFilters();
@@ -360,8 +360,8 @@ bool PhysicsObject::RemoveFixture(int32_t id) {
 }
 
 bool PhysicsObject::TestOverlap(const Instance* other, float x, float y, float angle) const {
-    if (other == nullptr || other->physics_object == nullptr || other->physics_object->body == nullptr) return false;
-    const b2Body* otherBody = other->physics_object->body;
+    if (other == nullptr || other->cold->physics_object == nullptr || other->cold->physics_object->body == nullptr) return false;
+    const b2Body* otherBody = other->cold->physics_object->body;
     b2Transform placed(b2Vec2(x, y), b2Rot(angle));
     for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
         for (const b2Fixture* g = otherBody->GetFixtureList(); g != nullptr; g = g->GetNext())

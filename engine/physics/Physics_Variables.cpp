@@ -13,7 +13,7 @@
 namespace {
 
 b2Body* Body(const Instance* self) {
-    return self != nullptr && self->physics_object != nullptr ? self->physics_object->body : nullptr;
+    return self != nullptr && self->cold->physics_object != nullptr ? self->cold->physics_object->body : nullptr;
 }
 
 double Single(double v) { return static_cast<float>(v); }
@@ -60,7 +60,7 @@ double RoomSpeed() {
     bool SV_##name(Instance* self, int32_t, Value* in) {      \
         b2Body* body = Body(self);                            \
         if (body == nullptr) return false;                    \
-        PhysicsObject* object = self->physics_object;         \
+        PhysicsObject* object = self->cold->physics_object;         \
         (void)object;                                         \
         float v;                                              \
         if (!Number(in, &v)) return true;                     \
@@ -72,7 +72,7 @@ double RoomSpeed() {
         b2Body* body = Body(self);                            \
         PhysicsWorld* world = Physics_CurrentWorld();         \
         if (body == nullptr || world == nullptr) return false; \
-        PhysicsObject* object = self->physics_object;         \
+        PhysicsObject* object = self->cold->physics_object;         \
         float k = world->pixelsToMetres;                      \
         float v;                                              \
         if (!Number(in, &v)) return true;                     \
@@ -119,8 +119,8 @@ SCALED_GET(PhySpeed, [&] {
 BODY_GET(PhyDynamic, body->GetType() == b2_dynamicBody ? 1.0 : 0.0)
 BODY_GET(PhyKinematic, body->GetType() == b2_kinematicBody ? 1.0 : 0.0)
 BODY_GET(PhySleeping, body->IsAwake() ? 0.0 : 1.0)
-SCALED_GET(PhyPositionXprevious, self->physics_object->previousX / k)
-SCALED_GET(PhyPositionYprevious, self->physics_object->previousY / k)
+SCALED_GET(PhyPositionXprevious, self->cold->physics_object->previousX / k)
+SCALED_GET(PhyPositionYprevious, self->cold->physics_object->previousY / k)
 
 bool GV_PhyCollisionPoints(Instance* self, int32_t, Value* out) {
     PhysicsWorld* world = Physics_CurrentWorld();

@@ -165,11 +165,11 @@ void PhysicsWorld::ReleaseInstances() {
     if (room == nullptr) return;
     for (InstanceList* list : {&room->active, &room->deactivated})
         for (Instance* inst = list->head; inst != nullptr; inst = inst->next) {
-            PhysicsObject* object = inst->physics_object;
+            PhysicsObject* object = inst->cold->physics_object;
             if (object == nullptr || !OwnsBody(object->body)) continue;
             object->Destroy();
             delete object;
-            inst->physics_object = nullptr;
+            inst->cold->physics_object = nullptr;
         }
 }
 
@@ -283,8 +283,8 @@ int32_t PhysicsWorld::CategoryForObject(int32_t objectIndex) {
 void PhysicsWorld::RefreshFilters() {
     for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
         Instance* inst = InstanceOf(b);
-        if (inst == nullptr || inst->physics_object == nullptr || inst->physics_object->category < 0) continue;
-        const CollisionCategory& c = categories[inst->physics_object->category];
+        if (inst == nullptr || inst->cold->physics_object == nullptr || inst->cold->physics_object->category < 0) continue;
+        const CollisionCategory& c = categories[inst->cold->physics_object->category];
         for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext())
             Physics_SetFilter(f, {c.categoryBits, c.maskBits}, f->GetFilterData().groupIndex);
     }
@@ -299,9 +299,9 @@ void PhysicsWorld::Step(int32_t roomSpeed, bool anyPath) {
 
     for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
         Instance* inst = InstanceOf(b);
-        if (inst == nullptr || inst->physics_object == nullptr) continue;
-        inst->physics_object->previousX = b->GetPosition().x;
-        inst->physics_object->previousY = b->GetPosition().y;
+        if (inst == nullptr || inst->cold->physics_object == nullptr) continue;
+        inst->cold->physics_object->previousX = b->GetPosition().x;
+        inst->cold->physics_object->previousY = b->GetPosition().y;
     }
     float n = static_cast<float>(static_cast<double>(updateSpeed) / static_cast<double>(roomSpeed));
     float d = static_cast<float>(1.0 / static_cast<double>(updateSpeed));
@@ -321,7 +321,7 @@ void PhysicsWorld::UpdatePathBodies() {
         Instance* next = inst->next;
         if (inst->path_index >= 0) {
             if (Instance_StepPath(inst)) PerformInstanceEvent(inst, inst, EVENT_OTHER, 8);
-            PhysicsObject* object = inst->physics_object;
+            PhysicsObject* object = inst->cold->physics_object;
             if (object != nullptr && object->body != nullptr && object->body->GetType() != b2_dynamicBody &&
                 std::isfinite(inst->x) && std::isfinite(inst->y)) {
                 object->body->SetTransform(b2Vec2(inst->x * pixelsToMetres, inst->y * pixelsToMetres),
@@ -336,8 +336,8 @@ void PhysicsWorld::UpdatePathBodies() {
 void PhysicsWorld::UpdateInstances() {
     for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
         Instance* inst = InstanceOf(b);
-        if (inst == nullptr || inst->physics_object == nullptr) continue;
-        const PhysicsObject* object = inst->physics_object;
+        if (inst == nullptr || inst->cold->physics_object == nullptr) continue;
+        const PhysicsObject* object = inst->cold->physics_object;
         double a = b->GetAngle();
         double ox = object->offsetX, oy = object->offsetY;
         if (ox != 0.0 || oy != 0.0) {

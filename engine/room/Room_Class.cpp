@@ -403,7 +403,7 @@ void Room::Instantiate() {
         const RoomPlacedInstance& p = placed[i];
         if (p.objectIndex < 0) continue;
         auto* inst = new Instance(static_cast<float>(p.x), static_cast<float>(p.y), p.id, p.objectIndex, true);
-        inst->creation_code = p.code;
+        inst->cold->creation_code = p.code;
         inst->SetXScale(p.xscale);
         inst->SetYScale(p.yscale);
         inst->image_blend = p.colour & 0xFFFFFF;

@@ -80,7 +80,7 @@ struct Area {
     double left, top, right, bottom;
 };
 
-bool HasShape(const Instance* inst) { return Sprite_Exists(inst->sprite_index) || Sprite_Exists(inst->mask_index); }
+bool HasShape(const Instance* inst) { return Sprite_Exists(inst->sprite_index) || Sprite_Exists(inst->cold->mask_index); }
 
 bool PositionIn(const Instance* inst, const Area& a) {
     return inst->x >= a.left && inst->x <= a.right && inst->y >= a.top && inst->y <= a.bottom;
@@ -218,8 +218,8 @@ void Run_AlarmEvents() {
             if (obj == nullptr) continue;
             EventRun run(list->handlers[i].event, list->handlers[i].defining, EVENT_ALARM, a);
             VisitOwn(obj, stamp, [&](Instance* inst) {
-                if (inst->alarm[a] < 0) return;
-                if (--inst->alarm[a] == 0) run.Perform(inst, inst);
+                if (inst->cold->alarm[a] < 0) return;
+                if (--inst->cold->alarm[a] == 0) run.Perform(inst, inst);
             });
         }
     }

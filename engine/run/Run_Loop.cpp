@@ -72,6 +72,11 @@ AnimationNotes Animate(Room* room) {
     // so none can be added during it: no instance needs to ask.
     const ObjectEventObjects* ends = ObjectLists_Get(EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
     const bool anyEnd = ends != nullptr && ends->count > 0;
+    // Frame counts change only when code runs: the count of the last
+    // instance's sprite serves the next of the same sprite until a handler ran.
+    bool counted = false;
+    int32_t countedSprite = 0;
+    float count = 0;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
         Instance_Prefetch(next);
@@ -80,13 +85,22 @@ AnimationNotes Animate(Room* room) {
             inst->yprevious = inst->y;
             inst->path_positionprevious = inst->path_position;
             inst->image_index = inst->image_index + inst->image_speed;
-            float n = static_cast<float>(inst->GetImageNumber());
-            if (std::trunc(inst->image_index) >= n) {
-                inst->image_index -= n;
-                if (anyEnd) PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+            if (!counted || inst->sprite_index != countedSprite) {
+                counted = true;
+                countedSprite = inst->sprite_index;
+                count = static_cast<float>(inst->GetImageNumber());
+            }
+            bool ended = false;
+            if (std::trunc(inst->image_index) >= count) {
+                inst->image_index -= count;
+                ended = true;
             } else if (inst->image_index < 0) {
-                inst->image_index += n;
-                if (anyEnd) PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+                inst->image_index += count;
+                ended = true;
+            }
+            if (ended && anyEnd) {
+                PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+                counted = false;
             }
             if (inst->timeline_running) notes.anyTimeline = true;
             if (inst->path_index >= 0) notes.anyPath = true;

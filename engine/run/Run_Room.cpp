@@ -95,9 +95,9 @@ void CreatePlaced(Room* room) {
         }
         if (inst->marked_deleted) continue;
         PerformEvent(inst, inst, inst->object_index, EVENT_CREATE, 0);
-        if (inst->creation_code != nullptr) {
+        if (inst->cold->creation_code != nullptr) {
             Value result{};
-            g_CodeExecutor.executeChecked(inst, inst, inst->creation_code, &result);
+            g_CodeExecutor.executeChecked(inst, inst, inst->cold->creation_code, &result);
             Value_Free(&result);
         }
         inst->created = 1;

@@ -495,33 +495,33 @@ void Instance_SaveToBuffer(Instance* inst, IBuffer* b) {
                     inst->image_alpha})
         PutF32(b, f);
     PutU32(b, inst->image_blend);
-    PutS32(b, inst->mask_index);
+    PutS32(b, inst->cold->mask_index);
     PutF32(b, inst->depth);
-    PutFlag(b, inst->precise_mask);
-    for (float f : {inst->x, inst->y, inst->xstart, inst->ystart, inst->xprevious, inst->yprevious, inst->direction,
+    PutFlag(b, inst->cold->precise_mask);
+    for (float f : {inst->x, inst->y, inst->cold->xstart, inst->cold->ystart, inst->xprevious, inst->yprevious, inst->direction,
                     inst->speed, inst->friction, inst->gravity_direction, inst->gravity, inst->hspeed, inst->vspeed})
         PutF32(b, f);
     for (int32_t n : {box[0], box[2], box[1], box[3]}) PutS32(b, n);
     PutFlag(b, inst->visible);
     PutFlag(b, inst->solid);
     PutFlag(b, inst->persistent);
-    for (int32_t a : inst->alarm) PutS32(b, a);
+    for (int32_t a : inst->cold->alarm) PutS32(b, a);
     PutFlag(b, inst->marked_deleted);
     PutS32(b, inst->path_index);
-    for (float f : {inst->path_position, inst->path_positionprevious, inst->path_speed, inst->path_scale,
-                    inst->path_orientation})
+    for (float f : {inst->path_position, inst->path_positionprevious, inst->cold->path_speed, inst->cold->path_scale,
+                    inst->cold->path_orientation})
         PutF32(b, f);
-    PutS32(b, inst->path_endaction);
-    PutF32(b, inst->path_xorigin);
-    PutF32(b, inst->path_yorigin);
-    PutS32(b, inst->timeline_index);
-    PutF32(b, inst->timeline_position);
-    PutF32(b, inst->timeline_speed);
+    PutS32(b, inst->cold->path_endaction);
+    PutF32(b, inst->cold->path_xorigin);
+    PutF32(b, inst->cold->path_yorigin);
+    PutS32(b, inst->cold->timeline_index);
+    PutF32(b, inst->cold->timeline_position);
+    PutF32(b, inst->cold->timeline_speed);
     PutFlag(b, inst->timeline_running);
-    PutFlag(b, inst->timeline_loop);
+    PutFlag(b, inst->cold->timeline_loop);
     PutFlag(b, inst->outside_room);
-    if (inst->variables != nullptr) {
-        inst->variables->Save(b);
+    if (inst->cold->variables != nullptr) {
+        inst->cold->variables->Save(b);
         return;
     }
     int32_t slots = inst->slots != nullptr ? Instance_SlotCount() : 0;
@@ -538,36 +538,36 @@ void Instance_LoadFromBuffer(Instance* inst, IBuffer* b) {
                      &inst->image_angle, &inst->image_alpha})
         *f = GetF32(b);
     inst->image_blend = GetU32(b);
-    inst->mask_index = GetS32(b);
+    inst->cold->mask_index = GetS32(b);
     inst->depth = GetF32(b);
-    inst->precise_mask = GetFlag(b);
-    for (float* f : {&inst->x, &inst->y, &inst->xstart, &inst->ystart, &inst->xprevious, &inst->yprevious,
+    inst->cold->precise_mask = GetFlag(b);
+    for (float* f : {&inst->x, &inst->y, &inst->cold->xstart, &inst->cold->ystart, &inst->xprevious, &inst->yprevious,
                      &inst->direction, &inst->speed, &inst->friction, &inst->gravity_direction, &inst->gravity,
                      &inst->hspeed, &inst->vspeed})
         *f = GetF32(b);
-    for (int32_t* n : {&inst->bbox[0], &inst->bbox[2], &inst->bbox[1], &inst->bbox[3]}) *n = GetS32(b);
+    for (int32_t* n : {&inst->cold->bbox[0], &inst->cold->bbox[2], &inst->cold->bbox[1], &inst->cold->bbox[3]}) *n = GetS32(b);
     inst->bbox_dirty = 0;
     inst->visible = GetFlag(b);
     inst->solid = GetFlag(b);
     inst->persistent = GetFlag(b);
-    for (int32_t& a : inst->alarm) a = GetS32(b);
+    for (int32_t& a : inst->cold->alarm) a = GetS32(b);
     inst->SetMarkedDeleted(GetFlag(b));
     inst->path_index = GetS32(b);
-    for (float* f : {&inst->path_position, &inst->path_positionprevious, &inst->path_speed, &inst->path_scale,
-                     &inst->path_orientation})
+    for (float* f : {&inst->path_position, &inst->path_positionprevious, &inst->cold->path_speed, &inst->cold->path_scale,
+                     &inst->cold->path_orientation})
         *f = GetF32(b);
-    inst->path_endaction = GetS32(b);
-    inst->path_xorigin = GetF32(b);
-    inst->path_yorigin = GetF32(b);
-    inst->timeline_index = GetS32(b);
-    inst->timeline_position = GetF32(b);
-    inst->timeline_speed = GetF32(b);
+    inst->cold->path_endaction = GetS32(b);
+    inst->cold->path_xorigin = GetF32(b);
+    inst->cold->path_yorigin = GetF32(b);
+    inst->cold->timeline_index = GetS32(b);
+    inst->cold->timeline_position = GetF32(b);
+    inst->cold->timeline_speed = GetF32(b);
     inst->timeline_running = GetFlag(b);
-    inst->timeline_loop = GetFlag(b);
+    inst->cold->timeline_loop = GetFlag(b);
     inst->outside_room = GetFlag(b);
     inst->created = 1;
-    if (inst->variables != nullptr) {
-        inst->variables->Load(b);
+    if (inst->cold->variables != nullptr) {
+        inst->cold->variables->Load(b);
         return;
     }
     int32_t stored = GetS32(b);

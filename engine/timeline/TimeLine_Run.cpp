@@ -26,24 +26,24 @@ bool LastTime(int32_t timeLine, int32_t* out) {
 }
 
 void Advance(Instance* inst, int32_t index, const CTimeLine* line) {
-    double speed = inst->timeline_speed;
-    double from = inst->timeline_position;
+    double speed = inst->cold->timeline_speed;
+    double from = inst->cold->timeline_position;
     float to = static_cast<float>(from + speed);
     int32_t last = 0;
     if (speed > 0) {
         int32_t a = line->FirstAtOrAfter(from);
-        inst->timeline_position = to;
+        inst->cold->timeline_position = to;
         int32_t b = line->FirstAtOrAfter(to);
         for (int32_t i = a; i < b; ++i) PerformTimeLineMoment(inst, inst, index, i);
-        if (inst->timeline_loop && LastTime(index, &last) && inst->timeline_position > last)
-            inst->timeline_position = 0;
+        if (inst->cold->timeline_loop && LastTime(index, &last) && inst->cold->timeline_position > last)
+            inst->cold->timeline_position = 0;
     } else {
         int32_t a = line->LastAtOrBefore(from);
-        inst->timeline_position = to;
+        inst->cold->timeline_position = to;
         int32_t b = line->LastAtOrBefore(to);
         for (int32_t i = a; i > b; --i) PerformTimeLineMoment(inst, inst, index, i);
-        if (inst->timeline_loop && LastTime(index, &last) && inst->timeline_position < 0)
-            inst->timeline_position = static_cast<float>(last);
+        if (inst->cold->timeline_loop && LastTime(index, &last) && inst->cold->timeline_position < 0)
+            inst->cold->timeline_position = static_cast<float>(last);
     }
 }
 
@@ -59,10 +59,10 @@ void Run_TimeLines() {
     uint64_t stamp = g_InstancePhaseStamp++;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
-        if (inst->IsLive() && inst->creation_stamp <= stamp && inst->timeline_running && inst->timeline_speed != 0 &&
-            inst->timeline_index >= 0) {
-            CTimeLine* line = TimeLine_Get(inst->timeline_index);
-            if (line != nullptr && line->Count() > 0) Advance(inst, inst->timeline_index, line);
+        if (inst->IsLive() && inst->creation_stamp <= stamp && inst->timeline_running && inst->cold->timeline_speed != 0 &&
+            inst->cold->timeline_index >= 0) {
+            CTimeLine* line = TimeLine_Get(inst->cold->timeline_index);
+            if (line != nullptr && line->Count() > 0) Advance(inst, inst->cold->timeline_index, line);
         }
         inst = next;
     }

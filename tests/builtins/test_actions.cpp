@@ -115,10 +115,10 @@ TEST_F(ActionTest, RelativeArithmeticAddsInSinglePrecisionOrRoundsItsIntegers) {
     } alarms[] = {{1, -1, 5, 3, 5}, {1, 10, 5, 3, 15}, {0, 10, 5, 3, 5}, {1, 10, 4.5, 3, 14}, {1, 10, 5, 12, 10}};
     for (const AlarmCase& c : alarms) {
         Argument_Relative = static_cast<uint8_t>(c.relative);
-        inst->alarm[3] = c.before;
-        if (c.alarm != 3) inst->alarm[3] = c.after;
+        inst->cold->alarm[3] = c.before;
+        if (c.alarm != 3) inst->cold->alarm[3] = c.after;
         Call("action_set_alarm", inst, {c.steps, c.alarm});
-        EXPECT_EQ(inst->alarm[3], c.after) << c.before << " " << c.steps;
+        EXPECT_EQ(inst->cold->alarm[3], c.after) << c.before << " " << c.steps;
     }
 }
 

@@ -149,7 +149,7 @@ protected:
     // A variable of inst (or a global for null) by name, described;
     // "<missing>" when it was never set.
     static std::string Read(Instance* inst, const char* name) {
-        CVariableList* list = inst != nullptr ? inst->variables : Variable_Globals;
+        CVariableList* list = inst != nullptr ? inst->cold->variables : Variable_Globals;
         CVariableNode* node = list->Find(Code_Variable_Find(name));
         return node != nullptr ? Describe(node->value) : "<missing>";
     }

@@ -137,9 +137,9 @@ TEST_F(DebugFormTest, ASeventhLocalsRequestReusesTheLastWindow) {
 
 TEST_F(DebugFormTest, LocalsListTheInstancesOwnVariablesAfterTheBuiltins) {
     Instance* i = Add(pelko);
-    if (i->variables == nullptr) i->variables = new CVariableList();
+    if (i->cold->variables == nullptr) i->cold->variables = new CVariableList();
     Value v{VALUE_REAL, nullptr, 0.5};
-    i->variables->Set(Code_Variable_Add("hp"), -1, &v);
+    i->cold->variables->Set(Code_Variable_Add("hp"), -1, &v);
     DebugForm* form = Open();
     ASSERT_TRUE(form->ShowLocals("obj_pelko"));
     const DebugWindow& w = form->Window(DEBUG_WINDOW_LOCALS_FIRST);

@@ -2,6 +2,10 @@
 // pending room changes.
 #include "EventTestFixture.h"
 
+#include "code/Code_CompiledTable.h"
+#include "code/Code_Exec.h"
+#include "variable/Variable_Main.h"
+
 TEST_F(EventTest, AChildWithoutAHandlerRunsItsParentsAsTheParent) {
     GameObject* parent = MakeObject();
     GameObject* child = MakeObject(parent->m_index);
@@ -222,4 +226,49 @@ TEST_F(EventTest, BuiltListsMatchTheSearchOfEveryObjectAndPair) {
                 if (meets(i, j) && !(j < i && meets(j, i))) searched.emplace_back(std::min(i, j), std::max(i, j));
         EXPECT_EQ(pairs, searched) << "round " << round;
     }
+}
+
+namespace {
+struct RowSeen {
+    int32_t id;
+    uint8_t relative, pending;
+    int32_t type, number, object, depth;
+    bool operator==(const RowSeen&) const = default;
+};
+std::vector<RowSeen> s_rowsSeen;
+// Leaves the flags it was given changed; the second asks for a room change.
+void RecordingRow(Instance* self, Instance*) {
+    s_rowsSeen.push_back({self->id, Argument_Relative, g_CompileErrorPending, g_RunState.eventType,
+                          g_RunState.eventNumber, g_RunState.eventObject, g_RunState.eventDepth});
+    Argument_Relative = 2;
+    g_CompileErrorPending = 1;
+    if (s_rowsSeen.size() == 2) g_RunState.roomRequest = 5;
+}
+} // namespace
+
+// A phase's walk over compiled rows runs each instance's row as the checked
+// executor would: the relative flag and the pending error cleared for each
+// and the flag put back after, the current event set, and nothing after the
+// instance that asked for a room change.
+TEST_F(EventTest, AWalkOfCompiledRowsRunsEachRowAsTheExecutorWould) {
+    static const CompiledCodeEntry rows[] = {{"kls_Object_obj_Step_0", reinterpret_cast<void*>(&RecordingRow)}};
+    CompiledCode_SetTable(rows, 1);
+    g_CodeExecutor = CodeExecutor{Code_ExecuteChecked, Code_ExecuteForValue};
+    GameObject* obj = MakeObject();
+    obj->MakeEvent(EVENT_STEP, STEP_NORMAL)->m_code = CCode::CCodeFromIndex(0, false);
+    ObjectLists_Build();
+    std::vector<Instance*> all;
+    for (int i = 0; i < 4; ++i) all.push_back(Add(obj));
+    s_rowsSeen.clear();
+    Argument_Relative = 1;
+    Run_StepEvents(STEP_NORMAL);
+    const int32_t o = obj->m_index;
+    EXPECT_EQ(s_rowsSeen, (std::vector<RowSeen>{{all[0]->id, 0, 0, EVENT_STEP, STEP_NORMAL, o, 1},
+                                                {all[1]->id, 0, 0, EVENT_STEP, STEP_NORMAL, o, 1}}));
+    EXPECT_EQ(Argument_Relative, 1);
+    EXPECT_EQ(g_CurrentEvent.depth, 0);
+    EXPECT_EQ(g_RunState.eventDepth, 0);
+    Argument_Relative = 0;
+    g_CompileErrorPending = 0;
+    CompiledCode_SetTable(nullptr, 0);
 }

@@ -169,7 +169,7 @@ TEST_F(PathFollowTest, EachEndAction) {
         ASSERT_EQ(StepsToEnd(inst), 4);
         EXPECT_EQ(inst->path_position, c.position);
         EXPECT_EQ(inst->path_index, c.pathIndex);
-        EXPECT_EQ(inst->path_speed, c.speed);
+        EXPECT_EQ(inst->cold->path_speed, c.speed);
         EXPECT_EQ(inst->x, c.x);
         Instance_StepPath(inst);
         EXPECT_EQ(inst->x, c.xNext);
@@ -195,10 +195,10 @@ TEST_F(PathFollowTest, ReverseReflectsPastEitherEnd) {
     Instance_StartPath(inst, 0, 40, 1, 0, true, PATH_END_REVERSE);
     ASSERT_EQ(StepsToEnd(inst), 3); // 0.4, 0.8, 1.2
     EXPECT_FLOAT_EQ(inst->path_position, 0.8f);
-    EXPECT_EQ(inst->path_speed, -40.0f);
+    EXPECT_EQ(inst->cold->path_speed, -40.0f);
     ASSERT_EQ(StepsToEnd(inst), 2); // 0.4, then 0.0 reflects to 0
     EXPECT_GE(inst->path_position, 0.0f);
-    EXPECT_EQ(inst->path_speed, 40.0f);
+    EXPECT_EQ(inst->cold->path_speed, 40.0f);
 }
 
 TEST_F(PathFollowTest, StartingRules) {

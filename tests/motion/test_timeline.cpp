@@ -89,11 +89,11 @@ protected:
     }
     Instance* Runner(float position, float speed, bool loop = false, int32_t line = 0) {
         Instance* inst = MakeInstance();
-        inst->timeline_index = line;
-        inst->timeline_position = position;
-        inst->timeline_speed = speed;
+        inst->cold->timeline_index = line;
+        inst->cold->timeline_position = position;
+        inst->cold->timeline_speed = speed;
         inst->timeline_running = 1;
-        inst->timeline_loop = loop ? 1 : 0;
+        inst->cold->timeline_loop = loop ? 1 : 0;
         return inst;
     }
     // The codes run by one phase.
@@ -116,7 +116,7 @@ TEST_F(TimeLineTest, MomentsRunAsThePositionPassesThem) {
     ASSERT_TRUE(LoadTimeLines({Line("tl", {0, 10, 20})}));
     Instance* inst = Runner(0, 1);
     EXPECT_EQ(Phase(), Codes{0});
-    EXPECT_EQ(inst->timeline_position, 1.0f);
+    EXPECT_EQ(inst->cold->timeline_position, 1.0f);
     for (int step = 1; step < 10; ++step) EXPECT_EQ(Phase(), Codes{}) << step;
     g_ran.clear();
     Run_TimeLines();
@@ -151,29 +151,29 @@ TEST_F(TimeLineTest, SpeedsAndLooping) {
     ASSERT_TRUE(LoadTimeLines({Line("tl", {0, 10, 20})}));
     Instance* fast = Runner(8, 5);
     EXPECT_EQ(Phase(), Codes{10});
-    EXPECT_EQ(fast->timeline_position, 13.0f);
+    EXPECT_EQ(fast->cold->timeline_position, 13.0f);
     fast->timeline_running = 0;
 
     Instance* looping = Runner(19, 2, true);
     EXPECT_EQ(Phase(), Codes{20});
-    EXPECT_EQ(looping->timeline_position, 0.0f);
+    EXPECT_EQ(looping->cold->timeline_position, 0.0f);
     EXPECT_EQ(Phase(), Codes{0});
 
     looping->timeline_running = 0;
     Instance* backwards = Runner(10, -1);
     EXPECT_EQ(Phase(), Codes{10});
-    EXPECT_EQ(backwards->timeline_position, 9.0f);
+    EXPECT_EQ(backwards->cold->timeline_position, 9.0f);
 
-    backwards->timeline_position = 0.5f;
-    backwards->timeline_loop = 1;
+    backwards->cold->timeline_position = 0.5f;
+    backwards->cold->timeline_loop = 1;
     EXPECT_EQ(Phase(), Codes{0});
-    EXPECT_EQ(backwards->timeline_position, 20.0f);
+    EXPECT_EQ(backwards->cold->timeline_position, 20.0f);
 
     // At the end without looping it keeps running with nothing to pass.
     backwards->timeline_running = 0;
     Instance* ended = Runner(25, 1);
     EXPECT_EQ(Phase(), Codes{});
-    EXPECT_EQ(ended->timeline_position, 26.0f);
+    EXPECT_EQ(ended->cold->timeline_position, 26.0f);
 }
 
 TEST_F(TimeLineTest, SkipsAndRoomChanges) {

@@ -17,6 +17,11 @@ TEST_F(ObjectTest, InstancesMadeInTurnLieSideBySide) {
     EXPECT_LT(stride, ptrdiff_t(sizeof(Instance) + 16));
     for (size_t i = 1; i < all.size(); ++i)
         ASSERT_EQ(reinterpret_cast<char*>(all[i]) - reinterpret_cast<char*>(all[i - 1]), stride) << i;
+    // Their other parts as well, in the same order.
+    for (size_t i = 1; i < all.size(); ++i)
+        ASSERT_EQ(reinterpret_cast<char*>(all[i]->cold) - reinterpret_cast<char*>(all[i - 1]->cold),
+                  ptrdiff_t(sizeof(InstanceCold)))
+            << i;
     EXPECT_EQ(InstancePool_SlabCount(), 1);
     Add(obj);
     EXPECT_EQ(InstancePool_SlabCount(), 2);

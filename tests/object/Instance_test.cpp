@@ -48,7 +48,7 @@ TEST_F(ObjectTest, NewInstancesTakeTheObjectsSettings) {
     EXPECT_TRUE(inst->solid);
     EXPECT_FALSE(inst->visible);
     EXPECT_TRUE(inst->persistent);
-    EXPECT_EQ(inst->xstart, 10.0f);
+    EXPECT_EQ(inst->cold->xstart, 10.0f);
     EXPECT_EQ(inst->yprevious, 20.0f);
     EXPECT_EQ(inst->GetAlarm(11), -1);
     EXPECT_EQ(inst->GetAlarm(12), -1);
@@ -56,7 +56,7 @@ TEST_F(ObjectTest, NewInstancesTakeTheObjectsSettings) {
     inst->SetAlarm(0, 5);
     EXPECT_EQ(inst->GetAlarm(0), 5);
     EXPECT_EQ(inst->GetImageNumber(), 4);
-    EXPECT_NE(inst->variables, nullptr);
+    EXPECT_NE(inst->cold->variables, nullptr);
     EXPECT_EQ(inst->slots, nullptr);
 
     inst->image_index = 3.5f;
@@ -74,7 +74,7 @@ TEST_F(ObjectTest, SlotVariablesReplaceTheVariableList) {
     Instance_SetSlotCount(4);
     GameObject* obj = MakeObject();
     Instance* inst = Add(obj);
-    EXPECT_EQ(inst->variables, nullptr);
+    EXPECT_EQ(inst->cold->variables, nullptr);
     ASSERT_NE(inst->slots, nullptr);
     EXPECT_EQ(inst->Slot(3)->real, 0.0);
     EXPECT_EQ(inst->Slot(4), nullptr);
@@ -103,7 +103,7 @@ TEST_F(ObjectTest, EqualDepthsKeepTheirOrderAndDepthChangesWaitForThePhase) {
     EXPECT_EQ(g_DepthChangeQueue->Count(), 2);
     Instance_AfterEventPhase(&room);
     EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{c->id, front->id, b->id, a->id}));
-    EXPECT_EQ(c->sort_depth, -20.0f);
+    EXPECT_EQ(c->cold->sort_depth, -20.0f);
     EXPECT_EQ(g_DepthChangeQueue->Count(), 0);
     EXPECT_EQ(room.active.count, 4);
     EXPECT_EQ(room.active.tail, a);
@@ -125,7 +125,7 @@ TEST_F(ObjectTest, ObjectChangesApplyAfterThePhase) {
     a->ChangeObject(to->m_index);
     EXPECT_EQ(a->object, to);
     EXPECT_EQ(a->sprite_index, 9);
-    EXPECT_EQ(a->previous_object, from);
+    EXPECT_EQ(a->cold->previous_object, from);
     EXPECT_EQ(g_ObjectChangeQueue->Count(), 1);
     EXPECT_TRUE(from->m_instances.Find(a) != nullptr) << "the lists follow after the phase";
 
@@ -141,7 +141,7 @@ TEST_F(ObjectTest, ObjectChangesApplyAfterThePhase) {
     EXPECT_FALSE(from->m_instances.Find(a) != nullptr);
     EXPECT_TRUE(to->m_instances.Find(a) != nullptr);
     EXPECT_TRUE(parent->m_familyInstances.Find(a) != nullptr);
-    EXPECT_EQ(a->previous_object, nullptr);
+    EXPECT_EQ(a->cold->previous_object, nullptr);
     EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{a->id, b->id})) << "re-inserted at its new depth";
     EXPECT_EQ(g_ObjectChangeQueue->Count(), 0);
 }
@@ -338,14 +338,14 @@ TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
     Instance* src = Add(obj, 5, 6);
     src->path_index = 2;
     src->path_position = 0.25f;
-    src->path_speed = 3;
-    src->path_xorigin = 40;
-    src->path_yorigin = 50;
+    src->cold->path_speed = 3;
+    src->cold->path_xorigin = 40;
+    src->cold->path_yorigin = 50;
     src->hspeed = 1.5f;
     src->gravity_direction = 90;
     src->image_blend = 0x123456;
     src->SetAlarm(4, 17);
-    src->timeline_index = 1;
+    src->cold->timeline_index = 1;
     src->timeline_running = 1;
     src->outside_room = 1;
     src->created = 1;
@@ -354,7 +354,7 @@ TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
     src->creation_stamp = 77;
     Value v{};
     v.real = 42;
-    src->variables->Set(1, -1, &v);
+    src->cold->variables->Set(1, -1, &v);
 
     Instance* copy = Add(obj, 0, 0);
     copy->carried = 1;
@@ -365,14 +365,14 @@ TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
     EXPECT_EQ(copy->x, 5.0f);
     EXPECT_EQ(copy->path_index, 2);
     EXPECT_EQ(copy->path_position, 0.25f);
-    EXPECT_EQ(copy->path_speed, 3.0f);
-    EXPECT_EQ(copy->path_xorigin, 0.0f) << "the path origin is not copied";
-    EXPECT_EQ(copy->path_yorigin, 0.0f);
+    EXPECT_EQ(copy->cold->path_speed, 3.0f);
+    EXPECT_EQ(copy->cold->path_xorigin, 0.0f) << "the path origin is not copied";
+    EXPECT_EQ(copy->cold->path_yorigin, 0.0f);
     EXPECT_EQ(copy->hspeed, 1.5f);
     EXPECT_EQ(copy->gravity_direction, 90.0f);
     EXPECT_EQ(copy->image_blend, 0x123456u);
     EXPECT_EQ(copy->GetAlarm(4), 17);
-    EXPECT_EQ(copy->timeline_index, 1);
+    EXPECT_EQ(copy->cold->timeline_index, 1);
     EXPECT_EQ(copy->timeline_running, 1);
     EXPECT_EQ(copy->outside_room, 1);
     EXPECT_EQ(copy->created, 0);
@@ -383,11 +383,11 @@ TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
 
     // A deep copy of the variables: changing the source leaves the copy.
     Value out{};
-    ASSERT_TRUE(copy->variables->Get(1, -1, &out));
+    ASSERT_TRUE(copy->cold->variables->Get(1, -1, &out));
     EXPECT_EQ(out.real, 42.0);
     v.real = 1;
-    src->variables->Set(1, -1, &v);
-    copy->variables->Get(1, -1, &out);
+    src->cold->variables->Set(1, -1, &v);
+    copy->cold->variables->Get(1, -1, &out);
     EXPECT_EQ(out.real, 42.0);
 
     EXPECT_EQ(obj->m_instances.count, 2) << "left and joined the object's lists once";
@@ -446,7 +446,7 @@ TEST_F(ObjectTest, BoundingBoxes) {
         EXPECT_EQ(box[1], c.top) << c.what;
         EXPECT_EQ(box[2], c.right) << c.what;
         EXPECT_EQ(box[3], c.bottom) << c.what;
-        EXPECT_EQ(inst->precise_mask, c.sprite != 2 && c.sprite >= 0 && c.mask < 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(inst->cold->precise_mask, c.sprite != 2 && c.sprite >= 0 && c.mask < 0 ? 1 : 0) << c.what;
     }
     Instance* inst = Add(obj, 0, 0);
     inst->BoundingBox();

@@ -13,8 +13,8 @@ TEST_F(PhysicsTest, BindingMakesOneBodyWhoseKindFollowsTheFixture) {
     int32_t f = Box(5, 5);
     EXPECT_EQ(Call("physics_fixture_bind", {double(f), double(inst->id)}), 0);
     EXPECT_EQ(Call("physics_fixture_bind_ext", {double(f), double(inst->id), 50, 50}), 1);
-    EXPECT_EQ(inst->physics_object->fixtures.size(), 2u);
-    EXPECT_EQ(inst->physics_object->body->GetType(), b2_staticBody);
+    EXPECT_EQ(inst->cold->physics_object->fixtures.size(), 2u);
+    EXPECT_EQ(inst->cold->physics_object->body->GetType(), b2_staticBody);
 
     struct Case {
         double density;
@@ -26,7 +26,7 @@ TEST_F(PhysicsTest, BindingMakesOneBodyWhoseKindFollowsTheFixture) {
         int32_t g = Box(5, 5, c.density);
         if (c.kinematic) Call("physics_fixture_set_kinematic", {double(g)});
         Instance* other = Body(obj, 0, 0, g);
-        EXPECT_EQ(other->physics_object->body->GetType(), c.type) << c.density << " " << c.kinematic;
+        EXPECT_EQ(other->cold->physics_object->body->GetType(), c.type) << c.density << " " << c.kinematic;
     }
     // An object without instances binds nothing and says nothing.
     TakeErrors();
@@ -40,7 +40,7 @@ TEST_F(PhysicsTest, TheOffsetTurnsWithTheImageAngle) {
     Instance* inst = Add(obj, 100, 100);
     inst->image_angle = 90;
     ASSERT_EQ(Call("physics_fixture_bind_ext", {double(Box(5, 5)), double(inst->id), 10, 0}), 0);
-    b2Vec2 origin = inst->physics_object->body->GetPosition();
+    b2Vec2 origin = inst->cold->physics_object->body->GetPosition();
     EXPECT_NEAR(origin.x / 0.1, 100, 1e-3);
     EXPECT_NEAR(origin.y / 0.1, 110, 1e-3);
     Step();
@@ -79,7 +79,7 @@ TEST_F(PhysicsTest, BodyOperationsAndTheirVariables) {
     room->speed = 30;
     MakeWorld(0.1f, 0, 0);
     Instance* inst = Body(obj, 100, 100, Box(10, 10, 1));
-    b2Body* body = inst->physics_object->body;
+    b2Body* body = inst->cold->physics_object->body;
     body->SetLinearVelocity(b2Vec2(3, 4));
     EXPECT_NEAR(Get("phy_linear_velocity_x", inst), 30, 1e-4);
     EXPECT_NEAR(Get("phy_speed_x", inst), 1, 1e-5);
@@ -304,7 +304,7 @@ TEST_F(PhysicsTest, ValuesBox2DCannotTakeAreReportedNotPassedOn) {
         TakeErrors();
         EXPECT_EQ(Call("physics_fixture_bind", {fd, double(c->id)}), -1);
         EXPECT_NE(TakeErrors(), "");
-        EXPECT_EQ(c->physics_object, nullptr);
+        EXPECT_EQ(c->cold->physics_object, nullptr);
     }
     // A position Box2D cannot hold.
     Instance* far = Add(obj, NAN, 0);

@@ -183,12 +183,12 @@ TEST_F(PhysicsDebugDraw, BuiltinDrawsSelfsBodyAtTheWorldsScale) {
     Instance inst(0, 0, 100001, -1, false);
     EXPECT_EQ(call(&inst), 0u); // no body: nothing, quietly
     PhysicsObject boxObject(world, box, 0, 0, -1);
-    inst.physics_object = &boxObject;
+    inst.cold->physics_object = &boxObject;
     EXPECT_EQ(call(&inst), 4u * 2 + 2);
     room->physicsWorld = nullptr;
     EXPECT_EQ(call(&inst), 0u);
     room->physicsWorld = world;
-    inst.physics_object = nullptr;
+    inst.cold->physics_object = nullptr;
 }
 
 // A body's own outline: drawing colour, body transform, pixel scale.

@@ -24,9 +24,9 @@ TEST_F(PhysicsTest, SubStepsFollowTheUpdateSpeed) {
         world->paused = c.paused;
         Instance* inst = Body(obj, 50, 50, Box(4, 4, 1));
         // Moved by hand: the write-back shows whether the frame got that far.
-        inst->physics_object->body->SetTransform(b2Vec2(2, 3), 0);
+        inst->cold->physics_object->body->SetTransform(b2Vec2(2, 3), 0);
         world->Step(c.roomSpeed, false);
-        EXPECT_NEAR(inst->physics_object->body->GetLinearVelocity().y, c.fallSpeed, 1e-5)
+        EXPECT_NEAR(inst->cold->physics_object->body->GetLinearVelocity().y, c.fallSpeed, 1e-5)
             << c.updateSpeed << "/" << c.roomSpeed;
         bool written = !c.paused && c.roomSpeed >= 1;
         EXPECT_EQ(inst->x == 20.0f, written) << c.updateSpeed << "/" << c.roomSpeed << " x " << inst->x;
@@ -156,8 +156,8 @@ TEST_F(PhysicsTest, ACreatedInstanceOfAPhysicsObjectGetsItsBody) {
     g_RoomHooks.createBody = Physics_CreateBody;
     Instance* inst = Command_InstanceCreate(obj->m_index, 30, 40);
     ASSERT_NE(inst, nullptr);
-    ASSERT_NE(inst->physics_object, nullptr);
-    EXPECT_EQ(inst->physics_object->body->GetType(), b2_dynamicBody);
+    ASSERT_NE(inst->cold->physics_object, nullptr);
+    EXPECT_EQ(inst->cold->physics_object->body->GetType(), b2_dynamicBody);
     EXPECT_NEAR(Get("phy_position_x", inst), 30, 1e-4);
 }
 
@@ -170,8 +170,8 @@ TEST_F(PhysicsTest, TheFilterUsesAll32CategoryBitsAndTheGroup) {
     MakeWorld();
     Instance* a = Body(obj, 0, 0, Box(5, 5));
     Instance* b = Body(obj, 0, 0, Box(5, 5));
-    b2Fixture* fa = a->physics_object->body->GetFixtureList();
-    b2Fixture* fb = b->physics_object->body->GetFixtureList();
+    b2Fixture* fa = a->cold->physics_object->body->GetFixtureList();
+    b2Fixture* fb = b->cold->physics_object->body->GetFixtureList();
     struct Case {
         PhysicsFilter a, b;
         int16_t groupA, groupB;

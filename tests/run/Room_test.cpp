@@ -92,13 +92,13 @@ TEST_F(RoomStartTest, PersistentInstancesTravelAndTakeOverTheirPlacedSelvesOnRet
     StartGame();
     Instance* h = Instance_FindById(heroId);
     h->x = 100;
-    h->alarm[3] = 42;
+    h->cold->alarm[3] = 42;
     log.clear();
     Go(b);
     h = Instance_FindById(heroId);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->x, 100);
-    EXPECT_EQ(h->alarm[3], 42);
+    EXPECT_EQ(h->cold->alarm[3], 42);
     EXPECT_EQ(CountOf(hero), 1);
     EXPECT_EQ(hero->m_instances.count, 1) << "linked into its object";
     EXPECT_EQ(g_PersistentInstances->GetLength(), 0) << "the carry list is emptied";

@@ -52,7 +52,7 @@ TEST_F(StepTest, OneIterationRunsThePhasesInTheirOrder) {
     Run_EnterMainLoop();
     Instance* inst = Instance_FindById(id);
     ASSERT_NE(inst, nullptr);
-    inst->alarm[0] = 1;
+    inst->cold->alarm[0] = 1;
     inst->timeline_running = 1;
     log.clear();
     Run_Tick();
@@ -92,7 +92,7 @@ TEST_F(StepTest, ARoomRequestInBeginStepEndsTheStepAndStartsTheNextRoomAtOnce) {
     Place(second, obj);
     StartGame();
     Run_EnterMainLoop();
-    Instance_FindById(Current()->active.head->id)->alarm[0] = 1;
+    Instance_FindById(Current()->active.head->id)->cold->alarm[0] = 1;
     log.clear();
     Run_Tick();
     EXPECT_EQ(log, (std::vector<std::string>{"sound", "beginFrame", "save", "service", "begin", "virtualKeys", "endFrame",
@@ -213,6 +213,39 @@ TEST_F(StepTest, TheAnimationPassWrapsTheImageAndRaisesAnimationEnd) {
         inst->MarkDeleted();
         Current()->RemoveDeleted();
     }
+    Instance_SetSpriteLookup(saved);
+}
+
+// The pass asks once for each run of instances of one sprite, and again
+// after an animation end handler, which may have changed the frame count.
+TEST_F(StepTest, TheAnimationPassAsksForTheFrameCountAgainAfterAHandler) {
+    static int32_t s_frames = 1;
+    s_frames = 1;
+    auto saved = Instance_SetSpriteLookup([](int32_t sprite, InstanceSpriteInfo* out) {
+        out->frameCount = sprite == 1 ? s_frames : sprite;
+        return true;
+    });
+    GameObject* obj = MakeObject();
+    int32_t animations = 0;
+    On(obj, EVENT_OTHER, EVENT_OTHER_ANIMATION_END, [&](Instance*, Instance*) {
+        ++animations;
+        s_frames = 4;
+    });
+    MakeRoom();
+    StartGame();
+    std::vector<Instance*> all;
+    for (int32_t sprite : {1, 1, 2, 1}) {
+        Instance* inst = Current()->AddInstance(0, 0, obj->m_index);
+        inst->sprite_index = sprite;
+        inst->image_speed = 1;
+        inst->image_index = 0.5f;
+        all.push_back(inst);
+    }
+    Run_Frame();
+    std::vector<float> images;
+    for (Instance* inst : all) images.push_back(inst->image_index);
+    EXPECT_EQ(images, (std::vector<float>{0.5f, 1.5f, 1.5f, 1.5f}));
+    EXPECT_EQ(animations, 1);
     Instance_SetSpriteLookup(saved);
 }
 

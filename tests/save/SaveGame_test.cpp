@@ -93,8 +93,8 @@ public:
         walker = MakeObject();
         keeper = MakeObject(true);
         On(walker, EVENT_STEP, STEP_NORMAL, [this](Instance* self, Instance*) {
-            self->variables->FindOrCreate(hp)->value.real -= 1;
-            if (self->alarm[1] < 0) self->alarm[1] = 3;
+            self->cold->variables->FindOrCreate(hp)->value.real -= 1;
+            if (self->cold->alarm[1] < 0) self->cold->alarm[1] = 3;
         });
         On(walker, EVENT_ALARM, 1, [](Instance* self, Instance*) { self->hspeed = -self->hspeed; });
         first = MakeRoom();
@@ -115,14 +115,14 @@ public:
             i->hspeed = 1.5f + static_cast<float>(n);
             i->vspeed = 0.25f;
             i->image_blend = 0x123456;
-            i->alarm[3] = 7 + n;
+            i->cold->alarm[3] = 7 + n;
             i->path_position = 0.5f;
             Value v = Real(100 + n);
-            i->variables->Set(hp, -1, &v);
+            i->cold->variables->Set(hp, -1, &v);
             Value s = Text(n == 0 ? "first" : "other");
-            i->variables->Set(name, -1, &s);
+            i->cold->variables->Set(name, -1, &s);
             Value_Free(&s);
-            Value* cell = Value_ArrayElementForWrite(&i->variables->FindOrCreate(table)->value, 2);
+            Value* cell = Value_ArrayElementForWrite(&i->cold->variables->FindOrCreate(table)->value, 2);
             *cell = Text("cell");
         }
         Instance* sleeper = Current()->active.tail;

@@ -101,9 +101,9 @@ void Start() {
     Room_Start(0, false);
     for (Instance* i = Run_CurrentRoom()->active.head; i != nullptr; i = i->next) {
         Value v{VALUE_STRING, Code_CopyText("text"), 0};
-        i->variables->Set(hp, -1, &v);
+        i->cold->variables->Set(hp, -1, &v);
         Value_Free(&v);
-        *Value_ArrayElementForWrite(&i->variables->FindOrCreate(table)->value, 3) = Value{VALUE_REAL, nullptr, 2.5};
+        *Value_ArrayElementForWrite(&i->cold->variables->FindOrCreate(table)->value, 3) = Value{VALUE_REAL, nullptr, 2.5};
     }
     Instance_SetDeactivated(Run_CurrentRoom()->active.tail, true);
     Run_CurrentRoom()->UpdateActivation();
