@@ -97,7 +97,7 @@ GAME_BUILTIN(F_ActionMove) {
         return;
     }
     if (self == nullptr || std::strchr(directions, '1') == nullptr) return;
-    Instance_SetSpeed(self, Rel(self->speed, args, 1));
+    Instance_SetSpeed(self, Rel(self->Speed(), args, 1));
     int32_t k = Random_Int(9);
     while (directions[k] != '1') k = Random_Int(9);
     if (k == 4) {

@@ -26,6 +26,8 @@ struct CosSinCache {
 // Gravity and friction ask for the same direction step after step.
 CosSinCache s_cosSin;
 
+bool s_eagerMotion = false;
+
 } // namespace
 
 void Motion_CosSin(float degrees, double* c, double* s) {
@@ -38,26 +40,38 @@ void Motion_CosSin(float degrees, double* c, double* s) {
     *s = s_cosSin.s;
 }
 
-void Instance_ComputeDirectionSpeed(Instance* inst) {
-    double h = inst->hspeed, v = inst->vspeed;
-    double direction;
+void Motion_DirectionSpeed(float hspeed, float vspeed, float* direction, float* speed) {
+    double h = hspeed, v = vspeed;
+    double d;
     if (h != 0 && std::fabs(h) < std::fabs(v) * kNearVertical) {
-        direction = v > 0 ? 270.0 : 90.0;
+        d = v > 0 ? 270.0 : 90.0;
     } else if (h != 0) {
         double a = std::atan2(v, h) * 180.0 / MOTION_PI;
-        direction = a <= 0 ? -a : 360.0 - a;
+        d = a <= 0 ? -a : 360.0 - a;
     } else {
-        direction = v > 0 ? 270.0 : v < 0 ? 90.0 : 0.0;
+        d = v > 0 ? 270.0 : v < 0 ? 90.0 : 0.0;
     }
-    inst->direction = static_cast<float>(Wrap360(Motion_Snap(direction)));
-    inst->speed = static_cast<float>(Motion_Snap(std::sqrt(v * v + h * h)));
+    *direction = static_cast<float>(Wrap360(Motion_Snap(d)));
+    *speed = static_cast<float>(Motion_Snap(std::sqrt(v * v + h * h)));
+}
+
+void Instance::ResolveMotionNow() const {
+    Motion_DirectionSpeed(hspeed, vspeed, &m_direction, &m_speed);
+    m_motionStale = 0;
+}
+
+void Instance_SetEagerMotion(bool on) { s_eagerMotion = on; }
+
+void Instance_ComponentsChanged(Instance* inst) {
+    inst->MarkMotionStale();
+    if (s_eagerMotion) inst->ResolveMotion();
     inst->MarkBoxDirty();
 }
 
 void Instance_ComputeHVSpeed(Instance* inst) {
     double c, sn;
-    Motion_CosSin(inst->direction, &c, &sn);
-    double s = inst->speed;
+    Motion_CosSin(inst->Direction(), &c, &sn);
+    double s = inst->Speed();
     inst->hspeed = static_cast<float>(Motion_Snap(s * c));
     inst->vspeed = static_cast<float>(Motion_Snap(-s * sn));
     inst->MarkBoxDirty();
@@ -73,26 +87,26 @@ void Instance_SetDirection(Instance* inst, float degrees) {
     }
     d = std::fmod(d, 360.0f);
     if (d == 0) d = 0; // no negative zero
-    inst->direction = d;
+    inst->StoreDirection(d);
     Instance_ComputeHVSpeed(inst);
 }
 
 void Instance_SetSpeed(Instance* inst, float value) {
-    if (value == inst->speed) return;
-    inst->speed = value;
+    if (value == inst->Speed()) return;
+    inst->StoreSpeed(value);
     Instance_ComputeHVSpeed(inst);
 }
 
 void Instance_SetHspeed(Instance* inst, float value) {
     if (value == inst->hspeed) return;
     inst->hspeed = value;
-    Instance_ComputeDirectionSpeed(inst);
+    Instance_ComponentsChanged(inst);
 }
 
 void Instance_SetVspeed(Instance* inst, float value) {
     if (value == inst->vspeed) return;
     inst->vspeed = value;
-    Instance_ComputeDirectionSpeed(inst);
+    Instance_ComponentsChanged(inst);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The coupling of an instance's motion fields: direction and speed on one
-// side, hspeed and vspeed on the other; writing either pair recomputes the
-// other at once.
+// side, hspeed and vspeed on the other. Writing direction or speed recomputes
+// hspeed and vspeed at once; writing hspeed or vspeed leaves direction and
+// speed to be worked out when next read (Instance::Direction).
 #pragma once
 
 struct Instance;
@@ -16,7 +17,15 @@ double Motion_Snap(double value);
 // cos and sin of a direction in degrees, as the motion formulas take them.
 void Motion_CosSin(float degrees, double* c, double* s);
 
-void Instance_ComputeDirectionSpeed(Instance* inst);
+// The direction and speed of a motion of hspeed and vspeed.
+void Motion_DirectionSpeed(float hspeed, float vspeed, float* direction, float* speed);
+// hspeed or vspeed was written: direction and speed now follow them, and the
+// box moves.
+void Instance_ComponentsChanged(Instance* inst);
+// Works direction and speed out at every write of hspeed or vspeed rather
+// than at the next read; the results are the same either way, which the
+// tests check by running both.
+void Instance_SetEagerMotion(bool on);
 void Instance_ComputeHVSpeed(Instance* inst);
 // Wraps into [0, 360) and always recomputes hspeed and vspeed.
 void Instance_SetDirection(Instance* inst, float degrees);

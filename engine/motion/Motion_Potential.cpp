@@ -20,7 +20,7 @@ void MoveTo(Instance* inst, double x, double y) {
 
 // The instance's place and direction, put back when the planning is done.
 struct SavedPlace {
-    explicit SavedPlace(Instance* i) : inst(i), x(i->x), y(i->y), direction(i->direction) {}
+    explicit SavedPlace(Instance* i) : inst(i), x(i->x), y(i->y), direction(i->Direction()) {}
     ~SavedPlace() {
         inst->SetPosition(x, y);
         Instance_SetDirection(inst, direction);
@@ -108,7 +108,7 @@ bool Motion_PotentialStep(Instance* inst, double x, double y, double step, int32
     }
     double g = Motion_PointDirection(inst->x, inst->y, x, y);
     auto tryDirection = [&](double a) {
-        if (Motion_AngleDifference(a, inst->direction) > s_settings.maxRotation) return false;
+        if (Motion_AngleDifference(a, inst->Direction()) > s_settings.maxRotation) return false;
         double ux = std::cos(Radians(a)), uy = -std::sin(Radians(a));
         double ahead = step * s_settings.ahead;
         if (!Place_FreeFor(inst, inst->x + ux * ahead, inst->y + uy * ahead, target, all)) return false;
@@ -121,7 +121,7 @@ bool Motion_PotentialStep(Instance* inst, double x, double y, double step, int32
     for (double m = 0; m < 180.0; m += s_settings.rotationStep)
         if (tryDirection(g - m) || tryDirection(g + m)) return false;
     if (s_settings.onSpot)
-        Instance_SetDirection(inst, static_cast<float>(inst->direction + s_settings.maxRotation));
+        Instance_SetDirection(inst, static_cast<float>(inst->Direction() + s_settings.maxRotation));
     return false;
 }
 

@@ -57,18 +57,18 @@ void Instance_AddMotion(Instance* inst, float direction, float amount) {
     Motion_CosSin(direction, &c, &s);
     inst->hspeed = static_cast<float>(inst->hspeed + c * amount);
     inst->vspeed = static_cast<float>(inst->vspeed - s * amount);
-    Instance_ComputeDirectionSpeed(inst);
+    Instance_ComponentsChanged(inst);
 }
 
 void Instance_ApplyFrictionGravity(Instance* inst) {
     if (inst->friction != 0) {
-        float speed = inst->speed;
+        float speed = inst->Speed();
         float n = speed > 0 ? speed - inst->friction : speed + inst->friction;
         if ((speed > 0 && n < 0) || (speed < 0 && n > 0)) {
-            inst->speed = 0;
+            inst->StoreSpeed(0);
             Instance_ComputeHVSpeed(inst);
         } else if (speed != 0 && n != speed) {
-            inst->speed = n;
+            inst->StoreSpeed(n);
             Instance_ComputeHVSpeed(inst);
         }
     }
@@ -131,8 +131,8 @@ bool Instance_StepPath(Instance* inst) {
     Instance_SetVspeed(inst, static_cast<float>(double(ty) - inst->y));
     // A move below the snapping tolerance reads speed 0 yet keeps its hspeed
     // or vspeed, which would carry the instance on once the path has ended.
-    if (inst->speed != 0 || inst->hspeed != 0 || inst->vspeed != 0) {
-        inst->speed = 0;
+    if (inst->Speed() != 0 || inst->hspeed != 0 || inst->vspeed != 0) {
+        inst->StoreSpeed(0);
         Instance_ComputeHVSpeed(inst);
     }
     if (tx != inst->x || ty != inst->y) {

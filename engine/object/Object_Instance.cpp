@@ -332,8 +332,10 @@ void Instance::CopyFrom(const Instance& src, bool link) {
     cold->ystart = src.cold->ystart;
     xprevious = src.xprevious;
     yprevious = src.yprevious;
-    direction = src.direction;
-    speed = src.speed;
+    // The copy reads as the source would, whether or not it is up to date.
+    m_direction = src.m_direction;
+    m_speed = src.m_speed;
+    m_motionStale = src.m_motionStale;
     friction = src.friction;
     gravity_direction = src.gravity_direction;
     gravity = src.gravity;

@@ -150,6 +150,34 @@ struct Instance {
     // going through here.
     void SetMarkedDeleted(bool on);
     void MarkDeleted() { SetMarkedDeleted(true); }
+    // direction and speed follow hspeed and vspeed: a write of those through
+    // the motion rules only marks them out of date (the gravity of every step
+    // would otherwise pay for an arc tangent no one reads), and each read
+    // works them out first, from the components as they are then, which is
+    // what the write would have stored. Both are therefore reached only here.
+    float Direction() const {
+        ResolveMotion();
+        return m_direction;
+    }
+    float Speed() const {
+        ResolveMotion();
+        return m_speed;
+    }
+    // Store the value exactly; the other of the two keeps what it reads now.
+    void StoreDirection(float d) {
+        ResolveMotion();
+        m_direction = d;
+    }
+    void StoreSpeed(float s) {
+        ResolveMotion();
+        m_speed = s;
+    }
+    // hspeed or vspeed changed: direction and speed follow them when next read.
+    void MarkMotionStale() { m_motionStale = 1; }
+    bool MotionStale() const { return m_motionStale != 0; }
+    void ResolveMotion() const {
+        if (m_motionStale) ResolveMotionNow();
+    }
 
     Value* slots = nullptr; // first: the compiled code reaches it at offset 0
     // What every walk of a step reads, together at the front: the list
@@ -169,6 +197,11 @@ struct Instance {
     uint8_t timeline_running = 0;
     uint8_t listed_deactivated = 0; // in the room's deactivated list rather than its active one
     uint8_t outside_room = 0;
+
+private:
+    mutable uint8_t m_motionStale = 0; // see Direction
+
+public:
     int32_t object_index = 0;
     uint64_t creation_stamp = 0;
     // The rest of the instance, apart (see InstanceCold); on the first line,
@@ -181,8 +214,12 @@ struct Instance {
     float hspeed = 0, vspeed = 0;
     float image_index = 0;
     float image_speed = 1;
-    float speed = 0;
-    float direction = 0;
+
+private:
+    mutable float m_speed = 0;     // see Direction
+    mutable float m_direction = 0;
+
+public:
     float friction = 0;
     float gravity = 0;
     float gravity_direction = 270;
@@ -199,6 +236,8 @@ struct Instance {
     float depth = 0;
 
 private:
+    // Works direction and speed out of hspeed and vspeed (Motion_Instance.cpp).
+    void ResolveMotionNow() const;
     void MarkComputedBoxDirty();
     void TakeFromObject();
     void FixImageIndex();

@@ -103,8 +103,8 @@ void Command_MoveBounce(Instance* inst, bool advanced, bool all) {
         }
         return;
     }
-    double speed = inst->speed;
-    double t = std::nearbyint(inst->direction / 10.0) * 10.0;
+    double speed = inst->Speed();
+    double t = std::nearbyint(inst->Direction() / 10.0) * 10.0;
     bool collided = false;
     // The first free angle from t + 10 * sign outwards, at most 35 tried.
     auto firstFree = [&](double sign) {

@@ -498,8 +498,8 @@ void Instance_SaveToBuffer(Instance* inst, IBuffer* b) {
     PutS32(b, inst->cold->mask_index);
     PutF32(b, inst->depth);
     PutFlag(b, inst->cold->precise_mask);
-    for (float f : {inst->x, inst->y, inst->cold->xstart, inst->cold->ystart, inst->xprevious, inst->yprevious, inst->direction,
-                    inst->speed, inst->friction, inst->gravity_direction, inst->gravity, inst->hspeed, inst->vspeed})
+    for (float f : {inst->x, inst->y, inst->cold->xstart, inst->cold->ystart, inst->xprevious, inst->yprevious, inst->Direction(),
+                    inst->Speed(), inst->friction, inst->gravity_direction, inst->gravity, inst->hspeed, inst->vspeed})
         PutF32(b, f);
     for (int32_t n : {box[0], box[2], box[1], box[3]}) PutS32(b, n);
     PutFlag(b, inst->visible);
@@ -541,10 +541,14 @@ void Instance_LoadFromBuffer(Instance* inst, IBuffer* b) {
     inst->cold->mask_index = GetS32(b);
     inst->depth = GetF32(b);
     inst->cold->precise_mask = GetFlag(b);
+    float direction = 0, speed = 0;
     for (float* f : {&inst->x, &inst->y, &inst->cold->xstart, &inst->cold->ystart, &inst->xprevious, &inst->yprevious,
-                     &inst->direction, &inst->speed, &inst->friction, &inst->gravity_direction, &inst->gravity,
-                     &inst->hspeed, &inst->vspeed})
+                     &direction, &speed, &inst->friction, &inst->gravity_direction, &inst->gravity, &inst->hspeed,
+                     &inst->vspeed})
         *f = GetF32(b);
+    // As saved, not worked out again from hspeed and vspeed.
+    inst->StoreDirection(direction);
+    inst->StoreSpeed(speed);
     for (int32_t* n : {&inst->cold->bbox[0], &inst->cold->bbox[2], &inst->cold->bbox[1], &inst->cold->bbox[3]}) *n = GetS32(b);
     inst->bbox_dirty = 0;
     inst->visible = GetFlag(b);

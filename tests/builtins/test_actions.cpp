@@ -68,13 +68,13 @@ TEST_F(ActionTest, TheMoveMaskPicksADirectionFromItsOnes) {
         std::string mask(9, '0');
         mask[size_t(k)] = '1';
         CallValues("action_move", inst, {Text(mask.c_str()), Real(3)});
-        EXPECT_EQ(inst->direction, directions[k]);
-        EXPECT_EQ(inst->speed, k == 4 ? 0 : 3);
+        EXPECT_EQ(inst->Direction(), directions[k]);
+        EXPECT_EQ(inst->Speed(), k == 4 ? 0 : 3);
     }
     // Nine zeros change nothing; eight characters are refused.
     Instance_SetDirection(inst, 10);
     CallValues("action_move", inst, {Text("000000000"), Real(5)});
-    EXPECT_EQ(inst->direction, 10);
+    EXPECT_EQ(inst->Direction(), 10);
     EXPECT_FALSE(Reported(ACTION_WRONG_MOVE));
     CallValues("action_move", inst, {Text("00000000"), Real(5)});
     EXPECT_TRUE(Reported(ACTION_WRONG_MOVE));
@@ -82,8 +82,8 @@ TEST_F(ActionTest, TheMoveMaskPicksADirectionFromItsOnes) {
     int32_t seen225 = 0, seen45 = 0;
     for (int i = 0; i < 50; ++i) {
         CallValues("action_move", inst, {Text("100000001"), Real(2)});
-        seen225 += inst->direction == 225;
-        seen45 += inst->direction == 45;
+        seen225 += inst->Direction() == 225;
+        seen45 += inst->Direction() == 45;
     }
     EXPECT_EQ(seen225 + seen45, 50);
     EXPECT_GT(seen225, 0);
@@ -232,7 +232,7 @@ TEST_F(ActionTest, CreatingInstancesAsksForExistingObjects) {
     ASSERT_NE(made, self);
     EXPECT_EQ(made->x, 105);
     EXPECT_EQ(made->y, 55);
-    EXPECT_EQ(made->speed, 4);
+    EXPECT_EQ(made->Speed(), 4);
     EXPECT_FLOAT_EQ(made->vspeed, -4);
     EXPECT_EQ(events.back(), (std::pair<int32_t, int32_t>{made->id, EVENT_CREATE}));
 }

@@ -37,8 +37,8 @@ TEST_F(BuiltinsTest, MoveContactOutsideBounceAndWrap) {
     Instance_SetDirection(m, 0);
     Instance_SetSpeed(m, 4);
     Call("move_bounce_all", m, {1});
-    EXPECT_GT(m->direction, 90.0f);
-    EXPECT_LT(m->direction, 270.0f);
+    EXPECT_GT(m->Direction(), 90.0f);
+    EXPECT_LT(m->Direction(), 270.0f);
 
     // Wrapping: left through the left edge comes in at the right.
     m->SetPosition(-5, 10);

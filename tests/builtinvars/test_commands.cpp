@@ -81,11 +81,11 @@ TEST_F(BuiltInTest, MovesThroughTheSetters) {
     EXPECT_EQ(inst->y, 25.0f);
 
     Command_MoveTowardsPoint(inst, 10, 15, 2);
-    EXPECT_EQ(inst->direction, 90.0f);
-    EXPECT_EQ(inst->speed, 2.0f);
+    EXPECT_EQ(inst->Direction(), 90.0f);
+    EXPECT_EQ(inst->Speed(), 2.0f);
     EXPECT_EQ(inst->hspeed, 0.0f);
     EXPECT_EQ(inst->vspeed, -2.0f);
     Command_MoveTowardsPoint(inst, inst->x, inst->y, 3);
-    EXPECT_EQ(inst->direction, 0.0f);
+    EXPECT_EQ(inst->Direction(), 0.0f);
     EXPECT_EQ(inst->hspeed, 3.0f);
 }

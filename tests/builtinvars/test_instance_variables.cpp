@@ -28,7 +28,7 @@ TEST_F(BuiltInTest, HspeedAndVspeedRecomputeDirectionAndSpeed) {
     EXPECT_EQ(Get("direction", inst), double(float(Get("direction", inst)))) << "stored as a single";
 
     // The same value again recomputes nothing: a stale direction survives.
-    inst->direction = 10;
+    inst->StoreDirection(10);
     Set("hspeed", 3, inst);
     EXPECT_EQ(Get("direction", inst), 10.0);
     // A direction always recomputes hspeed and vspeed, even unchanged.

@@ -18,26 +18,26 @@ TEST_F(MotionStepTest, FrictionLandsOnSinglePrecisionSteps) {
     for (int step = 0; step < 16; ++step) {
         expected = expected - 0.3f;
         Instance_ApplyFrictionGravity(inst);
-        ASSERT_EQ(inst->speed, expected) << "step " << step;
+        ASSERT_EQ(inst->Speed(), expected) << "step " << step;
         // hspeed comes through the cosine and snaps to a whole number when close.
         ASSERT_EQ(inst->hspeed, static_cast<float>(Motion_Snap(expected)));
     }
     Instance_ApplyFrictionGravity(inst); // 0.2 would turn negative: stops
-    EXPECT_EQ(inst->speed, 0.0f);
+    EXPECT_EQ(inst->Speed(), 0.0f);
     Instance_ApplyFrictionGravity(inst);
-    EXPECT_EQ(inst->speed, 0.0f);
+    EXPECT_EQ(inst->Speed(), 0.0f);
 
     Instance_SetSpeed(inst, 0.5f);
     inst->friction = 1;
     Instance_ApplyFrictionGravity(inst);
-    EXPECT_EQ(inst->speed, 0.0f);
+    EXPECT_EQ(inst->Speed(), 0.0f);
     EXPECT_EQ(inst->hspeed, 0.0f);
 
     Instance_SetDirection(inst, 180);
     Instance_SetSpeed(inst, -2.0f); // a negative speed moves towards zero too
     inst->friction = 0.5f;
     Instance_ApplyFrictionGravity(inst);
-    EXPECT_EQ(inst->speed, -1.5f);
+    EXPECT_EQ(inst->Speed(), -1.5f);
 }
 
 TEST_F(MotionStepTest, GravityAccumulatesDownwards) {
@@ -48,13 +48,13 @@ TEST_F(MotionStepTest, GravityAccumulatesDownwards) {
         Instance_ApplyFrictionGravity(inst);
         ASSERT_EQ(inst->vspeed, 0.5f * float(step));
         ASSERT_LT(std::fabs(inst->hspeed), 1e-6f);
-        ASSERT_EQ(inst->direction, 270.0f);
-        ASSERT_EQ(inst->speed, 0.5f * float(step));
+        ASSERT_EQ(inst->Direction(), 270.0f);
+        ASSERT_EQ(inst->Speed(), 0.5f * float(step));
     }
     Instance_AddMotion(inst, 0, 3); // a push to the right on top
     EXPECT_FLOAT_EQ(inst->hspeed, 3.0f); // plus the cosine's residue of the gravity steps
-    EXPECT_LT(inst->direction, 360.0f);
-    EXPECT_GT(inst->direction, 270.0f);
+    EXPECT_LT(inst->Direction(), 360.0f);
+    EXPECT_GT(inst->Direction(), 270.0f);
 }
 
 // The motion formulas written out plainly, trigonometry every time: the
@@ -104,14 +104,14 @@ TEST_F(MotionStepTest, GravityAndSpeedsGiveThePlainFormulasFloatsBitForBit) {
         PlainDirectionSpeed(ph, pv, &pd, &ps);
         Instance_ApplyFrictionGravity(inst);
         ASSERT_TRUE(SameBits(inst->hspeed, ph) && SameBits(inst->vspeed, pv)) << round;
-        ASSERT_TRUE(SameBits(inst->direction, pd)) << round << ": " << inst->direction << " vs " << pd;
-        ASSERT_TRUE(SameBits(inst->speed, ps)) << round;
+        ASSERT_TRUE(SameBits(inst->Direction(), pd)) << round << ": " << inst->Direction() << " vs " << pd;
+        ASSERT_TRUE(SameBits(inst->Speed(), ps)) << round;
 
         // Speed set from a direction goes through the same cosine and sine.
         Instance_SetDirection(inst, dir);
         Instance_SetSpeed(inst, amount + 1);
-        double r = double(inst->direction) * MOTION_PI / 180.0;
-        double s = inst->speed;
+        double r = double(inst->Direction()) * MOTION_PI / 180.0;
+        double s = inst->Speed();
         ASSERT_TRUE(SameBits(inst->hspeed, float(Motion_Snap(s * std::cos(r))))) << round;
         ASSERT_TRUE(SameBits(inst->vspeed, float(Motion_Snap(-s * std::sin(r))))) << round;
     }
@@ -138,10 +138,10 @@ TEST_F(PathFollowTest, FollowsRelativeToTheStartAndReadsNoSpeed) {
     EXPECT_EQ(inst->path_position, 0.25f);
     EXPECT_EQ(inst->x, 35.0f);
     EXPECT_EQ(inst->y, 10.0f);
-    EXPECT_EQ(inst->speed, 0.0f);
+    EXPECT_EQ(inst->Speed(), 0.0f);
     EXPECT_EQ(inst->hspeed, 0.0f);
     EXPECT_EQ(inst->vspeed, 0.0f);
-    EXPECT_EQ(inst->direction, 0.0f);
+    EXPECT_EQ(inst->Direction(), 0.0f);
 }
 
 struct EndCase {
@@ -185,7 +185,7 @@ TEST_F(PathFollowTest, StopLeavesNoMotionBehind) {
     ASSERT_EQ(StepsToEnd(inst), 4);
     EXPECT_EQ(inst->x, 100.0f);
     EXPECT_EQ(inst->path_index, -1);
-    EXPECT_EQ(inst->speed, 0.0f);
+    EXPECT_EQ(inst->Speed(), 0.0f);
     EXPECT_EQ(inst->hspeed, 0.0f);
     EXPECT_EQ(inst->vspeed, 0.0f);
 }
@@ -240,7 +240,7 @@ TEST_F(PathFollowTest, OrientationAndScale) {
     EXPECT_EQ(inst->path_position, 0.25f);
     EXPECT_NEAR(inst->x, 0.0, 1e-4);
     EXPECT_NEAR(inst->y, -50.0, 1e-4);
-    EXPECT_EQ(inst->direction, 90.0f);
+    EXPECT_EQ(inst->Direction(), 90.0f);
 }
 
 TEST_F(PathFollowTest, ZeroScaleWithoutSpeedKeepsANumber) {
