@@ -1,10 +1,14 @@
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "MotionTestSupport.h"
+#include "buffer/IBuffer.h"
 #include "motion/Motion_Instance.h"
 #include "motion/Motion_Step.h"
+#include "save/SaveGame.h"
 
 namespace {
 
@@ -250,6 +254,142 @@ TEST_F(PathFollowTest, ZeroScaleWithoutSpeedKeepsANumber) {
     EXPECT_FALSE(std::isnan(inst->path_position));
     EXPECT_FALSE(std::isnan(inst->x));
     EXPECT_EQ(inst->x, 3.0f);
+}
+
+// Direction and speed are worked out when read; the same operations with
+// them worked out at every write must leave the same bits everywhere.
+class LazyMotionTest : public MotionTest {
+protected:
+    void SetUp() override {
+        MotionTest::SetUp();
+        ASSERT_TRUE(LoadPaths({MakeFormPath("line", {{0, 0, 100}, {100, 0, 100}}),
+                               MakeFormPath("loop", {{0, 0, 100}, {60, -20, 50}, {90, 40, 150}, {10, 70, 100}}, 1, true)}));
+    }
+    void TearDown() override {
+        Instance_SetEagerMotion(false);
+        MotionTest::TearDown();
+    }
+
+    using Row = std::array<float, 6>; // direction, speed, hspeed, vspeed, x, y
+
+    // A random run of writes, motion steps, path steps, reads, copies and
+    // saved-and-loaded instances; a row after every operation, read from a
+    // copy so that the instance itself is left as unread as it was.
+    std::vector<Row> Run(uint32_t seed, bool eager, int* staleRows) {
+        Instance_SetEagerMotion(eager);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> any(-40.0f, 40.0f);
+        const float edges[] = {0.0f, -0.0f, 1e-7f, -1e-9f, 3e-30f, 0.5f, -2.5f, 4.0f, 90.0f, 270.0f, 1e-5f, -0.00004f};
+        auto value = [&] {
+            int k = int(random() % 3);
+            return k == 0 ? edges[random() % std::size(edges)] : any(random) * (k == 1 ? 1.0f : 1e-3f);
+        };
+        Instance* inst = MakeInstance(value(), value());
+        Instance* spare = MakeInstance();
+        Instance* probe = MakeInstance();
+        std::vector<Row> rows;
+        *staleRows = 0;
+        for (int op = 0; op < 3000; ++op) {
+            switch (random() % 12) {
+            case 0: Instance_SetHspeed(inst, random() % 4 == 0 ? inst->hspeed : value()); break;
+            case 1: Instance_SetVspeed(inst, random() % 4 == 0 ? inst->vspeed : value()); break;
+            case 2: Instance_SetDirection(inst, value() * 10); break;
+            case 3: Instance_SetSpeed(inst, value()); break;
+            case 4: Instance_AddMotion(inst, value() * 10, value()); break;
+            case 5:
+                inst->friction = random() % 2 ? 0.0f : std::fabs(value()) / 10;
+                inst->gravity = random() % 3 ? value() / 10 : 0.0f;
+                inst->gravity_direction = random() % 2 ? 270.0f : value() * 10;
+                break;
+            case 6:
+                Instance_StartPath(inst, int32_t(random() % 3) - 1, value(), random() % 4 ? 1.0f : 0.5f, value() * 5,
+                                   random() % 2 != 0, int32_t(random() % 4));
+                break;
+            case 7: {
+                // Steps as the motion phase takes them, read or not.
+                for (int n = int(random() % 6) + 1; n > 0; --n) {
+                    Instance_ApplyFrictionGravity(inst);
+                    Instance_StepPath(inst);
+                    inst->SetPosition(float(double(inst->x) + inst->hspeed), float(double(inst->y) + inst->vspeed));
+                }
+                break;
+            }
+            case 8: (void)(random() % 2 ? inst->Direction() : inst->Speed()); break;
+            case 9:
+                spare->CopyFrom(*inst, true);
+                std::swap(inst, spare);
+                break;
+            case 10: {
+                IBuffer b(256, eBuffer_Grow, 1);
+                Instance_SaveToBuffer(inst, &b);
+                b.Seek(eBuffer_SeekStart, 0);
+                Instance_LoadFromBuffer(spare, &b);
+                std::swap(inst, spare);
+                break;
+            }
+            default:
+                if (random() % 2) inst->SetPosition(value(), value());
+                break;
+            }
+            *staleRows += inst->MotionStale();
+            probe->CopyFrom(*inst, true);
+            rows.push_back({probe->Direction(), probe->Speed(), inst->hspeed, inst->vspeed, inst->x, inst->y});
+        }
+        return rows;
+    }
+};
+
+TEST_F(LazyMotionTest, ReadsGiveTheBitsOfDirectionAndSpeedWorkedOutAtEveryWrite) {
+    const char* names[] = {"direction", "speed", "hspeed", "vspeed", "x", "y"};
+    for (uint32_t seed : {21u, 4040u, 777777u}) {
+        SCOPED_TRACE(seed);
+        int staleEager = 0, staleLazy = 0;
+        std::vector<Row> eager = Run(seed, true, &staleEager);
+        Room_ClearActiveInstances(&room);
+        std::vector<Row> lazy = Run(seed, false, &staleLazy);
+        Room_ClearActiveInstances(&room);
+        EXPECT_EQ(staleEager, 0);
+        EXPECT_GT(staleLazy, 300) << "the lazy run left too few instances unread";
+        ASSERT_EQ(eager.size(), lazy.size());
+        for (size_t i = 0; i < eager.size(); ++i)
+            for (size_t k = 0; k < 6; ++k)
+                ASSERT_TRUE(SameBits(eager[i][k], lazy[i][k]))
+                    << "after operation " << i << ", " << names[k] << ": " << eager[i][k] << " vs " << lazy[i][k];
+    }
+}
+
+TEST_F(LazyMotionTest, AWrittenDirectionOrSpeedIsKeptNotWorkedOutAgain) {
+    Instance* inst = MakeInstance();
+    Instance_SetHspeed(inst, 3);
+    Instance_SetVspeed(inst, -4); // direction 53.13..., speed 5, both unread
+    ASSERT_TRUE(inst->MotionStale());
+    // 1e-3 turns hspeed and vspeed by less than their float steps, so that
+    // working direction out again from them would not give 1e-3 back.
+    Instance_SetDirection(inst, 1e-3f);
+    EXPECT_FALSE(inst->MotionStale());
+    EXPECT_EQ(inst->Direction(), 1e-3f);
+    EXPECT_EQ(inst->Speed(), 5.0f);
+    float d, s;
+    Motion_DirectionSpeed(inst->hspeed, inst->vspeed, &d, &s);
+    EXPECT_NE(d, 1e-3f) << "the case would not show a recomputation";
+    // Saved and loaded, or copied, it still reads as written.
+    Instance* loaded = MakeInstance();
+    Instance* copy = MakeInstance();
+    IBuffer b(256, eBuffer_Grow, 1);
+    Instance_SaveToBuffer(inst, &b);
+    b.Seek(eBuffer_SeekStart, 0);
+    Instance_LoadFromBuffer(loaded, &b);
+    copy->CopyFrom(*inst, true);
+    for (Instance* other : {loaded, copy}) {
+        EXPECT_EQ(other->Direction(), 1e-3f);
+        EXPECT_EQ(other->Speed(), 5.0f);
+    }
+
+    Instance_SetVspeed(inst, 2);
+    inst->StoreSpeed(7); // direction as it reads now, from (5, 2)
+    Motion_DirectionSpeed(inst->hspeed, 2, &d, &s);
+    EXPECT_EQ(inst->Direction(), d);
+    EXPECT_EQ(inst->Speed(), 7.0f);
 }
 
 } // namespace
