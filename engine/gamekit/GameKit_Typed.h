@@ -15,7 +15,9 @@
 // hspeed recomputes speed and direction, writing x moves the bounding box.
 // Only these Instance fields may be written directly, since their setters
 // only store the value: xprevious, yprevious, xstart, ystart, friction,
-// gravity, gravity_direction. Every field may be read directly.
+// gravity, gravity_direction. Every field may be read directly, direction
+// and speed through Direction() and Speed() (they are worked out from hspeed
+// and vspeed when read).
 #pragma once
 
 #include <cstdint>
