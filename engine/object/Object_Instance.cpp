@@ -313,7 +313,7 @@ const int32_t* Instance::BoundingBox() {
 
 void Instance::CopyFrom(const Instance& src, bool link) {
     if (object != nullptr) object->RemoveInstance(this);
-    carried = 0;
+    cold->carried = 0;
     id = src.id;
     sprite_index = src.sprite_index;
     image_index = src.image_index;

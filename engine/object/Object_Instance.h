@@ -93,6 +93,7 @@ struct InstanceCold {
     int32_t mask_index = -1;
     uint8_t precise_mask = 0;
     uint8_t timeline_loop = 0;
+    uint8_t carried = 0; // brought into the room being started
     float xstart = 0, ystart = 0;
     float sort_depth = 0;
     float path_speed = 0;
@@ -192,13 +193,14 @@ struct Instance {
     uint8_t marked_deleted = 0; // written through SetMarkedDeleted only
     uint8_t deactivated = 0;
     uint8_t destroy_done = 0;
-    uint8_t carried = 0;
     uint8_t created = 0;
     uint8_t timeline_running = 0;
     uint8_t listed_deactivated = 0; // in the room's deactivated list rather than its active one
     uint8_t outside_room = 0;
 
 private:
+    // Here rather than by the motion fields: the record has no spare byte
+    // there, and the flags' line is read by the motion walk too.
     mutable uint8_t m_motionStale = 0; // see Direction
 
 public:

@@ -80,7 +80,7 @@ void BringInCarried(Room* room) {
             room->active.InsertByDepth(inst);
             Instance_AddToIdTable(inst);
         }
-        inst->carried = 1;
+        inst->cold->carried = 1;
     }
     EmptyCarryList(0);
 }
@@ -89,8 +89,8 @@ void CreatePlaced(Room* room) {
     for (int32_t i = 0; i < room->placedIds.GetLength(); ++i) {
         Instance* inst = Instance_FindById(room->placedIds[i]);
         if (inst == nullptr) continue;
-        if (inst->carried) {
-            inst->carried = 0;
+        if (inst->cold->carried) {
+            inst->cold->carried = 0;
             continue;
         }
         if (inst->marked_deleted) continue;

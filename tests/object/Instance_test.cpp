@@ -350,14 +350,14 @@ TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
     src->outside_room = 1;
     src->created = 1;
     src->destroy_done = 1;
-    src->carried = 1;
+    src->cold->carried = 1;
     src->creation_stamp = 77;
     Value v{};
     v.real = 42;
     src->cold->variables->Set(1, -1, &v);
 
     Instance* copy = Add(obj, 0, 0);
-    copy->carried = 1;
+    copy->cold->carried = 1;
     uint64_t stamp = copy->creation_stamp;
     copy->CopyFrom(*src, true);
 
@@ -377,7 +377,7 @@ TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
     EXPECT_EQ(copy->outside_room, 1);
     EXPECT_EQ(copy->created, 0);
     EXPECT_EQ(copy->destroy_done, 0);
-    EXPECT_EQ(copy->carried, 0);
+    EXPECT_EQ(copy->cold->carried, 0);
     EXPECT_EQ(copy->creation_stamp, stamp);
     EXPECT_EQ(copy->depth, 4.0f);
 

@@ -114,7 +114,7 @@ TEST_F(RoomStartTest, PersistentInstancesTravelAndTakeOverTheirPlacedSelvesOnRet
     EXPECT_EQ(h->x, 200);
     EXPECT_EQ(CountOf(hero), 1);
     EXPECT_EQ(hero->m_instances.count, 1);
-    EXPECT_FALSE(h->carried) << "unmarked once its placed self was skipped";
+    EXPECT_FALSE(h->cold->carried) << "unmarked once its placed self was skipped";
     EXPECT_EQ(std::count(log.begin(), log.end(), "hero.create:" + s), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "plain.create:" + std::to_string(Current()->active.tail->id) ) +
                   std::count(log.begin(), log.end(), "plain.create:" + std::to_string(Current()->active.head->id)),
