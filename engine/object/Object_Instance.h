@@ -213,6 +213,9 @@ public:
     int32_t sprite_index = -1;
     float x = 0, y = 0;
     float xprevious = 0, yprevious = 0;
+    // Written through Instance_SetHspeed and the like, or followed by
+    // Instance_ComponentsChanged: a bare write would leave direction and
+    // speed to be worked out from the new values, which no write asked for.
     float hspeed = 0, vspeed = 0;
     float image_index = 0;
     float image_speed = 1;
