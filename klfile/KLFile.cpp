@@ -3,6 +3,13 @@
 // its external calls with the C convention; reals cross as doubles, texts as
 // NUL-terminated UTF-8. Paths may use "\" separators. Lines are written with
 // CR LF and read back ending at CR LF, LF or CR.
+//
+// A file open for writing goes to a temporary file beside it, which its close
+// renames over the file once everything reached the disk: a reader never
+// sees half a file, and a write that fails or never closes leaves the file
+// as it was.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,7 +23,9 @@ constexpr int kMaxFiles = 16;
 
 struct OpenFile {
     bool used = false;
-    std::FILE* out = nullptr; // open for writing
+    std::FILE* out = nullptr; // open for writing, into temporary
+    fs::path target, temporary;
+    bool failed = false;      // a write did not reach the file
     std::string text;         // the whole file, open for reading
     size_t position = 0;
     std::string line;         // the last text handed out
@@ -61,20 +70,33 @@ extern "C" {
 __attribute__((visibility("default"))) double file_text_open_write(const char* path) {
     if (path == nullptr || path[0] == '\0') return -1;
     OpenFile f;
-    f.out = std::fopen(PathOf(path).c_str(), "wb");
-    return f.out != nullptr ? Take(std::move(f)) : -1;
+    f.target = PathOf(path);
+    f.temporary = f.target;
+    f.temporary += ".tmp";
+    f.out = std::fopen(f.temporary.c_str(), "wb");
+    if (f.out == nullptr) return -1;
+    const double handle = Take(std::move(f));
+    if (handle < 0) {
+        std::error_code ec;
+        fs::remove(PathOf(path) += ".tmp", ec);
+    }
+    return handle;
 }
 
 __attribute__((visibility("default"))) double file_text_write_string(double handle, const char* text) {
     OpenFile* f = Find(handle);
     if (f == nullptr || f->out == nullptr || text == nullptr) return 0;
-    return std::fputs(text, f->out) >= 0 ? 1 : 0;
+    if (std::fputs(text, f->out) >= 0) return 1;
+    f->failed = true;
+    return 0;
 }
 
 __attribute__((visibility("default"))) double file_text_writeln(double handle) {
     OpenFile* f = Find(handle);
     if (f == nullptr || f->out == nullptr) return 0;
-    return std::fputs("\r\n", f->out) >= 0 ? 1 : 0;
+    if (std::fputs("\r\n", f->out) >= 0) return 1;
+    f->failed = true;
+    return 0;
 }
 
 __attribute__((visibility("default"))) double file_text_open_read(const char* path) {
@@ -108,11 +130,19 @@ __attribute__((visibility("default"))) double file_text_readln(double handle) {
     return 1;
 }
 
-// What was written is on disk afterwards.
+// A written file takes the place of the old one whole, or not at all.
 __attribute__((visibility("default"))) double file_close(double handle) {
     OpenFile* f = Find(handle);
     if (f == nullptr) return 0;
-    bool ok = f->out == nullptr || std::fclose(f->out) == 0;
+    bool ok = true;
+    if (f->out != nullptr) {
+        ok = !f->failed && std::fflush(f->out) == 0 && fsync(fileno(f->out)) == 0;
+        ok = std::fclose(f->out) == 0 && ok;
+        std::error_code ec;
+        if (ok) fs::rename(f->temporary, f->target, ec);
+        ok = ok && !ec;
+        if (!ok) fs::remove(f->temporary, ec);
+    }
     *f = OpenFile{};
     return ok ? 1 : 0;
 }

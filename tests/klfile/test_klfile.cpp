@@ -152,6 +152,25 @@ TEST_F(KLFileTest, ExchangeTokenAndFilesWrittenElsewhere) {
     EXPECT_EQ(read, (std::vector<std::string>{"a", "", "b"}));
 }
 
+// A rewrite replaces the file whole at its close: until then readers see
+// the old file, and no temporary stays.
+TEST_F(KLFileTest, ARewriteReplacesTheFileWholeAtItsClose) {
+    Real(DirCreate, {TextArg(folder.c_str())});
+    const std::string slot = folder + "SaveB.dat";
+    filestest::WriteFile(Posix(slot), "old\r\nfile");
+    double out = Real(OpenWrite, {TextArg(slot.c_str())});
+    ASSERT_GT(out, 0);
+    Real(WriteString, {RealArg(out), TextArg("new")});
+    Real(Writeln, {RealArg(out)});
+    EXPECT_EQ(filestest::ReadFile(Posix(slot)), "old\r\nfile") << "half written";
+    EXPECT_EQ(Real(Close, {RealArg(out)}), 1);
+    EXPECT_EQ(filestest::ReadFile(Posix(slot)), "new\r\n");
+    EXPECT_EQ(Real(Exists, {TextArg((slot + ".tmp").c_str())}), 0);
+
+    // A file that cannot be made leaves nothing behind.
+    EXPECT_EQ(Real(OpenWrite, {TextArg((folder + "missing\\SaveC.dat").c_str())}), -1);
+}
+
 TEST_F(KLFileTest, FailuresAreQuiet) {
     EXPECT_EQ(Real(OpenRead, {TextArg((folder + "absent.dat").c_str())}), -1);
     EXPECT_EQ(Text(ReadString, 5), "");
