@@ -64,3 +64,24 @@ KIT_BUILTIN_REAL(surface_exists, 1);
 KIT_BUILTIN_REAL(surface_free, 1);
 KIT_BUILTIN_REAL(window_get_fullscreen, 0);
 KIT_BUILTIN_REAL(window_set_fullscreen, 1);
+
+// the title screen, the save note and the save-slot file
+KIT_VARIABLE(image_blend);
+KIT_BUILTIN_TEXT(base64_decode, 1);
+KIT_BUILTIN_TEXT(base64_encode, 1);
+KIT_BUILTIN_REAL(draw_set_font, 1);
+KIT_BUILTIN_REAL(draw_set_halign, 1);
+KIT_BUILTIN_REAL(draw_set_valign, 1);
+KIT_BUILTIN_REAL(draw_text_color, 8);
+KIT_BUILTIN_REAL(ds_list_clear, 1);
+KIT_BUILTIN_REAL(ds_list_destroy, 1);
+KIT_BUILTIN_REAL(ds_list_read, 2);
+KIT_BUILTIN_TEXT(ds_list_write, 1);
+KIT_BUILTIN_REAL(ds_map_clear, 1);
+KIT_BUILTIN_REAL(ds_map_destroy, 1);
+KIT_BUILTIN_REAL(ds_map_exists, 2);
+KIT_BUILTIN_REAL(ds_map_read, 2);
+KIT_BUILTIN_TEXT(ds_map_write, 1);
+KIT_BUILTIN_REAL(make_colour_rgb, 3);
+KIT_BUILTIN_TEXT(string_lower, 1);
+KIT_BUILTIN_TEXT(string_upper, 1);

@@ -35,3 +35,16 @@ KIT_SOUND(snd_kick7);
 KIT_SOUND(snd_lucky);
 
 KIT_SHADER(sha_film);
+
+// the title screen, the save note and the save-slot file
+KIT_OBJECT(obj_savenote, 208);
+KIT_OBJECT(obj_titlescreen, 220);
+KIT_ROOM(rmMapScreen, 2);
+KIT_ROOM(rmIntro, 4);
+KIT_SPRITE(spr_titlescreen);
+KIT_SPRITE(spr_titlevignette);
+KIT_SOUND(Shrine);
+KIT_SOUND(snd_move);
+KIT_SOUND(snd_enterstage);
+KIT_SOUND(snd_onwego);
+KIT_SOUND(snd_wrong);

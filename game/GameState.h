@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(9);
+KIT_SLOT_COUNT(19);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -69,3 +69,14 @@ KIT_VAR(str, 6);
 KIT_VAR(hitpoint, 7);
 // the level camera and the world-map cursor
 KIT_VAR(canpause, 8);
+// the title screen and the save note
+KIT_VAR(menu, 9);
+KIT_VAR(menu_choice, 10);
+KIT_VAR(ready, 11);
+KIT_VAR(autosave, 12);
+KIT_VAR(text, 13);
+KIT_VAR(i, 14);
+KIT_VAR(loadfsave, 15);
+KIT_VAR(lightmask, 16);
+KIT_VAR(alpha, 17);
+KIT_VAR(damaged, 18);

@@ -97,25 +97,27 @@ TEST(Controller, WithoutTheFileLibraryTheGameSaysSoAndEnds) {
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << "the game end's calls through unbound identifiers report nothing";
 }
 
-// The alpha of the fade cover drawn on the screen this step (a quad over the
-// whole view from the cover sprite's page), or -1 when none was drawn.
+// The alpha of the fade cover drawn on the screen this step (a triangle over
+// the whole view from the cover sprite's page, which other pictures of the
+// page may share a draw with), or -1 when none was drawn.
 double CoverAlpha(CRecordingDevice* device) {
     const TexturePageEntry* entry = Sprite_Get(KR(spr_viewcover))->GetPageEntry(0);
     const IDirect3DBaseTexture9* page = Texture_GetDeviceTexture(entry->texture)->texture;
     double alpha = -1;
     for (const CRecordingDevice::Draw& d : device->draws) {
-        if (d.texture != page || d.target != device->BackBuffer() || d.stride != 24 || d.vertices.size() < 3 * 24)
-            continue;
-        float x[3], y[3];
-        uint32_t colour = 0;
-        for (int v = 0; v < 3; ++v) {
-            std::memcpy(&x[v], &d.vertices[size_t(v) * 24], 4);
-            std::memcpy(&y[v], &d.vertices[size_t(v) * 24 + 4], 4);
+        if (d.texture != page || d.target != device->BackBuffer() || d.stride != 24) continue;
+        for (size_t first = 0; first + 3 * 24 <= d.vertices.size(); first += 3 * 24) {
+            float x[3], y[3];
+            uint32_t colour = 0;
+            for (size_t v = 0; v < 3; ++v) {
+                std::memcpy(&x[v], &d.vertices[first + v * 24], 4);
+                std::memcpy(&y[v], &d.vertices[first + v * 24 + 4], 4);
+            }
+            std::memcpy(&colour, &d.vertices[first + 12], 4);
+            const float width = std::max({x[0], x[1], x[2]}) - std::min({x[0], x[1], x[2]});
+            const float height = std::max({y[0], y[1], y[2]}) - std::min({y[0], y[1], y[2]});
+            if (width >= 431 && height >= 239) alpha = (colour >> 24) / 255.0;
         }
-        std::memcpy(&colour, &d.vertices[12], 4);
-        const float width = std::max({x[0], x[1], x[2]}) - std::min({x[0], x[1], x[2]});
-        const float height = std::max({y[0], y[1], y[2]}) - std::min({y[0], y[1], y[2]});
-        if (width >= 431 && height >= 239) alpha = (colour >> 24) / 255.0;
     }
     return alpha;
 }
@@ -154,7 +156,7 @@ TEST(Controller, ARoomChangeFadesOutForThirtyStepsAndInAgain) {
     controller = game.First(kr_obj_persistent); // carried into the new room as a copy
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(CTheGame::Slot(controller, var_goto), -1) << "the room end forgot it";
-    EXPECT_EQ(CTheGame::Global(gvar_activeshader), -1);
+    EXPECT_EQ(CTheGame::Global(gvar_activeshader), 3) << "the title screen's bloom, after the room end cleared it";
 }
 
 // User event 0 without a target: the fade-out completes, no room changes,

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
@@ -54,6 +55,8 @@ public:
         std::vector<KitCode> rows;
         KitCodes_ReadList(list, "codes.txt", rows, errors);
         for (const KitCode& row : rows) build.listedCodes.insert(row.number);
+        // The test's own codes come after every number the game's codes take.
+        for (const ManifestCode& c : manifest.codes) m_firstOwnRow = std::max(m_firstOwnRow, c.number + 1);
         build.glyphFont = VORTANE_GLYPH_FONT;
         for (const auto& entry : fs::directory_iterator(game / "rooms"))
             if (entry.path().extension() == ".txt") build.roomTexts[entry.path().stem().string()] = Read(entry.path());
@@ -77,6 +80,21 @@ public:
         manifest.objects.push_back(probe);
         return probe.index;
     }
+
+    // An object's event or a room's creation code of the test's own, run by
+    // the function under the name the container gives it
+    // ("kls_Object_obj_probe_Create_0", "kls_RoomCC_rmTest_N_Create"), at a
+    // row after the game's table: its row.
+    int32_t AddCode(const std::string& name, CompiledEventFunction function) {
+        const int32_t row = NextCodeRow();
+        m_names.push_back(name);
+        m_functions.push_back(reinterpret_cast<void*>(function));
+        manifest.codes.push_back({row, name});
+        build.listedCodes.insert(row);
+        return row;
+    }
+
+    int32_t NextCodeRow() const { return m_firstOwnRow + int32_t(m_names.size()); }
 
     // A room of the test's own after the game's rooms, drawn as text: each
     // legend character an instance of the named object at its cell's top-left
@@ -113,9 +131,10 @@ public:
 
     bool Start() {
         harness.SetGameFolder(folder.string());
-        return harness.StartOn(Manifest_BuildContainer(manifest, build),
-                               std::vector<CompiledCodeEntry>(g_VortaneCodes, g_VortaneCodes + g_VortaneCodeCount),
-                               kit_slot_count, kit_global_count);
+        std::vector<CompiledCodeEntry> table(g_VortaneCodes, g_VortaneCodes + g_VortaneCodeCount);
+        if (!m_names.empty()) table.resize(size_t(m_firstOwnRow), CompiledCodeEntry{"", nullptr});
+        for (size_t i = 0; i < m_names.size(); ++i) table.push_back({m_names[i].c_str(), m_functions[i]});
+        return harness.StartOn(Manifest_BuildContainer(manifest, build), table, kit_slot_count, kit_global_count);
     }
 
     // A global of the game, and an instance's slot variable, as reals and texts.
@@ -145,5 +164,8 @@ public:
 
 private:
     SavedVariable m_xdg{"XDG_DATA_HOME"};
+    std::deque<std::string> m_names; // the test's own codes, after the game's rows
+    std::vector<void*> m_functions;
+    int32_t m_firstOwnRow = g_VortaneCodeCount;
     IDialogProvider* m_previousDialogs = nullptr;
 };

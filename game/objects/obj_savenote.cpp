@@ -1,0 +1,43 @@
+// The save note: made by the world map's balloon when a place was entered,
+// it writes the save slot at once and then shows "GAME SAVED" for about two
+// seconds, fading in and out, while the player goes on.
+#include "Game.h"
+
+namespace {
+
+constexpr double kMostAlpha = 0.8, kAlphaStep = 0.1;
+
+} // namespace
+
+KIT_EVENT(929, obj_savenote, Create, 0) {
+    KS(ready) = 0;
+    KS(alpha) = 0;
+    KV_AT(alarm, 0) = 30;
+    // The save is made before anything shows, even if the room is left first.
+    KB(event_user, 0);
+}
+
+KIT_EVENT(930, obj_savenote, Alarm, 0) {
+    KS(ready) = 1;
+    KV_AT(alarm, 1) = 90;
+}
+
+KIT_EVENT(931, obj_savenote, Alarm, 1) { KS(ready) = 2; }
+
+KIT_EVENT(932, obj_savenote, Step, 0) {
+    if (Kit_Eq(KS(ready), 1) && Kit_Lt(KS(alpha), kMostAlpha)) {
+        KS(alpha) += kAlphaStep;
+    } else if (Kit_Eq(KS(ready), 2)) {
+        if (Kit_Gt(KS(alpha), 0)) KS(alpha) -= kAlphaStep;
+        if (Kit_Eq(KS(alpha), 0)) KB(instance_destroy);
+    }
+}
+
+KIT_EVENT(933, obj_savenote, Other, 10) { SaveSlot_Write(self, other); }
+
+KIT_EVENT(934, obj_savenote, Draw, 64) {
+    KB(draw_set_font, KG(font));
+    KB(draw_set_halign, 1);
+    KB(draw_text_color, 216, 116, "GAME SAVED", kWhite, kWhite, kWhite, kWhite, KS(alpha));
+    KB(draw_set_halign, 0);
+}

@@ -1,0 +1,125 @@
+// The save-slot file: 22 text lines, the inventory list, the world-map
+// progress, seven numbers and the picture-coin and key-item flags, every
+// number as Base64 of its decimal text. The save note writes it and the
+// title screen reads it back, through the file library only.
+//
+// A slot is read whole before anything of it is used: a file that lacks a
+// line or holds a line the writer could not have written is damaged and
+// leaves the game's state as it was, so a half-read slot is never played.
+#include "Game.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int32_t kPictureCoins = 7, kKeyItems = 6;
+constexpr size_t kLines = 9 + kPictureCoins + kKeyItems;
+
+// A number's line, and the number a line holds.
+std::string Encoded(Instance* self, Instance* other, double x) { return KB(base64_encode, KB(string, x)); }
+
+// A number line is intact when it is the Base64 of a number's decimal text as
+// the writer makes it.
+bool NumberIntact(Instance* self, Instance* other, const std::string& line) {
+    if (line.empty()) return false;
+    const std::string text = KB(base64_decode, line);
+    return KB(base64_encode, text) == line && KB(string, KB(real, text)) == text;
+}
+
+// A list or map line is intact when reading it gives back the same text.
+bool ListIntact(Instance* self, Instance* other, const std::string& line) {
+    const double list = KB(ds_list_create);
+    KB(ds_list_read, list, line);
+    const bool intact = KB(ds_list_write, list) == line;
+    KB(ds_list_destroy, list);
+    return intact;
+}
+
+bool MapIntact(Instance* self, Instance* other, const std::string& line) {
+    if (line.empty()) return true; // an empty map
+    const double map = KB(ds_map_create);
+    KB(ds_map_read, map, line);
+    const bool intact = KB(ds_map_write, map) == line;
+    KB(ds_map_destroy, map);
+    return intact;
+}
+
+// The slot's lines in the writer's order: each read up to its line break,
+// the break skipped before the next; nothing when the file does not open.
+std::vector<std::string> ReadLines(Instance* self, Instance* other, const std::string& path) {
+    std::vector<std::string> lines;
+    KS(loadfsave) = KSCRIPT(FS_file_text_open_read, path);
+    if (!Kit_Gt(KS(loadfsave), 0)) return lines;
+    for (size_t n = 0; n < kLines; ++n) {
+        if (n > 0) KSCRIPT(FS_file_text_readln, KS(loadfsave));
+        lines.push_back(KSCRIPT(FS_file_text_read_string, KS(loadfsave)).Text());
+    }
+    KSCRIPT(FS_file_text_close, KS(loadfsave));
+    return lines;
+}
+
+bool LinesIntact(Instance* self, Instance* other, const std::vector<std::string>& lines) {
+    if (lines.size() != kLines || !ListIntact(self, other, lines[0]) || !MapIntact(self, other, lines[1]))
+        return false;
+    for (size_t n = 2; n < kLines; ++n)
+        if (!NumberIntact(self, other, lines[n])) return false;
+    return true;
+}
+
+} // namespace
+
+std::string SaveSlot_Path(Instance* self, Instance* other, double slot) {
+    const char* name = Kit_Eq(slot, 0) ? "SaveA.dat" : Kit_Eq(slot, 1) ? "SaveB.dat" : "SaveC.dat";
+    return KB(environment_get_variable, "appdata") + "\\Quill Brasswork\\Vortane\\" + name;
+}
+
+void SaveSlot_Write(Instance* self, Instance* other) {
+    auto write = [&](const std::string& text) { KSCRIPT(FS_file_text_write_string, KS(loadfsave), text); };
+    auto endLine = [&] { KSCRIPT(FS_file_text_writeln, KS(loadfsave)); };
+    KS(loadfsave) = KSCRIPT(FS_file_text_open_write, SaveSlot_Path(self, other, KG(file)));
+    write(KB(ds_list_write, KG(inventory)));
+    endLine();
+    write(KB(ds_map_write, KG(worldmap)));
+    endLine();
+    for (double x : {KG(coins).Real(), KG(hp).Real(), KV(score).Real(), KG(state).Real(), KG(balloonx).Real(),
+                     KG(balloony).Real()}) {
+        write(Encoded(self, other, x));
+        endLine();
+    }
+    // The costume line is the ninth; each flag line begins with its break, so
+    // no break follows the last.
+    write(Encoded(self, other, KG(costumes)));
+    for (KS(i) = 0; Kit_Lt(KS(i), kPictureCoins); KS(i) += 1) {
+        endLine();
+        write(Encoded(self, other, KG_AT(vcoin, int32_t(KS(i)))));
+    }
+    for (KS(i) = 0; Kit_Lt(KS(i), kKeyItems); KS(i) += 1) {
+        endLine();
+        write(Encoded(self, other, KG_AT(specialitems, int32_t(KS(i)))));
+    }
+    KSCRIPT(FS_file_text_close, KS(loadfsave));
+}
+
+bool SaveSlot_Intact(Instance* self, Instance* other, const std::string& path) {
+    return LinesIntact(self, other, ReadLines(self, other, path));
+}
+
+bool SaveSlot_Read(Instance* self, Instance* other) {
+    const std::vector<std::string> lines = ReadLines(self, other, SaveSlot_Path(self, other, KG(file)));
+    if (!LinesIntact(self, other, lines)) return false;
+    auto number = [&](size_t n) { return KB(real, KB(base64_decode, lines[n])); };
+    KB(ds_list_read, KG(inventory), lines[0]);
+    KB(ds_map_read, KG(worldmap), lines[1]);
+    KG(coins) = number(2);
+    KG(hp) = number(3);
+    KV(score) = number(4);
+    KG(state) = number(5);
+    KG(balloonx) = number(6);
+    KG(balloony) = number(7);
+    KG(costumes) = number(8);
+    for (KS(i) = 0; Kit_Lt(KS(i), kPictureCoins); KS(i) += 1)
+        KG_AT(vcoin, int32_t(KS(i))) = number(9 + size_t(KS(i)));
+    for (KS(i) = 0; Kit_Lt(KS(i), kKeyItems); KS(i) += 1)
+        KG_AT(specialitems, int32_t(KS(i))) = number(9 + kPictureCoins + size_t(KS(i)));
+    return true;
+}
