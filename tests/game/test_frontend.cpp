@@ -1,0 +1,328 @@
+// The title screen with its file select, the save-slot file and the save
+// note: the three files, a new game from the reset state, a saved slot
+// written through the file library and read back into the game's state, and
+// a damaged slot refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "shared/CallBuiltin.h"
+#include "shared/TheGame.h"
+#include "support/Support_DS_Map.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kUp = 38, kDown = 40, kShift = 16;
+const char* const kSlotA = "Quill Brasswork/Vortane/SaveA.dat";
+const char* const kSlotB = "Quill Brasswork/Vortane/SaveB.dat";
+
+int32_t CurrentRoom() {
+    CLocal room;
+    Kit_Get(nullptr, kv_room, room);
+    return int32_t(room.Real());
+}
+
+// Presses and releases a key over the next two steps.
+void Press(CTheGame& game, int32_t key) {
+    const int64_t now = game.harness.StepsRun();
+    game.harness.Key(now, key, true);
+    game.harness.Key(now + 1, key, false);
+    game.harness.Step(2);
+}
+
+int64_t Plays(CTheGame& game, const std::string& sound) {
+    const auto& played = game.harness.SoundsPlayed();
+    return std::count_if(played.begin(), played.end(), [&](const HarnessSoundPlay& p) { return p.name == sound; });
+}
+
+std::string Text(Instance* inst, int32_t slot) { return CTheGame::Text(*Kit_SlotValue(inst, slot)); }
+std::string Element(Instance* inst, int32_t slot, int32_t i) {
+    CLocal out;
+    Kit_ArrayGet(*Kit_SlotValue(inst, slot), 0, i, out.Get());
+    return out.Text();
+}
+double SlotElement(Instance* inst, int32_t slot, int32_t i) {
+    CLocal out;
+    return Kit_ArrayGet(*Kit_SlotValue(inst, slot), 0, i, out.Get()) ? out.Real() : 0;
+}
+void SetGlobal(int32_t k, double x) { Kit_SetReal(Kit_Global(k), x); }
+void SetElement(int32_t k, int32_t i, double x) { Kit_ArraySet(Kit_Global(k), 0, i, Value{VALUE_REAL, nullptr, x}); }
+
+// A played game's state, set into the globals and checked back.
+struct Progress {
+    double coins = 37, hp = 3, score = 12345, state = 6, balloonx = 129.5, balloony = 200, costumes = 2;
+    std::vector<double> vcoin = {1, 0, 1, 0, 0, 1, 1}, keys = {1, 1, 0, 1, 0, 1}, items = {3, 0, 12, 14};
+    std::vector<std::pair<const char*, double>> places = {
+        {"SEEKING SWITCHES", 1}, {"frost byte town", 2}, {"ruby shrine", 2}, {"AURORA HEIGHTS", 1}};
+
+    void Set() const {
+        SetGlobal(gvar_coins, coins);
+        SetGlobal(gvar_hp, hp);
+        SetGlobal(gvar_state, state);
+        SetGlobal(gvar_balloonx, balloonx);
+        SetGlobal(gvar_balloony, balloony);
+        SetGlobal(gvar_costumes, costumes);
+        for (size_t i = 0; i < vcoin.size(); ++i) SetElement(gvar_vcoin, int32_t(i), vcoin[i]);
+        for (size_t i = 0; i < keys.size(); ++i) SetElement(gvar_specialitems, int32_t(i), keys[i]);
+        const double list = CTheGame::Global(gvar_inventory), map = CTheGame::Global(gvar_worldmap);
+        CallBuiltinReal("ds_list_clear", {list});
+        for (double item : items) CallBuiltinReal("ds_list_add", {list, item});
+        CallBuiltinReal("ds_map_clear", {map});
+        for (const auto& [key, value] : places) DsMap_AddReal(int32_t(map), key, value);
+    }
+};
+
+// The game in its first room with the progress set; the save note made
+// there writes it into the slot.
+void SaveProgress(CTheGame& game, double slot, const Progress& progress) {
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    game.harness.Step(1);
+    progress.Set();
+    Instance* controller = game.First(kr_obj_persistent);
+    KV_OF(controller, score) = progress.score;
+    SetGlobal(gvar_file, slot);
+    kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
+}
+
+// The game's start, then the title screen's room.
+Instance* ToTitle(CTheGame& game, bool started = false) {
+    if (!started && !game.Start()) {
+        ADD_FAILURE() << game.harness.Error();
+        return nullptr;
+    }
+    kb_room_goto(nullptr, nullptr, KR(rmTitleScreen));
+    game.harness.Step(1);
+    EXPECT_EQ(CurrentRoom(), KR(rmTitleScreen));
+    return game.First(kr_obj_titlescreen);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST(TitleScreen, ShowsTheThreeFilesAndMovesBetweenThem) {
+    CTheGame game;
+    Instance* title = ToTitle(game);
+    ASSERT_NE(title, nullptr);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Element(title, var_menu, i), std::string("File ") + char('A' + i));
+    EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), 0);
+    EXPECT_EQ(CTheGame::Global(gvar_activeshader), 3);
+    EXPECT_EQ(Plays(game, "Shrine"), 0) << "the music waits a step";
+    game.harness.Step(1);
+    ASSERT_EQ(Plays(game, "Shrine"), 1);
+    EXPECT_TRUE(game.harness.SoundsPlayed().back().loop);
+    EXPECT_EQ(CTheGame::Global(gvar_levelmusic), KR(Shrine));
+    // The draw writes the last label in capitals while File A is highlighted.
+    EXPECT_EQ(Text(title, var_text), "FILE C");
+
+    const struct {
+        int32_t key;
+        double choice;
+        int64_t moves;
+    } presses[] = {{kUp, 0, 0}, {kDown, 1, 1}, {kDown, 2, 2}, {kDown, 2, 2}, {kUp, 1, 3}};
+    for (const auto& p : presses) {
+        Press(game, p.key);
+        EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), p.choice);
+        EXPECT_EQ(Plays(game, "snd_move"), p.moves) << "no sound at either end";
+    }
+    Press(game, kDown);
+    EXPECT_EQ(Text(title, var_text), "file c") << "the highlighted label in lower case";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// Arriving resets the game and empties the inventory and the world map; an
+// empty slot then starts a new game in the opening, once however often
+// Shift is pressed.
+TEST(TitleScreen, AnEmptySlotStartsANewGameFromTheResetState) {
+    CTheGame game;
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    game.harness.Step(1);
+    Progress().Set();
+    Instance* title = ToTitle(game, true);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 0);
+    EXPECT_EQ(CTheGame::Global(gvar_balloonx), 128);
+    EXPECT_EQ(CTheGame::Element(gvar_vcoin, 0), 0);
+    EXPECT_EQ(CallBuiltinReal("ds_list_size", {CTheGame::Global(gvar_inventory)}), 0);
+    EXPECT_EQ(CallBuiltinReal("ds_map_size", {CTheGame::Global(gvar_worldmap)}), 0);
+
+    Press(game, kDown);
+    Press(game, kShift);
+    Press(game, kShift);
+    Press(game, kUp);
+    EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), 1) << "keys are ignored once a slot is picked";
+    EXPECT_EQ(Plays(game, "snd_enterstage"), 1);
+    EXPECT_EQ(Plays(game, "snd_onwego"), 1);
+    EXPECT_EQ(CTheGame::Global(gvar_file), 1);
+    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 0);
+    Instance* controller = game.First(kr_obj_persistent);
+    EXPECT_EQ(CTheGame::Slot(controller, var_goto), KR(rmIntro));
+    game.harness.Step(30);
+    EXPECT_EQ(CurrentRoom(), KR(rmIntro));
+    EXPECT_FALSE(fs::exists(game.AppDataFile(kSlotB))) << "the first save makes the file";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// The save note writes 22 lines through the file library; the title screen
+// reads them back into the state and goes on to the world map.
+TEST(SaveSlot, AWrittenSlotLoadsIntoTheGameState) {
+    const Progress progress;
+    std::string inventoryLine, worldmapLine, saved;
+    {
+        CTheGame game;
+        SaveProgress(game, 1, progress);
+        inventoryLine = kb_ds_list_write(nullptr, nullptr, CTheGame::Global(gvar_inventory));
+        worldmapLine = kb_ds_map_write(nullptr, nullptr, CTheGame::Global(gvar_worldmap));
+        saved = CTheGame::Read(game.AppDataFile(kSlotB));
+        const std::vector<std::string> lines = Lines(saved);
+        ASSERT_EQ(lines.size(), 22u) << "21 line breaks, none after the last";
+        EXPECT_EQ(lines[0], inventoryLine);
+        EXPECT_EQ(lines[1], worldmapLine);
+        const char* numbers[] = {"37", "3", "12345", "6", "129.50", "200", "2", "1", "0", "1", "0",
+                                 "0", "1", "1", "1", "1", "0", "1", "0", "1"};
+        for (size_t i = 0; i < 20; ++i)
+            EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[i + 2]), numbers[i]) << "line " << i + 3;
+        EXPECT_FALSE(fs::exists(game.AppDataFile(std::string(kSlotB) + ".tmp")));
+    }
+
+    CTheGame game;
+    fs::create_directories(game.AppDataFile("Quill Brasswork/Vortane"));
+    std::ofstream(game.AppDataFile(kSlotB), std::ios::binary) << saved;
+    Instance* title = nullptr;
+    title = ToTitle(game);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(SlotElement(title, var_damaged, 1), 0);
+    Press(game, kDown);
+    Press(game, kShift);
+    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 1);
+    EXPECT_EQ(CTheGame::Global(gvar_autosave), 0) << "no save on arriving at the map";
+    const struct {
+        int32_t global;
+        double value;
+    } loaded[] = {{gvar_coins, progress.coins},       {gvar_hp, progress.hp},
+                  {gvar_state, progress.state},       {gvar_balloonx, progress.balloonx},
+                  {gvar_balloony, progress.balloony}, {gvar_costumes, progress.costumes}};
+    for (const auto& l : loaded) EXPECT_EQ(CTheGame::Global(l.global), l.value) << l.global;
+    EXPECT_EQ(double(KV_OF(game.First(kr_obj_persistent), score)), progress.score);
+    for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(CTheGame::Element(gvar_vcoin, i), progress.vcoin[size_t(i)]) << i;
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(CTheGame::Element(gvar_specialitems, i), progress.keys[size_t(i)]) << i;
+    EXPECT_EQ(kb_ds_list_write(nullptr, nullptr, CTheGame::Global(gvar_inventory)), inventoryLine);
+    EXPECT_EQ(kb_ds_map_write(nullptr, nullptr, CTheGame::Global(gvar_worldmap)), worldmapLine);
+    EXPECT_TRUE(Kit_True(kb_ds_map_exists(nullptr, nullptr, CTheGame::Global(gvar_worldmap), "ruby shrine")));
+    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), KR(rmMapScreen));
+    game.harness.Step(30);
+    EXPECT_EQ(CurrentRoom(), KR(rmMapScreen));
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+    EXPECT_TRUE(game.dialogs.messages.empty());
+}
+
+// A slot file cut short or with a line the writer could not have written is
+// shown as damaged and refused with a message: nothing of it is loaded, no
+// new game overwrites it, and another slot can still be picked.
+TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
+    std::string whole;
+    {
+        CTheGame writer;
+        SaveProgress(writer, 0, Progress());
+        whole = CTheGame::Read(writer.AppDataFile(kSlotA));
+    }
+    const std::vector<std::string> lines = Lines(whole);
+    auto join = [](std::vector<std::string> parts) {
+        std::string text;
+        for (size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? "\r\n" : "") + parts[i];
+        return text;
+    };
+    std::vector<std::string> badNumber = lines, badList = lines, badMap = lines;
+    badNumber[4] = "MTIz!";
+    badList[0] = "not a list";
+    badMap[1] = "garbage";
+    const struct {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"cut after twelve lines", join(std::vector<std::string>(lines.begin(), lines.begin() + 12))},
+        {"cut inside the last line", whole.substr(0, whole.size() - 2)},
+        {"empty", ""},
+        {"a number line that is no Base64 of a number", join(badNumber)},
+        {"a list line that is no list", join(badList)},
+        {"a map line that is no map", join(badMap)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTheGame game;
+        fs::create_directories(game.AppDataFile("Quill Brasswork/Vortane"));
+        std::ofstream(game.AppDataFile(kSlotA), std::ios::binary) << c.content;
+        Instance* title = ToTitle(game);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(SlotElement(title, var_damaged, 0), 1);
+        EXPECT_EQ(SlotElement(title, var_damaged, 1), 0);
+        Press(game, kShift);
+        ASSERT_EQ(game.dialogs.messages.size(), 1u);
+        EXPECT_EQ(game.dialogs.messages[0].text,
+                  "File A is damaged and cannot be loaded. Choose another file to play.");
+        EXPECT_EQ(Plays(game, "snd_wrong"), 1);
+        EXPECT_EQ(Plays(game, "snd_enterstage"), 0);
+        EXPECT_EQ(CTheGame::Slot(title, var_ready), 0);
+        EXPECT_EQ(CTheGame::Global(gvar_coins), 0) << "nothing loaded";
+        EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
+        EXPECT_EQ(CallBuiltinReal("ds_list_size", {CTheGame::Global(gvar_inventory)}), 0);
+        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), -1) << "no room change";
+        EXPECT_EQ(CTheGame::Read(game.AppDataFile(kSlotA)), c.content) << "the file is left as it is";
+
+        Press(game, kDown);
+        Press(game, kShift);
+        EXPECT_EQ(CTheGame::Global(gvar_file), 1);
+        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), KR(rmIntro));
+        EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+    }
+}
+
+// The slot is written when the note is made; the words fade in after half a
+// second to at most 0.8, hold, fade out, and the note goes.
+TEST(SaveNote, SavesAtOnceThenShowsGameSavedForAboutTwoSeconds) {
+    CTheGame game;
+    SaveProgress(game, 7, Progress());
+    const fs::path slotC = game.AppDataFile("Quill Brasswork/Vortane/SaveC.dat");
+    ASSERT_TRUE(fs::exists(slotC)) << "any slot other than 0 and 1 is File C";
+    const std::string saved = CTheGame::Read(slotC);
+    Progress changed;
+    changed.coins = 99;
+    changed.Set();
+    Instance* note = game.First(kr_obj_savenote);
+    ASSERT_NE(note, nullptr);
+    const int32_t id = note->id;
+    double most = 0;
+    int64_t shownFrom = -1, gone = -1;
+    for (int64_t step = 1; step <= 200 && gone < 0; ++step) {
+        game.harness.Step(1);
+        note = nullptr;
+        for (Instance* i : game.harness.Instances(KR(obj_savenote)))
+            if (i->id == id) note = i;
+        if (note == nullptr) {
+            gone = step;
+            break;
+        }
+        const double alpha = CTheGame::Slot(note, var_alpha);
+        most = std::max(most, alpha);
+        if (alpha > 0 && shownFrom < 0) shownFrom = step;
+    }
+    EXPECT_EQ(shownFrom, 30) << "nothing shows until the 30th step, whose alarm starts the fade-in before the step";
+    EXPECT_NEAR(most, 0.8, 1e-9);
+    EXPECT_GE(gone, 125);
+    EXPECT_LE(gone, 132);
+    EXPECT_EQ(CTheGame::Read(slotC), saved) << "one save per note";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+} // namespace
