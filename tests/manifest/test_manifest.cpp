@@ -114,6 +114,7 @@ TEST(Manifest, RefusesBadManifestsNamingTheFault) {
         {"sprite spr_wall size=16x16 tint=red\n", "level.txt:1: sprite spr_wall: unknown key \"tint\""},
         {"sprite spr_wall size=16x16 colour=red\n",
          "level.txt:1: sprite spr_wall: colour=red is not RRGGBB in hexadecimal"},
+        {"background bg_sky colour=0A10\n", "level.txt:1: background bg_sky: colour=0A10 is not RRGGBB in hexadecimal"},
         {"sprite spr_wall size=16x16\nobject 9 obj_x sprite=spr_none\n",
          "level.txt:2: object obj_x names sprite spr_none, which the manifest lacks"},
         {"sprite spr_wall size=16x16\nobject 9 obj_x events=Collision_obj_none\n",
@@ -205,6 +206,33 @@ TEST(ManifestArt, FramesDifferShapesShowAndColoursComeFromTheName) {
     EXPECT_NE(Art_NameColour("spr_ball"), Art_NameColour("spr_wall"));
 }
 
+// A background of a colour is a sky of it, lighter towards the bottom and
+// starred; a tile set of a colour has tiles of its shades.
+TEST(ManifestArt, ABackgroundOfAColourIsASkyOfIt) {
+    ManifestBackground b;
+    b.name = "bg_sky";
+    b.width = 64;
+    b.height = 48;
+    b.coloured = true;
+    b.colour = 0x0A1030;
+    const ArtImage sky = Art_Background(b);
+    int32_t stars = 0, topColour = 0;
+    for (int32_t x = 0; x < b.width; ++x) {
+        const uint32_t top = sky.pixels[size_t(x)];
+        topColour += top == 0xFF0A1030u;
+        stars += top != 0xFF0A1030u;
+        EXPECT_EQ(sky.pixels[size_t(b.height - 1) * size_t(b.width) + size_t(x)], 0xFF16236Au)
+            << "lighter at the bottom, no star";
+    }
+    EXPECT_GT(topColour, b.width / 2);
+    EXPECT_LT(stars, b.width / 4);
+    b.tileWidth = b.tileHeight = 16;
+    for (uint32_t pixel : Art_Background(b).pixels) {
+        const uint32_t blue = pixel & 0xFF, red = pixel >> 16 & 0xFF;
+        ASSERT_GT(blue, red) << "shades of the colour";
+    }
+}
+
 // A sprite font's frames are its characters drawn white: from the TrueType
 // file, or as patterns without one.
 TEST(ManifestArt, SpriteFontFramesAreTheirCharacters) {
@@ -235,6 +263,24 @@ TEST(ManifestArt, SpriteFontFramesAreTheirCharacters) {
     const std::vector<ArtImage> drawn = Art_SpriteFrames(s, VORTANE_GLYPH_FONT);
     EXPECT_LT(ink(drawn['!' - 33]), ink(drawn['W' - 33])) << "a narrow character inks fewer columns";
     EXPECT_THROW(Art_SpriteFrames(s, "/nonexistent.ttf"), FormKitError);
+
+    // With lowergold, a lower-case letter is its capital's shape in gold;
+    // every other character stays as it was.
+    s.lowerGold = true;
+    const std::vector<ArtImage> gilded = Art_SpriteFrames(s, VORTANE_GLYPH_FONT);
+    for (char c : {'a', 'q', 'z'}) {
+        const ArtImage& lower = gilded[size_t(c - 33)];
+        const ArtImage& upper = gilded[size_t(c - 32 - 33)];
+        ASSERT_EQ(lower.pixels.size(), upper.pixels.size());
+        for (size_t i = 0; i < lower.pixels.size(); ++i) {
+            ASSERT_EQ(lower.pixels[i] >> 24 != 0, upper.pixels[i] >> 24 != 0) << c << " has its capital's shape";
+            if (lower.pixels[i] >> 24 == 0) continue;
+            const uint32_t red = lower.pixels[i] >> 16 & 0xFF, blue = lower.pixels[i] & 0xFF;
+            ASSERT_GT(red, blue + 100) << c << " is gold";
+        }
+    }
+    EXPECT_EQ(gilded['A' - 33].pixels, drawn['A' - 33].pixels);
+    EXPECT_EQ(gilded['{' - 33].pixels, drawn['{' - 33].pixels);
 }
 
 TEST(ManifestArt, SoundsAreWavesOfTheirLength) {

@@ -38,8 +38,8 @@ const std::map<std::string, std::set<std::string>>& Keys() {
     static const std::map<std::string, std::set<std::string>> keys = {
         {"script", {}},
         {"object", {"parent", "sprite", "mask", "depth", "solid", "visible", "persistent", "events"}},
-        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed", "colour", "glyphs"}},
-        {"background", {"index", "size", "tile"}},
+        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed", "colour", "glyphs", "lowergold"}},
+        {"background", {"index", "size", "tile", "colour"}},
         {"sound", {"index", "kind", "seconds"}},
         {"font", {"index", "sprite", "first", "last", "size"}},
         {"path", {"index", "points", "closed", "smooth"}},
@@ -252,6 +252,18 @@ private:
         Int(r, key, 0, 1, v);
         out = v != 0;
     }
+    // colour=RRGGBB in hexadecimal: true when given (and well formed).
+    bool Colour(const Record& r, uint32_t& out) {
+        const Field* f = Get(r, "colour");
+        if (f == nullptr) return false;
+        const std::string& c = f->value;
+        if (c.size() != 6 || c.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+            Bad(r, "colour", "RRGGBB in hexadecimal");
+            return false;
+        }
+        out = uint32_t(std::stoul(c, nullptr, 16));
+        return true;
+    }
     void Size(const Record& r, const std::string& key, bool required, int32_t& w, int32_t& h) {
         const Field* f = Get(r, key);
         if (f == nullptr) {
@@ -315,16 +327,9 @@ private:
             else if (!mask.empty() && mask != "box") Bad(*r, "mask", "box or precise");
             s.shape = Text(*r, "shape");
             if (Get(*r, "speed") != nullptr && !Real(Text(*r, "speed"), s.speed)) Bad(*r, "speed", "a number");
-            if (const Field* f = Get(*r, "colour")) {
-                const std::string& c = f->value;
-                if (c.size() == 6 && c.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
-                    s.flat = true;
-                    s.colour = uint32_t(std::stoul(c, nullptr, 16));
-                } else {
-                    Bad(*r, "colour", "RRGGBB in hexadecimal");
-                }
-            }
+            s.flat = Colour(*r, s.colour);
             Int(*r, "glyphs", 32, 0xFFFF, s.glyphs);
+            Flag(*r, "lowergold", s.lowerGold);
             m.sprites.push_back(s);
         }
         for (const Record* r : OfKind("background")) {
@@ -333,6 +338,7 @@ private:
             b.width = DEFAULT_BACKGROUND_WIDTH, b.height = DEFAULT_BACKGROUND_HEIGHT;
             Size(*r, "size", false, b.width, b.height);
             Size(*r, "tile", false, b.tileWidth, b.tileHeight);
+            b.coloured = Colour(*r, b.colour);
             m.backgrounds.push_back(b);
         }
         for (const Record* r : OfKind("sound")) {

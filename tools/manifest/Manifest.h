@@ -10,8 +10,8 @@
 //   script     INDEX NAME
 //   object     INDEX NAME [parent= sprite= mask= depth= solid= visible= persistent= events=]
 //   sprite     NAME [size=WxH origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N
-//                    colour=RRGGBB glyphs=FIRST_CHARACTER_CODE]
-//   background NAME [size=WxH tile=WxH]
+//                    colour=RRGGBB glyphs=FIRST_CHARACTER_CODE lowergold=0|1]
+//   background NAME [size=WxH tile=WxH colour=RRGGBB]
 //   sound      NAME kind=sfx|music [seconds=N]
 //   font       NAME [sprite= first= last= size=]
 //   path       NAME [points=X:Y:SPEED;... closed= smooth=]
@@ -52,12 +52,15 @@ struct ManifestSprite {
     bool flat = false;   // drawn in the one colour below, without rim or frame bar
     uint32_t colour = 0; // 0xRRGGBB
     int32_t glyphs = -1; // a sprite font: frame f is the character glyphs + f, -1 none
+    bool lowerGold = false; // a sprite font whose lower-case letters are its capitals in gold
 };
 
 struct ManifestBackground {
     std::string name;
     int32_t width = 1, height = 1;
     int32_t tileWidth = 0, tileHeight = 0; // 0: not a tile set
+    bool coloured = false; // a sky of colour (RRGGBB), not the name's hue
+    uint32_t colour = 0;
 };
 
 struct ManifestSound {

@@ -155,8 +155,28 @@ std::vector<ArtImage> GlyphFrames(const ManifestSprite& s, const std::string& gl
 
 } // namespace
 
+// The lower-case letters' frames become their capitals' in gold, lighter at
+// the top, so a menu can mark its highlighted entry by writing it in lower case.
+void GildLowerCase(const ManifestSprite& s, std::vector<ArtImage>& frames) {
+    for (int32_t c = 'a'; c <= 'z'; ++c) {
+        const int32_t lower = c - s.glyphs, upper = c - 32 - s.glyphs;
+        if (lower < 0 || upper < 0 || lower >= int32_t(frames.size())) continue;
+        ArtImage gold = frames[size_t(upper)];
+        for (size_t i = 0; i < gold.pixels.size(); ++i) {
+            if ((gold.pixels[i] >> 24) == 0) continue;
+            const double row = double(int32_t(i) / gold.width) / std::max(1, gold.height - 1);
+            gold.pixels[i] = (gold.pixels[i] & 0xFF000000u) | (Scale(0xFFFFC830u, 1.15 - 0.35 * row) & 0xFFFFFFu);
+        }
+        frames[size_t(lower)] = std::move(gold);
+    }
+}
+
 std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::string& glyphFont) {
-    if (s.glyphs >= 0) return GlyphFrames(s, glyphFont);
+    if (s.glyphs >= 0) {
+        std::vector<ArtImage> frames = GlyphFrames(s, glyphFont);
+        if (s.lowerGold) GildLowerCase(s, frames);
+        return frames;
+    }
     std::vector<ArtImage> frames;
     const uint32_t h = Hash(s.name);
     for (int32_t f = 0; f < s.frames; ++f) {
@@ -188,7 +208,32 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::strin
     return frames;
 }
 
+namespace {
+
+// A night sky: the colour at the top growing lighter towards the horizon,
+// with a scatter of stars that thins out downwards.
+ArtImage Sky(const ManifestBackground& b) {
+    ArtImage img;
+    img.width = b.width;
+    img.height = b.height;
+    img.pixels.resize(size_t(b.width) * size_t(b.height));
+    const uint32_t top = 0xFF000000u | b.colour;
+    for (int32_t y = 0; y < b.height; ++y) {
+        const double down = double(y) / std::max(1, b.height - 1);
+        for (int32_t x = 0; x < b.width; ++x) {
+            uint32_t c = Scale(top, 1.0 + 1.2 * down * down);
+            const uint32_t spot = Hash(b.name + std::to_string(x) + "," + std::to_string(y));
+            if (spot % 1000 < uint32_t(6 * (1.0 - down))) c = spot % 3 == 0 ? 0xFFFFF2C8u : 0xFFE8F0FFu;
+            img.pixels[size_t(y) * size_t(b.width) + size_t(x)] = c;
+        }
+    }
+    return img;
+}
+
+} // namespace
+
 ArtImage Art_Background(const ManifestBackground& b) {
+    if (b.coloured && b.tileWidth == 0) return Sky(b);
     ArtImage img;
     img.width = b.width;
     img.height = b.height;
@@ -201,7 +246,9 @@ ArtImage Art_Background(const ManifestBackground& b) {
             if (b.tileWidth > 0) {
                 const int32_t tx = x / b.tileWidth, ty = y / b.tileHeight;
                 const int32_t ix = x % b.tileWidth, iy = y % b.tileHeight;
-                const uint32_t tile = FromHsv(hue + 40.0 * ((tx + 3 * ty) % 5), 0.5, 0.8);
+                // A coloured tile set's tiles are shades of its colour.
+                const uint32_t tile = b.coloured ? Scale(0xFF000000u | b.colour, 0.9 + 0.1 * ((tx + 3 * ty) % 3))
+                                                 : FromHsv(hue + 40.0 * ((tx + 3 * ty) % 5), 0.5, 0.8);
                 const bool rim = ix == 0 || iy == 0 || ix == b.tileWidth - 1 || iy == b.tileHeight - 1;
                 c = rim ? Scale(tile, 0.4) : Scale(tile, 1.0 - 0.3 * iy / std::max(1, b.tileHeight - 1));
             } else {
