@@ -227,6 +227,39 @@ TEST(SaveSlot, AWrittenSlotLoadsIntoTheGameState) {
     EXPECT_TRUE(game.dialogs.messages.empty());
 }
 
+// A new game's first save, with nothing in the inventory or on the map, is
+// whole: 22 lines, the first an empty list's text, and it loads.
+TEST(SaveSlot, ANewGamesSlotIsWholeAndLoads) {
+    std::string saved;
+    {
+        CTheGame game;
+        ASSERT_TRUE(game.Start()) << game.harness.Error();
+        game.harness.Step(1);
+        Instance* controller = game.First(kr_obj_persistent);
+        kb_event_user(controller, controller, 1);
+        SetGlobal(gvar_file, 0);
+        kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
+        saved = CTheGame::Read(game.AppDataFile(kSlotA));
+        const std::vector<std::string> lines = Lines(saved);
+        ASSERT_EQ(lines.size(), 22u);
+        EXPECT_EQ(lines[0], kb_ds_list_write(nullptr, nullptr, CTheGame::Global(gvar_inventory)));
+        EXPECT_FALSE(lines[0].empty());
+        EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[6]), "128");
+    }
+    CTheGame game;
+    fs::create_directories(game.AppDataFile("Quill Brasswork/Vortane"));
+    std::ofstream(game.AppDataFile(kSlotA), std::ios::binary) << saved;
+    Instance* title = ToTitle(game);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(SlotElement(title, var_damaged, 0), 0);
+    Press(game, kShift);
+    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 1);
+    EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
+    EXPECT_EQ(CTheGame::Global(gvar_balloony), 240);
+    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), KR(rmMapScreen));
+    EXPECT_TRUE(game.dialogs.messages.empty());
+}
+
 // A slot file cut short or with a line the writer could not have written is
 // shown as damaged and refused with a message: nothing of it is loaded, no
 // new game overwrites it, and another slot can still be picked.
