@@ -64,3 +64,16 @@ KIT_BUILTIN_REAL(surface_exists, 1);
 KIT_BUILTIN_REAL(surface_free, 1);
 KIT_BUILTIN_REAL(window_get_fullscreen, 0);
 KIT_BUILTIN_REAL(window_set_fullscreen, 1);
+
+// The level camera, the music player and the checkpoint.
+KIT_VARIABLE(background_x);
+KIT_VARIABLE(view_object);
+KIT_BUILTIN_REAL(audio_is_playing, 1);
+KIT_BUILTIN_REAL(audio_stop_sound, 1);
+KIT_BUILTIN_REAL(draw_set_font, 1);
+KIT_BUILTIN_REAL(draw_text_color, 8);
+KIT_BUILTIN_REAL(instance_activate_region, 5);
+KIT_BUILTIN_REAL(instance_deactivate_object, 1);
+KIT_BUILTIN_REAL(instance_number, 1);
+KIT_BUILTIN_REAL(keyboard_key_press, 1);
+constexpr int32_t kKeyEnter = 13;

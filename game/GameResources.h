@@ -35,3 +35,36 @@ KIT_SOUND(snd_kick7);
 KIT_SOUND(snd_lucky);
 
 KIT_SHADER(sha_film);
+
+// The level camera, the music player and the checkpoint.
+KIT_OBJECT(obj_pelko, 0);
+KIT_OBJECT(obj_warppelko, 1);
+KIT_OBJECT(obj_checkpoint, 2);
+KIT_OBJECT(obj_musicplayer, 4);
+KIT_OBJECT(obj_pcoin, 90);
+KIT_OBJECT(obj_spring_hidden, 92);
+KIT_OBJECT(obj_pplatform, 96);
+KIT_OBJECT(obj_lightball, 117);
+KIT_OBJECT(obj_vrex, 121);
+KIT_OBJECT(obj_door_hidden, 128);
+KIT_OBJECT(obj_door_hidden_locked, 129);
+KIT_OBJECT(obj_parenemy2, 138);
+KIT_OBJECT(obj_deactivation, 144);
+KIT_OBJECT(obj_deadpelko, 146);
+KIT_OBJECT(obj_slider, 148);
+KIT_OBJECT(obj_hobrinshoe, 151);
+KIT_OBJECT(obj_invincibility, 162);
+KIT_OBJECT(obj_shell, 167);
+KIT_OBJECT(obj_spring_blue, 184);
+KIT_OBJECT(obj_smoke, 194);
+KIT_OBJECT(obj_pauseshade, 202);
+KIT_OBJECT(obj_pelkostart, 226);
+KIT_SPRITE(spr_healthmeter);
+KIT_SPRITE(spr_coinhud);
+KIT_SPRITE(spr_pmeter);
+KIT_SOUND(snd_pmeter);
+KIT_SOUND(snd_grunda);
+KIT_SOUND(Timer);
+KIT_SOUND(snd_whistle);
+KIT_SOUND(snd_wrong);
+KIT_SHADER(sha_bloom);

@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(9);
+KIT_SLOT_COUNT(22);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -69,3 +69,19 @@ KIT_VAR(str, 6);
 KIT_VAR(hitpoint, 7);
 // the level camera and the world-map cursor
 KIT_VAR(canpause, 8);
+// the level camera, the music player and the checkpoint
+KIT_VAR(docamera, 9);
+KIT_VAR(pmeter, 10);
+KIT_VAR(ID, 11);
+KIT_VAR(switchactive, 12);
+KIT_VAR(pmeterdrain, 13);
+KIT_VAR(levelmusic, 14);
+KIT_VAR(ready, 15);
+KIT_VAR(blink, 16);
+// what the camera reads and writes of others: the carried objects' held,
+// the shell's bam, the hero's holding, isrun and jumpnow
+KIT_VAR(held, 17);
+KIT_VAR(bam, 18);
+KIT_VAR(holding, 19);
+KIT_VAR(isrun, 20);
+KIT_VAR(jumpnow, 21);

@@ -7,8 +7,6 @@
 
 #include "shared/TheGame.h"
 
-KIT_BUILTIN_REAL(draw_set_font, 1);
-
 namespace {
 
 // The game started in its first room, with two probe instances (an enemy

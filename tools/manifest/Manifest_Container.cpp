@@ -264,7 +264,8 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
         FormShader f;
         f.name = name;
         f.texts[FORM_SHADER_GLSL_VERTEX] = kVertex;
-        f.texts[FORM_SHADER_GLSL_FRAGMENT] = kFragment;
+        const auto own = build.shaderFragments.find(name);
+        f.texts[FORM_SHADER_GLSL_FRAGMENT] = own != build.shaderFragments.end() ? own->second : kFragment;
         f.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
         shaders.push_back(f);
     }
