@@ -9,12 +9,13 @@ varying vec4 v_colour;
 void main() {
     vec4 sum = vec4(0.0);
     float total = 0.0;
-    // A sigma of 0 (never set) would divide by nothing: it then leaves the image sharp.
-    float s = max(sigma, 0.0001);
+    // Never set (0), they take the pause menu's values: sigma 2, a texel of 1/512.
+    float s = sigma > 0.0 ? sigma : 2.0;
+    float spacing = blurSize > 0.0 ? blurSize : 0.001953125;
     for (int k = -3; k <= 3; ++k) {
         float fk = float(k);
         float w = exp(-(fk * fk) / (2.0 * s * s));
-        sum += w * texture2D(kl_BaseTexture, v_uv + vec2(fk * blurSize, 0.0));
+        sum += w * texture2D(kl_BaseTexture, v_uv + vec2(fk * spacing, 0.0));
         total += w;
     }
     gl_FragColor = v_colour * (sum / total);
