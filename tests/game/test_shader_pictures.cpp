@@ -85,6 +85,7 @@ TEST(ShaderPictures, EachShaderShowsTheLevelVisiblyUnlikeThePlainView) {
     game.build.roomTexts["rmPicture"] += "  layer 0 \"bg_snowhills\" 0 0 tiled 0 0\n";
     ASSERT_TRUE(game.StartIn("rmPicture")) << game.harness.Error();
     SetGlobal(gvar_coins, 42);
+    SetGlobal(gvar_hp, 3);
     game.harness.Step(40); // past the fade-in
     for (int32_t s = 0; s < 4; ++s) {
         ASSERT_NE(Shader_Get(s), nullptr);
