@@ -78,6 +78,24 @@ TEST(MusicPlayer, ARoomWithAnotherTrackStopsTheOldOneAtItsStart) {
     EXPECT_EQ(Plays(game, "Baw").size(), 1u);
 }
 
+// In a further room of the attempt view 0 follows the camera, which sits on
+// the hero: the view keeps the hero 208 pixels from its sides.
+TEST(MusicPlayer, AFurtherRoomsViewFollowsTheCameraOnTheHero) {
+    CTheGame game;
+    AddLevel(game, "rmLevelA");
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    SetGlobal(gvar_pelkostart, 1);
+    ASSERT_TRUE(GoTo(game, "rmLevelA"));
+    Instance* hero = game.First(kr_obj_pelko);
+    ASSERT_NE(hero, nullptr);
+    SetVar(hero, kv_x, 400);
+    game.harness.Step(2);
+    EXPECT_EQ(View(kv_view_xview), 400 - (432 - 208));
+    SetVar(hero, kv_x, 100);
+    game.harness.Step(2);
+    EXPECT_EQ(View(kv_view_xview), 0);
+}
+
 // Star power holds the level track back; the hero's death keeps it silent.
 TEST(MusicPlayer, StarPowerAndTheHerosDeathHoldTheTrackBack) {
     CTheGame game;
