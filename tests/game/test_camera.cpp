@@ -230,6 +230,71 @@ TEST(Camera, ARunningSwitchEffectIsCarriedAtTheRoomEnd) {
     EXPECT_FALSE(timerStopped) << "the switch track plays on into the next room";
 }
 
+// The red switch's effect: hidden coins, springs and doors appear with the
+// Timer track, and go again when alarm 1 ends it, each blue spring leaving smoke.
+TEST(Camera, TheSwitchEffectShowsTheHiddenThingsAndTakesThemAway) {
+    CTheGame game;
+    std::vector<std::string> rows(15, std::string(30, '.'));
+    rows[0][0] = 'c';
+    rows[10][4] = 'p';
+    rows[8][8] = 'o';
+    rows[8][12] = 'h';
+    rows[8][16] = 'd';
+    game.AddRoom("rmSwitch", rows, 16,
+                 {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'o', "obj_pcoin"}, {'h', "obj_spring_hidden"},
+                  {'d', "obj_door_hidden"}});
+    ASSERT_TRUE(Enter(game, "rmSwitch")) << game.harness.Error();
+    Instance* camera = game.First(kr_obj_camera);
+    Instance* coin = game.First(kr_obj_pcoin);
+    Instance* door = game.First(kr_obj_door_hidden);
+    Instance* marker = game.First(kr_obj_spring_hidden);
+    ASSERT_TRUE(camera != nullptr && coin != nullptr && door != nullptr && marker != nullptr);
+    SetVar(coin, kv_visible, 0);
+    SetVar(door, kv_visible, 0);
+
+    kb_event_user(camera, camera, 1);
+    EXPECT_EQ(Var(coin, kv_visible), 1);
+    EXPECT_EQ(Var(door, kv_visible), 1);
+    std::vector<Instance*> springs = game.harness.Instances(KR(obj_spring_blue));
+    ASSERT_EQ(springs.size(), 1u);
+    EXPECT_EQ(Var(springs[0], kv_x), Var(marker, kv_x));
+    kb_event_user(camera, camera, 1);
+    EXPECT_EQ(game.harness.Instances(KR(obj_spring_blue)).size(), 1u) << "a running effect is not started twice";
+
+    SetVar(camera, kv_alarm, 1, 1);
+    game.harness.Step(2);
+    EXPECT_EQ(Var(coin, kv_visible), 0);
+    EXPECT_EQ(Var(door, kv_visible), 0);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_spring_blue)).empty());
+    ASSERT_EQ(game.harness.Instances(KR(obj_smoke)).size(), 1u);
+    EXPECT_EQ(Var(game.First(kr_obj_smoke), kv_x), Var(marker, kv_x));
+    EXPECT_EQ(CTheGame::Slot(camera, var_switchactive), 0);
+    bool timerPlayedAndStopped = false;
+    for (const HarnessSoundPlay& s : game.harness.SoundsPlayed()) {
+        if (s.name == "Timer") timerPlayedAndStopped = s.loop && s.stoppedStep >= 0;
+    }
+    EXPECT_TRUE(timerPlayedAndStopped);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// While the crushing stone is heard the view jumps 4 pixels up and back every
+// 2 steps, and it ends where it was.
+TEST(Camera, TheViewShakesWhileTheCrushingStoneSounds) {
+    CTheGame game;
+    AddLevel(game, "rmShake");
+    ASSERT_TRUE(Enter(game, "rmShake")) << game.harness.Error();
+    game.harness.Step(5);
+    EXPECT_EQ(View(kv_view_yview), 0);
+    kb_audio_play_sound(nullptr, nullptr, KR(snd_grunda), 0, 0);
+    std::set<double> seen;
+    for (int step = 0; step < 30; ++step) {
+        game.harness.Step(1);
+        seen.insert(View(kv_view_yview));
+    }
+    EXPECT_EQ(seen, (std::set<double>{-4, 0}));
+    EXPECT_EQ(View(kv_view_yview), 0);
+}
+
 // Enter opens one pause menu; the key is blocked for 4 steps after.
 TEST(Camera, EnterTwiceWithinFourStepsOpensOnePauseMenu) {
     CTheGame game;
