@@ -86,3 +86,14 @@ KIT_BUILTIN_TEXT(ds_map_write, 1);
 KIT_BUILTIN_REAL(make_colour_rgb, 3);
 KIT_BUILTIN_TEXT(string_lower, 1);
 KIT_BUILTIN_TEXT(string_upper, 1);
+
+// The level camera, the music player and the checkpoint.
+KIT_VARIABLE(background_x);
+KIT_VARIABLE(view_object);
+KIT_BUILTIN_REAL(audio_is_playing, 1);
+KIT_BUILTIN_REAL(audio_stop_sound, 1);
+KIT_BUILTIN_REAL(instance_activate_region, 5);
+KIT_BUILTIN_REAL(instance_deactivate_object, 1);
+KIT_BUILTIN_REAL(instance_number, 1);
+KIT_BUILTIN_REAL(keyboard_key_press, 1);
+constexpr int32_t kKeyEnter = 13;

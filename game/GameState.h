@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(19);
+KIT_SLOT_COUNT(31);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -80,3 +80,18 @@ KIT_VAR(loadfsave, 15);
 KIT_VAR(lightmask, 16);
 KIT_VAR(alpha, 17);
 KIT_VAR(damaged, 18);
+// the level camera, the music player and the checkpoint
+KIT_VAR(docamera, 19);
+KIT_VAR(pmeter, 20);
+KIT_VAR(ID, 21);
+KIT_VAR(switchactive, 22);
+KIT_VAR(pmeterdrain, 23);
+KIT_VAR(levelmusic, 24);
+KIT_VAR(blink, 25);
+// what the camera reads and writes of others: the carried objects' held,
+// the shell's bam, the hero's holding, isrun and jumpnow
+KIT_VAR(held, 26);
+KIT_VAR(bam, 27);
+KIT_VAR(holding, 28);
+KIT_VAR(isrun, 29);
+KIT_VAR(jumpnow, 30);

@@ -233,6 +233,45 @@ TEST(ManifestArt, ABackgroundOfAColourIsASkyOfIt) {
     }
 }
 
+// The HUD's meters light more of themselves frame by frame; the run
+// meter's last frame, its flash, differs from the full one.
+TEST(ManifestArt, HudMetersShowTheirAmountFrameByFrame) {
+    auto lit = [](const ArtImage& img, uint32_t colourOf) {
+        size_t n = 0;
+        for (uint32_t p : img.pixels) n += (p >> 24) == 0xFF && ((p >> 16 & 0xFF) > (colourOf >> 16 & 0xFF));
+        return n;
+    };
+    ManifestSprite dial;
+    dial.name = "spr_healthmeter";
+    dial.width = dial.height = 37;
+    dial.frames = 5;
+    dial.shape = "dial";
+    std::vector<ArtImage> health = Art_SpriteFrames(dial);
+    ASSERT_EQ(health.size(), 5u);
+    EXPECT_EQ(lit(health[0], 0xC00000), 0u) << "no health, nothing lit";
+    for (size_t f = 1; f < health.size(); ++f) EXPECT_GT(lit(health[f], 0xC00000), lit(health[f - 1], 0xC00000)) << f;
+    EXPECT_EQ(health[4].pixels[0] >> 24, 0u) << "round: the corners are clear";
+
+    ManifestSprite gauge;
+    gauge.name = "spr_pmeter";
+    gauge.width = 64;
+    gauge.height = 8;
+    gauge.frames = 8;
+    gauge.shape = "gauge";
+    std::vector<ArtImage> meter = Art_SpriteFrames(gauge);
+    ASSERT_EQ(meter.size(), 8u);
+    for (size_t f = 1; f < 7; ++f) EXPECT_GT(lit(meter[f], 0xC00000), lit(meter[f - 1], 0xC00000)) << f;
+    EXPECT_NE(meter[6].pixels, meter[7].pixels) << "the full meter flashes";
+
+    ManifestSprite coin;
+    coin.name = "spr_coinhud";
+    coin.width = 14;
+    coin.height = 8;
+    coin.shape = "coin";
+    const ArtImage icon = Art_SpriteFrames(coin)[0];
+    EXPECT_GT(lit(icon, 0xC00000), 10u);
+}
+
 // A sprite font's frames are its characters drawn white: from the TrueType
 // file, or as patterns without one.
 TEST(ManifestArt, SpriteFontFramesAreTheirCharacters) {

@@ -126,6 +126,9 @@ public:
     // The folder the container is written to and the game runs from (its
     // working directory); by default the suite's temporary area.
     void SetGameFolder(const std::string& folder) { m_folder = folder; }
+    // The device the engine draws on: the recording one unless a test needs
+    // real pictures (the headless GL device).
+    void UseBackend(D3D9Backend backend) { m_backend = backend; }
     // The key (a virtual-key code) goes down or up before step (0 the first).
     void Key(int64_t step, int32_t key, bool down) { m_keys.push_back({step, key, down}); }
 
@@ -151,7 +154,7 @@ public:
         std::fclose(f);
 
         Win32_SetHeadless(true);
-        D3D9_SetBackend(D3D9_BACKEND_RECORDING);
+        D3D9_SetBackend(m_backend);
         OpenAL_UseDevice(OPENAL_DEVICE_LOOPBACK, kMixRate);
         Audio_SetVoiceObserver(&VoiceNoted);
         Run_SetPacing(false);
@@ -370,6 +373,7 @@ private:
     std::vector<ManifestSound> m_sounds;
     std::vector<std::string> m_rows;
     int32_t m_cell = 16;
+    D3D9Backend m_backend = D3D9_BACKEND_RECORDING;
     std::map<char, int32_t> m_legend;
     std::vector<Key_> m_keys;
     std::vector<CompiledCodeEntry> m_table;

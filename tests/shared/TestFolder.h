@@ -5,16 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+// Outside a test (a benchmark using the tests' fixtures) the folder is the
+// process's own.
 inline std::filesystem::path TestFolder(const std::string& prefix) {
     const char* root = std::getenv("VORTANE_TEST_TMP");
     const std::filesystem::path base = root != nullptr && root[0] != '\0' ? std::filesystem::path(root)
                                                                           : std::filesystem::temp_directory_path();
-    const std::filesystem::path folder =
-        base / (prefix + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test != nullptr ? test->name() : "process-" + std::to_string(getpid());
+    const std::filesystem::path folder = base / (prefix + "-" + name);
     std::filesystem::create_directories(folder);
     return folder;
 }

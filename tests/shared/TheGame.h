@@ -60,6 +60,8 @@ public:
         build.glyphFont = VORTANE_GLYPH_FONT;
         for (const auto& entry : fs::directory_iterator(game / "rooms"))
             if (entry.path().extension() == ".txt") build.roomTexts[entry.path().stem().string()] = Read(entry.path());
+        for (const auto& entry : fs::directory_iterator(game / "shaders"))
+            if (entry.path().extension() == ".fsh") build.shaderFragments[entry.path().stem().string()] = Read(entry.path());
 
         m_previousDialogs = Dialog_GetProvider();
         Dialog_SetProvider(&dialogs);

@@ -21,7 +21,8 @@
 //   placed     ROOM ORDER OBJECT X,Y [code=N]
 //
 // Art whose size is not said is drawn 16 x 16 (a sprite) or 432 x 240 (a
-// background), the game's view.
+// background), the game's view. The shapes dial, gauge and coin draw the
+// HUD's pieces, whose frames show an amount (Manifest_Art.cpp).
 #pragma once
 
 #include <cstdint>

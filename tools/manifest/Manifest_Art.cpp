@@ -153,7 +153,99 @@ std::vector<ArtImage> GlyphFrames(const ManifestSprite& s, const std::string& gl
     return frames;
 }
 
-} // namespace
+// The HUD's pieces, whose frames show an amount. "dial": a ring of
+// frames - 1 segments around a dark disc, frame f lighting f of them.
+// "gauge": a row of frames - 2 arrows and a mark at its end, frame f lighting
+// f arrows and, once all are lit, the mark; the last frame, a full meter's
+// flash, shows the arrows white and the mark dark. "coin": a coin beside a
+// small cross, the count's icon.
+constexpr uint32_t kHudDark = 0xFF38343Cu, kHudShade = 0xC0181820u;
+
+ArtImage Blank(const ManifestSprite& s) {
+    ArtImage img;
+    img.width = s.width;
+    img.height = s.height;
+    img.pixels.assign(size_t(s.width) * size_t(s.height), 0);
+    return img;
+}
+
+ArtImage DialFrame(const ManifestSprite& s, int32_t lit) {
+    ArtImage img = Blank(s);
+    const int32_t segments = std::max(1, s.frames - 1);
+    const double cx = s.width / 2.0, cy = s.height / 2.0, outer = std::min(cx, cy), inner = outer * 0.55;
+    for (int32_t y = 0; y < s.height; ++y) {
+        for (int32_t x = 0; x < s.width; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, r = std::sqrt(dx * dx + dy * dy);
+            uint32_t& px = img.pixels[size_t(y) * size_t(s.width) + size_t(x)];
+            if (r > outer) continue;
+            if (r < inner - 1) {
+                px = kHudShade;
+                continue;
+            }
+            if (r < inner || r > outer - 1) {
+                px = 0xFF101014u; // the ring's outline
+                continue;
+            }
+            // Clockwise from the top; a gap between the segments.
+            double turn = std::atan2(dx, -dy) / (2 * PI);
+            if (turn < 0) turn += 1;
+            const double at = turn * segments;
+            const int32_t segment = std::min(segments - 1, int32_t(at));
+            if (at - segment < 0.04 || at - segment > 0.96) {
+                px = 0xFF101014u;
+                continue;
+            }
+            const double light = 1.15 - 0.45 * (r - inner) / (outer - inner);
+            px = segment < lit ? Scale(0xFFE8384Cu, light) : kHudDark;
+        }
+    }
+    return img;
+}
+
+ArtImage GaugeFrame(const ManifestSprite& s, int32_t f) {
+    ArtImage img = Blank(s);
+    const int32_t arrows = std::max(1, s.frames - 2);
+    const bool flash = f == s.frames - 1 && s.frames > 2;
+    const int32_t lit = flash ? arrows : std::min(f, arrows);
+    const int32_t cell = std::max(2, s.width * 3 / (4 * arrows)), markX = cell * arrows;
+    for (int32_t y = 0; y < s.height; ++y) {
+        const double v = (y + 0.5) / s.height - 0.5;
+        for (int32_t x = 0; x < s.width; ++x) {
+            uint32_t& px = img.pixels[size_t(y) * size_t(s.width) + size_t(x)];
+            if (x < markX) {
+                const int32_t k = x / cell;
+                const double u = (x % cell + 0.5) / cell;
+                if (std::fabs(v) > (1 - u) / 2 || u > 0.85) continue; // an arrow pointing right
+                px = k < lit ? (flash ? 0xFFFFFFFFu : Scale(0xFFFFC830u, 1.1 - 0.5 * std::fabs(v))) : kHudDark;
+            } else if (x > markX) {
+                const bool edge = x == markX + 1 || x == s.width - 1 || y == 0 || y == s.height - 1;
+                const bool markLit = lit == arrows && !flash;
+                px = edge ? 0xFF101014u : markLit ? 0xFFFF5040u : kHudDark;
+            }
+        }
+    }
+    return img;
+}
+
+ArtImage CoinFrame(const ManifestSprite& s) {
+    ArtImage img = Blank(s);
+    const double r = s.height / 2.0, cx = r * 0.85, cy = r;
+    for (int32_t y = 0; y < s.height; ++y) {
+        for (int32_t x = 0; x < s.width; ++x) {
+            uint32_t& px = img.pixels[size_t(y) * size_t(s.width) + size_t(x)];
+            const double dx = (x + 0.5 - cx) / 0.8, dy = y + 0.5 - cy, d = std::sqrt(dx * dx + dy * dy);
+            if (d <= r) {
+                px = d > r - 1.2 ? 0xFF8A5A10u : std::fabs(dx) < 0.8 && std::fabs(dy) < r - 2 ? 0xFFFFF0A0u : 0xFFFFC830u;
+                continue;
+            }
+            // The cross, a little below the middle, after the coin.
+            const int32_t cross = int32_t(2 * r) + 1, size = std::max(3, s.height / 2);
+            const int32_t ix = x - cross, iy = y - (s.height - size) / 2 - 1;
+            if (ix >= 0 && ix < size && iy >= 0 && iy < size && (ix == iy || ix == size - 1 - iy)) px = 0xFFFFFFFFu;
+        }
+    }
+    return img;
+}
 
 // The lower-case letters' frames become their capitals' in gold, lighter at
 // the top, so a menu can mark its highlighted entry by writing it in lower case.
@@ -171,11 +263,19 @@ void GildLowerCase(const ManifestSprite& s, std::vector<ArtImage>& frames) {
     }
 }
 
+} // namespace
+
 std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::string& glyphFont) {
     if (s.glyphs >= 0) {
         std::vector<ArtImage> frames = GlyphFrames(s, glyphFont);
         if (s.lowerGold) GildLowerCase(s, frames);
         return frames;
+    }
+    if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {
+        std::vector<ArtImage> hud;
+        for (int32_t f = 0; f < s.frames; ++f)
+            hud.push_back(s.shape == "dial" ? DialFrame(s, f) : s.shape == "gauge" ? GaugeFrame(s, f) : CoinFrame(s));
+        return hud;
     }
     std::vector<ArtImage> frames;
     const uint32_t h = Hash(s.name);

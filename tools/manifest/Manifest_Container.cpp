@@ -125,7 +125,9 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build) {
         std::snprintf(colour, sizeof colour, "0x%06X", RoomColour(r.name));
         text += "  room " + Quoted(r.name) + " " + std::to_string(r.width) + " " + std::to_string(r.height) + " " +
                 colour + " speed " + std::to_string(ROOM_SPEED) + "\n";
-        text += "  view 0 0 0 " + view + " 0 0 " + view + "\n";
+        // The borders keep a followed object in the view's middle: the level
+        // camera scrolls the view as the hero moves.
+        text += "  view 0 0 0 " + view + " 0 0 " + view + " border 208 112\n";
         for (const ManifestPlaced& p : r.placed) {
             text += "  instance " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + Quoted(p.object);
             if (p.code >= 0) {
@@ -264,7 +266,8 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
         FormShader f;
         f.name = name;
         f.texts[FORM_SHADER_GLSL_VERTEX] = kVertex;
-        f.texts[FORM_SHADER_GLSL_FRAGMENT] = kFragment;
+        const auto own = build.shaderFragments.find(name);
+        f.texts[FORM_SHADER_GLSL_FRAGMENT] = own != build.shaderFragments.end() ? own->second : kFragment;
         f.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
         shaders.push_back(f);
     }

@@ -20,6 +20,9 @@ struct ManifestBuild {
     std::set<int32_t> listedCodes;     // code numbers the code table fills
     std::map<std::string, std::string> roomTexts; // by room name: formkit room lines
     std::string glyphFont; // the TrueType file sprite fonts are drawn from; "" none
+    // By shader name: its GLSL fragment text; a shader without one draws its
+    // image unchanged. Every shader has the same vertex stage.
+    std::map<std::string, std::string> shaderFragments;
 };
 
 // The rooms section of formkit text for the manifest's rooms.

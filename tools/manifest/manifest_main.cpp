@@ -1,9 +1,12 @@
-// vortane-manifest OUTPUT CODE_LIST MANIFEST... [--glyph-font TTF] [--rooms ROOM_FILE...]:
+// vortane-manifest OUTPUT CODE_LIST MANIFEST... [--glyph-font TTF] [--rooms ROOM_FILE...]
+//                  [--shaders FRAGMENT_FILE...]:
 // reads, merges and checks the manifest files, checks the code list against
 // the numbering they give, and writes the game's container with generated
 // art and sound. Each room file (ROOM.txt, named after its room) adds
 // formkit room lines to its room; the sprite fonts' glyphs are drawn from
-// the TrueType file. Names every fault and fails, which stops the build.
+// the TrueType file. Each fragment file (SHADER.fsh, named after its shader)
+// is that shader's GLSL fragment stage. Names every fault and fails, which
+// stops the build.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,12 +37,13 @@ int Fail(const std::vector<std::string>& errors) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: vortane-manifest OUTPUT CODE_LIST MANIFEST... [--glyph-font TTF] [--rooms ROOM_FILE...]\n");
+        std::fprintf(stderr, "usage: vortane-manifest OUTPUT CODE_LIST MANIFEST... [--glyph-font TTF] [--rooms ROOM_FILE...] "
+                             "[--shaders FRAGMENT_FILE...]\n");
         return 2;
     }
     std::vector<ManifestFile> files;
-    std::vector<std::string> roomFiles, errors;
-    bool rooms = false;
+    std::vector<std::string> roomFiles, shaderFiles, errors;
+    std::vector<std::string>* listed = nullptr; // the file list being read, after its switch
     std::string glyphFont;
     for (int i = 3; i < argc; ++i) {
         std::string arg = argv[i];
@@ -47,12 +51,12 @@ int main(int argc, char** argv) {
             glyphFont = argv[++i];
             continue;
         }
-        if (arg == "--rooms") {
-            rooms = true;
+        if (arg == "--rooms" || arg == "--shaders") {
+            listed = arg == "--rooms" ? &roomFiles : &shaderFiles;
             continue;
         }
-        if (rooms) {
-            roomFiles.push_back(arg);
+        if (listed != nullptr) {
+            listed->push_back(arg);
             continue;
         }
         ManifestFile f;
@@ -81,6 +85,14 @@ int main(int argc, char** argv) {
             continue;
         }
         if (!ReadAll(path, build.roomTexts[room])) errors.push_back("cannot read " + path);
+    }
+    for (const std::string& path : shaderFiles) {
+        const std::string shader = std::filesystem::path(path).stem().string();
+        if (m.Find("shader", shader) < 0) {
+            errors.push_back(path + ": the manifest has no shader " + shader);
+            continue;
+        }
+        if (!ReadAll(path, build.shaderFragments[shader])) errors.push_back("cannot read " + path);
     }
     if (!errors.empty()) return Fail(errors);
 

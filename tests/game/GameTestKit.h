@@ -1,0 +1,54 @@
+// Small helpers the game's tests share: reading and writing an instance's
+// builtin variables and slots, the game's globals, and the quads drawn on the
+// screen by the recording device.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d9/D3D9_Recording.h"
+#include "shared/TheGame.h"
+
+inline void SetGlobal(int32_t k, double v) { Kit_SetReal(Kit_Global(k), v); }
+inline void SetSlot(Instance* inst, int32_t slot, double v) { Kit_SetReal(*Kit_SlotValue(inst, slot), v); }
+
+inline double Var(Instance* inst, const VariableLinkRecord& variable, int32_t index = -1) {
+    CLocal out;
+    Kit_Get(inst, variable, out, index);
+    return out.Real();
+}
+inline void SetVar(Instance* inst, const VariableLinkRecord& variable, double v, int32_t index = -1) {
+    Kit_Set(inst, variable, CLocal(v), index);
+}
+// View 0's builtins belong to no instance.
+inline double View(const VariableLinkRecord& variable) { return Var(nullptr, variable, 0); }
+inline void SetView(const VariableLinkRecord& variable, double v) { SetVar(nullptr, variable, v, 0); }
+
+// One quad drawn on the screen: its box in the GUI layer and its alpha.
+struct ScreenQuad {
+    float x, y, width, height;
+    int32_t alpha;
+};
+
+// Every quad of the draws kept since the last clear that went to the screen.
+inline std::vector<ScreenQuad> ScreenQuads(const CRecordingDevice& device) {
+    std::vector<ScreenQuad> quads;
+    constexpr size_t kStride = 24, kQuad = 6 * kStride;
+    for (const CRecordingDevice::Draw& d : device.draws) {
+        if (d.target != device.BackBuffer() || d.stride != kStride) continue;
+        for (size_t q = 0; q + kQuad <= d.vertices.size(); q += kQuad) {
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (size_t v = 0; v < 6; ++v) {
+                float x, y;
+                std::memcpy(&x, &d.vertices[q + v * kStride], 4);
+                std::memcpy(&y, &d.vertices[q + v * kStride + 4], 4);
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+            uint32_t colour;
+            std::memcpy(&colour, &d.vertices[q + 12], 4);
+            quads.push_back({x0, y0, x1 - x0, y1 - y0, int32_t(colour >> 24)});
+        }
+    }
+    return quads;
+}

@@ -1,0 +1,313 @@
+// The level camera: one a room, the HUD it draws, the hero held inside the
+// view, the run meter, and what the last room carried over.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "GameTestKit.h"
+
+namespace {
+
+// A level room 960 wide with a camera and a hero on the left.
+int32_t AddLevel(CTheGame& game, const char* name, bool twoCameras = false) {
+    std::vector<std::string> rows(15, std::string(60, '.'));
+    rows[0][0] = 'c';
+    if (twoCameras) rows[0][1] = 'c';
+    rows[10][4] = 'p';
+    return game.AddRoom(name, rows, 16, {{'c', "obj_camera"}, {'p', "obj_pelko"}});
+}
+
+// Starts the game and enters the room once the globals are set.
+template <class Setup>
+bool Enter(CTheGame& game, const char* room, Setup setup) {
+    if (!game.Start()) return false;
+    setup();
+    kb_room_goto(nullptr, nullptr, game.manifest.Find("room", room));
+    game.harness.Step(1);
+    return Var(nullptr, kv_room) == game.manifest.Find("room", room);
+}
+bool Enter(CTheGame& game, const char* room) {
+    return Enter(game, room, [] {});
+}
+
+TEST(Camera, ASecondCameraInTheRoomRemovesItself) {
+    CTheGame game;
+    AddLevel(game, "rmTwoCameras", true);
+    ASSERT_TRUE(Enter(game, "rmTwoCameras")) << game.harness.Error();
+    EXPECT_EQ(game.harness.Instances(KR(obj_camera)).size(), 1u);
+    kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_camera));
+    EXPECT_EQ(game.harness.Instances(KR(obj_camera)).size(), 1u);
+    EXPECT_TRUE(game.dialogs.dialogs.empty());
+}
+
+// The HUD, from the fourth step on: health, the seven-digit score, the coin
+// count ending at x 430 with its icon 18 pixels before it, and the meter.
+TEST(Camera, TheHudDrawsItsPartsWhereThePlayerExpectsThem) {
+    const struct {
+        int32_t coins;
+        float icon, firstDigit;
+    } cases[] = {{7, 404, 422}, {42, 396, 414}, {123, 388, 406}, {1234, 380, 398}};
+    for (const auto& c : cases) {
+        CTheGame game;
+        AddLevel(game, "rmHud");
+        ASSERT_TRUE(Enter(game, "rmHud", [&] {
+            SetGlobal(gvar_coins, c.coins);
+            SetGlobal(gvar_hp, 3);
+        })) << game.harness.Error();
+        CRecordingDevice* device = D3D9_LastRecordingDevice();
+        ASSERT_NE(device, nullptr);
+        device->keepDraws = true;
+        device->draws.clear();
+        game.harness.Step(1);
+        for (const ScreenQuad& q : ScreenQuads(*device))
+            EXPECT_FALSE(q.alpha == 204 && q.y >= 1 && q.y < 30) << "no HUD while the camera is locked";
+
+        game.harness.Step(3);
+        device->draws.clear();
+        game.harness.Step(1);
+        const std::vector<ScreenQuad> quads = ScreenQuads(*device);
+        auto found = [&](float x, float y, float w, float h) {
+            return std::any_of(quads.begin(), quads.end(), [&](const ScreenQuad& q) {
+                return std::fabs(q.x - x) < 1 && std::fabs(q.y - y) < 1 && std::fabs(q.width - w) < 1 &&
+                       std::fabs(q.height - h) < 1 && q.alpha == 204;
+            });
+        };
+        const int32_t digits = int32_t(std::to_string(c.coins).size());
+        SCOPED_TRACE(c.coins);
+        EXPECT_TRUE(found(2, 2, 37, 37)) << "the health meter";
+        for (int32_t i = 0; i < 7; ++i) EXPECT_TRUE(found(374.0f + 8 * i, 4, 8, 8)) << "score digit " << i;
+        EXPECT_TRUE(found(c.icon, 17, 14, 8)) << "the coin icon";
+        for (int32_t i = 0; i < digits; ++i) EXPECT_TRUE(found(c.firstDigit + 8 * i, 17, 8, 8)) << "coin digit " << i;
+        EXPECT_FLOAT_EQ(c.firstDigit + 8 * digits, 430);
+        EXPECT_TRUE(found(16, 228, 64, 8)) << "the run meter";
+        EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+    }
+}
+
+// Where the hero stands after the step's motion, with its speed: held 5
+// pixels inside either edge of the view while the camera is free.
+TEST(Camera, TheHeroIsHeldInsideTheViewWhileTheCameraIsFree) {
+    const struct {
+        double at, hspeed;   // after the motion, from the view's left edge
+        double x, kept;      // where the end step leaves it, and its hspeed
+        bool locked;         // docamera still 1
+    } cases[] = {
+        {3, -2, 5, 0, false}, {3, 2, 5, 2, false},   {429, 2, 427, 0, false}, {429, -2, 427, -2, false},
+        {5, -2, 5, -2, false}, {427, 2, 427, 2, false}, {3, -2, 3, -2, true},  {440, 2, 440, 2, true},
+    };
+    for (const auto& c : cases) {
+        CTheGame game;
+        AddLevel(game, "rmClamp");
+        ASSERT_TRUE(Enter(game, "rmClamp")) << game.harness.Error();
+        game.harness.Step(c.locked ? 0 : 4);
+        Instance* camera = game.First(kr_obj_camera);
+        Instance* hero = game.First(kr_obj_pelko);
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(hero, nullptr);
+        ASSERT_EQ(CTheGame::Slot(camera, var_docamera), c.locked ? 1 : 0);
+        SetView(kv_view_xview, 100);
+        SetVar(hero, kv_x, 100 + c.at - c.hspeed);
+        SetVar(hero, kv_hspeed, c.hspeed);
+        game.harness.Step(1);
+        SCOPED_TRACE(testing::Message() << "at +" << c.at << " moving " << c.hspeed << (c.locked ? " locked" : ""));
+        EXPECT_DOUBLE_EQ(Var(hero, kv_x), 100 + c.x);
+        EXPECT_DOUBLE_EQ(Var(hero, kv_hspeed), c.kept);
+        EXPECT_DOUBLE_EQ(Var(camera, kv_x), 100 + c.at) << "the camera took the hero's place before holding it";
+        EXPECT_DOUBLE_EQ(Var(nullptr, kv_background_x, 0), 50) << "the first background at half the view's speed";
+    }
+}
+
+// The meter fills one unit per 15 steps of running, flashes 6 and 7 every 7
+// steps while full and the hero is in the air, and drops to 5 once the hero
+// stands; without running it drains one unit per 45 steps.
+TEST(Camera, TheRunMeterFillsFlashesAndDrains) {
+    CTheGame game;
+    AddLevel(game, "rmMeter");
+    ASSERT_TRUE(Enter(game, "rmMeter")) << game.harness.Error();
+    Instance* camera = game.First(kr_obj_camera);
+    Instance* hero = game.First(kr_obj_pelko);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(hero, nullptr);
+    SetSlot(hero, var_isrun, 1);
+    // The camera was made on step 0; its alarm 7 fires on steps 15, 30 ... 90.
+    std::vector<double> meter;
+    for (int step = 1; step <= 90; ++step) {
+        game.harness.Step(1);
+        if (step % 15 == 0) meter.push_back(CTheGame::Slot(camera, var_pmeter));
+        if (step == 89) {
+            EXPECT_EQ(CTheGame::Slot(camera, var_pmeter), 5);
+        }
+    }
+    EXPECT_EQ(meter, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    const auto meterSound = [&] {
+        for (const HarnessSoundPlay& s : game.harness.SoundsPlayed())
+            if (s.name == "snd_pmeter") return &s;
+        return static_cast<const HarnessSoundPlay*>(nullptr);
+    };
+    ASSERT_NE(meterSound(), nullptr);
+    EXPECT_TRUE(meterSound()->loop);
+
+    // In the air the full meter flashes however long, up to its 300 steps.
+    SetSlot(hero, var_jumpnow, 2);
+    SetSlot(hero, var_isrun, 0);
+    std::set<double> seen;
+    for (int step = 0; step < 60; ++step) {
+        game.harness.Step(1);
+        seen.insert(CTheGame::Slot(camera, var_pmeter));
+    }
+    EXPECT_EQ(seen, (std::set<double>{6, 7}));
+    EXPECT_EQ(meterSound()->stoppedStep, -1);
+
+    // Landed and standing: down to 5 at the next flash, and filling again from there.
+    SetSlot(hero, var_jumpnow, 0);
+    game.harness.Step(7);
+    EXPECT_EQ(CTheGame::Slot(camera, var_pmeter), 5);
+    EXPECT_NE(meterSound()->stoppedStep, -1);
+
+    // Standing still it drains: one unit per three periods.
+    game.harness.Step(45);
+    EXPECT_EQ(CTheGame::Slot(camera, var_pmeter), 4);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// Star power, a switch effect and a held object come over from the last
+// room: the effects resume with at least 30 steps.
+TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
+    const struct {
+        double left, resumed;
+    } cases[] = {{10, 30}, {12, 30}, {45, 45}};
+    for (const auto& c : cases) {
+        CTheGame game;
+        AddLevel(game, "rmCarried");
+        ASSERT_TRUE(Enter(game, "rmCarried", [&] {
+            SetGlobal(gvar_zswitch, c.left);
+            SetGlobal(gvar_stelvan, c.left);
+            SetGlobal(gvar_carrieditem, KR(obj_shell));
+        })) << game.harness.Error();
+        SCOPED_TRACE(c.left);
+        Instance* camera = game.First(kr_obj_camera);
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(CTheGame::Global(gvar_zswitch), 0);
+        EXPECT_EQ(CTheGame::Global(gvar_stelvan), 0);
+        EXPECT_EQ(CTheGame::Global(gvar_carrieditem), 0);
+        EXPECT_EQ(Var(camera, kv_alarm, 1), c.resumed) << "the switch effect's end";
+        Instance* star = game.First(kr_obj_invincibility);
+        ASSERT_NE(star, nullptr);
+        EXPECT_EQ(Var(star, kv_alarm, 0), c.resumed);
+        EXPECT_EQ(CTheGame::Slot(camera, var_ID), star->id) << "the last instance the create made";
+        Instance* shell = game.First(kr_obj_shell);
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(CTheGame::Slot(shell, var_held), 1);
+        EXPECT_EQ(CTheGame::Slot(shell, var_bam), 1);
+        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_pelko), var_holding), 2);
+        EXPECT_EQ(CTheGame::Global(gvar_shallihold), 0);
+        game.harness.Step(1);
+        EXPECT_EQ(CTheGame::Slot(camera, var_switchactive), 1) << "restarted by alarm 6";
+    }
+}
+
+// Room end with the switch effect running hands its time to the next room.
+TEST(Camera, ARunningSwitchEffectIsCarriedAtTheRoomEnd) {
+    CTheGame game;
+    AddLevel(game, "rmSwitchA");
+    AddLevel(game, "rmSwitchB");
+    ASSERT_TRUE(Enter(game, "rmSwitchA")) << game.harness.Error();
+    Instance* camera = game.First(kr_obj_camera);
+    ASSERT_NE(camera, nullptr);
+    kb_event_user(camera, camera, 1);
+    SetVar(camera, kv_alarm, 10, 1);
+    EXPECT_EQ(CTheGame::Slot(camera, var_switchactive), 1);
+    kb_room_goto(nullptr, nullptr, game.manifest.Find("room", "rmSwitchB"));
+    game.harness.Step(1);
+    camera = game.First(kr_obj_camera);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(Var(camera, kv_alarm, 1), 30) << "10 steps left, resumed with 30";
+    bool timerStopped = false;
+    for (const HarnessSoundPlay& s : game.harness.SoundsPlayed()) {
+        if (s.name == "Timer" && s.stoppedStep >= 0) timerStopped = true;
+    }
+    EXPECT_FALSE(timerStopped) << "the switch track plays on into the next room";
+}
+
+// The red switch's effect: hidden coins, springs and doors appear with the
+// Timer track, and go again when alarm 1 ends it, each blue spring leaving smoke.
+TEST(Camera, TheSwitchEffectShowsTheHiddenThingsAndTakesThemAway) {
+    CTheGame game;
+    std::vector<std::string> rows(15, std::string(30, '.'));
+    rows[0][0] = 'c';
+    rows[10][4] = 'p';
+    rows[8][8] = 'o';
+    rows[8][12] = 'h';
+    rows[8][16] = 'd';
+    game.AddRoom("rmSwitch", rows, 16,
+                 {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'o', "obj_pcoin"}, {'h', "obj_spring_hidden"},
+                  {'d', "obj_door_hidden"}});
+    ASSERT_TRUE(Enter(game, "rmSwitch")) << game.harness.Error();
+    Instance* camera = game.First(kr_obj_camera);
+    Instance* coin = game.First(kr_obj_pcoin);
+    Instance* door = game.First(kr_obj_door_hidden);
+    Instance* marker = game.First(kr_obj_spring_hidden);
+    ASSERT_TRUE(camera != nullptr && coin != nullptr && door != nullptr && marker != nullptr);
+    SetVar(coin, kv_visible, 0);
+    SetVar(door, kv_visible, 0);
+
+    kb_event_user(camera, camera, 1);
+    EXPECT_EQ(Var(coin, kv_visible), 1);
+    EXPECT_EQ(Var(door, kv_visible), 1);
+    std::vector<Instance*> springs = game.harness.Instances(KR(obj_spring_blue));
+    ASSERT_EQ(springs.size(), 1u);
+    EXPECT_EQ(Var(springs[0], kv_x), Var(marker, kv_x));
+    kb_event_user(camera, camera, 1);
+    EXPECT_EQ(game.harness.Instances(KR(obj_spring_blue)).size(), 1u) << "a running effect is not started twice";
+
+    SetVar(camera, kv_alarm, 1, 1);
+    game.harness.Step(2);
+    EXPECT_EQ(Var(coin, kv_visible), 0);
+    EXPECT_EQ(Var(door, kv_visible), 0);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_spring_blue)).empty());
+    ASSERT_EQ(game.harness.Instances(KR(obj_smoke)).size(), 1u);
+    EXPECT_EQ(Var(game.First(kr_obj_smoke), kv_x), Var(marker, kv_x));
+    EXPECT_EQ(CTheGame::Slot(camera, var_switchactive), 0);
+    bool timerPlayedAndStopped = false;
+    for (const HarnessSoundPlay& s : game.harness.SoundsPlayed()) {
+        if (s.name == "Timer") timerPlayedAndStopped = s.loop && s.stoppedStep >= 0;
+    }
+    EXPECT_TRUE(timerPlayedAndStopped);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// While the crushing stone is heard the view jumps 4 pixels up and back every
+// 2 steps, and it ends where it was.
+TEST(Camera, TheViewShakesWhileTheCrushingStoneSounds) {
+    CTheGame game;
+    AddLevel(game, "rmShake");
+    ASSERT_TRUE(Enter(game, "rmShake")) << game.harness.Error();
+    game.harness.Step(5);
+    EXPECT_EQ(View(kv_view_yview), 0);
+    kb_audio_play_sound(nullptr, nullptr, KR(snd_grunda), 0, 0);
+    std::set<double> seen;
+    for (int step = 0; step < 30; ++step) {
+        game.harness.Step(1);
+        seen.insert(View(kv_view_yview));
+    }
+    EXPECT_EQ(seen, (std::set<double>{-4, 0}));
+    EXPECT_EQ(View(kv_view_yview), 0);
+}
+
+// Enter opens one pause menu; the key is blocked for 4 steps after.
+TEST(Camera, EnterTwiceWithinFourStepsOpensOnePauseMenu) {
+    CTheGame game;
+    AddLevel(game, "rmPause");
+    for (int64_t step : {1, 6, 8}) {
+        game.harness.Key(step, kKeyEnter, true);
+        game.harness.Key(step + 1, kKeyEnter, false);
+    }
+    ASSERT_TRUE(Enter(game, "rmPause")) << game.harness.Error();
+    game.harness.Step(4);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "the camera is locked for its first steps";
+    game.harness.Step(6);
+    EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u);
+}
+
+} // namespace

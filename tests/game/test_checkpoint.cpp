@@ -1,0 +1,134 @@
+// The checkpoint: claimed by the hero's touch, raised, then blinking the
+// restarts left; a second claim switches the first off.
+#include <gtest/gtest.h>
+
+#include "GameTestKit.h"
+
+namespace {
+
+std::vector<const HarnessSoundPlay*> Plays(const CTheGame& game, const std::string& name) {
+    std::vector<const HarnessSoundPlay*> found;
+    for (const HarnessSoundPlay& s : game.harness.SoundsPlayed())
+        if (s.name == name) found.push_back(&s);
+    return found;
+}
+
+// The steps until the raising animation has ended, at most limit.
+int32_t StepsUntilRaised(CTheGame& game, Instance* inst, int32_t limit = 100) {
+    for (int32_t n = 1; n <= limit; ++n) {
+        game.harness.Step(1);
+        if (Var(inst, kv_image_speed) == 0) return n;
+    }
+    return -1;
+}
+
+// The steps until the instance shows the frame, at most limit.
+int32_t StepsUntilFrame(CTheGame& game, Instance* inst, double frame, int32_t limit = 100) {
+    for (int32_t n = 1; n <= limit; ++n) {
+        game.harness.Step(1);
+        if (Var(inst, kv_image_index) == frame) return n;
+    }
+    return -1;
+}
+
+class Checkpoint : public testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<std::string> rows(15, std::string(40, '.'));
+        rows[9][4] = 'k';
+        rows[10][4] = 'p';
+        rows[9][30] = 'q';
+        game.AddRoom("rmCheckpoints", rows, 16, {{'k', "obj_checkpoint"}, {'q', "obj_checkpoint"}, {'p', "obj_pelko"}});
+        ASSERT_TRUE(game.Start()) << game.harness.Error();
+        SetGlobal(gvar_midwaypoint, -1);
+        SetGlobal(gvar_midwaylife, 2);
+        for (int32_t i = 0; i < 6; ++i) SetSwitch(i);
+        kb_room_goto(nullptr, nullptr, game.manifest.Find("room", "rmCheckpoints"));
+        game.harness.Step(1);
+        std::vector<Instance*> flags = game.harness.Instances(KR(obj_checkpoint));
+        ASSERT_EQ(flags.size(), 2u);
+        near = Var(flags[0], kv_x) < Var(flags[1], kv_x) ? flags[0] : flags[1];
+        far = near == flags[0] ? flags[1] : flags[0];
+        hero = game.First(kr_obj_pelko);
+        ASSERT_NE(hero, nullptr);
+    }
+    static void SetSwitch(int32_t i) {
+        CLocal v(i < 3 ? double(i % 2 == 0) : 0.0);
+        Kit_ArraySet(Kit_Global(gvar_onoffblock), 0, i, v.Get());
+    }
+
+    CTheGame game;
+    Instance* near = nullptr;
+    Instance* far = nullptr;
+    Instance* hero = nullptr;
+};
+
+TEST_F(Checkpoint, TheHerosTouchClaimsItOnceAndItBlinksTheRestartsLeft) {
+    game.harness.Step(1);
+    ASSERT_EQ(CTheGame::Slot(near, var_ready), 1);
+    EXPECT_EQ(CTheGame::Global(gvar_midwaypoint), near->id);
+    EXPECT_EQ(CTheGame::Global(gvar_midwayroom), game.manifest.Find("room", "rmCheckpoints"));
+    EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 5);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(CTheGame::Element(gvar_onoffblock, 3 + i), i % 2 == 0 ? 1 : 0);
+    ASSERT_EQ(Plays(game, "snd_whistle").size(), 1u);
+    ASSERT_EQ(Plays(game, "snd_lucky").size(), 1u);
+    EXPECT_FLOAT_EQ(float(Var(near, kv_image_speed)), 0.15f);
+
+    // Still touching: nothing more. The switches change, the copy stays.
+    Kit_ArraySet(Kit_Global(gvar_onoffblock), 0, 1, CLocal(1.0).Get());
+    const int32_t raised = StepsUntilRaised(game, near);
+    EXPECT_NEAR(raised, 53, 2) << "eight frames at 0.15 a step";
+    EXPECT_EQ(Var(near, kv_image_index), 7);
+    EXPECT_EQ(Plays(game, "snd_whistle").size(), 1u);
+    EXPECT_EQ(CTheGame::Element(gvar_onoffblock, 4), 0);
+
+    // Blinking: frame 2, then the restarts' frame 5 + 2, every 14 steps,
+    // silent. The animation ends in the frame advance before the next step's
+    // alarms are counted, so its 7 steps show as 6.
+    EXPECT_EQ(StepsUntilFrame(game, near, 2), 6);
+    EXPECT_EQ(StepsUntilFrame(game, near, 7), 14);
+    EXPECT_EQ(StepsUntilFrame(game, near, 2), 14);
+
+    // No restart left: frames 2 and 2, then the warning frame, sounded while
+    // the flag is near the view.
+    SetGlobal(gvar_midwaylife, 0);
+    EXPECT_EQ(StepsUntilFrame(game, near, 1), 28);
+    EXPECT_EQ(Plays(game, "snd_wrong").size(), 1u);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// The widened view's edge: 17 pixels left of the view the warning is not
+// sounded, 15 pixels left it is.
+TEST_F(Checkpoint, TheWarningSoundsOnlyNearTheView) {
+    game.harness.Step(1);
+    ASSERT_EQ(CTheGame::Slot(near, var_ready), 1);
+    ASSERT_GT(StepsUntilRaised(game, near), 0);
+    SetGlobal(gvar_midwaylife, 0);
+    ASSERT_GT(StepsUntilFrame(game, near, 1), 0);
+    ASSERT_EQ(Plays(game, "snd_wrong").size(), 1u);
+    const double x = Var(near, kv_x);
+    SetView(kv_view_xview, x + 17);
+    ASSERT_GT(StepsUntilFrame(game, near, 2), 0);
+    ASSERT_GT(StepsUntilFrame(game, near, 1), 0);
+    EXPECT_EQ(Plays(game, "snd_wrong").size(), 1u) << "17 pixels left of the view";
+    SetView(kv_view_xview, x + 15);
+    ASSERT_GT(StepsUntilFrame(game, near, 2), 0);
+    ASSERT_GT(StepsUntilFrame(game, near, 1), 0);
+    EXPECT_EQ(Plays(game, "snd_wrong").size(), 2u) << "15 pixels left of the view";
+}
+
+TEST_F(Checkpoint, ClaimingASecondSwitchesTheFirstOffAndGivesFiveRestarts) {
+    game.harness.Step(60);
+    ASSERT_EQ(CTheGame::Slot(near, var_ready), 1);
+    SetGlobal(gvar_midwaylife, 1);
+    SetVar(hero, kv_x, Var(far, kv_x));
+    game.harness.Step(1);
+    EXPECT_EQ(CTheGame::Slot(far, var_ready), 1);
+    EXPECT_EQ(CTheGame::Global(gvar_midwaypoint), far->id);
+    EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 5);
+    EXPECT_EQ(CTheGame::Slot(near, var_ready), 0);
+    game.harness.Step(40);
+    EXPECT_EQ(Var(near, kv_image_index), 0) << "no more blinking";
+}
+
+} // namespace
