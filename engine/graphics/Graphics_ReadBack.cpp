@@ -148,6 +148,33 @@ uint8_t* Graphics::ReadScreenPixels(int32_t sw, int32_t sh, int32_t x, int32_t y
     return ReadScreenRegion(sw, sh, x, y, &w, &h);
 }
 
+uint8_t* Graphics::ReadBackBufferPixels(int32_t* width, int32_t* height) {
+    IDirect3DDevice9* device = g_Graphics.device;
+    IDirect3DSurface9* back = nullptr;
+    if (device == nullptr || D3D_FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || back == nullptr)
+        return nullptr;
+    uint8_t* out = nullptr;
+    D3DSURFACE_DESC desc;
+    IDirect3DSurface9* copy = nullptr;
+    if (!D3D_FAILED(back->GetDesc(&desc)) &&
+        !D3D_FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                        &copy, nullptr))) {
+        D3DLOCKED_RECT locked;
+        const auto w = static_cast<int32_t>(desc.Width), h = static_cast<int32_t>(desc.Height);
+        if (!D3D_FAILED(device->GetRenderTargetData(back, copy)) &&
+            !D3D_FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            out = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, false));
+            CopyRows(out, locked, w, h, w * 4);
+            copy->UnlockRect();
+            *width = w;
+            *height = h;
+        }
+        copy->Release();
+    }
+    back->Release();
+    return out;
+}
+
 TBitmap* Graphics::CreateBitmapFromScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
     GraphicsSize screen = Graphics_GetScreenTextureSize();
     uint8_t* pixels = ReadScreenRegion(screen.width, screen.height, x, y, &w, &h);

@@ -26,6 +26,9 @@ inline uint8_t* ReadTexturePixels(DeviceTexture* texture, int32_t x, int32_t y, 
 // become 0, the size is cut at the screen's right and bottom edges; null when
 // nothing is left or it cannot be read.
 TBitmap* CreateBitmapFromScreen(int32_t x, int32_t y, int32_t width, int32_t height);
+// What the last present showed: the whole back buffer, which presenting
+// leaves as it was; null when there is no device or it cannot be read.
+uint8_t* ReadBackBufferPixels(int32_t* width, int32_t* height);
 void CopyTextureRegion(DeviceTexture* dest, int32_t x, int32_t y, DeviceTexture* source, int32_t sourceX,
                        int32_t sourceY, int32_t width, int32_t height);
 } // namespace Graphics

@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 #include "GameTestKit.h"
+#include "base/MemoryManager.h"
 #include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Shader.h"
 #include "shared/HeadlessGL.h"
 
@@ -19,32 +21,17 @@ struct Picture {
     std::vector<uint32_t> pixels; // 0xAARRGGBB, top row first
 };
 
-// What the last present showed: the back buffer, which presenting leaves as it was.
+// What the last present showed.
 Picture LastPresented() {
     Picture p;
-    IDirect3DDevice9* device = g_Graphics.device;
-    IDirect3DSurface9* back = nullptr;
-    if (device == nullptr || D3D_FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) return p;
-    D3DSURFACE_DESC desc;
-    IDirect3DSurface9* copy = nullptr;
-    if (!D3D_FAILED(back->GetDesc(&desc)) &&
-        !D3D_FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                        &copy, nullptr))) {
-        D3DLOCKED_RECT locked;
-        if (!D3D_FAILED(device->GetRenderTargetData(back, copy)) &&
-            !D3D_FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            p.width = desc.Width;
-            p.height = desc.Height;
-            for (uint32_t y = 0; y < desc.Height; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                                    size_t(y) * size_t(locked.Pitch));
-                p.pixels.insert(p.pixels.end(), row, row + desc.Width);
-            }
-            copy->UnlockRect();
-        }
-        copy->Release();
-    }
-    back->Release();
+    int32_t width = 0, height = 0;
+    uint8_t* pixels = Graphics::ReadBackBufferPixels(&width, &height);
+    if (pixels == nullptr) return p;
+    p.width = uint32_t(width);
+    p.height = uint32_t(height);
+    const auto* first = reinterpret_cast<const uint32_t*>(pixels);
+    p.pixels.assign(first, first + size_t(width) * size_t(height));
+    MEM_FREE(pixels);
     return p;
 }
 

@@ -18,7 +18,9 @@
 
 #include "game_codetable.h"
 #include "graphics/Graphics_DeviceTexture.h"
+#include "base/MemoryManager.h"
 #include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_ReadBack.h"
 #include "io/IO_Window.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/win32/Win32Window.h"
@@ -121,27 +123,13 @@ bool WritePng(const char* path, uint32_t width, uint32_t height, const uint8_t* 
     return std::fclose(f) == 0 && ok;
 }
 
-// The picture the last present showed: the back buffer, which presenting
-// copies out and leaves as it was.
+// The picture the last present showed.
 void WriteLastPresented() {
-    IDirect3DDevice9* device = g_Graphics.device;
-    IDirect3DSurface9* back = nullptr;
-    if (device == nullptr || D3D_FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) return;
-    D3DSURFACE_DESC desc;
-    IDirect3DSurface9* copy = nullptr;
-    if (!D3D_FAILED(back->GetDesc(&desc)) &&
-        !D3D_FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                        &copy, nullptr))) {
-        D3DLOCKED_RECT locked;
-        if (!D3D_FAILED(device->GetRenderTargetData(back, copy)) &&
-            !D3D_FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            s_pngWritten = WritePng(s_pngPath.c_str(), desc.Width, desc.Height,
-                                    static_cast<const uint8_t*>(locked.pBits), locked.Pitch);
-            copy->UnlockRect();
-        }
-        copy->Release();
-    }
-    back->Release();
+    int32_t width = 0, height = 0;
+    uint8_t* pixels = Graphics::ReadBackBufferPixels(&width, &height);
+    if (pixels == nullptr) return;
+    s_pngWritten = WritePng(s_pngPath.c_str(), uint32_t(width), uint32_t(height), pixels, width * 4);
+    MEM_FREE(pixels);
 }
 
 void AfterLoop() {
