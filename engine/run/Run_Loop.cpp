@@ -61,6 +61,10 @@ void PerformListed(Instance* inst, int32_t type, int32_t subType) {
         PerformFoundEvent(inst, inst, h->event, h->defining, type, subType);
 }
 
+// trunc(index) >= count for a whole count, without working trunc out on
+// every instance: the two differ only below zero, where trunc is still asked.
+bool PastLastFrame(float index, float count) { return index >= count || (index < 0 && std::trunc(index) >= count); }
+
 struct AnimationNotes {
     bool anyTimeline = false;
     bool anyPath = false;
@@ -91,7 +95,7 @@ AnimationNotes Animate(Room* room) {
                 count = static_cast<float>(inst->GetImageNumber());
             }
             bool ended = false;
-            if (std::trunc(inst->image_index) >= count) {
+            if (PastLastFrame(inst->image_index, count)) {
                 inst->image_index -= count;
                 ended = true;
             } else if (inst->image_index < 0) {
