@@ -7,6 +7,7 @@
 #include "code/Code_Error.h"
 #include "io/IO_Main.h"
 #include "io/IO_Window.h"
+#include "motion/Motion_Instance.h"
 #include "motion/Motion_Step.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
@@ -307,14 +308,20 @@ bool Run_UpdateMotion(bool anyPath) {
     if (room->physicsWorld != nullptr && g_RunLoopHooks.physicsStep != nullptr)
         return g_RunLoopHooks.physicsStep(room, anyPath);
     uint64_t stamp = g_InstancePhaseStamp++;
+    MotionTurn down;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
         auto* const frictionGravity = g_RunLoopHooks.frictionGravity;
         auto* const advancePath = g_RunLoopHooks.advancePath;
         Instance_Prefetch(next);
-        // The default hooks do nothing without friction, gravity or a path.
-        if (frictionGravity != Instance_ApplyFrictionGravity || inst->friction != 0 || inst->gravity != 0)
+        // The default hooks do nothing without friction, gravity or a path;
+        // gravity alone is the default step's, here without its calls.
+        if (frictionGravity != Instance_ApplyFrictionGravity || inst->friction != 0) {
             Call(frictionGravity, inst);
+        } else if (inst->gravity != 0) {
+            down.Of(inst->gravity_direction);
+            Instance_AddComponents(inst, down.c, down.s, inst->gravity);
+        }
         if (advancePath != nullptr && (advancePath != Instance_StepPath || inst->path_index >= 0) &&
             advancePath(inst) && inst->creation_stamp <= stamp)
             PerformListed(inst, EVENT_OTHER, EVENT_OTHER_PATH_END);
