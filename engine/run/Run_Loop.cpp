@@ -1,6 +1,7 @@
 #include "run/Run_Loop.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/Common.h"
 #include "base/MemoryManager.h"
@@ -62,6 +63,36 @@ void PerformListed(Instance* inst, int32_t type, int32_t subType) {
         PerformFoundEvent(inst, inst, h->event, h->defining, type, subType);
 }
 
+// The records the last walk of the active list met, in its order. Each link
+// of the list is read only once its record is at hand, so a walk cannot ask
+// far ahead through the links; it asks for the record a few places on in
+// this order instead. The records are only asked for, never read: entries
+// left from a list that changed since, or from another room, cost a wasted
+// request and nothing more. Each walk writes the order it meets.
+class WalkOrder {
+public:
+    // inst is the walk's i-th record.
+    void Meet(size_t i, Instance* inst) {
+        Instance** records = m_records.data();
+        const size_t size = m_records.size();
+        if (i + kAhead < size) Instance_Prefetch(records[i + kAhead]);
+        if (i < size) records[i] = inst;
+        else Grow(inst);
+    }
+    // The walk met count records.
+    void End(size_t count) {
+        if (count < m_records.size()) m_records.resize(count);
+    }
+
+private:
+    // Apart, so that Meet stays small enough to sit in the walks.
+    [[gnu::noinline]] void Grow(Instance* inst) { m_records.push_back(inst); }
+
+    static constexpr size_t kAhead = 8;
+    std::vector<Instance*> m_records;
+};
+WalkOrder s_activeOrder;
+
 // trunc(index) >= count for a whole count, without working trunc out on
 // every instance: the two differ only below zero, where trunc is still asked.
 bool PastLastFrame(float index, float count) { return index >= count || (index < 0 && std::trunc(index) >= count); }
@@ -82,9 +113,10 @@ AnimationNotes Animate(Room* room) {
     bool counted = false;
     int32_t countedSprite = 0;
     float count = 0;
-    for (Instance* inst = room->active.head; inst != nullptr;) {
+    size_t met = 0;
+    for (Instance* inst = room->active.head; inst != nullptr; ++met) {
         Instance* next = inst->next;
-        Instance_Prefetch(next);
+        s_activeOrder.Meet(met, inst);
         if (inst->IsLive()) {
             inst->xprevious = inst->x;
             inst->yprevious = inst->y;
@@ -112,6 +144,7 @@ AnimationNotes Animate(Room* room) {
         }
         inst = next;
     }
+    s_activeOrder.End(met);
     return notes;
 }
 
@@ -309,11 +342,12 @@ bool Run_UpdateMotion(bool anyPath) {
         return g_RunLoopHooks.physicsStep(room, anyPath);
     uint64_t stamp = g_InstancePhaseStamp++;
     MotionTurn down;
-    for (Instance* inst = room->active.head; inst != nullptr;) {
+    size_t met = 0;
+    for (Instance* inst = room->active.head; inst != nullptr; ++met) {
         Instance* next = inst->next;
         auto* const frictionGravity = g_RunLoopHooks.frictionGravity;
         auto* const advancePath = g_RunLoopHooks.advancePath;
-        Instance_Prefetch(next);
+        s_activeOrder.Meet(met, inst);
         // The default hooks do nothing without friction, gravity or a path;
         // gravity alone is the default step's, here without its calls.
         if (frictionGravity != Instance_ApplyFrictionGravity || inst->friction != 0) {
@@ -330,6 +364,7 @@ bool Run_UpdateMotion(bool anyPath) {
         inst->SetPosition(static_cast<float>(nx), static_cast<float>(ny));
         inst = next;
     }
+    s_activeOrder.End(met);
     return false;
 }
 
