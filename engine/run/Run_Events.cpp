@@ -33,11 +33,7 @@ template <typename Visit>
 void VisitFrom(ObjectInstanceNode* n, uint64_t stamp, Visit&& visit) {
     while (n != nullptr) {
         ObjectInstanceNode* next = n->next;
-        if (next != nullptr) {
-            // The node after next is on its way while the next record is.
-            __builtin_prefetch(next->next);
-            Instance_Prefetch(next->value);
-        }
+        if (next != nullptr) Instance_Prefetch(next->value);
         if (Visitable(n->value, stamp)) visit(n->value);
         n = next;
     }
