@@ -9,14 +9,27 @@
 #include "code/Code_Main.h"
 #include "variable/Variable_Main.h"
 
+// The two below without putting the relative flag back after the code: for
+// a walk that runs code after code and puts it back once.
+inline void CEvent_RunRowCleared(CompiledEventFunction row, Instance* self, Instance* other) {
+    Argument_Relative = 0;
+    g_CompileErrorPending = 0;
+    row(self, other);
+}
+inline bool CEvent_RunCheckedCleared(CCode* code, Instance* self, Instance* other) {
+    Argument_Relative = 0;
+    Value scratch{};
+    bool ok = g_CodeExecutor.executeChecked(self, other, code, &scratch);
+    if (scratch.ref != nullptr) Value_Free(&scratch);
+    return ok;
+}
+
 // A direct row (CEvent::DirectRow), as the checked executor would run it
 // without its calls: the relative flag cleared and put back after, the
 // pending compile error cleared.
 inline void CEvent_RunRow(CompiledEventFunction row, Instance* self, Instance* other) {
     uint8_t relative = Argument_Relative;
-    Argument_Relative = 0;
-    g_CompileErrorPending = 0;
-    row(self, other);
+    CEvent_RunRowCleared(row, self, other);
     Argument_Relative = relative;
 }
 
@@ -24,10 +37,7 @@ inline void CEvent_RunRow(CompiledEventFunction row, Instance* self, Instance* o
 // ran to its end.
 inline bool CEvent_RunChecked(CCode* code, Instance* self, Instance* other) {
     uint8_t relative = Argument_Relative;
-    Argument_Relative = 0;
-    Value scratch{};
-    bool ok = g_CodeExecutor.executeChecked(self, other, code, &scratch);
-    if (scratch.ref != nullptr) Value_Free(&scratch);
+    bool ok = CEvent_RunCheckedCleared(code, self, other);
     Argument_Relative = relative;
     return ok;
 }

@@ -26,9 +26,9 @@ struct CosSinCache {
 // Gravity and friction ask for the same direction step after step.
 CosSinCache s_cosSin;
 
-bool s_eagerMotion = false;
-
 } // namespace
+
+bool g_MotionEager = false;
 
 void Motion_CosSin(float degrees, double* c, double* s) {
     // The bits, so that -0 and NaN never take another value's entry.
@@ -60,13 +60,7 @@ void Instance::ResolveMotionNow() const {
     m_motionStale = 0;
 }
 
-void Instance_SetEagerMotion(bool on) { s_eagerMotion = on; }
-
-void Instance_ComponentsChanged(Instance* inst) {
-    inst->MarkMotionStale();
-    if (s_eagerMotion) inst->ResolveMotion();
-    inst->MarkBoxDirty();
-}
+void Instance_SetEagerMotion(bool on) { g_MotionEager = on; }
 
 void Instance_ComputeHVSpeed(Instance* inst) {
     double c, sn;

@@ -4,7 +4,10 @@
 // speed to be worked out when next read (Instance::Direction).
 #pragma once
 
-struct Instance;
+#include <cstdint>
+#include <cstring>
+
+#include "object/Object_Instance.h"
 
 // The single-precision pi of every degree-to-radian conversion here.
 constexpr double MOTION_PI = 3.1415927410125732;
@@ -17,11 +20,45 @@ double Motion_Snap(double value);
 // cos and sin of a direction in degrees, as the motion formulas take them.
 void Motion_CosSin(float degrees, double* c, double* s);
 
+// Motion_CosSin for a walk that asks for one direction instance after
+// instance (gravity mostly points one way): the last direction's values are
+// kept, by its bits, so that -0 and NaN never take another value's.
+class MotionTurn {
+public:
+    void Of(float degrees) {
+        uint32_t bits;
+        std::memcpy(&bits, &degrees, sizeof bits);
+        if (m_known && bits == m_bits) return;
+        Motion_CosSin(degrees, &c, &s);
+        m_bits = bits;
+        m_known = true;
+    }
+    double c = 1, s = 0;
+
+private:
+    uint32_t m_bits = 0;
+    bool m_known = false;
+};
+
 // The direction and speed of a motion of hspeed and vspeed.
 void Motion_DirectionSpeed(float hspeed, float vspeed, float* direction, float* speed);
+// Set only through Instance_SetEagerMotion; inline for the motion walk,
+// which adds gravity to instance after instance.
+extern bool g_MotionEager;
 // hspeed or vspeed was written: direction and speed now follow them, and the
 // box moves.
-void Instance_ComponentsChanged(Instance* inst);
+inline void Instance_ComponentsChanged(Instance* inst) {
+    inst->MarkMotionStale();
+    if (g_MotionEager) inst->ResolveMotion();
+    inst->MarkBoxDirty();
+}
+// hspeed += c * amount, vspeed -= s * amount: amount of motion along the
+// direction whose cos and sin are c and s.
+inline void Instance_AddComponents(Instance* inst, double c, double s, float amount) {
+    inst->hspeed = static_cast<float>(inst->hspeed + c * amount);
+    inst->vspeed = static_cast<float>(inst->vspeed - s * amount);
+    Instance_ComponentsChanged(inst);
+}
 // Works direction and speed out at every write of hspeed or vspeed rather
 // than at the next read; the results are the same either way, which the
 // tests check by running both.

@@ -55,9 +55,7 @@ float AtEnd(Instance* inst, const CPath* path, float position) {
 void Instance_AddMotion(Instance* inst, float direction, float amount) {
     double c, s;
     Motion_CosSin(direction, &c, &s);
-    inst->hspeed = static_cast<float>(inst->hspeed + c * amount);
-    inst->vspeed = static_cast<float>(inst->vspeed - s * amount);
-    Instance_ComponentsChanged(inst);
+    Instance_AddComponents(inst, c, s, amount);
 }
 
 void Instance_ApplyFrictionGravity(Instance* inst) {

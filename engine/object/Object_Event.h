@@ -94,6 +94,13 @@ public:
         return CEvent_RunChecked(m_event->m_code, self, other) ? 1 : 0;
     }
 
+    // Once a Perform has set the current event, each later Perform runs,
+    // while no room change is pending, the direct row when there is one,
+    // else the code (none: an empty action list), and nothing else.
+    bool Started() const { return m_set; }
+    CompiledEventFunction Row() const { return m_row; }
+    CCode* Code() const { return m_event->m_code; }
+
 private:
     int32_t PerformFirst(Instance* self, Instance* other);
 

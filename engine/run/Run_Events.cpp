@@ -27,27 +27,29 @@ bool Visitable(const Instance* inst, uint64_t stamp) {
     return !inst->marked_deleted && !inst->deactivated && inst->creation_stamp <= stamp;
 }
 
-// Visits obj's own instances in list order; the next one is taken first,
-// so the visit may change the current one's lists.
+// Visits the instances of an object's list from node n on, in list order;
+// the next one is taken first, so the visit may change the current one's lists.
 template <typename Visit>
-void VisitOwn(GameObject* obj, uint64_t stamp, Visit&& visit) {
-    for (ObjectInstanceNode* n = obj->m_instances.first; n != nullptr;) {
+void VisitFrom(ObjectInstanceNode* n, uint64_t stamp, Visit&& visit) {
+    while (n != nullptr) {
         ObjectInstanceNode* next = n->next;
-        if (next != nullptr) {
-            // The node after next is on its way while the next record is.
-            __builtin_prefetch(next->next);
-            Instance_Prefetch(next->value);
-        }
+        if (next != nullptr) Instance_Prefetch(next->value);
         if (Visitable(n->value, stamp)) visit(n->value);
         n = next;
     }
 }
 
-// Visits every object of the (type, subType) list with the run of its
-// handler; stampPerObject gives each object a fresh stamp, otherwise the
-// whole list shares one.
+// Visits obj's own instances in list order.
 template <typename Visit>
-void VisitListed(int32_t type, int32_t subType, bool stampPerObject, Visit&& visit) {
+void VisitOwn(GameObject* obj, uint64_t stamp, Visit&& visit) {
+    VisitFrom(obj->m_instances.first, stamp, visit);
+}
+
+// Calls runObject(obj, stamp, run) for every object of the (type, subType)
+// list with the run of its handler; stampPerObject gives each object a fresh
+// stamp, otherwise the whole list shares one.
+template <typename RunObject>
+void ForEachListed(int32_t type, int32_t subType, bool stampPerObject, RunObject&& runObject) {
     uint64_t stamp = stampPerObject ? 0 : AdvanceStamp();
     const ObjectEventObjects* list = ObjectLists_Get(type, subType);
     if (list == nullptr) return;
@@ -56,13 +58,48 @@ void VisitListed(int32_t type, int32_t subType, bool stampPerObject, Visit&& vis
         if (stampPerObject) stamp = AdvanceStamp();
         if (obj == nullptr) continue;
         EventRun run(list->handlers[i].event, list->handlers[i].defining, type, subType);
-        VisitOwn(obj, stamp, [&](Instance* inst) { visit(run, inst); });
+        runObject(obj, stamp, run);
     }
 }
 
-void Raise(int32_t type, int32_t subType) {
-    VisitListed(type, subType, false, [](EventRun& run, Instance* inst) { run.Perform(inst, inst); });
+// Visits every object of the (type, subType) list with the run of its handler.
+template <typename Visit>
+void VisitListed(int32_t type, int32_t subType, bool stampPerObject, Visit&& visit) {
+    ForEachListed(type, subType, stampPerObject, [&](GameObject* obj, uint64_t stamp, EventRun& run) {
+        VisitOwn(obj, stamp, [&](Instance* inst) { visit(run, inst); });
+    });
 }
+
+// Performs the run on each of obj's instances. Once the first has set the
+// current event, the walk runs the handler's code for the rest itself,
+// found once rather than asked of the run at each: what Perform does then.
+void RaiseOwn(GameObject* obj, uint64_t stamp, EventRun& run) {
+    ObjectInstanceNode* n = obj->m_instances.first;
+    while (n != nullptr && !run.Started()) {
+        ObjectInstanceNode* next = n->next;
+        if (Visitable(n->value, stamp)) run.Perform(n->value, n->value);
+        n = next;
+    }
+    if (n == nullptr) return;
+    if (CompiledEventFunction row = run.Row()) {
+        // Cleared for each row and put back once, after the last: nothing the
+        // walk does between two rows reads it.
+        uint8_t relative = Argument_Relative;
+        VisitFrom(n, stamp, [row](Instance* inst) {
+            if (Event_RoomRequest() == -1) CEvent_RunRowCleared(row, inst, inst);
+        });
+        Argument_Relative = relative;
+    } else if (CCode* code = run.Code()) {
+        uint8_t relative = Argument_Relative;
+        VisitFrom(n, stamp, [code](Instance* inst) {
+            if (Event_RoomRequest() == -1) CEvent_RunCheckedCleared(code, inst, inst);
+        });
+        Argument_Relative = relative;
+    }
+    // An empty action list runs nothing for any of them.
+}
+
+void Raise(int32_t type, int32_t subType) { ForEachListed(type, subType, false, RaiseOwn); }
 
 // The mouse and joystick raises: a fresh stamp for each object.
 void RaiseEveryInstance(int32_t subType) {

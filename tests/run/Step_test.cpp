@@ -3,6 +3,8 @@
 #include "RunTestFixture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "motion/Motion_Instance.h"
 #include "motion/Motion_Step.h"
@@ -284,6 +286,64 @@ TEST_F(StepTest, TheMotionPhaseAppliesFrictionBeforeMoving) {
     Run_UpdateMotion(false);
     EXPECT_EQ(inst->x, 13);
     EXPECT_EQ(inst->hspeed, 3);
+}
+
+// The walk adds gravity itself where the default step has no friction to
+// apply: every instance ends with the bits the default steps give it, when
+// gravity directions repeat, change, are -0 or NaN, and with or without
+// friction, read lazily or eagerly.
+TEST_F(StepTest, TheMotionPhaseGivesTheBitsOfTheDefaultStepsOfEachInstance) {
+    g_RunLoopHooks.frictionGravity = Instance_ApplyFrictionGravity;
+    g_RunLoopHooks.advancePath = Instance_StepPath;
+    GameObject* obj = MakeObject();
+    MakeRoom();
+    StartGame();
+    const float directions[] = {270.0f, 270.0f, 0.0f, -0.0f, 90.5f, std::nanf(""), 1e-7f, -45.0f, 3600.0f};
+    const float amounts[] = {0.0f, -0.0f, 0.5f, 0.01f, -0.3f, 1e-30f};
+    std::vector<Instance*> walked, stepped;
+    for (int32_t i = 0; i < 180; ++i) {
+        Instance* inst = Current()->AddInstance(float(i) * 0.37f, -float(i) * 1.3f, obj->m_index);
+        Instance_SetHspeed(inst, float(i % 7) * 0.25f - 0.7f);
+        Instance_SetVspeed(inst, float(i % 5) * -0.1f);
+        inst->gravity = amounts[i % std::size(amounts)];
+        inst->gravity_direction = directions[(i / 2) % std::size(directions)];
+        inst->friction = i % 11 == 0 ? 0.05f : 0.0f;
+        walked.push_back(inst);
+    }
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    for (bool eager : {false, true}) {
+        Instance_SetEagerMotion(eager);
+        stepped.clear();
+        for (Instance* inst : walked) {
+            auto* copy = new Instance(0, 0, inst->id, obj->m_index, false);
+            copy->CopyFrom(*inst, false);
+            stepped.push_back(copy);
+        }
+        for (int step = 0; step < 4; ++step) {
+            Run_UpdateMotion(false);
+            for (Instance* inst : stepped) {
+                Instance_ApplyFrictionGravity(inst);
+                inst->SetPosition(float(double(inst->x) + inst->hspeed), float(double(inst->y) + inst->vspeed));
+            }
+        }
+        for (size_t i = 0; i < walked.size(); ++i) {
+            const Instance* a = walked[i];
+            const Instance* b = stepped[i];
+            SCOPED_TRACE("instance " + std::to_string(i) + (eager ? " eager" : " lazy"));
+            EXPECT_EQ(bits(a->hspeed), bits(b->hspeed));
+            EXPECT_EQ(bits(a->vspeed), bits(b->vspeed));
+            EXPECT_EQ(bits(a->x), bits(b->x));
+            EXPECT_EQ(bits(a->y), bits(b->y));
+            EXPECT_EQ(bits(a->Direction()), bits(b->Direction()));
+            EXPECT_EQ(bits(a->Speed()), bits(b->Speed()));
+        }
+        for (Instance* inst : stepped) delete inst;
+    }
+    Instance_SetEagerMotion(false);
 }
 
 } // namespace
