@@ -322,6 +322,35 @@ TEST(ManifestArt, SpriteFontFramesAreTheirCharacters) {
     EXPECT_EQ(gilded['{' - 33].pixels, drawn['{' - 33].pixels);
 }
 
+// An 8-pixel sprite font takes the drawn pixel face whatever TrueType file
+// is given: every character its own cell, inked in the five left columns.
+TEST(ManifestArt, SmallSpriteFontsTakeThePixelFace) {
+    ManifestSprite s;
+    s.name = "spr_small";
+    s.width = s.height = 8;
+    s.frames = 94;
+    s.glyphs = 33;
+    const std::vector<ArtImage> frames = Art_SpriteFrames(s, VORTANE_GLYPH_FONT);
+    ASSERT_EQ(frames.size(), 94u);
+    const std::vector<ArtImage> withoutFont = Art_SpriteFrames(s, "");
+    for (size_t f = 0; f < frames.size(); ++f) EXPECT_EQ(frames[f].pixels, withoutFont[f].pixels);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        for (size_t g = 0; g < f; ++g) EXPECT_NE(frames[f].pixels, frames[g].pixels) << char(33 + f) << " " << char(33 + g);
+        bool inked = false;
+        for (int32_t i = 0; i < 64; ++i) {
+            const bool on = frames[f].pixels[size_t(i)] >> 24 != 0;
+            inked |= on;
+            if (on) {
+                EXPECT_LT(i % 8, 5) << char(33 + f);
+            }
+        }
+        EXPECT_TRUE(inked) << char(33 + f);
+    }
+    std::string top;
+    for (int32_t x = 0; x < 5; ++x) top += frames['A' - 33].pixels[size_t(x)] >> 24 != 0 ? '#' : '.';
+    EXPECT_EQ(top, ".###.");
+}
+
 TEST(ManifestArt, SoundsAreWavesOfTheirLength) {
     ManifestSound s;
     s.name = "snd_jump";

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FormKit_Fonts.h"
+#include "Manifest_PixelFace.h"
 
 namespace {
 
@@ -106,7 +107,30 @@ std::vector<ArtImage> PatternFrames(const ManifestSprite& s) {
     return frames;
 }
 
+// Frames too small for a TrueType face to stay legible.
+bool TakesPixelFace(const ManifestSprite& s) {
+    return s.height < 12 && s.height >= kPixelFaceHeight && s.width >= kPixelFaceWidth;
+}
+
+// The pixel face's cells at the frames' left, centred in their height.
+std::vector<ArtImage> PixelGlyphFrames(const ManifestSprite& s) {
+    std::vector<ArtImage> frames = PatternFrames(s);
+    const int32_t top = (s.height - kPixelFaceHeight) / 2;
+    for (int32_t f = 0; f < s.frames; ++f) {
+        const uint8_t* cell = PixelFace_Cell(s.glyphs + f);
+        if (cell == nullptr) continue;
+        ArtImage& img = frames[size_t(f)];
+        std::fill(img.pixels.begin(), img.pixels.end(), 0x00FFFFFFu);
+        for (int32_t y = 0; y < kPixelFaceHeight; ++y)
+            for (int32_t x = 0; x < kPixelFaceWidth; ++x)
+                if ((cell[y] >> (kPixelFaceWidth - 1 - x)) & 1)
+                    img.pixels[size_t(top + y) * size_t(s.width) + size_t(x)] = 0xFFFFFFFFu;
+    }
+    return frames;
+}
+
 std::vector<ArtImage> GlyphFrames(const ManifestSprite& s, const std::string& glyphFont) {
+    if (TakesPixelFace(s)) return PixelGlyphFrames(s);
     std::vector<ArtImage> frames = PatternFrames(s);
     if (glyphFont.empty()) return frames;
     const int32_t last = s.glyphs + s.frames - 1;
