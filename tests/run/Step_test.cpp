@@ -310,10 +310,12 @@ TEST_F(StepTest, TheMotionPhaseGivesTheBitsOfTheDefaultStepsOfEachInstance) {
         inst->friction = i % 11 == 0 ? 0.05f : 0.0f;
         walked.push_back(inst);
     }
+    // Which of two NaN operands a sum passes on is the compiler's choice, so
+    // NaNs are alike whatever their sign; every other value to the bit.
     auto bits = [](float f) {
         uint32_t b;
         std::memcpy(&b, &f, sizeof b);
-        return b;
+        return std::isnan(f) ? 0x7FC00000u : b;
     };
     for (bool eager : {false, true}) {
         Instance_SetEagerMotion(eager);
