@@ -227,6 +227,42 @@ TEST(SaveSlot, AWrittenSlotLoadsIntoTheGameState) {
     EXPECT_TRUE(game.dialogs.messages.empty());
 }
 
+// Numbers that are not whole are written with two decimals, and a slot of
+// such lines is whole: it loads with the numbers rounded to two decimals,
+// even where the rounding makes them whole ("130.00") or zero ("-0.00").
+TEST(SaveSlot, NumbersWithFractionsLoadRoundedToTwoDecimals) {
+    Progress progress;
+    progress.balloonx = 129.999, progress.balloony = 0.004, progress.costumes = -0.004, progress.hp = 2.5;
+    progress.coins = 3e9;
+    std::string saved;
+    {
+        CTheGame game;
+        SaveProgress(game, 2, progress);
+        saved = CTheGame::Read(game.AppDataFile("Quill Brasswork/Vortane/SaveC.dat"));
+        const std::vector<std::string> lines = Lines(saved);
+        ASSERT_EQ(lines.size(), 22u);
+        const char* numbers[] = {"3000000000.00", "2.50", "12345", "6", "130.00", "0.00", "-0.00"};
+        for (size_t i = 0; i < 7; ++i)
+            EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[i + 2]), numbers[i]) << "line " << i + 3;
+    }
+    CTheGame game;
+    fs::create_directories(game.AppDataFile("Quill Brasswork/Vortane"));
+    std::ofstream(game.AppDataFile("Quill Brasswork/Vortane/SaveC.dat"), std::ios::binary) << saved;
+    Instance* title = ToTitle(game);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(SlotElement(title, var_damaged, 2), 0);
+    Press(game, kDown);
+    Press(game, kDown);
+    Press(game, kShift);
+    EXPECT_TRUE(game.dialogs.messages.empty());
+    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 1);
+    EXPECT_EQ(CTheGame::Global(gvar_balloonx), 130);
+    EXPECT_EQ(CTheGame::Global(gvar_balloony), 0);
+    EXPECT_EQ(CTheGame::Global(gvar_costumes), 0);
+    EXPECT_EQ(CTheGame::Global(gvar_hp), 2.5);
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 3e9);
+}
+
 // A new game's first save, with nothing in the inventory or on the map, is
 // whole: 22 lines, the first an empty list's text, and it loads.
 TEST(SaveSlot, ANewGamesSlotIsWholeAndLoads) {
@@ -278,6 +314,9 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
     };
     std::vector<std::string> badNumber = lines, badList = lines, badMap = lines;
     badNumber[4] = "MTIz!";
+    std::vector<std::string> notANumber = lines, oneDecimal = lines;
+    notANumber[6] = "MTJ4";   // "12x"
+    oneDecimal[6] = "MTI5LjU="; // "129.5"
     badList[0] = "not a list";
     badMap[1] = "garbage";
     const struct {
@@ -288,6 +327,8 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
         {"cut inside the last line", whole.substr(0, whole.size() - 2)},
         {"empty", ""},
         {"a number line that is no Base64 of a number", join(badNumber)},
+        {"a number line of a text that is no number", join(notANumber)},
+        {"a number line with a decimal the writer does not write", join(oneDecimal)},
         {"a list line that is no list", join(badList)},
         {"a map line that is no map", join(badMap)},
     };
@@ -336,7 +377,8 @@ TEST(SaveNote, SavesAtOnceThenShowsGameSavedForAboutTwoSeconds) {
     ASSERT_NE(note, nullptr);
     const int32_t id = note->id;
     double most = 0;
-    int64_t shownFrom = -1, gone = -1;
+    int64_t shownFrom = -1, fadingFrom = -1, fadedAt = -1, gone = -1;
+    double last = 0;
     for (int64_t step = 1; step <= 200 && gone < 0; ++step) {
         game.harness.Step(1);
         note = nullptr;
@@ -349,11 +391,18 @@ TEST(SaveNote, SavesAtOnceThenShowsGameSavedForAboutTwoSeconds) {
         const double alpha = CTheGame::Slot(note, var_alpha);
         most = std::max(most, alpha);
         if (alpha > 0 && shownFrom < 0) shownFrom = step;
+        if (alpha < last - 1e-9 && fadingFrom < 0) fadingFrom = step;
+        if (fadingFrom > 0 && alpha < 1e-9 && fadedAt < 0) fadedAt = step;
+        last = alpha;
     }
     EXPECT_EQ(shownFrom, 30) << "nothing shows until the 30th step, whose alarm starts the fade-in before the step";
     EXPECT_NEAR(most, 0.8, 1e-9);
-    EXPECT_GE(gone, 125);
-    EXPECT_LE(gone, 132);
+    // Alarm 1 is set on the 30th step and counts down in that same step, so
+    // the fade-out begins on the 119th; eight steps bring it to 0, and the
+    // note goes on the step after that, not on the same one.
+    EXPECT_EQ(fadingFrom, 119);
+    EXPECT_EQ(fadedAt, fadingFrom + 7);
+    EXPECT_EQ(gone, fadedAt + 1);
     EXPECT_EQ(CTheGame::Read(slotC), saved) << "one save per note";
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
