@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GameTestKit.h"
 #include "shared/CallBuiltin.h"
 #include "shared/TheGame.h"
 #include "support/Support_DS_Map.h"
@@ -136,6 +137,49 @@ TEST(TitleScreen, ShowsTheThreeFilesAndMovesBetweenThem) {
     }
     Press(game, kDown);
     EXPECT_EQ(Text(title, var_text), "file c") << "the highlighted label in lower case";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// The panel at the object's place and the three labels 16 pixels apart,
+// centred on x 216 and middle-aligned on y 160, 176 and 192, all at alpha
+// 0.7 on the GUI layer; nothing of the object is drawn in the room. A
+// damaged slot's label is fainter.
+TEST(TitleScreen, DrawsThePanelAndTheLabelsOnTheGuiLayer) {
+    CTheGame game;
+    fs::create_directories(game.AppDataFile("Quill Brasswork/Vortane"));
+    std::ofstream(game.AppDataFile(kSlotB), std::ios::binary) << "damaged";
+    Instance* title = ToTitle(game);
+    ASSERT_NE(title, nullptr);
+    CRecordingDevice* device = D3D9_LastRecordingDevice();
+    ASSERT_NE(device, nullptr);
+    device->keepDraws = true;
+    device->draws.clear();
+    game.harness.Step(1);
+    const std::vector<ScreenQuad> screen = ScreenQuads(*device), all = ScreenQuads(*device, false);
+    auto panels = [](const std::vector<ScreenQuad>& quads) {
+        return std::count_if(quads.begin(), quads.end(), [](const ScreenQuad& q) {
+            return q.x == 179 && q.y == 144 && q.width == 74 && q.height == 64 && q.alpha == 178;
+        });
+    };
+    EXPECT_EQ(panels(screen), 1);
+    EXPECT_EQ(panels(all), 1) << "the room's draw leaves the panel out";
+    const struct {
+        float top;
+        int32_t alpha;
+    } rows[] = {{156, 178}, {172, 89}, {188, 178}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.top);
+        float left = 1e9f, right = -1e9f;
+        int32_t glyphs = 0;
+        for (const ScreenQuad& q : screen) {
+            if (q.y != row.top || q.height != 8) continue;
+            ++glyphs;
+            EXPECT_EQ(q.alpha, row.alpha);
+            left = std::min(left, q.x), right = std::max(right, q.x + q.width);
+        }
+        EXPECT_EQ(glyphs, 5) << "the five letters of the label";
+        EXPECT_NEAR((left + right) / 2, 216, 1) << "centred";
+    }
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
