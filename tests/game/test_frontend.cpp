@@ -207,6 +207,17 @@ TEST(TitleScreen, AnEmptySlotStartsANewGameFromTheResetState) {
     EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), 1) << "keys are ignored once a slot is picked";
     EXPECT_EQ(Plays(game, "snd_enterstage"), 1);
     EXPECT_EQ(Plays(game, "snd_onwego"), 1);
+    const auto& played = game.harness.SoundsPlayed();
+    auto at = [&](const char* name) {
+        return std::find_if(played.begin(), played.end(), [&](const HarnessSoundPlay& p) { return p.name == name; });
+    };
+    ASSERT_NE(at("snd_onwego"), played.end());
+    EXPECT_LT(at("snd_enterstage"), at("snd_onwego"));
+    EXPECT_FALSE(at("snd_onwego")->loop);
+    EXPECT_EQ(at("snd_onwego")->sound, 16);
+    EXPECT_EQ(at("snd_enterstage")->sound, 22);
+    EXPECT_EQ(KR(snd_move), 24);
+    EXPECT_EQ(KR(Shrine), 9);
     EXPECT_EQ(CTheGame::Global(gvar_file), 1);
     EXPECT_EQ(CTheGame::Slot(title, var_autosave), 0);
     Instance* controller = game.First(kr_obj_persistent);
