@@ -431,11 +431,28 @@ TEST(SaveNote, SavesAtOnceThenShowsGameSavedForAboutTwoSeconds) {
     Instance* note = game.First(kr_obj_savenote);
     ASSERT_NE(note, nullptr);
     const int32_t id = note->id;
+    CRecordingDevice* device = D3D9_LastRecordingDevice();
+    ASSERT_NE(device, nullptr);
+    device->keepDraws = true;
     double most = 0;
     int64_t shownFrom = -1, fadingFrom = -1, fadedAt = -1, gone = -1;
     double last = 0;
     for (int64_t step = 1; step <= 200 && gone < 0; ++step) {
+        device->draws.clear();
         game.harness.Step(1);
+        if (step == 60) {
+            // The nine letters held at 0.8, centred on x 216 with their tops at y 116.
+            float left = 1e9f, right = -1e9f;
+            int32_t letters = 0;
+            for (const ScreenQuad& q : ScreenQuads(*device)) {
+                if (q.alpha != 204 || q.height != 8) continue;
+                ++letters;
+                EXPECT_EQ(q.y, 116);
+                left = std::min(left, q.x), right = std::max(right, q.x + q.width);
+            }
+            EXPECT_EQ(letters, 9);
+            EXPECT_NEAR((left + right) / 2, 216, 1);
+        }
         note = nullptr;
         for (Instance* i : game.harness.Instances(KR(obj_savenote)))
             if (i->id == id) note = i;
