@@ -163,6 +163,10 @@ TEST(TitleScreen, DrawsThePanelAndTheLabelsOnTheGuiLayer) {
     };
     EXPECT_EQ(panels(screen), 1);
     EXPECT_EQ(panels(all), 1) << "the room's draw leaves the panel out";
+    const auto ofTheScreen = std::count_if(screen.begin(), screen.end(), [](const ScreenQuad& q) {
+        return q.width != 432 || q.height != 240; // the view and the controller's fade cover
+    });
+    EXPECT_EQ(ofTheScreen, 1 + 3 * 5) << "the panel and the labels' letters, nothing more";
     const struct {
         float top;
         int32_t alpha;
