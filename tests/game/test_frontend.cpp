@@ -116,6 +116,10 @@ TEST(TitleScreen, ShowsTheThreeFilesAndMovesBetweenThem) {
     ASSERT_NE(title, nullptr);
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Element(title, var_menu, i), std::string("File ") + char('A' + i));
     EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), 0);
+    EXPECT_EQ(CTheGame::Slot(title, var_ready), 0);
+    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 0);
+    EXPECT_EQ(CTheGame::Slot(title, var_lightmask), KR(spr_titlevignette));
+    EXPECT_EQ(Var(title, kv_image_blend), 130 + 170 * 256 + 255 * 65536);
     EXPECT_EQ(CTheGame::Global(gvar_activeshader), 3);
     EXPECT_EQ(Plays(game, "Shrine"), 0) << "the music waits a step";
     game.harness.Step(1);
@@ -184,6 +188,15 @@ TEST(TitleScreen, DrawsThePanelAndTheLabelsOnTheGuiLayer) {
         EXPECT_EQ(glyphs, 5) << "the five letters of the label";
         EXPECT_NEAR((left + right) / 2, 216, 1) << "centred";
     }
+    auto warned = [&] {
+        const std::vector<ScreenQuad> quads = ScreenQuads(*device);
+        return std::count_if(quads.begin(), quads.end(), [](const ScreenQuad& q) { return q.y == 216; }) > 0;
+    };
+    EXPECT_FALSE(warned());
+    Press(game, kDown);
+    device->draws.clear();
+    game.harness.Step(1);
+    EXPECT_TRUE(warned()) << "the damaged slot, highlighted, is said to be damaged under the labels";
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
