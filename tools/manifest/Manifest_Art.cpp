@@ -342,7 +342,8 @@ void WriteTitle(const ManifestBackground& b, ArtImage& img) {
     const int32_t width = int32_t(b.title.size()) * kAdvance - kScale;
     const int32_t left = (b.width - width) / 2;
     auto put = [&](int32_t x, int32_t y, uint32_t colour) {
-        if (x >= 0 && y >= 0 && x < img.width && y < img.height) img.pixels[size_t(y) * size_t(img.width) + size_t(x)] = colour;
+        if (x >= 0 && y >= 0 && x < img.width && y < img.height)
+            img.pixels[size_t(y) * size_t(img.width) + size_t(x)] = colour;
     };
     for (int32_t pass = 0; pass < 2; ++pass) {
         const int32_t shadow = pass == 0 ? kScale / 2 + 1 : 0;
