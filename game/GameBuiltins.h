@@ -73,7 +73,6 @@ KIT_BUILTIN_REAL(draw_set_font, 1);
 KIT_BUILTIN_REAL(draw_set_halign, 1);
 KIT_BUILTIN_REAL(draw_set_valign, 1);
 KIT_BUILTIN_REAL(draw_text_color, 8);
-KIT_BUILTIN_REAL(draw_text_transformed_color, 11);
 KIT_BUILTIN_REAL(ds_list_clear, 1);
 KIT_BUILTIN_REAL(ds_list_destroy, 1);
 KIT_BUILTIN_REAL(ds_list_read, 2);

@@ -28,8 +28,9 @@ KIT_EVENT(932, obj_savenote, Step, 0) {
     if (Kit_Eq(KS(ready), 1) && Kit_Lt(KS(alpha), kMostAlpha)) {
         KS(alpha) += kAlphaStep;
     } else if (Kit_Eq(KS(ready), 2)) {
+        // The note goes on the step after the words have faded out.
         if (Kit_Gt(KS(alpha), 0)) KS(alpha) -= kAlphaStep;
-        if (Kit_Eq(KS(alpha), 0)) KB(instance_destroy);
+        else if (Kit_Eq(KS(alpha), 0)) KB(instance_destroy);
     }
 }
 

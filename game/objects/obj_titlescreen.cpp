@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int32_t kSlots = 3;
-constexpr double kTextAlpha = 0.7, kDamagedAlpha = 0.35, kTitleY = 76;
+constexpr double kTextAlpha = 0.7, kDamagedAlpha = 0.35;
 
 void Play(Instance* self, Instance* other, double sound) { KB(audio_play_sound, sound, 0, 0); }
 
@@ -56,8 +56,6 @@ KIT_EVENT(976, obj_titlescreen, Draw, 64) {
     KB(draw_set_font, KG(font));
     KB(draw_set_halign, 1);
     KB(draw_set_valign, 1);
-    // The game's name above the panel, in gold.
-    KB(draw_text_transformed_color, KV(x), kTitleY, "vortane", 3, 3, 0, kWhite, kWhite, kWhite, kWhite, 0.9);
     for (KS(i) = 1; Kit_Le(KS(i), kSlots); KS(i) += 1) {
         const int32_t slot = int32_t(KS(i)) - 1;
         const bool chosen = Kit_Eq(KS(menu_choice), slot);

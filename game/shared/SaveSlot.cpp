@@ -8,6 +8,7 @@
 // leaves the game's state as it was, so a half-read slot is never played.
 #include "Game.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -18,12 +19,25 @@ constexpr size_t kLines = 9 + kPictureCoins + kKeyItems;
 // A number's line, and the number a line holds.
 std::string Encoded(Instance* self, Instance* other, double x) { return KB(base64_encode, KB(string, x)); }
 
+// A number's decimal text as `string` writes it: whole numbers as plain
+// digits, any other as digits with two decimals (so 129.999 is "130.00"),
+// and the texts of not-a-number and the infinities.
+bool DecimalText(const std::string& text) {
+    if (text == "NaN" || text == "inf" || text == "-inf") return true;
+    const size_t first = text.rfind('-', 0) == 0 ? 1 : 0;
+    const size_t end = std::min(text.find_first_not_of("0123456789", first), text.size());
+    if (end == first) return false;
+    if (end == text.size()) return true;
+    return text[end] == '.' && text.size() == end + 3 &&
+           text.find_first_not_of("0123456789", end + 1) == std::string::npos;
+}
+
 // A number line is intact when it is the Base64 of a number's decimal text as
 // the writer makes it.
 bool NumberIntact(Instance* self, Instance* other, const std::string& line) {
     if (line.empty()) return false;
     const std::string text = KB(base64_decode, line);
-    return KB(base64_encode, text) == line && KB(string, KB(real, text)) == text;
+    return !text.empty() && KB(base64_encode, text) == line && DecimalText(text);
 }
 
 // A list or map line is intact when reading it gives back the same text.

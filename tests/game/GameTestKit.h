@@ -31,12 +31,13 @@ struct ScreenQuad {
     int32_t alpha;
 };
 
-// Every quad of the draws kept since the last clear that went to the screen.
-inline std::vector<ScreenQuad> ScreenQuads(const CRecordingDevice& device) {
+// Every quad of the draws kept since the last clear that went to the screen,
+// or to any target (the view's surface too) when not screenOnly.
+inline std::vector<ScreenQuad> ScreenQuads(const CRecordingDevice& device, bool screenOnly = true) {
     std::vector<ScreenQuad> quads;
     constexpr size_t kStride = 24, kQuad = 6 * kStride;
     for (const CRecordingDevice::Draw& d : device.draws) {
-        if (d.target != device.BackBuffer() || d.stride != kStride) continue;
+        if ((screenOnly && d.target != device.BackBuffer()) || d.stride != kStride) continue;
         for (size_t q = 0; q + kQuad <= d.vertices.size(); q += kQuad) {
             float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
             for (size_t v = 0; v < 6; ++v) {

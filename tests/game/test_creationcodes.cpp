@@ -137,6 +137,23 @@ TEST(CreationCodes, TheRoomTableNumbersAndNamesEveryCode) {
         {"obj_signalblocker", 5}, {"obj_vstar_pedestal", 2}, {"obj_block_coin", 1}};
     EXPECT_EQ(totals, tableTotals);
 
+    // The number is not the list place: the title room's first code is its
+    // placed instance 0's, its fifth the darkness's at list place 10; the
+    // title screen itself stands at (216, 176) with no code.
+    const ManifestRoom& title = m.rooms[1];
+    std::map<int32_t, const ManifestPlaced*> places;
+    for (const ManifestPlaced& p : title.placed) places[p.order] = &p;
+    ASSERT_EQ(places.size(), 12u) << "every list place once";
+    EXPECT_EQ(places[0]->code, 1087);
+    EXPECT_EQ(places[10]->code, 1091);
+    EXPECT_EQ(places[10]->object, "obj_darkness");
+    const auto screen = std::find_if(places.begin(), places.end(),
+                                     [](const auto& p) { return p.second->object == "obj_titlescreen"; });
+    ASSERT_NE(screen, places.end());
+    EXPECT_EQ(screen->second->x, 216);
+    EXPECT_EQ(screen->second->y, 176);
+    EXPECT_EQ(screen->second->code, -1);
+
     // The built codes: registered at their numbers under their names, and
     // carried by their placed instances in the container's rooms.
     const std::string rooms = Manifest_RoomText(m, game.build);

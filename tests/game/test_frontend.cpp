@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GameTestKit.h"
 #include "shared/CallBuiltin.h"
 #include "shared/TheGame.h"
 #include "support/Support_DS_Map.h"
@@ -115,6 +116,10 @@ TEST(TitleScreen, ShowsTheThreeFilesAndMovesBetweenThem) {
     ASSERT_NE(title, nullptr);
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Element(title, var_menu, i), std::string("File ") + char('A' + i));
     EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), 0);
+    EXPECT_EQ(CTheGame::Slot(title, var_ready), 0);
+    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 0);
+    EXPECT_EQ(CTheGame::Slot(title, var_lightmask), KR(spr_titlevignette));
+    EXPECT_EQ(Var(title, kv_image_blend), 130 + 170 * 256 + 255 * 65536);
     EXPECT_EQ(CTheGame::Global(gvar_activeshader), 3);
     EXPECT_EQ(Plays(game, "Shrine"), 0) << "the music waits a step";
     game.harness.Step(1);
@@ -136,6 +141,62 @@ TEST(TitleScreen, ShowsTheThreeFilesAndMovesBetweenThem) {
     }
     Press(game, kDown);
     EXPECT_EQ(Text(title, var_text), "file c") << "the highlighted label in lower case";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// The panel at the object's place and the three labels 16 pixels apart,
+// centred on x 216 and middle-aligned on y 160, 176 and 192, all at alpha
+// 0.7 on the GUI layer; nothing of the object is drawn in the room. A
+// damaged slot's label is fainter.
+TEST(TitleScreen, DrawsThePanelAndTheLabelsOnTheGuiLayer) {
+    CTheGame game;
+    fs::create_directories(game.AppDataFile("Quill Brasswork/Vortane"));
+    std::ofstream(game.AppDataFile(kSlotB), std::ios::binary) << "damaged";
+    Instance* title = ToTitle(game);
+    ASSERT_NE(title, nullptr);
+    CRecordingDevice* device = D3D9_LastRecordingDevice();
+    ASSERT_NE(device, nullptr);
+    device->keepDraws = true;
+    device->draws.clear();
+    game.harness.Step(1);
+    const std::vector<ScreenQuad> screen = ScreenQuads(*device), all = ScreenQuads(*device, false);
+    auto panels = [](const std::vector<ScreenQuad>& quads) {
+        return std::count_if(quads.begin(), quads.end(), [](const ScreenQuad& q) {
+            return q.x == 179 && q.y == 144 && q.width == 74 && q.height == 64 && q.alpha == 178;
+        });
+    };
+    EXPECT_EQ(panels(screen), 1);
+    EXPECT_EQ(panels(all), 1) << "the room's draw leaves the panel out";
+    const auto ofTheScreen = std::count_if(screen.begin(), screen.end(), [](const ScreenQuad& q) {
+        return q.width != 432 || q.height != 240; // the view and the controller's fade cover
+    });
+    EXPECT_EQ(ofTheScreen, 1 + 3 * 5) << "the panel and the labels' letters, nothing more";
+    const struct {
+        float top;
+        int32_t alpha;
+    } rows[] = {{156, 178}, {172, 89}, {188, 178}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.top);
+        float left = 1e9f, right = -1e9f;
+        int32_t glyphs = 0;
+        for (const ScreenQuad& q : screen) {
+            if (q.y != row.top || q.height != 8) continue;
+            ++glyphs;
+            EXPECT_EQ(q.alpha, row.alpha);
+            left = std::min(left, q.x), right = std::max(right, q.x + q.width);
+        }
+        EXPECT_EQ(glyphs, 5) << "the five letters of the label";
+        EXPECT_NEAR((left + right) / 2, 216, 1) << "centred";
+    }
+    auto warned = [&] {
+        const std::vector<ScreenQuad> quads = ScreenQuads(*device);
+        return std::count_if(quads.begin(), quads.end(), [](const ScreenQuad& q) { return q.y == 216; }) > 0;
+    };
+    EXPECT_FALSE(warned());
+    Press(game, kDown);
+    device->draws.clear();
+    game.harness.Step(1);
+    EXPECT_TRUE(warned()) << "the damaged slot, highlighted, is said to be damaged under the labels";
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
@@ -163,6 +224,17 @@ TEST(TitleScreen, AnEmptySlotStartsANewGameFromTheResetState) {
     EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), 1) << "keys are ignored once a slot is picked";
     EXPECT_EQ(Plays(game, "snd_enterstage"), 1);
     EXPECT_EQ(Plays(game, "snd_onwego"), 1);
+    const auto& played = game.harness.SoundsPlayed();
+    auto at = [&](const char* name) {
+        return std::find_if(played.begin(), played.end(), [&](const HarnessSoundPlay& p) { return p.name == name; });
+    };
+    ASSERT_NE(at("snd_onwego"), played.end());
+    EXPECT_LT(at("snd_enterstage"), at("snd_onwego"));
+    EXPECT_FALSE(at("snd_onwego")->loop);
+    EXPECT_EQ(at("snd_onwego")->sound, 16);
+    EXPECT_EQ(at("snd_enterstage")->sound, 22);
+    EXPECT_EQ(KR(snd_move), 24);
+    EXPECT_EQ(KR(Shrine), 9);
     EXPECT_EQ(CTheGame::Global(gvar_file), 1);
     EXPECT_EQ(CTheGame::Slot(title, var_autosave), 0);
     Instance* controller = game.First(kr_obj_persistent);
@@ -227,6 +299,42 @@ TEST(SaveSlot, AWrittenSlotLoadsIntoTheGameState) {
     EXPECT_TRUE(game.dialogs.messages.empty());
 }
 
+// Numbers that are not whole are written with two decimals, and a slot of
+// such lines is whole: it loads with the numbers rounded to two decimals,
+// even where the rounding makes them whole ("130.00") or zero ("-0.00").
+TEST(SaveSlot, NumbersWithFractionsLoadRoundedToTwoDecimals) {
+    Progress progress;
+    progress.balloonx = 129.999, progress.balloony = 0.004, progress.costumes = -0.004, progress.hp = 2.5;
+    progress.coins = 3e9;
+    std::string saved;
+    {
+        CTheGame game;
+        SaveProgress(game, 2, progress);
+        saved = CTheGame::Read(game.AppDataFile("Quill Brasswork/Vortane/SaveC.dat"));
+        const std::vector<std::string> lines = Lines(saved);
+        ASSERT_EQ(lines.size(), 22u);
+        const char* numbers[] = {"3000000000.00", "2.50", "12345", "6", "130.00", "0.00", "-0.00"};
+        for (size_t i = 0; i < 7; ++i)
+            EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[i + 2]), numbers[i]) << "line " << i + 3;
+    }
+    CTheGame game;
+    fs::create_directories(game.AppDataFile("Quill Brasswork/Vortane"));
+    std::ofstream(game.AppDataFile("Quill Brasswork/Vortane/SaveC.dat"), std::ios::binary) << saved;
+    Instance* title = ToTitle(game);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(SlotElement(title, var_damaged, 2), 0);
+    Press(game, kDown);
+    Press(game, kDown);
+    Press(game, kShift);
+    EXPECT_TRUE(game.dialogs.messages.empty());
+    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 1);
+    EXPECT_EQ(CTheGame::Global(gvar_balloonx), 130);
+    EXPECT_EQ(CTheGame::Global(gvar_balloony), 0);
+    EXPECT_EQ(CTheGame::Global(gvar_costumes), 0);
+    EXPECT_EQ(CTheGame::Global(gvar_hp), 2.5);
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 3e9);
+}
+
 // A new game's first save, with nothing in the inventory or on the map, is
 // whole: 22 lines, the first an empty list's text, and it loads.
 TEST(SaveSlot, ANewGamesSlotIsWholeAndLoads) {
@@ -278,6 +386,9 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
     };
     std::vector<std::string> badNumber = lines, badList = lines, badMap = lines;
     badNumber[4] = "MTIz!";
+    std::vector<std::string> notANumber = lines, oneDecimal = lines;
+    notANumber[6] = "MTJ4";   // "12x"
+    oneDecimal[6] = "MTI5LjU="; // "129.5"
     badList[0] = "not a list";
     badMap[1] = "garbage";
     const struct {
@@ -288,6 +399,8 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
         {"cut inside the last line", whole.substr(0, whole.size() - 2)},
         {"empty", ""},
         {"a number line that is no Base64 of a number", join(badNumber)},
+        {"a number line of a text that is no number", join(notANumber)},
+        {"a number line with a decimal the writer does not write", join(oneDecimal)},
         {"a list line that is no list", join(badList)},
         {"a map line that is no map", join(badMap)},
     };
@@ -335,10 +448,28 @@ TEST(SaveNote, SavesAtOnceThenShowsGameSavedForAboutTwoSeconds) {
     Instance* note = game.First(kr_obj_savenote);
     ASSERT_NE(note, nullptr);
     const int32_t id = note->id;
+    CRecordingDevice* device = D3D9_LastRecordingDevice();
+    ASSERT_NE(device, nullptr);
+    device->keepDraws = true;
     double most = 0;
-    int64_t shownFrom = -1, gone = -1;
+    int64_t shownFrom = -1, fadingFrom = -1, fadedAt = -1, gone = -1;
+    double last = 0;
     for (int64_t step = 1; step <= 200 && gone < 0; ++step) {
+        device->draws.clear();
         game.harness.Step(1);
+        if (step == 60) {
+            // The nine letters held at 0.8, centred on x 216 with their tops at y 116.
+            float left = 1e9f, right = -1e9f;
+            int32_t letters = 0;
+            for (const ScreenQuad& q : ScreenQuads(*device)) {
+                if (q.alpha != 204 || q.height != 8) continue;
+                ++letters;
+                EXPECT_EQ(q.y, 116);
+                left = std::min(left, q.x), right = std::max(right, q.x + q.width);
+            }
+            EXPECT_EQ(letters, 9);
+            EXPECT_NEAR((left + right) / 2, 216, 1);
+        }
         note = nullptr;
         for (Instance* i : game.harness.Instances(KR(obj_savenote)))
             if (i->id == id) note = i;
@@ -349,11 +480,18 @@ TEST(SaveNote, SavesAtOnceThenShowsGameSavedForAboutTwoSeconds) {
         const double alpha = CTheGame::Slot(note, var_alpha);
         most = std::max(most, alpha);
         if (alpha > 0 && shownFrom < 0) shownFrom = step;
+        if (alpha < last - 1e-9 && fadingFrom < 0) fadingFrom = step;
+        if (fadingFrom > 0 && alpha < 1e-9 && fadedAt < 0) fadedAt = step;
+        last = alpha;
     }
     EXPECT_EQ(shownFrom, 30) << "nothing shows until the 30th step, whose alarm starts the fade-in before the step";
     EXPECT_NEAR(most, 0.8, 1e-9);
-    EXPECT_GE(gone, 125);
-    EXPECT_LE(gone, 132);
+    // Alarm 1 is set on the 30th step and counts down in that same step, so
+    // the fade-out begins on the 119th; eight steps bring it to 0, and the
+    // note goes on the step after that, not on the same one.
+    EXPECT_EQ(fadingFrom, 119);
+    EXPECT_EQ(fadedAt, fadingFrom + 7);
+    EXPECT_EQ(gone, fadedAt + 1);
     EXPECT_EQ(CTheGame::Read(slotC), saved) << "one save per note";
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }

@@ -115,6 +115,8 @@ TEST(Manifest, RefusesBadManifestsNamingTheFault) {
         {"sprite spr_wall size=16x16 colour=red\n",
          "level.txt:1: sprite spr_wall: colour=red is not RRGGBB in hexadecimal"},
         {"background bg_sky colour=0A10\n", "level.txt:1: background bg_sky: colour=0A10 is not RRGGBB in hexadecimal"},
+        {"background bg_sky title=VORTANE\n",
+         "level.txt:1: background bg_sky: title=VORTANE is not allowed but on a sky of a colour"},
         {"sprite spr_wall size=16x16\nobject 9 obj_x sprite=spr_none\n",
          "level.txt:2: object obj_x names sprite spr_none, which the manifest lacks"},
         {"sprite spr_wall size=16x16\nobject 9 obj_x events=Collision_obj_none\n",
@@ -226,6 +228,34 @@ TEST(ManifestArt, ABackgroundOfAColourIsASkyOfIt) {
     }
     EXPECT_GT(topColour, b.width / 2);
     EXPECT_LT(stars, b.width / 4);
+    // A title is written across it in gold from its top row, centred, and
+    // leaves the rows above and below as they were.
+    b.width = 200;
+    b.title = "AB";
+    b.titleY = 10;
+    const ArtImage plain = [&] {
+        ManifestBackground without = b;
+        without.title.clear();
+        return Art_Background(without);
+    }();
+    const ArtImage titled = Art_Background(b);
+    int32_t gold = 0, left = b.width, right = -1;
+    for (int32_t y = 0; y < b.height; ++y)
+        for (int32_t x = 0; x < b.width; ++x) {
+            const uint32_t pixel = titled.pixels[size_t(y) * size_t(b.width) + size_t(x)];
+            if (y < 10 || y >= 10 + 24 + 2) {
+                ASSERT_EQ(pixel, plain.pixels[size_t(y) * size_t(b.width) + size_t(x)]) << x << "," << y;
+                continue;
+            }
+            if ((pixel >> 16 & 0xFF) > (pixel & 0xFF) + 100) {
+                ++gold;
+                left = std::min(left, x), right = std::max(right, x);
+            }
+        }
+    EXPECT_GT(gold, 100);
+    EXPECT_NEAR((left + right) / 2.0, b.width / 2.0, 3) << "centred";
+    b.title.clear();
+    b.width = 64;
     b.tileWidth = b.tileHeight = 16;
     for (uint32_t pixel : Art_Background(b).pixels) {
         const uint32_t blue = pixel & 0xFF, red = pixel >> 16 & 0xFF;

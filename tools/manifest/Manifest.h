@@ -11,7 +11,7 @@
 //   object     INDEX NAME [parent= sprite= mask= depth= solid= visible= persistent= events=]
 //   sprite     NAME [size=WxH origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N
 //                    colour=RRGGBB glyphs=FIRST_CHARACTER_CODE lowergold=0|1]
-//   background NAME [size=WxH tile=WxH colour=RRGGBB]
+//   background NAME [size=WxH tile=WxH colour=RRGGBB title=TEXT titley=Y]
 //   sound      NAME kind=sfx|music [seconds=N]
 //   font       NAME [sprite= first= last= size=]
 //   path       NAME [points=X:Y:SPEED;... closed= smooth=]
@@ -62,6 +62,8 @@ struct ManifestBackground {
     int32_t tileWidth = 0, tileHeight = 0; // 0: not a tile set
     bool coloured = false; // a sky of colour (RRGGBB), not the name's hue
     uint32_t colour = 0;
+    std::string title; // written across a sky in large gold capitals, "" none
+    int32_t titleY = 0; // the title's top row
 };
 
 struct ManifestSound {

@@ -334,6 +334,37 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::strin
 
 namespace {
 
+// The sky's title across its middle, from its top row down: the pixel face's
+// capitals three times their size in gold, lighter at the top, each over a
+// dark shadow so it reads on the stars.
+void WriteTitle(const ManifestBackground& b, ArtImage& img) {
+    constexpr int32_t kScale = 3, kAdvance = (kPixelFaceWidth + 1) * kScale;
+    const int32_t width = int32_t(b.title.size()) * kAdvance - kScale;
+    const int32_t left = (b.width - width) / 2;
+    auto put = [&](int32_t x, int32_t y, uint32_t colour) {
+        if (x >= 0 && y >= 0 && x < img.width && y < img.height)
+            img.pixels[size_t(y) * size_t(img.width) + size_t(x)] = colour;
+    };
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const int32_t shadow = pass == 0 ? kScale / 2 + 1 : 0;
+        for (size_t i = 0; i < b.title.size(); ++i) {
+            const char c = b.title[i];
+            const uint8_t* cell = PixelFace_Cell(c >= 'a' && c <= 'z' ? c - 32 : c);
+            if (cell == nullptr) continue;
+            for (int32_t row = 0; row < kPixelFaceHeight; ++row)
+                for (int32_t col = 0; col < kPixelFaceWidth; ++col) {
+                    if (((cell[row] >> (kPixelFaceWidth - 1 - col)) & 1) == 0) continue;
+                    const double down = double(row) / (kPixelFaceHeight - 1);
+                    const uint32_t colour = pass == 0 ? 0xFF101020u : Scale(0xFFFFC830u, 1.15 - 0.35 * down);
+                    for (int32_t dy = 0; dy < kScale; ++dy)
+                        for (int32_t dx = 0; dx < kScale; ++dx)
+                            put(left + int32_t(i) * kAdvance + col * kScale + dx + shadow,
+                                b.titleY + row * kScale + dy + shadow, colour);
+                }
+        }
+    }
+}
+
 // A night sky: the colour at the top growing lighter towards the horizon,
 // with a scatter of stars that thins out downwards.
 ArtImage Sky(const ManifestBackground& b) {
@@ -351,6 +382,7 @@ ArtImage Sky(const ManifestBackground& b) {
             img.pixels[size_t(y) * size_t(b.width) + size_t(x)] = c;
         }
     }
+    WriteTitle(b, img);
     return img;
 }
 
