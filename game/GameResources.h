@@ -80,3 +80,12 @@ KIT_SOUND(snd_grunda);
 KIT_SOUND(Timer);
 KIT_SOUND(snd_whistle);
 KIT_SHADER(sha_bloom);
+
+// the music player's creation codes: the level tracks
+KIT_SOUND(Baw);
+KIT_SOUND(Crystal);
+KIT_SOUND(Dance);
+KIT_SOUND(Frostier);
+KIT_SOUND(Frostiest);
+KIT_SOUND(Frosty);
+KIT_SOUND(Jazz);

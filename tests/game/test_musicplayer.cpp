@@ -2,6 +2,10 @@
 // restarts, and the start of a level attempt at the active checkpoint.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "GameTestKit.h"
 
 namespace {
@@ -157,6 +161,62 @@ TEST(MusicPlayer, AnAttemptStartsAtTheActiveCheckpoint) {
         }
         EXPECT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 1u);
     }
+}
+
+// Every level room's creation code names its track; walking between two
+// rooms of one track keeps it playing, into a room of another stops it at
+// the room start and starts the new one two steps later.
+TEST(MusicPlayer, EachLevelRoomsCreationCodeNamesItsTrack) {
+    const std::map<std::string, std::vector<std::string>> tracks = {
+        {"Baw", {"rmUnderByteVillage", "rmUnderByteLibrary", "rmVortaneHorizon", "rmVortaneHorizonB"}},
+        {"Crystal", {"rmVrexLibrary", "rmVibrantBreach", "rmVibrantBreachB", "rmPalaceOfLuminosity",
+                     "rmPalaceOfLuminosityB", "rmPalaceOfLuminosityC", "rmPalaceOfLuminosityD"}},
+        {"Dance", {"rmBlackjack", "rmSpectralAnalysis", "rmSpectralAnalysisB", "rmSpectralAnalysisC",
+                   "rmKaleidoscopeNetwork", "rmKaleidoscopeNetworkB", "rmKaleidoscopeNetworkC", "rmRuinsOfHue",
+                   "rmRuinsOfHueB"}},
+        {"Frostier", {"rmAuroraHeights", "rmAuroraHeightsB"}},
+        {"Frostiest", {"rmFrostByteTown", "rmFrostByteShop", "rmSeekingSwitches", "rmSeekingSwitchesB",
+                       "rmSeekingSwitchesC"}},
+        {"Frosty", {"rmTutorial", "rmCelestialPlains", "rmCelestialPlainsB"}},
+        {"Jazz", {"rmKiloByteBurg", "rmKiloByteBar", "rmChromaticWaves", "rmChromaticWavesB", "rmChromaticWavesC"}},
+        {"Shrine", {"rmSapphireShrine", "rmSapphireShrineB", "rmSapphireShrineC", "rmSapphireShrineD",
+                    "rmEmeraldShrine", "rmEmeraldShrineB", "rmEmeraldShrineC", "rmEmeraldShrineD", "rmRubyShrine",
+                    "rmRubyShrineB", "rmRubyShrineC"}},
+    };
+    CTheGame game;
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    size_t rooms = 0;
+    for (const auto& [track, names] : tracks) {
+        const double sound = game.manifest.Find("sound", track);
+        for (const std::string& room : names) {
+            SCOPED_TRACE(room);
+            ASSERT_TRUE(GoTo(game, room.c_str()));
+            ASSERT_EQ(game.harness.Instances(KR(obj_musicplayer)).size(), 1u);
+            EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_musicplayer), var_levelmusic), sound);
+            EXPECT_EQ(CTheGame::Global(gvar_levelmusic), sound);
+            ++rooms;
+        }
+    }
+    EXPECT_EQ(rooms, 46u);
+
+    ASSERT_TRUE(GoTo(game, "rmFrostByteTown"));
+    game.harness.Step(3);
+    ASSERT_EQ(Plays(game, "Frostiest").size(), 1u);
+    ASSERT_TRUE(GoTo(game, "rmFrostByteShop"));
+    game.harness.Step(3);
+    ASSERT_EQ(Plays(game, "Frostiest").size(), 1u) << "the same track plays on";
+    EXPECT_EQ(Plays(game, "Frostiest")[0]->stoppedStep, -1);
+
+    ASSERT_TRUE(GoTo(game, "rmKiloByteBurg"));
+    game.harness.Step(3);
+    ASSERT_TRUE(GoTo(game, "rmBlackjack"));
+    const int64_t started = game.harness.StepsRun() - 1;
+    game.harness.Step(3);
+    ASSERT_FALSE(Plays(game, "Jazz").empty());
+    EXPECT_EQ(Plays(game, "Jazz").back()->stoppedStep, started);
+    ASSERT_EQ(Plays(game, "Dance").size(), 1u);
+    EXPECT_EQ(Plays(game, "Dance")[0]->step, started + 2);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+// The music player's creation codes: each level room names its track, and a
+// room naming the track of the room before keeps it playing.
+#include "Game.h"
+
+KIT_ROOM_CREATE(1136, rmTutorial) { KS(levelmusic) = KR(Frosty); }
+KIT_ROOM_CREATE(1148, rmFrostByteTown) { KS(levelmusic) = KR(Frostiest); }
+KIT_ROOM_CREATE(1155, rmFrostByteShop) { KS(levelmusic) = KR(Frostiest); }
+KIT_ROOM_CREATE(1158, rmSeekingSwitches) { KS(levelmusic) = KR(Frostiest); }
+KIT_ROOM_CREATE(1166, rmSeekingSwitchesB) { KS(levelmusic) = KR(Frostiest); }
+KIT_ROOM_CREATE(1170, rmSeekingSwitchesC) { KS(levelmusic) = KR(Frostiest); }
+KIT_ROOM_CREATE(1180, rmCelestialPlains) { KS(levelmusic) = KR(Frosty); }
+KIT_ROOM_CREATE(1186, rmCelestialPlainsB) { KS(levelmusic) = KR(Frosty); }
+KIT_ROOM_CREATE(1197, rmAuroraHeights) { KS(levelmusic) = KR(Frostier); }
+KIT_ROOM_CREATE(1204, rmAuroraHeightsB) { KS(levelmusic) = KR(Frostier); }
+KIT_ROOM_CREATE(1212, rmSapphireShrine) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1227, rmSapphireShrineB) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1230, rmSapphireShrineC) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1237, rmSapphireShrineD) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1256, rmKiloByteBurg) { KS(levelmusic) = KR(Jazz); }
+KIT_ROOM_CREATE(1275, rmKiloByteBar) { KS(levelmusic) = KR(Jazz); }
+KIT_ROOM_CREATE(1277, rmBlackjack) { KS(levelmusic) = KR(Dance); }
+KIT_ROOM_CREATE(1282, rmSpectralAnalysis) { KS(levelmusic) = KR(Dance); }
+KIT_ROOM_CREATE(1286, rmSpectralAnalysisB) { KS(levelmusic) = KR(Dance); }
+KIT_ROOM_CREATE(1303, rmSpectralAnalysisC) { KS(levelmusic) = KR(Dance); }
+KIT_ROOM_CREATE(1308, rmChromaticWaves) { KS(levelmusic) = KR(Jazz); }
+KIT_ROOM_CREATE(1312, rmChromaticWavesB) { KS(levelmusic) = KR(Jazz); }
+KIT_ROOM_CREATE(1324, rmChromaticWavesC) { KS(levelmusic) = KR(Jazz); }
+KIT_ROOM_CREATE(1329, rmKaleidoscopeNetwork) { KS(levelmusic) = KR(Dance); }
+KIT_ROOM_CREATE(1347, rmKaleidoscopeNetworkB) { KS(levelmusic) = KR(Dance); }
+KIT_ROOM_CREATE(1349, rmKaleidoscopeNetworkC) { KS(levelmusic) = KR(Dance); }
+KIT_ROOM_CREATE(1364, rmEmeraldShrine) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1377, rmEmeraldShrineB) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1381, rmEmeraldShrineC) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1387, rmEmeraldShrineD) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1395, rmUnderByteVillage) { KS(levelmusic) = KR(Baw); }
+KIT_ROOM_CREATE(1409, rmUnderByteLibrary) { KS(levelmusic) = KR(Baw); }
+KIT_ROOM_CREATE(1410, rmVrexLibrary) { KS(levelmusic) = KR(Crystal); }
+KIT_ROOM_CREATE(1423, rmRuinsOfHue) { KS(levelmusic) = KR(Dance); }
+KIT_ROOM_CREATE(1436, rmRuinsOfHueB) { KS(levelmusic) = KR(Dance); }
+KIT_ROOM_CREATE(1439, rmVortaneHorizon) { KS(levelmusic) = KR(Baw); }
+KIT_ROOM_CREATE(1442, rmVortaneHorizonB) { KS(levelmusic) = KR(Baw); }
+KIT_ROOM_CREATE(1445, rmVibrantBreach) { KS(levelmusic) = KR(Crystal); }
+KIT_ROOM_CREATE(1451, rmVibrantBreachB) { KS(levelmusic) = KR(Crystal); }
+KIT_ROOM_CREATE(1454, rmRubyShrine) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1465, rmRubyShrineB) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1479, rmRubyShrineC) { KS(levelmusic) = KR(Shrine); }
+KIT_ROOM_CREATE(1482, rmPalaceOfLuminosity) { KS(levelmusic) = KR(Crystal); }
+KIT_ROOM_CREATE(1489, rmPalaceOfLuminosityB) { KS(levelmusic) = KR(Crystal); }
+KIT_ROOM_CREATE(1499, rmPalaceOfLuminosityC) { KS(levelmusic) = KR(Crystal); }
+KIT_ROOM_CREATE(1511, rmPalaceOfLuminosityD) { KS(levelmusic) = KR(Crystal); }
