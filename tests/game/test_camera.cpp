@@ -295,19 +295,111 @@ TEST(Camera, TheViewShakesWhileTheCrushingStoneSounds) {
     EXPECT_EQ(View(kv_view_yview), 0);
 }
 
-// Enter opens one pause menu; the key is blocked for 4 steps after.
+// Enter opens one pause menu; the key is blocked for 4 steps after, and
+// never opens one with Alt held.
 TEST(Camera, EnterTwiceWithinFourStepsOpensOnePauseMenu) {
     CTheGame game;
     AddLevel(game, "rmPause");
-    for (int64_t step : {1, 6, 8}) {
+    for (int64_t step : {1, 4, 6, 9, 10}) {
         game.harness.Key(step, kKeyEnter, true);
         game.harness.Key(step + 1, kKeyEnter, false);
     }
+    game.harness.Key(4, kKeyAlt, true);
+    game.harness.Key(5, kKeyAlt, false);
     ASSERT_TRUE(Enter(game, "rmPause")) << game.harness.Error();
-    game.harness.Step(4);
+    game.harness.Step(3);
     EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "the camera is locked for its first steps";
-    game.harness.Step(6);
-    EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u);
+    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_docamera), 0);
+    game.harness.Step(2);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "Alt+Enter";
+    game.harness.Step(4);
+    ASSERT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "one menu for the presses 3 steps apart";
+    Instance* menu = game.First(kr_obj_pauseshade);
+    EXPECT_EQ(Var(menu, kv_x), View(kv_view_xview));
+    EXPECT_EQ(Var(menu, kv_y), View(kv_view_yview));
+    game.harness.Step(1);
+    EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 2u) << "free again 4 steps after opening";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// Enemies and the objects under the culling parent sleep outside the view
+// grown by 32 pixels and wake when it comes near them; other objects run on.
+TEST(Camera, InstancesOutsideTheViewSleep) {
+    CTheGame game;
+    std::vector<std::string> rows(15, std::string(60, '.'));
+    rows[0][0] = 'c';
+    rows[10][4] = 'p';
+    rows[10][10] = 'w';  // x 160, inside the view
+    rows[10][27] = 'w';  // x 432, in the 32-pixel margin
+    rows[10][40] = 'w';  // x 640, far outside
+    rows[10][45] = 't';  // x 720, under the culling parent
+    rows[5][50] = 'o';   // x 800, a coin, never culled
+    game.AddRoom("rmCull", rows, 16,
+                 {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'w', "obj_wumpet"}, {'t', "obj_walltriangle_ir"},
+                  {'o', "obj_pcoin"}});
+    ASSERT_TRUE(Enter(game, "rmCull")) << game.harness.Error();
+    game.harness.Step(1);
+    const int32_t enemy = game.manifest.Find("object", "obj_wumpet");
+    const int32_t culled = game.manifest.Find("object", "obj_walltriangle_ir");
+    const auto awake = [&](int32_t object) {
+        std::set<double> xs;
+        for (Instance* i : game.harness.Instances(object)) xs.insert(Var(i, kv_x));
+        return xs;
+    };
+    EXPECT_EQ(awake(enemy), (std::set<double>{160, 432}));
+    EXPECT_TRUE(awake(culled).empty());
+    EXPECT_EQ(awake(KR(obj_pcoin)).size(), 1u);
+
+    SetView(kv_view_xview, 500);
+    game.harness.Step(1);
+    EXPECT_EQ(awake(enemy), (std::set<double>{640}));
+    EXPECT_EQ(awake(culled), (std::set<double>{720}));
+    EXPECT_EQ(awake(KR(obj_pcoin)).size(), 1u);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// Without the hero the camera sits on the hero in a warp pipe; the sliding
+// hero is held at the view's edge together with the hero.
+TEST(Camera, TheCameraSitsOnTheWarpingHeroAndTheSlidingHeroIsHeldToo) {
+    CTheGame game;
+    std::vector<std::string> rows(15, std::string(60, '.'));
+    rows[0][0] = 'c';
+    rows[10][20] = 'w';
+    game.AddRoom("rmWarp", rows, 16, {{'c', "obj_camera"}, {'w', "obj_warppelko"}});
+    rows[10][20] = '.';
+    rows[10][4] = 'p';
+    rows[10][6] = 's';
+    game.AddRoom("rmSlide", rows, 16, {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'s', "obj_slider"}});
+    ASSERT_TRUE(Enter(game, "rmWarp")) << game.harness.Error();
+    Instance* camera = game.First(kr_obj_camera);
+    Instance* warping = game.First(kr_obj_warppelko);
+    ASSERT_TRUE(camera != nullptr && warping != nullptr);
+    SetVar(warping, kv_x, 333);
+    SetVar(warping, kv_y, 77);
+    game.harness.Step(1);
+    EXPECT_EQ(Var(camera, kv_x), 333);
+    EXPECT_EQ(Var(camera, kv_y), 77);
+    kb_instance_destroy(warping, warping);
+    game.harness.Step(1);
+    EXPECT_EQ(Var(camera, kv_x), 333) << "nobody to follow: the camera stays";
+
+    kb_room_goto(nullptr, nullptr, game.manifest.Find("room", "rmSlide"));
+    game.harness.Step(5);
+    Instance* hero = game.First(kr_obj_pelko);
+    Instance* slider = game.First(kr_obj_slider);
+    ASSERT_TRUE(hero != nullptr && slider != nullptr);
+    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_docamera), 0);
+    SetView(kv_view_xview, 100);
+    SetVar(hero, kv_x, 102);
+    SetVar(slider, kv_x, 90);
+    game.harness.Step(1);
+    EXPECT_EQ(Var(hero, kv_x), 105);
+    EXPECT_EQ(Var(slider, kv_x), 105);
+    SetVar(hero, kv_x, 530);
+    game.harness.Step(1);
+    EXPECT_EQ(Var(hero, kv_x), 527);
+    EXPECT_EQ(Var(slider, kv_x), 527);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
 } // namespace
