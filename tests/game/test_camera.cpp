@@ -171,6 +171,63 @@ TEST(Camera, TheRunMeterFillsFlashesAndDrains) {
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
+// A full meter lasts 300 steps while the hero is in the air; a hero still
+// running then keeps it 100 steps more. Either way it ends at 5, silent.
+// The meter fills on step 90 in alarm 7, whose handler arms alarm 8: a
+// later alarm of the same pass, counted down already on that step.
+TEST(Camera, AFullMeterEndsAfter300StepsUnlessTheHeroStillRuns) {
+    const struct {
+        int32_t runUntil;  // the hero runs on the ground up to this step, then hangs in the air
+        int32_t dropsAt;
+    } cases[] = {{90, 389}, {450, 489}};
+    for (const auto& c : cases) {
+        CTheGame game;
+        AddLevel(game, "rmMeterEnds");
+        ASSERT_TRUE(Enter(game, "rmMeterEnds")) << game.harness.Error();
+        Instance* camera = game.First(kr_obj_camera);
+        Instance* hero = game.First(kr_obj_pelko);
+        ASSERT_TRUE(camera != nullptr && hero != nullptr);
+        SCOPED_TRACE(c.runUntil);
+        SetSlot(hero, var_isrun, 1);
+        for (int32_t step = 1; step < c.dropsAt; ++step) {
+            game.harness.Step(1);
+            if (step == c.runUntil) {
+                SetSlot(hero, var_isrun, 0);
+                SetSlot(hero, var_jumpnow, 2);
+            }
+            if (step >= 90) {
+                ASSERT_GE(CTheGame::Slot(camera, var_pmeter), 6) << "step " << step;
+            }
+        }
+        game.harness.Step(1);
+        EXPECT_EQ(CTheGame::Slot(camera, var_pmeter), 5);
+        int64_t stopped = -2;
+        for (const HarnessSoundPlay& s : game.harness.SoundsPlayed())
+            if (s.name == "snd_pmeter") stopped = s.stoppedStep;
+        EXPECT_EQ(stopped, game.harness.StepsRun() - 1);
+        EXPECT_EQ(Var(camera, kv_alarm, 7), 15) << "counting again";
+    }
+}
+
+// The meter's sound stops with the room; the next room's meter starts empty.
+TEST(Camera, TheMeterSoundStopsWithTheRoom) {
+    CTheGame game;
+    AddLevel(game, "rmMeterA");
+    AddLevel(game, "rmMeterB");
+    ASSERT_TRUE(Enter(game, "rmMeterA")) << game.harness.Error();
+    SetSlot(game.First(kr_obj_pelko), var_isrun, 1);
+    game.harness.Step(90);
+    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_pmeter), 6);
+    kb_room_goto(nullptr, nullptr, game.manifest.Find("room", "rmMeterB"));
+    game.harness.Step(1);
+    const HarnessSoundPlay* meter = nullptr;
+    for (const HarnessSoundPlay& s : game.harness.SoundsPlayed())
+        if (s.name == "snd_pmeter") meter = &s;
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->stoppedStep, game.harness.StepsRun() - 1);
+    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_pmeter), 0);
+}
+
 // Star power, a switch effect and a held object come over from the last
 // room: the effects resume with at least 30 steps.
 TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
