@@ -241,6 +241,7 @@ TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
             SetGlobal(gvar_zswitch, c.left);
             SetGlobal(gvar_stelvan, c.left);
             SetGlobal(gvar_carrieditem, KR(obj_shell));
+            SetGlobal(gvar_carriedsprite, 5);
         })) << game.harness.Error();
         SCOPED_TRACE(c.left);
         Instance* camera = game.First(kr_obj_camera);
@@ -252,6 +253,7 @@ TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
         Instance* star = game.First(kr_obj_invincibility);
         ASSERT_NE(star, nullptr);
         EXPECT_EQ(Var(star, kv_alarm, 0), c.resumed);
+        EXPECT_EQ(Var(star, kv_alarm, 1), 0) << "its own alarm 1 taken away";
         EXPECT_EQ(CTheGame::Slot(camera, var_ID), star->id) << "the last instance the create made";
         Instance* shell = game.First(kr_obj_shell);
         ASSERT_NE(shell, nullptr);
@@ -261,6 +263,34 @@ TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
         EXPECT_EQ(CTheGame::Global(gvar_shallihold), 0);
         game.harness.Step(1);
         EXPECT_EQ(CTheGame::Slot(camera, var_switchactive), 1) << "restarted by alarm 6";
+        EXPECT_EQ(CTheGame::Global(gvar_carriedsprite), 0) << "cleared the step after";
+    }
+}
+
+// Riding the shoe the hero brings the shoe along; a carried object comes
+// over only when the hero is on foot (shoestate 0).
+TEST(Camera, TheShoeComesAlongAndACarriedObjectOnlyOnFoot) {
+    const struct {
+        double shoestate;
+        size_t shoes, shells;
+    } cases[] = {{0, 0, 1}, {1, 0, 0}, {2, 1, 0}};
+    for (const auto& c : cases) {
+        CTheGame game;
+        AddLevel(game, "rmShoe");
+        ASSERT_TRUE(Enter(game, "rmShoe", [&] {
+            SetGlobal(gvar_shoestate, c.shoestate);
+            SetGlobal(gvar_carrieditem, KR(obj_shell));
+        })) << game.harness.Error();
+        SCOPED_TRACE(c.shoestate);
+        EXPECT_EQ(game.harness.Instances(KR(obj_hobrinshoe)).size(), c.shoes);
+        EXPECT_EQ(game.harness.Instances(KR(obj_shell)).size(), c.shells);
+        EXPECT_EQ(CTheGame::Global(gvar_carrieditem), c.shells == 1 ? 0 : KR(obj_shell)) << "kept for a later room";
+        if (c.shells == 1) {
+            Instance* camera = game.First(kr_obj_camera);
+            Instance* shell = game.First(kr_obj_shell);
+            EXPECT_EQ(Var(shell, kv_x), Var(camera, kv_x) - 8);
+            EXPECT_EQ(Var(shell, kv_y), Var(camera, kv_y) + 15);
+        }
     }
 }
 
