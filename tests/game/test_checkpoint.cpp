@@ -134,7 +134,9 @@ TEST_F(Checkpoint, TheActiveOneEnteredAgainIsActiveAtOnce) {
     EXPECT_EQ(Var(again, kv_image_index), 3 + 2);
     EXPECT_EQ(Var(again, kv_image_speed), 0);
     for (Instance* flag : game.harness.Instances(KR(obj_checkpoint))) {
-        if (flag != again) EXPECT_EQ(CTheGame::Slot(flag, var_ready), 0);
+        if (flag != again) {
+            EXPECT_EQ(CTheGame::Slot(flag, var_ready), 0);
+        }
     }
     EXPECT_EQ(StepsUntilFrame(game, again, 2), 7);
     EXPECT_EQ(StepsUntilFrame(game, again, 5), 14);
