@@ -6,6 +6,10 @@
 #include <set>
 
 #include "GameTestKit.h"
+#include "graphics/Graphics_DeviceTexture.h"
+#include "graphics/Graphics_Texture.h"
+#include "sprite/CSprite.h"
+#include "sprite/Sprite_Main.h"
 
 namespace {
 
@@ -31,6 +35,33 @@ bool Enter(CTheGame& game, const char* room) {
     return Enter(game, room, [] {});
 }
 
+// The frame of the sprite that a quad drawn on the screen with its top-left
+// corner at (x, y) shows, told by its top-left texel; -1 when none.
+int32_t FrameAt(const CRecordingDevice& device, int32_t sprite, float x, float y) {
+    const CSprite* s = Sprite_Get(sprite);
+    for (const CRecordingDevice::Draw& d : device.draws) {
+        if (d.target != device.BackBuffer() || d.stride != 24) continue;
+        for (size_t q = 0; q + 6 * 24 <= d.vertices.size(); q += 6 * 24) {
+            float x0 = 1e9f, y0 = 1e9f, u0 = 1e9f, v0 = 1e9f;
+            for (size_t v = 0; v < 6; ++v) {
+                float p[2], t[2];
+                std::memcpy(p, &d.vertices[q + v * 24], 8);
+                std::memcpy(t, &d.vertices[q + v * 24 + 16], 8);
+                x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), u0 = std::min(u0, t[0]), v0 = std::min(v0, t[1]);
+            }
+            if (std::fabs(x0 - x) >= 1 || std::fabs(y0 - y) >= 1) continue;
+            for (int32_t f = 0; f < s->GetNumber(); ++f) {
+                const TexturePageEntry* e = s->GetPageEntry(f);
+                const TextureEntry* page = Texture_GetEntry(e->texture);
+                if (page == nullptr || d.texture != page->texture->texture) continue;
+                if (std::fabs(u0 / page->texelWidth - e->sourceX) < 1 && std::fabs(v0 / page->texelHeight - e->sourceY) < 1)
+                    return f;
+            }
+        }
+    }
+    return -1;
+}
+
 TEST(Camera, ASecondCameraInTheRoomRemovesItself) {
     CTheGame game;
     AddLevel(game, "rmTwoCameras", true);
@@ -47,13 +78,14 @@ TEST(Camera, TheHudDrawsItsPartsWhereThePlayerExpectsThem) {
     const struct {
         int32_t coins;
         float icon, firstDigit;
-    } cases[] = {{7, 404, 422}, {42, 396, 414}, {123, 388, 406}, {1234, 380, 398}};
+        int32_t hp, meter;
+    } cases[] = {{7, 404, 422, 0, 7}, {42, 396, 414, 3, 0}, {123, 388, 406, 1, 4}, {1234, 380, 398, 4, 6}};
     for (const auto& c : cases) {
         CTheGame game;
         AddLevel(game, "rmHud");
         ASSERT_TRUE(Enter(game, "rmHud", [&] {
             SetGlobal(gvar_coins, c.coins);
-            SetGlobal(gvar_hp, 3);
+            SetGlobal(gvar_hp, c.hp);
         })) << game.harness.Error();
         CRecordingDevice* device = D3D9_LastRecordingDevice();
         ASSERT_NE(device, nullptr);
@@ -64,6 +96,7 @@ TEST(Camera, TheHudDrawsItsPartsWhereThePlayerExpectsThem) {
             EXPECT_FALSE(q.alpha == 204 && q.y >= 1 && q.y < 30) << "no HUD while the camera is locked";
 
         game.harness.Step(3);
+        SetSlot(game.First(kr_obj_camera), var_pmeter, c.meter);
         device->draws.clear();
         game.harness.Step(1);
         const std::vector<ScreenQuad> quads = ScreenQuads(*device);
@@ -81,6 +114,8 @@ TEST(Camera, TheHudDrawsItsPartsWhereThePlayerExpectsThem) {
         for (int32_t i = 0; i < digits; ++i) EXPECT_TRUE(found(c.firstDigit + 8 * i, 17, 8, 8)) << "coin digit " << i;
         EXPECT_FLOAT_EQ(c.firstDigit + 8 * digits, 430);
         EXPECT_TRUE(found(16, 228, 64, 8)) << "the run meter";
+        EXPECT_EQ(FrameAt(*device, KR(spr_healthmeter), 2, 2), c.hp) << "health's frame";
+        EXPECT_EQ(FrameAt(*device, KR(spr_pmeter), 16, 228), c.meter) << "the meter's frame";
         EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
     }
 }
