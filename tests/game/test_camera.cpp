@@ -302,6 +302,29 @@ TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
     }
 }
 
+int32_t g_userEvent2Runs = 0;
+void CountUserEvent2(Instance*, Instance*) { ++g_userEvent2Runs; }
+
+// A carried light ball or its child, the vrex, is told through its user
+// event 2 that it comes over held; a shell gets its bam instead.
+TEST(Camera, ACarriedLightBallOrVrexRunsItsUserEvent2) {
+    for (const char* carried : {"obj_lightball", "obj_vrex", "obj_shell"}) {
+        CTheGame game;
+        game.AddCode("kls_Object_obj_lightball_Other_12", CountUserEvent2);
+        AddLevel(game, "rmBall");
+        g_userEvent2Runs = 0;
+        const int32_t object = game.manifest.Find("object", carried);
+        ASSERT_TRUE(Enter(game, "rmBall", [&] { SetGlobal(gvar_carrieditem, object); })) << game.harness.Error();
+        SCOPED_TRACE(carried);
+        Instance* made = game.harness.First(object);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(CTheGame::Slot(made, var_held), 1);
+        const bool shell = object == KR(obj_shell);
+        EXPECT_EQ(g_userEvent2Runs, shell ? 0 : 1);
+        EXPECT_EQ(CTheGame::Slot(made, var_bam), shell ? 1 : 0);
+    }
+}
+
 // Riding the shoe the hero brings the shoe along; a carried object comes
 // over only when the hero is on foot (shoestate 0).
 TEST(Camera, TheShoeComesAlongAndACarriedObjectOnlyOnFoot) {
