@@ -375,8 +375,13 @@ TEST(Camera, ARunningSwitchEffectIsCarriedAtTheRoomEnd) {
     EXPECT_FALSE(timerStopped) << "the switch track plays on into the next room";
 }
 
-// The red switch's effect: hidden coins, springs and doors appear with the
-// Timer track, and go again when alarm 1 ends it, each blue spring leaving smoke.
+std::vector<int32_t> g_platformEvents;
+void PlatformShows(Instance*, Instance*) { g_platformEvents.push_back(0); }
+void PlatformHides(Instance*, Instance*) { g_platformEvents.push_back(1); }
+
+// The red switch's effect: hidden coins, springs, doors and platforms appear
+// with the Timer track, and go again when alarm 1 ends it, each blue spring
+// leaving smoke.
 TEST(Camera, TheSwitchEffectShowsTheHiddenThingsAndTakesThemAway) {
     CTheGame game;
     std::vector<std::string> rows(15, std::string(30, '.'));
@@ -385,31 +390,43 @@ TEST(Camera, TheSwitchEffectShowsTheHiddenThingsAndTakesThemAway) {
     rows[8][8] = 'o';
     rows[8][12] = 'h';
     rows[8][16] = 'd';
+    rows[8][18] = 'l';
+    rows[8][20] = 'f';
+    game.AddCode("kls_Object_obj_pplatform_Other_10", PlatformShows);
+    game.AddCode("kls_Object_obj_pplatform_Other_11", PlatformHides);
+    g_platformEvents.clear();
     game.AddRoom("rmSwitch", rows, 16,
                  {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'o', "obj_pcoin"}, {'h', "obj_spring_hidden"},
-                  {'d', "obj_door_hidden"}});
+                  {'d', "obj_door_hidden"}, {'l', "obj_door_hidden_locked"}, {'f', "obj_pplatform"}});
     ASSERT_TRUE(Enter(game, "rmSwitch")) << game.harness.Error();
     Instance* camera = game.First(kr_obj_camera);
     Instance* coin = game.First(kr_obj_pcoin);
     Instance* door = game.First(kr_obj_door_hidden);
     Instance* marker = game.First(kr_obj_spring_hidden);
-    ASSERT_TRUE(camera != nullptr && coin != nullptr && door != nullptr && marker != nullptr);
+    Instance* locked = game.First(kr_obj_door_hidden_locked);
+    ASSERT_TRUE(camera != nullptr && coin != nullptr && door != nullptr && marker != nullptr && locked != nullptr);
     SetVar(coin, kv_visible, 0);
     SetVar(door, kv_visible, 0);
+    SetVar(locked, kv_visible, 0);
 
     kb_event_user(camera, camera, 1);
     EXPECT_EQ(Var(coin, kv_visible), 1);
     EXPECT_EQ(Var(door, kv_visible), 1);
+    EXPECT_EQ(Var(locked, kv_visible), 1);
+    EXPECT_EQ(g_platformEvents, (std::vector<int32_t>{0}));
     std::vector<Instance*> springs = game.harness.Instances(KR(obj_spring_blue));
     ASSERT_EQ(springs.size(), 1u);
     EXPECT_EQ(Var(springs[0], kv_x), Var(marker, kv_x));
     kb_event_user(camera, camera, 1);
     EXPECT_EQ(game.harness.Instances(KR(obj_spring_blue)).size(), 1u) << "a running effect is not started twice";
+    EXPECT_EQ(g_platformEvents.size(), 1u);
 
     SetVar(camera, kv_alarm, 1, 1);
     game.harness.Step(2);
     EXPECT_EQ(Var(coin, kv_visible), 0);
     EXPECT_EQ(Var(door, kv_visible), 0);
+    EXPECT_EQ(Var(locked, kv_visible), 0);
+    EXPECT_EQ(g_platformEvents, (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE(game.harness.Instances(KR(obj_spring_blue)).empty());
     ASSERT_EQ(game.harness.Instances(KR(obj_smoke)).size(), 1u);
     EXPECT_EQ(Var(game.First(kr_obj_smoke), kv_x), Var(marker, kv_x));
