@@ -90,12 +90,19 @@ TEST(Camera, TheHudDrawsItsPartsWhereThePlayerExpectsThem) {
         CRecordingDevice* device = D3D9_LastRecordingDevice();
         ASSERT_NE(device, nullptr);
         device->keepDraws = true;
-        device->draws.clear();
-        game.harness.Step(1);
-        for (const ScreenQuad& q : ScreenQuads(*device))
-            EXPECT_FALSE(q.alpha == 204 && q.y >= 1 && q.y < 30) << "no HUD while the camera is locked";
+        // The room's first draw and its steps 1 and 2 show no HUD; step 3's alarm 4 frees the camera.
+        const auto hudDrawn = [&] {
+            device->draws.clear();
+            game.harness.Step(1);
+            const std::vector<ScreenQuad> quads = ScreenQuads(*device);
+            return std::any_of(quads.begin(), quads.end(),
+                               [](const ScreenQuad& q) { return q.alpha == 204 && q.y >= 1 && q.y < 30; });
+        };
+        EXPECT_FALSE(hudDrawn()) << "no HUD while the camera is locked";
+        EXPECT_FALSE(hudDrawn()) << "no HUD while the camera is locked";
+        EXPECT_TRUE(hudDrawn()) << "the HUD from step 3 on";
 
-        game.harness.Step(3);
+        game.harness.Step(1);
         SetSlot(game.First(kr_obj_camera), var_pmeter, c.meter);
         device->draws.clear();
         game.harness.Step(1);
