@@ -31,25 +31,35 @@ struct ScreenQuad {
     int32_t alpha;
 };
 
-// Every quad of the draws kept since the last clear that went to the screen,
-// or to any target (the view's surface too) when not screenOnly.
-inline std::vector<ScreenQuad> ScreenQuads(const CRecordingDevice& device, bool screenOnly = true) {
+// The quads of one kept draw, when it went to the screen, or to any target
+// (the view's surface too) when not screenOnly.
+inline std::vector<ScreenQuad> ScreenQuadsOf(const CRecordingDevice& device, const CRecordingDevice::Draw& d,
+                                             bool screenOnly = true) {
     std::vector<ScreenQuad> quads;
     constexpr size_t kStride = 24, kQuad = 6 * kStride;
-    for (const CRecordingDevice::Draw& d : device.draws) {
-        if ((screenOnly && d.target != device.BackBuffer()) || d.stride != kStride) continue;
-        for (size_t q = 0; q + kQuad <= d.vertices.size(); q += kQuad) {
-            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-            for (size_t v = 0; v < 6; ++v) {
-                float x, y;
-                std::memcpy(&x, &d.vertices[q + v * kStride], 4);
-                std::memcpy(&y, &d.vertices[q + v * kStride + 4], 4);
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-            }
-            uint32_t colour;
-            std::memcpy(&colour, &d.vertices[q + 12], 4);
-            quads.push_back({x0, y0, x1 - x0, y1 - y0, int32_t(colour >> 24)});
+    if ((screenOnly && d.target != device.BackBuffer()) || d.stride != kStride) return quads;
+    for (size_t q = 0; q + kQuad <= d.vertices.size(); q += kQuad) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (size_t v = 0; v < 6; ++v) {
+            float x, y;
+            std::memcpy(&x, &d.vertices[q + v * kStride], 4);
+            std::memcpy(&y, &d.vertices[q + v * kStride + 4], 4);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         }
+        uint32_t colour;
+        std::memcpy(&colour, &d.vertices[q + 12], 4);
+        quads.push_back({x0, y0, x1 - x0, y1 - y0, int32_t(colour >> 24)});
+    }
+    return quads;
+}
+
+// Every quad of the draws kept since the last clear that went to the screen,
+// or to any target when not screenOnly.
+inline std::vector<ScreenQuad> ScreenQuads(const CRecordingDevice& device, bool screenOnly = true) {
+    std::vector<ScreenQuad> quads;
+    for (const CRecordingDevice::Draw& d : device.draws) {
+        const std::vector<ScreenQuad> some = ScreenQuadsOf(device, d, screenOnly);
+        quads.insert(quads.end(), some.begin(), some.end());
     }
     return quads;
 }

@@ -6,6 +6,10 @@
 #include <set>
 
 #include "GameTestKit.h"
+#include "graphics/Graphics_DeviceTexture.h"
+#include "graphics/Graphics_Texture.h"
+#include "sprite/CSprite.h"
+#include "sprite/Sprite_Main.h"
 
 namespace {
 
@@ -31,6 +35,33 @@ bool Enter(CTheGame& game, const char* room) {
     return Enter(game, room, [] {});
 }
 
+// The frame of the sprite that a quad drawn on the screen with its top-left
+// corner at (x, y) shows, told by its top-left texel; -1 when none.
+int32_t FrameAt(const CRecordingDevice& device, int32_t sprite, float x, float y) {
+    const CSprite* s = Sprite_Get(sprite);
+    for (const CRecordingDevice::Draw& d : device.draws) {
+        if (d.target != device.BackBuffer() || d.stride != 24) continue;
+        for (size_t q = 0; q + 6 * 24 <= d.vertices.size(); q += 6 * 24) {
+            float x0 = 1e9f, y0 = 1e9f, u0 = 1e9f, v0 = 1e9f;
+            for (size_t v = 0; v < 6; ++v) {
+                float p[2], t[2];
+                std::memcpy(p, &d.vertices[q + v * 24], 8);
+                std::memcpy(t, &d.vertices[q + v * 24 + 16], 8);
+                x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), u0 = std::min(u0, t[0]), v0 = std::min(v0, t[1]);
+            }
+            if (std::fabs(x0 - x) >= 1 || std::fabs(y0 - y) >= 1) continue;
+            for (int32_t f = 0; f < s->GetNumber(); ++f) {
+                const TexturePageEntry* e = s->GetPageEntry(f);
+                const TextureEntry* page = Texture_GetEntry(e->texture);
+                if (page == nullptr || d.texture != page->texture->texture) continue;
+                if (std::fabs(u0 / page->texelWidth - e->sourceX) < 1 && std::fabs(v0 / page->texelHeight - e->sourceY) < 1)
+                    return f;
+            }
+        }
+    }
+    return -1;
+}
+
 TEST(Camera, ASecondCameraInTheRoomRemovesItself) {
     CTheGame game;
     AddLevel(game, "rmTwoCameras", true);
@@ -47,23 +78,32 @@ TEST(Camera, TheHudDrawsItsPartsWhereThePlayerExpectsThem) {
     const struct {
         int32_t coins;
         float icon, firstDigit;
-    } cases[] = {{7, 404, 422}, {42, 396, 414}, {123, 388, 406}, {1234, 380, 398}};
+        int32_t hp, meter;
+    } cases[] = {{7, 404, 422, 0, 7}, {42, 396, 414, 3, 0}, {123, 388, 406, 1, 4}, {1234, 380, 398, 4, 6}};
     for (const auto& c : cases) {
         CTheGame game;
         AddLevel(game, "rmHud");
         ASSERT_TRUE(Enter(game, "rmHud", [&] {
             SetGlobal(gvar_coins, c.coins);
-            SetGlobal(gvar_hp, 3);
+            SetGlobal(gvar_hp, c.hp);
         })) << game.harness.Error();
         CRecordingDevice* device = D3D9_LastRecordingDevice();
         ASSERT_NE(device, nullptr);
         device->keepDraws = true;
-        device->draws.clear();
-        game.harness.Step(1);
-        for (const ScreenQuad& q : ScreenQuads(*device))
-            EXPECT_FALSE(q.alpha == 204 && q.y >= 1 && q.y < 30) << "no HUD while the camera is locked";
+        // The room's first draw and its steps 1 and 2 show no HUD; step 3's alarm 4 frees the camera.
+        const auto hudDrawn = [&] {
+            device->draws.clear();
+            game.harness.Step(1);
+            const std::vector<ScreenQuad> quads = ScreenQuads(*device);
+            return std::any_of(quads.begin(), quads.end(),
+                               [](const ScreenQuad& q) { return q.alpha == 204 && q.y >= 1 && q.y < 30; });
+        };
+        EXPECT_FALSE(hudDrawn()) << "no HUD while the camera is locked";
+        EXPECT_FALSE(hudDrawn()) << "no HUD while the camera is locked";
+        EXPECT_TRUE(hudDrawn()) << "the HUD from step 3 on";
 
-        game.harness.Step(3);
+        game.harness.Step(1);
+        SetSlot(game.First(kr_obj_camera), var_pmeter, c.meter);
         device->draws.clear();
         game.harness.Step(1);
         const std::vector<ScreenQuad> quads = ScreenQuads(*device);
@@ -81,6 +121,8 @@ TEST(Camera, TheHudDrawsItsPartsWhereThePlayerExpectsThem) {
         for (int32_t i = 0; i < digits; ++i) EXPECT_TRUE(found(c.firstDigit + 8 * i, 17, 8, 8)) << "coin digit " << i;
         EXPECT_FLOAT_EQ(c.firstDigit + 8 * digits, 430);
         EXPECT_TRUE(found(16, 228, 64, 8)) << "the run meter";
+        EXPECT_EQ(FrameAt(*device, KR(spr_healthmeter), 2, 2), c.hp) << "health's frame";
+        EXPECT_EQ(FrameAt(*device, KR(spr_pmeter), 16, 228), c.meter) << "the meter's frame";
         EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
     }
 }
@@ -171,6 +213,63 @@ TEST(Camera, TheRunMeterFillsFlashesAndDrains) {
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
+// A full meter lasts 300 steps while the hero is in the air; a hero still
+// running then keeps it 100 steps more. Either way it ends at 5, silent.
+// The meter fills on step 90 in alarm 7, whose handler arms alarm 8: a
+// later alarm of the same pass, counted down already on that step.
+TEST(Camera, AFullMeterEndsAfter300StepsUnlessTheHeroStillRuns) {
+    const struct {
+        int32_t runUntil;  // the hero runs on the ground up to this step, then hangs in the air
+        int32_t dropsAt;
+    } cases[] = {{90, 389}, {450, 489}};
+    for (const auto& c : cases) {
+        CTheGame game;
+        AddLevel(game, "rmMeterEnds");
+        ASSERT_TRUE(Enter(game, "rmMeterEnds")) << game.harness.Error();
+        Instance* camera = game.First(kr_obj_camera);
+        Instance* hero = game.First(kr_obj_pelko);
+        ASSERT_TRUE(camera != nullptr && hero != nullptr);
+        SCOPED_TRACE(c.runUntil);
+        SetSlot(hero, var_isrun, 1);
+        for (int32_t step = 1; step < c.dropsAt; ++step) {
+            game.harness.Step(1);
+            if (step == c.runUntil) {
+                SetSlot(hero, var_isrun, 0);
+                SetSlot(hero, var_jumpnow, 2);
+            }
+            if (step >= 90) {
+                ASSERT_GE(CTheGame::Slot(camera, var_pmeter), 6) << "step " << step;
+            }
+        }
+        game.harness.Step(1);
+        EXPECT_EQ(CTheGame::Slot(camera, var_pmeter), 5);
+        int64_t stopped = -2;
+        for (const HarnessSoundPlay& s : game.harness.SoundsPlayed())
+            if (s.name == "snd_pmeter") stopped = s.stoppedStep;
+        EXPECT_EQ(stopped, game.harness.StepsRun() - 1);
+        EXPECT_EQ(Var(camera, kv_alarm, 7), 15) << "counting again";
+    }
+}
+
+// The meter's sound stops with the room; the next room's meter starts empty.
+TEST(Camera, TheMeterSoundStopsWithTheRoom) {
+    CTheGame game;
+    AddLevel(game, "rmMeterA");
+    AddLevel(game, "rmMeterB");
+    ASSERT_TRUE(Enter(game, "rmMeterA")) << game.harness.Error();
+    SetSlot(game.First(kr_obj_pelko), var_isrun, 1);
+    game.harness.Step(90);
+    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_pmeter), 6);
+    kb_room_goto(nullptr, nullptr, game.manifest.Find("room", "rmMeterB"));
+    game.harness.Step(1);
+    const HarnessSoundPlay* meter = nullptr;
+    for (const HarnessSoundPlay& s : game.harness.SoundsPlayed())
+        if (s.name == "snd_pmeter") meter = &s;
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->stoppedStep, game.harness.StepsRun() - 1);
+    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_pmeter), 0);
+}
+
 // Star power, a switch effect and a held object come over from the last
 // room: the effects resume with at least 30 steps.
 TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
@@ -184,6 +283,7 @@ TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
             SetGlobal(gvar_zswitch, c.left);
             SetGlobal(gvar_stelvan, c.left);
             SetGlobal(gvar_carrieditem, KR(obj_shell));
+            SetGlobal(gvar_carriedsprite, 5);
         })) << game.harness.Error();
         SCOPED_TRACE(c.left);
         Instance* camera = game.First(kr_obj_camera);
@@ -195,6 +295,7 @@ TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
         Instance* star = game.First(kr_obj_invincibility);
         ASSERT_NE(star, nullptr);
         EXPECT_EQ(Var(star, kv_alarm, 0), c.resumed);
+        EXPECT_EQ(Var(star, kv_alarm, 1), 0) << "its own alarm 1 taken away";
         EXPECT_EQ(CTheGame::Slot(camera, var_ID), star->id) << "the last instance the create made";
         Instance* shell = game.First(kr_obj_shell);
         ASSERT_NE(shell, nullptr);
@@ -204,6 +305,57 @@ TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
         EXPECT_EQ(CTheGame::Global(gvar_shallihold), 0);
         game.harness.Step(1);
         EXPECT_EQ(CTheGame::Slot(camera, var_switchactive), 1) << "restarted by alarm 6";
+        EXPECT_EQ(CTheGame::Global(gvar_carriedsprite), 0) << "cleared the step after";
+    }
+}
+
+int32_t g_userEvent2Runs = 0;
+void CountUserEvent2(Instance*, Instance*) { ++g_userEvent2Runs; }
+
+// A carried light ball or its child, the vrex, is told through its user
+// event 2 that it comes over held; a shell gets its bam instead.
+TEST(Camera, ACarriedLightBallOrVrexRunsItsUserEvent2) {
+    for (const char* carried : {"obj_lightball", "obj_vrex", "obj_shell"}) {
+        CTheGame game;
+        game.AddCode("kls_Object_obj_lightball_Other_12", CountUserEvent2);
+        AddLevel(game, "rmBall");
+        g_userEvent2Runs = 0;
+        const int32_t object = game.manifest.Find("object", carried);
+        ASSERT_TRUE(Enter(game, "rmBall", [&] { SetGlobal(gvar_carrieditem, object); })) << game.harness.Error();
+        SCOPED_TRACE(carried);
+        Instance* made = game.harness.First(object);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(CTheGame::Slot(made, var_held), 1);
+        const bool shell = object == KR(obj_shell);
+        EXPECT_EQ(g_userEvent2Runs, shell ? 0 : 1);
+        EXPECT_EQ(CTheGame::Slot(made, var_bam), shell ? 1 : 0);
+    }
+}
+
+// Riding the shoe the hero brings the shoe along; a carried object comes
+// over only when the hero is on foot (shoestate 0).
+TEST(Camera, TheShoeComesAlongAndACarriedObjectOnlyOnFoot) {
+    const struct {
+        double shoestate;
+        size_t shoes, shells;
+    } cases[] = {{0, 0, 1}, {1, 0, 0}, {2, 1, 0}};
+    for (const auto& c : cases) {
+        CTheGame game;
+        AddLevel(game, "rmShoe");
+        ASSERT_TRUE(Enter(game, "rmShoe", [&] {
+            SetGlobal(gvar_shoestate, c.shoestate);
+            SetGlobal(gvar_carrieditem, KR(obj_shell));
+        })) << game.harness.Error();
+        SCOPED_TRACE(c.shoestate);
+        EXPECT_EQ(game.harness.Instances(KR(obj_hobrinshoe)).size(), c.shoes);
+        EXPECT_EQ(game.harness.Instances(KR(obj_shell)).size(), c.shells);
+        EXPECT_EQ(CTheGame::Global(gvar_carrieditem), c.shells == 1 ? 0 : KR(obj_shell)) << "kept for a later room";
+        if (c.shells == 1) {
+            Instance* camera = game.First(kr_obj_camera);
+            Instance* shell = game.First(kr_obj_shell);
+            EXPECT_EQ(Var(shell, kv_x), Var(camera, kv_x) - 8);
+            EXPECT_EQ(Var(shell, kv_y), Var(camera, kv_y) + 15);
+        }
     }
 }
 
@@ -230,8 +382,13 @@ TEST(Camera, ARunningSwitchEffectIsCarriedAtTheRoomEnd) {
     EXPECT_FALSE(timerStopped) << "the switch track plays on into the next room";
 }
 
-// The red switch's effect: hidden coins, springs and doors appear with the
-// Timer track, and go again when alarm 1 ends it, each blue spring leaving smoke.
+std::vector<int32_t> g_platformEvents;
+void PlatformShows(Instance*, Instance*) { g_platformEvents.push_back(0); }
+void PlatformHides(Instance*, Instance*) { g_platformEvents.push_back(1); }
+
+// The red switch's effect: hidden coins, springs, doors and platforms appear
+// with the Timer track, and go again when alarm 1 ends it, each blue spring
+// leaving smoke.
 TEST(Camera, TheSwitchEffectShowsTheHiddenThingsAndTakesThemAway) {
     CTheGame game;
     std::vector<std::string> rows(15, std::string(30, '.'));
@@ -240,31 +397,43 @@ TEST(Camera, TheSwitchEffectShowsTheHiddenThingsAndTakesThemAway) {
     rows[8][8] = 'o';
     rows[8][12] = 'h';
     rows[8][16] = 'd';
+    rows[8][18] = 'l';
+    rows[8][20] = 'f';
+    game.AddCode("kls_Object_obj_pplatform_Other_10", PlatformShows);
+    game.AddCode("kls_Object_obj_pplatform_Other_11", PlatformHides);
+    g_platformEvents.clear();
     game.AddRoom("rmSwitch", rows, 16,
                  {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'o', "obj_pcoin"}, {'h', "obj_spring_hidden"},
-                  {'d', "obj_door_hidden"}});
+                  {'d', "obj_door_hidden"}, {'l', "obj_door_hidden_locked"}, {'f', "obj_pplatform"}});
     ASSERT_TRUE(Enter(game, "rmSwitch")) << game.harness.Error();
     Instance* camera = game.First(kr_obj_camera);
     Instance* coin = game.First(kr_obj_pcoin);
     Instance* door = game.First(kr_obj_door_hidden);
     Instance* marker = game.First(kr_obj_spring_hidden);
-    ASSERT_TRUE(camera != nullptr && coin != nullptr && door != nullptr && marker != nullptr);
+    Instance* locked = game.First(kr_obj_door_hidden_locked);
+    ASSERT_TRUE(camera != nullptr && coin != nullptr && door != nullptr && marker != nullptr && locked != nullptr);
     SetVar(coin, kv_visible, 0);
     SetVar(door, kv_visible, 0);
+    SetVar(locked, kv_visible, 0);
 
     kb_event_user(camera, camera, 1);
     EXPECT_EQ(Var(coin, kv_visible), 1);
     EXPECT_EQ(Var(door, kv_visible), 1);
+    EXPECT_EQ(Var(locked, kv_visible), 1);
+    EXPECT_EQ(g_platformEvents, (std::vector<int32_t>{0}));
     std::vector<Instance*> springs = game.harness.Instances(KR(obj_spring_blue));
     ASSERT_EQ(springs.size(), 1u);
     EXPECT_EQ(Var(springs[0], kv_x), Var(marker, kv_x));
     kb_event_user(camera, camera, 1);
     EXPECT_EQ(game.harness.Instances(KR(obj_spring_blue)).size(), 1u) << "a running effect is not started twice";
+    EXPECT_EQ(g_platformEvents.size(), 1u);
 
     SetVar(camera, kv_alarm, 1, 1);
     game.harness.Step(2);
     EXPECT_EQ(Var(coin, kv_visible), 0);
     EXPECT_EQ(Var(door, kv_visible), 0);
+    EXPECT_EQ(Var(locked, kv_visible), 0);
+    EXPECT_EQ(g_platformEvents, (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE(game.harness.Instances(KR(obj_spring_blue)).empty());
     ASSERT_EQ(game.harness.Instances(KR(obj_smoke)).size(), 1u);
     EXPECT_EQ(Var(game.First(kr_obj_smoke), kv_x), Var(marker, kv_x));
@@ -295,19 +464,111 @@ TEST(Camera, TheViewShakesWhileTheCrushingStoneSounds) {
     EXPECT_EQ(View(kv_view_yview), 0);
 }
 
-// Enter opens one pause menu; the key is blocked for 4 steps after.
+// Enter opens one pause menu; the key is blocked for 4 steps after, and
+// never opens one with Alt held.
 TEST(Camera, EnterTwiceWithinFourStepsOpensOnePauseMenu) {
     CTheGame game;
     AddLevel(game, "rmPause");
-    for (int64_t step : {1, 6, 8}) {
+    for (int64_t step : {1, 4, 6, 9, 10}) {
         game.harness.Key(step, kKeyEnter, true);
         game.harness.Key(step + 1, kKeyEnter, false);
     }
+    game.harness.Key(4, kKeyAlt, true);
+    game.harness.Key(5, kKeyAlt, false);
     ASSERT_TRUE(Enter(game, "rmPause")) << game.harness.Error();
-    game.harness.Step(4);
+    game.harness.Step(3);
     EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "the camera is locked for its first steps";
-    game.harness.Step(6);
-    EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u);
+    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_docamera), 0);
+    game.harness.Step(2);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "Alt+Enter";
+    game.harness.Step(4);
+    ASSERT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "one menu for the presses 3 steps apart";
+    Instance* menu = game.First(kr_obj_pauseshade);
+    EXPECT_EQ(Var(menu, kv_x), View(kv_view_xview));
+    EXPECT_EQ(Var(menu, kv_y), View(kv_view_yview));
+    game.harness.Step(1);
+    EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 2u) << "free again 4 steps after opening";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// Enemies and the objects under the culling parent sleep outside the view
+// grown by 32 pixels and wake when it comes near them; other objects run on.
+TEST(Camera, InstancesOutsideTheViewSleep) {
+    CTheGame game;
+    std::vector<std::string> rows(15, std::string(60, '.'));
+    rows[0][0] = 'c';
+    rows[10][4] = 'p';
+    rows[10][10] = 'w';  // x 160, inside the view
+    rows[10][27] = 'w';  // x 432, in the 32-pixel margin
+    rows[10][40] = 'w';  // x 640, far outside
+    rows[10][45] = 't';  // x 720, under the culling parent
+    rows[5][50] = 'o';   // x 800, a coin, never culled
+    game.AddRoom("rmCull", rows, 16,
+                 {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'w', "obj_wumpet"}, {'t', "obj_walltriangle_ir"},
+                  {'o', "obj_pcoin"}});
+    ASSERT_TRUE(Enter(game, "rmCull")) << game.harness.Error();
+    game.harness.Step(1);
+    const int32_t enemy = game.manifest.Find("object", "obj_wumpet");
+    const int32_t culled = game.manifest.Find("object", "obj_walltriangle_ir");
+    const auto awake = [&](int32_t object) {
+        std::set<double> xs;
+        for (Instance* i : game.harness.Instances(object)) xs.insert(Var(i, kv_x));
+        return xs;
+    };
+    EXPECT_EQ(awake(enemy), (std::set<double>{160, 432}));
+    EXPECT_TRUE(awake(culled).empty());
+    EXPECT_EQ(awake(KR(obj_pcoin)).size(), 1u);
+
+    SetView(kv_view_xview, 500);
+    game.harness.Step(1);
+    EXPECT_EQ(awake(enemy), (std::set<double>{640}));
+    EXPECT_EQ(awake(culled), (std::set<double>{720}));
+    EXPECT_EQ(awake(KR(obj_pcoin)).size(), 1u);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// Without the hero the camera sits on the hero in a warp pipe; the sliding
+// hero is held at the view's edge together with the hero.
+TEST(Camera, TheCameraSitsOnTheWarpingHeroAndTheSlidingHeroIsHeldToo) {
+    CTheGame game;
+    std::vector<std::string> rows(15, std::string(60, '.'));
+    rows[0][0] = 'c';
+    rows[10][20] = 'w';
+    game.AddRoom("rmWarp", rows, 16, {{'c', "obj_camera"}, {'w', "obj_warppelko"}});
+    rows[10][20] = '.';
+    rows[10][4] = 'p';
+    rows[10][6] = 's';
+    game.AddRoom("rmSlide", rows, 16, {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'s', "obj_slider"}});
+    ASSERT_TRUE(Enter(game, "rmWarp")) << game.harness.Error();
+    Instance* camera = game.First(kr_obj_camera);
+    Instance* warping = game.First(kr_obj_warppelko);
+    ASSERT_TRUE(camera != nullptr && warping != nullptr);
+    SetVar(warping, kv_x, 333);
+    SetVar(warping, kv_y, 77);
+    game.harness.Step(1);
+    EXPECT_EQ(Var(camera, kv_x), 333);
+    EXPECT_EQ(Var(camera, kv_y), 77);
+    kb_instance_destroy(warping, warping);
+    game.harness.Step(1);
+    EXPECT_EQ(Var(camera, kv_x), 333) << "nobody to follow: the camera stays";
+
+    kb_room_goto(nullptr, nullptr, game.manifest.Find("room", "rmSlide"));
+    game.harness.Step(5);
+    Instance* hero = game.First(kr_obj_pelko);
+    Instance* slider = game.First(kr_obj_slider);
+    ASSERT_TRUE(hero != nullptr && slider != nullptr);
+    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_docamera), 0);
+    SetView(kv_view_xview, 100);
+    SetVar(hero, kv_x, 102);
+    SetVar(slider, kv_x, 90);
+    game.harness.Step(1);
+    EXPECT_EQ(Var(hero, kv_x), 105);
+    EXPECT_EQ(Var(slider, kv_x), 105);
+    SetVar(hero, kv_x, 530);
+    game.harness.Step(1);
+    EXPECT_EQ(Var(hero, kv_x), 527);
+    EXPECT_EQ(Var(slider, kv_x), 527);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
 } // namespace

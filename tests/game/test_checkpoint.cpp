@@ -117,6 +117,33 @@ TEST_F(Checkpoint, TheWarningSoundsOnlyNearTheView) {
     EXPECT_EQ(Plays(game, "snd_wrong").size(), 2u) << "15 pixels left of the view";
 }
 
+// Its room entered again, the active checkpoint knows itself by its id: it
+// shows the restarts left at once and blinks 7 steps after; the hero's touch
+// does not claim it anew.
+TEST_F(Checkpoint, TheActiveOneEnteredAgainIsActiveAtOnce) {
+    game.harness.Step(1);
+    ASSERT_EQ(CTheGame::Global(gvar_midwaypoint), near->id);
+    SetGlobal(gvar_midwaylife, 3);
+    kb_room_goto(nullptr, nullptr, game.manifest.Find("room", "rmCheckpoints"));
+    game.harness.Step(1);
+    Instance* again = nullptr;
+    for (Instance* flag : game.harness.Instances(KR(obj_checkpoint)))
+        if (flag->id == int32_t(CTheGame::Global(gvar_midwaypoint))) again = flag;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(CTheGame::Slot(again, var_ready), 1);
+    EXPECT_EQ(Var(again, kv_image_index), 3 + 2);
+    EXPECT_EQ(Var(again, kv_image_speed), 0);
+    for (Instance* flag : game.harness.Instances(KR(obj_checkpoint))) {
+        if (flag != again) {
+            EXPECT_EQ(CTheGame::Slot(flag, var_ready), 0);
+        }
+    }
+    EXPECT_EQ(StepsUntilFrame(game, again, 2), 7);
+    EXPECT_EQ(StepsUntilFrame(game, again, 5), 14);
+    EXPECT_EQ(Plays(game, "snd_whistle").size(), 1u) << "not claimed again";
+    EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 3);
+}
+
 TEST_F(Checkpoint, ClaimingASecondSwitchesTheFirstOffAndGivesFiveRestarts) {
     game.harness.Step(60);
     ASSERT_EQ(CTheGame::Slot(near, var_ready), 1);

@@ -74,6 +74,8 @@ TEST(ShaderPictures, EachShaderShowsTheLevelVisiblyUnlikeThePlainView) {
     SetGlobal(gvar_coins, 42);
     SetGlobal(gvar_hp, 3);
     game.harness.Step(40); // past the fade-in
+    // Still sprites, so that only the shader tells a picture from the plain one.
+    for (Instance* i : game.harness.Instances(WITH_ALL)) SetVar(i, kv_image_speed, 0);
     for (int32_t s = 0; s < 4; ++s) {
         ASSERT_NE(Shader_Get(s), nullptr);
         EXPECT_TRUE(Shader_Get(s)->errorText.empty()) << Shader_Get(s)->name << ": " << Shader_Get(s)->errorText;
@@ -88,6 +90,9 @@ TEST(ShaderPictures, EachShaderShowsTheLevelVisiblyUnlikeThePlainView) {
         ASSERT_FALSE(pictures.back().pixels.empty());
         WritePng(pictures.back(), game.folder / (std::string(names[shader + 1]) + ".png"));
     }
+    SetGlobal(gvar_activeshader, -1);
+    game.harness.Step(2);
+    EXPECT_EQ(ShareDiffering(pictures[0], LastPresented()), 0) << "the plain view stands still";
     for (size_t i = 1; i < pictures.size(); ++i) {
         const double share = ShareDiffering(pictures[0], pictures[i]);
         std::printf("%s: %.1f%% of the pixels differ from the plain view\n", names[i], 100 * share);

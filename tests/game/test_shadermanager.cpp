@@ -99,6 +99,49 @@ TEST(ShaderManager, WithoutAShaderOrWithTheBloomTheClockStandsAndNoUniformIsGive
     }
 }
 
+// The view image replaces what the GUI layer holds: it is drawn with alpha
+// blending off and through the shader; both are put back after it.
+TEST(ShaderManager, TheViewIsDrawnWithoutBlendingAndTheShaderEndsWithIt) {
+    CTheGame game;
+    CRecordingDevice* device = Settled(game);
+    ASSERT_NE(device, nullptr) << game.harness.Error();
+    ASSERT_NE(Shader_Get(kBloom)->program, nullptr) << Shader_Get(kBloom)->errorText;
+    const uint64_t bloom = uint64_t(reinterpret_cast<uintptr_t>(Shader_Get(kBloom)->program->program));
+    constexpr uint64_t kAlphaBlend = 27; // D3DRS_ALPHABLENDENABLE
+    for (int32_t shader : {-1, kBloom}) {
+        SetGlobal(gvar_activeshader, shader);
+        const std::vector<D3D9Call> calls = StepCalls(game, *device);
+        // The blend state and the program at each recorded draw, in order.
+        int64_t blend = -1, program = -1;
+        std::vector<std::pair<int64_t, int64_t>> atDraw;
+        for (const D3D9Call& c : calls) {
+            if (c.name == "SetRenderState" && c.args.size() == 2 && c.args[0] == kAlphaBlend) blend = int64_t(c.args[1]);
+            if (c.name == "SetShaderProgram" && !c.args.empty()) program = int64_t(c.args[0]);
+            if (c.name == "DrawPrimitive") atDraw.emplace_back(blend, program);
+        }
+        ASSERT_EQ(atDraw.size(), device->draws.size());
+        SCOPED_TRACE(shader);
+        size_t views = 0;
+        for (size_t i = 0; i < device->draws.size(); ++i) {
+            const std::vector<ScreenQuad> quads = ScreenQuadsOf(*device, device->draws[i]);
+            const bool view = std::any_of(quads.begin(), quads.end(), [](const ScreenQuad& q) {
+                return q.width >= 431 && q.height >= 239 && q.alpha == 255;
+            });
+            if (!view) continue;
+            ++views;
+            EXPECT_EQ(atDraw[i].first, 0) << "drawn without alpha blending";
+            if (shader == kBloom) {
+                EXPECT_EQ(uint64_t(atDraw[i].second), bloom);
+            }
+        }
+        EXPECT_EQ(views, 1u);
+        EXPECT_EQ(blend, 1) << "blending on again";
+        if (shader == kBloom) {
+            EXPECT_EQ(program, 0) << "the shader reset";
+        }
+    }
+}
+
 TEST(ShaderManager, ALostSurfaceIsMadeAgainAtTheViewsSizeAndShowsFromTheNextStep) {
     CTheGame game;
     CRecordingDevice* device = Settled(game);
