@@ -240,6 +240,8 @@ TEST_F(HttpTest, FinishedRequestsAreDeliveredNewestFirst) {
 }
 
 TEST_F(HttpTest, RequestsOfOtherKindsShareTheListAndTheIds) {
+    // The GET is held so that only the other request has finished at the first step.
+    server.Hold();
     int32_t first = Get(server.Url("/hello"));
     // A dialog-like request: no url, no buffer, finished by its own code.
     auto* other = new HTTP_REQ_CONTEXT(nullptr, 0, HTTP_CompleteRequest, nullptr, nullptr);
@@ -250,6 +252,7 @@ TEST_F(HttpTest, RequestsOfOtherKindsShareTheListAndTheIds) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, first + 1);
     EXPECT_EQ(events[0].status, -1);
+    server.Release(1);
     EXPECT_EQ(StepUntil(1).size(), 1u);
 }
 
