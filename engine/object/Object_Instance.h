@@ -262,6 +262,8 @@ inline void Instance_Prefetch(const Instance* inst) {
     __builtin_prefetch(front);
     __builtin_prefetch(front + INSTANCE_LINE);
 }
+// Only the first line: all that the event walks read of the record.
+inline void Instance_PrefetchFront(const Instance* inst) { __builtin_prefetch(inst); }
 
 // A room's list of instances through their next and prev links.
 struct InstanceList {
