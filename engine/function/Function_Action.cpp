@@ -229,12 +229,12 @@ GAME_BUILTIN(F_ActionSpriteTransform) {
     self->SetYScale(static_cast<float>(Real(args, 1)));
     self->SetAngle(static_cast<float>(Real(args, 2)));
     int32_t mirror = Rounded(args, 3);
-    if (mirror == 1 || mirror == 3) self->SetXScale(-self->image_xscale);
-    if (mirror == 2 || mirror == 3) self->SetYScale(-self->image_yscale);
+    if (mirror == 1 || mirror == 3) self->SetXScale(-self->cold->image_xscale);
+    if (mirror == 2 || mirror == 3) self->SetYScale(-self->cold->image_yscale);
 }
 GAME_BUILTIN(F_ActionSpriteColour) {
     if (self == nullptr) return;
-    self->image_blend = static_cast<uint32_t>(Rounded(args, 0));
+    self->cold->image_blend = static_cast<uint32_t>(Rounded(args, 0));
     self->image_alpha = static_cast<float>(Real(args, 1));
 }
 

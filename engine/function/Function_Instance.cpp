@@ -101,8 +101,8 @@ void SelectForActivation(Instance* self, Instance* other, int32_t target, Pass&&
     }
     if (target < 0) return;
     VisitBothLists([&](Instance* i) {
-        if (pass(i) && (i->object_index == target || (i->object != nullptr && i->object->HasAncestor(target))))
-            change(i);
+        GameObject* object = i->cold->object;
+        if (pass(i) && (i->object_index == target || (object != nullptr && object->HasAncestor(target)))) change(i);
     });
 }
 

@@ -68,8 +68,9 @@ BUILTIN(F_DrawSelf) {
         Code_Error_Report("Trying to draw non-existing sprite.", false);
         return;
     }
-    Sprite_DrawExt(sprite, static_cast<int32_t>(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
-                   self->image_yscale, self->image_angle, self->image_blend, self->image_alpha);
+    const InstanceCold& c = *self->cold;
+    Sprite_DrawExt(sprite, static_cast<int32_t>(std::floor(self->image_index)), self->x, self->y, c.image_xscale,
+                   c.image_yscale, c.image_angle, c.image_blend, self->image_alpha);
 }
 BUILTIN(F_DrawSprite) {
     int32_t frame;

@@ -63,7 +63,7 @@ GameObject::GameObject(int32_t index) : m_index(index) { Reset(); }
 GameObject::~GameObject() {
     for (ObjectInstanceNode* n = m_instances.first; n != nullptr; n = n->next) {
         if (n->value == nullptr) continue;
-        if (n->value->object == this) n->value->object = nullptr;
+        if (n->value->cold->object == this) n->value->cold->object = nullptr;
         if (n->value->cold->previous_object == this) n->value->cold->previous_object = nullptr;
     }
     Reset();

@@ -120,7 +120,9 @@ public:
     GameObject* m_parentObject = nullptr;
     ObjectEventList m_events[OBJECT_EVENT_TYPE_COUNT];
     ObjectInstanceList m_instances;       // exactly this object's
-    ObjectInstanceList m_familyInstances; // this object's and its descendants'
+    // This object's and its descendants'; apart from the own lists' nodes,
+    // which the event walks go through.
+    ObjectInstanceList m_familyInstances{SLINKEDLIST_APART};
 
 private:
     void Reset();

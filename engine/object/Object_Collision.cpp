@@ -258,8 +258,8 @@ bool Instance_CollisionPoint(Instance* inst, double px, double py, bool precise)
     const CSprite* s = MaskSprite(inst);
     if (s == nullptr) return false;
     if (!precise || !s->GetPrecise()) return true;
-    return s->CollisionPoint(FrameOf(inst), Round(inst->x), Round(inst->y), inst->image_xscale, inst->image_yscale,
-                             inst->image_angle, Round(px), Round(py));
+    return s->CollisionPoint(FrameOf(inst), Round(inst->x), Round(inst->y), inst->cold->image_xscale,
+                             inst->cold->image_yscale, inst->cold->image_angle, Round(px), Round(py));
 }
 
 bool Instance_CollisionRectangle(Instance* inst, double x1, double y1, double x2, double y2, bool precise) {
@@ -269,8 +269,8 @@ bool Instance_CollisionRectangle(Instance* inst, double x1, double y1, double x2
     if (!precise || inst->cold->precise_mask == 0) return true;
     const CSprite* s = MaskSprite(inst);
     if (s == nullptr) return false;
-    return s->CollisionRectangle(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->image_xscale,
-                                 inst->image_yscale, inst->image_angle, Rounded(r));
+    return s->CollisionRectangle(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->cold->image_xscale,
+                                 inst->cold->image_yscale, inst->cold->image_angle, Rounded(r));
 }
 
 bool Ellipse_ContainsPoint(const SpriteBox& rect, double px, double py) {
@@ -301,8 +301,8 @@ bool Instance_CollisionEllipse(Instance* inst, double x1, double y1, double x2, 
     if (!precise || inst->cold->precise_mask == 0) return true;
     const CSprite* s = MaskSprite(inst);
     if (s == nullptr) return false;
-    return s->CollisionEllipse(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->image_xscale,
-                               inst->image_yscale, inst->image_angle, e);
+    return s->CollisionEllipse(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->cold->image_xscale,
+                               inst->cold->image_yscale, inst->cold->image_angle, e);
 }
 
 bool Instance_CollisionLine(Instance* inst, double x1, double y1, double x2, double y2, bool precise) {
@@ -328,8 +328,9 @@ bool Instance_CollisionLine(Instance* inst, double x1, double y1, double x2, dou
     if (!precise || inst->cold->precise_mask == 0) return true;
     const CSprite* s = MaskSprite(inst);
     if (s == nullptr) return false;
-    return s->CollisionLine(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->image_xscale,
-                            inst->image_yscale, inst->image_angle, Round(x1), Round(y1), Round(x2), Round(y2));
+    return s->CollisionLine(FrameOf(inst), box, Round(inst->x), Round(inst->y), inst->cold->image_xscale,
+                            inst->cold->image_yscale, inst->cold->image_angle, Round(x1), Round(y1), Round(x2),
+                            Round(y2));
 }
 
 bool Instance_CollisionInstance(Instance* inst, Instance* other, bool precise) {
@@ -343,9 +344,10 @@ bool Instance_CollisionInstance(Instance* inst, Instance* other, bool precise) {
     const CSprite* sb = MaskSprite(other);
     if (sa == nullptr || sb == nullptr) return false;
     if (!precise || (!sa->GetPrecise() && !sb->GetPrecise())) return true;
-    return sa->CollisionSprite(FrameOf(inst), a, Round(inst->x), Round(inst->y), inst->image_xscale,
-                               inst->image_yscale, inst->image_angle, sb, FrameOf(other), b, Round(other->x),
-                               Round(other->y), other->image_xscale, other->image_yscale, other->image_angle);
+    return sa->CollisionSprite(FrameOf(inst), a, Round(inst->x), Round(inst->y), inst->cold->image_xscale,
+                               inst->cold->image_yscale, inst->cold->image_angle, sb, FrameOf(other), b,
+                               Round(other->x), Round(other->y), other->cold->image_xscale, other->cold->image_yscale,
+                               other->cold->image_angle);
 }
 
 Instance* Collision_FindPoint(Instance* self, double x, double y, int32_t target, bool precise, bool notme) {

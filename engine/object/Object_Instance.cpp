@@ -132,7 +132,7 @@ Instance::Instance(float x0, float y0, int32_t id0, int32_t objectIndex, bool li
 
 Instance::~Instance() {
     SetMarkedDeleted(false);
-    if (object != nullptr) object->RemoveInstance(this);
+    if (cold->object != nullptr) cold->object->RemoveInstance(this);
     // A queued object change leaves the instance in its old object's lists
     // until the phase ends.
     if (cold->previous_object != nullptr) cold->previous_object->RemoveInstance(this);
@@ -160,12 +160,12 @@ Instance::~Instance() {
 }
 
 void Instance::TakeFromObject() {
-    cold->mask_index = object->m_mask;
-    depth = static_cast<float>(object->m_depth);
-    solid = object->IsSolid();
-    visible = object->IsVisible();
-    persistent = object->IsPersistent();
-    sprite_index = object->m_sprite;
+    cold->mask_index = cold->object->m_mask;
+    depth = static_cast<float>(cold->object->m_depth);
+    solid = cold->object->IsSolid();
+    visible = cold->object->IsVisible();
+    persistent = cold->object->IsPersistent();
+    sprite_index = cold->object->m_sprite;
     FixImageIndex();
 }
 
@@ -174,11 +174,11 @@ void Instance::FixImageIndex() {
 }
 
 void Instance::SetObject(int32_t objectIndex, bool link) {
-    if (object != nullptr) object->RemoveInstance(this);
+    if (cold->object != nullptr) cold->object->RemoveInstance(this);
     object_index = objectIndex == -1 ? 0 : objectIndex;
-    object = Object_GetByIndex(objectIndex);
-    if (object != nullptr) {
-        if (link) object->AddInstance(this);
+    cold->object = Object_GetByIndex(objectIndex);
+    if (cold->object != nullptr) {
+        if (link) cold->object->AddInstance(this);
         TakeFromObject();
     }
     MarkBoxDirty();
@@ -186,10 +186,10 @@ void Instance::SetObject(int32_t objectIndex, bool link) {
 
 void Instance::ChangeObject(int32_t objectIndex) {
     if (g_ObjectChangeQueue != nullptr) g_ObjectChangeQueue->Add(this);
-    if (cold->previous_object == nullptr) cold->previous_object = object;
+    if (cold->previous_object == nullptr) cold->previous_object = cold->object;
     object_index = objectIndex == -1 ? 0 : objectIndex;
-    object = Object_GetByIndex(objectIndex);
-    if (object != nullptr) TakeFromObject();
+    cold->object = Object_GetByIndex(objectIndex);
+    if (cold->object != nullptr) TakeFromObject();
     MarkBoxDirty();
     if (g_DepthChangeQueue != nullptr) g_DepthChangeQueue->Add(this);
 }
@@ -200,7 +200,7 @@ void Instance::ApplyObjectChange(RoomInstances* room) {
     // An instance parked in the deactivated list is outside every object list
     // and the depth order; activation puts it back into both.
     if (listed_deactivated) return;
-    if (object != nullptr) object->AddInstance(this);
+    if (cold->object != nullptr) cold->object->AddInstance(this);
     if (!deactivated && room != nullptr) {
         room->active.Remove(this);
         room->active.InsertByDepth(this);
@@ -220,20 +220,20 @@ void Instance::SetMask(int32_t mask) {
 }
 
 void Instance::SetXScale(float scale) {
-    if (scale == image_xscale) return;
-    image_xscale = scale;
+    if (scale == cold->image_xscale) return;
+    cold->image_xscale = scale;
     MarkBoxDirty();
 }
 
 void Instance::SetYScale(float scale) {
-    if (scale == image_yscale) return;
-    image_yscale = scale;
+    if (scale == cold->image_yscale) return;
+    cold->image_yscale = scale;
     MarkBoxDirty();
 }
 
 void Instance::SetAngle(float angle) {
-    if (angle == image_angle) return;
-    image_angle = angle;
+    if (angle == cold->image_angle) return;
+    cold->image_angle = angle;
     MarkBoxDirty();
 }
 
@@ -262,11 +262,12 @@ void Instance::ComputeBoundingBox() {
         bbox_dirty = 0;
         return;
     }
-    if (image_angle == 0) {
-        int32_t left = Round(Span(s.bboxLeft, s.originX) * image_xscale + x);
-        int32_t right = Round(static_cast<float>(int64_t(s.bboxRight) - s.bboxLeft + 1) * image_xscale + static_cast<float>(left) - 1);
-        int32_t top = Round(Span(s.bboxTop, s.originY) * image_yscale + y);
-        int32_t bottom = Round(static_cast<float>(int64_t(s.bboxBottom) - s.bboxTop + 1) * image_yscale + static_cast<float>(top) - 1);
+    if (cold->image_angle == 0) {
+        const float xscale = cold->image_xscale, yscale = cold->image_yscale;
+        int32_t left = Round(Span(s.bboxLeft, s.originX) * xscale + x);
+        int32_t right = Round(static_cast<float>(int64_t(s.bboxRight) - s.bboxLeft + 1) * xscale + static_cast<float>(left) - 1);
+        int32_t top = Round(Span(s.bboxTop, s.originY) * yscale + y);
+        int32_t bottom = Round(static_cast<float>(int64_t(s.bboxBottom) - s.bboxTop + 1) * yscale + static_cast<float>(top) - 1);
         if (right < left) std::swap(left, right);
         if (bottom < top) std::swap(top, bottom);
         cold->bbox[0] = left;
@@ -274,7 +275,7 @@ void Instance::ComputeBoundingBox() {
         cold->bbox[2] = right;
         cold->bbox[3] = bottom;
     } else {
-        float a = image_angle * 3.1415927f / 180.0f;
+        float a = cold->image_angle * 3.1415927f / 180.0f;
         auto span = [](int32_t lo, int32_t hi, int32_t origin, float scale, float* v1, float* v2) {
             if (lo < hi) {
                 *v1 = Span(lo, origin) * scale;
@@ -285,8 +286,8 @@ void Instance::ComputeBoundingBox() {
             }
         };
         float w1, w2, h1, h2;
-        span(s.bboxLeft, s.bboxRight, s.originX, image_xscale, &w1, &w2);
-        span(s.bboxTop, s.bboxBottom, s.originY, image_yscale, &h1, &h2);
+        span(s.bboxLeft, s.bboxRight, s.originX, cold->image_xscale, &w1, &w2);
+        span(s.bboxTop, s.bboxBottom, s.originY, cold->image_yscale, &h1, &h2);
         float c = std::cos(a), sn = std::sin(a);
         cold->bbox[0] = Round(x + std::min(c * w1, c * w2) + std::min(sn * h1, sn * h2));
         cold->bbox[2] = Round(x + std::max(c * w1, c * w2) + std::max(sn * h1, sn * h2));
@@ -312,17 +313,17 @@ const int32_t* Instance::BoundingBox() {
 }
 
 void Instance::CopyFrom(const Instance& src, bool link) {
-    if (object != nullptr) object->RemoveInstance(this);
+    if (cold->object != nullptr) cold->object->RemoveInstance(this);
     cold->carried = 0;
     id = src.id;
     sprite_index = src.sprite_index;
     image_index = src.image_index;
     image_speed = src.image_speed;
-    image_xscale = src.image_xscale;
-    image_yscale = src.image_yscale;
-    image_angle = src.image_angle;
+    cold->image_xscale = src.cold->image_xscale;
+    cold->image_yscale = src.cold->image_yscale;
+    cold->image_angle = src.cold->image_angle;
     image_alpha = src.image_alpha;
-    image_blend = src.image_blend;
+    cold->image_blend = src.cold->image_blend;
     cold->mask_index = src.cold->mask_index;
     depth = src.depth;
     cold->precise_mask = src.cold->precise_mask;
@@ -348,8 +349,8 @@ void Instance::CopyFrom(const Instance& src, bool link) {
     solid = src.solid;
     persistent = src.persistent;
     object_index = src.object_index;
-    object = src.object;
-    if (link && object != nullptr) object->AddInstance(this);
+    cold->object = src.cold->object;
+    if (link && cold->object != nullptr) cold->object->AddInstance(this);
     std::copy(std::begin(src.cold->alarm), std::end(src.cold->alarm), cold->alarm);
     if (src.cold->variables != nullptr) {
         if (cold->variables == nullptr) cold->variables = new CVariableList();
@@ -383,7 +384,7 @@ void Instance::CopyFrom(const Instance& src, bool link) {
 void InstanceList::Append(Instance* inst) {
     ++g_InstanceListsVersion;
     inst->next = nullptr;
-    inst->prev = tail;
+    inst->cold->prev = tail;
     if (tail != nullptr) tail->next = inst;
     else head = inst;
     tail = inst;
@@ -397,10 +398,10 @@ void InstanceList::InsertByDepth(Instance* inst) {
     // is the one behind the last that is not deeper: walking from the tail
     // finds it at once for the usual equal or greater depths.
     Instance* after = tail;
-    while (after != nullptr && after->cold->sort_depth > inst->depth) after = after->prev;
-    inst->prev = after;
+    while (after != nullptr && after->cold->sort_depth > inst->depth) after = after->cold->prev;
+    inst->cold->prev = after;
     inst->next = after != nullptr ? after->next : head;
-    if (inst->next != nullptr) inst->next->prev = inst;
+    if (inst->next != nullptr) inst->next->cold->prev = inst;
     else tail = inst;
     if (after != nullptr) after->next = inst;
     else head = inst;
@@ -408,13 +409,13 @@ void InstanceList::InsertByDepth(Instance* inst) {
 }
 
 void InstanceList::Remove(Instance* inst) {
-    if (inst->prev == nullptr && head != inst) return; // not in this list
+    if (inst->cold->prev == nullptr && head != inst) return; // not in this list
     ++g_InstanceListsVersion;
-    if (inst->prev != nullptr) inst->prev->next = inst->next;
+    if (inst->cold->prev != nullptr) inst->cold->prev->next = inst->next;
     else head = inst->next;
-    if (inst->next != nullptr) inst->next->prev = inst->prev;
-    else tail = inst->prev;
-    inst->next = inst->prev = nullptr;
+    if (inst->next != nullptr) inst->next->cold->prev = inst->cold->prev;
+    else tail = inst->cold->prev;
+    inst->next = inst->cold->prev = nullptr;
     --count;
 }
 
@@ -478,7 +479,7 @@ void Room_UpdateActivation(RoomInstances* room) {
             room->deactivated.Remove(inst);
             room->active.InsertByDepth(inst);
             inst->listed_deactivated = 0;
-            if (inst->object != nullptr) inst->object->AddInstance(inst);
+            if (inst->cold->object != nullptr) inst->cold->object->AddInstance(inst);
         }
         inst = next;
     }
@@ -488,7 +489,7 @@ void Room_UpdateActivation(RoomInstances* room) {
             room->active.Remove(inst);
             room->deactivated.Append(inst);
             inst->listed_deactivated = 1;
-            if (inst->object != nullptr) inst->object->RemoveInstance(inst);
+            if (inst->cold->object != nullptr) inst->cold->object->RemoveInstance(inst);
         }
         inst = next;
     }

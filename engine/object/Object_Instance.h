@@ -83,6 +83,10 @@ struct InstanceCold {
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 
+    // The room list's link back and the object, which only list changes,
+    // the drawing walk and a few builtins follow.
+    Instance* prev = nullptr;
+    GameObject* object = nullptr;
     PhysicsObject* physics_object = nullptr;
     CVariableList* variables = nullptr;
     CCode* creation_code = nullptr;
@@ -104,6 +108,11 @@ struct InstanceCold {
     int32_t timeline_index = -1;
     float timeline_position = 0;
     float timeline_speed = 1;
+    // Read by drawing and the bounding box, written through the setters.
+    float image_xscale = 1;
+    float image_yscale = 1;
+    float image_angle = 0;
+    uint32_t image_blend = 0xFFFFFF;
 };
 
 struct Instance {
@@ -180,12 +189,16 @@ struct Instance {
         if (m_motionStale) ResolveMotionNow();
     }
 
+    // Two lines, each walk's fields together. The first is what every walk
+    // reads: the handlers' slots, the list link, the flags and stamp the
+    // event walks test, and the fields handlers use most. The second is the
+    // rest of what the animation and motion walks read and write.
     Value* slots = nullptr; // first: the compiled code reaches it at offset 0
-    // What every walk of a step reads, together at the front: the list
-    // links, the flags, the stamp, then the animation and motion fields.
     Instance* next = nullptr;
-    Instance* prev = nullptr;
-    GameObject* object = nullptr;
+    // The rest of the instance, apart (see InstanceCold): a walk that needs
+    // the rest reads one line more.
+    InstanceCold* cold = nullptr;
+    uint64_t creation_stamp = 0;
     uint8_t bbox_dirty = 1;
     uint8_t visible = 0;
     uint8_t solid = 0;
@@ -199,19 +212,14 @@ struct Instance {
     uint8_t outside_room = 0;
 
 private:
-    // Here rather than by the motion fields: the record has no spare byte
-    // there, and the flags' line is read by the motion walk too.
     mutable uint8_t m_motionStale = 0; // see Direction
 
 public:
     int32_t object_index = 0;
-    uint64_t creation_stamp = 0;
-    // The rest of the instance, apart (see InstanceCold); on the first line,
-    // which every walk reads, so a walk that needs the rest reads one line more.
-    InstanceCold* cold = nullptr;
     int32_t id = 0;
-    int32_t sprite_index = -1;
     float x = 0, y = 0;
+    float image_alpha = 1;
+
     float xprevious = 0, yprevious = 0;
     // Written through Instance_SetHspeed and the like, or followed by
     // Instance_ComponentsChanged: a bare write would leave direction and
@@ -231,13 +239,7 @@ public:
     int32_t path_index = -1;
     float path_position = 0;
     float path_positionprevious = 0;
-
-    // Read by the drawing walk and by most handlers.
-    float image_xscale = 1;
-    float image_yscale = 1;
-    float image_angle = 0;
-    float image_alpha = 1;
-    uint32_t image_blend = 0xFFFFFF;
+    int32_t sprite_index = -1;
     float depth = 0;
 
 private:
@@ -248,16 +250,20 @@ private:
     void FixImageIndex();
 };
 
-// Asks for the record ahead of its use, its first two lines and its last:
-// the walks go from record to record, which need not lie in the walk's
-// order, and a record may start anywhere in a line.
+// The record is two cache lines, on a line start (Object_InstancePool.cpp).
+constexpr size_t INSTANCE_LINE = 64;
+static_assert(sizeof(Instance) == 2 * INSTANCE_LINE);
+
+// Asks for the record ahead of its use, both lines: the walks go from record
+// to record, which need not lie in the walk's order.
 inline void Instance_Prefetch(const Instance* inst) {
     if (inst == nullptr) return;
     const char* front = reinterpret_cast<const char*>(inst);
     __builtin_prefetch(front);
-    __builtin_prefetch(front + 64);
-    __builtin_prefetch(front + sizeof(Instance) - 1);
+    __builtin_prefetch(front + INSTANCE_LINE);
 }
+// Only the first line: all that the event walks read of the record.
+inline void Instance_PrefetchFront(const Instance* inst) { __builtin_prefetch(inst); }
 
 // A room's list of instances through their next and prev links.
 struct InstanceList {

@@ -6,9 +6,8 @@
 #include "code/Code_Main.h"
 
 namespace {
-// Records packed as tight as their alignment lets: at 100,000 instances the
-// walks gain more from fewer lines in all than from fronts on line starts.
-RecordPool s_pool(sizeof(Instance), 16, INSTANCE_POOL_SLAB_RECORDS);
+// Records on line starts: each is its two lines, no walk reads a third.
+RecordPool s_pool(sizeof(Instance), INSTANCE_LINE, INSTANCE_POOL_SLAB_RECORDS);
 RecordPool s_cold(sizeof(InstanceCold), alignof(InstanceCold), INSTANCE_POOL_SLAB_RECORDS);
 // The compiled code reads an instance's slots through its record: arrays side
 // by side follow the records' order.

@@ -179,7 +179,7 @@ bool Object_Delete(int32_t index) {
     while (doomed->m_instances.first != nullptr) {
         Instance* inst = doomed->m_instances.first->value;
         doomed->RemoveInstance(inst);
-        if (inst->object == doomed) inst->object = nullptr;
+        if (inst->cold->object == doomed) inst->cold->object = nullptr;
     }
     if (g_InstanceIds != nullptr) {
         HashIterator<Instance> ids(g_InstanceIds);

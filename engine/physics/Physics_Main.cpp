@@ -53,11 +53,11 @@ void Physics_CreateBody(PhysicsWorld* world, Instance* inst) {
         Physics_DestroyObject(inst->cold->physics_object);
         inst->cold->physics_object = nullptr;
     }
-    GameObject* obj = inst->object;
+    GameObject* obj = inst->cold->object;
     if (obj == nullptr || !obj->m_usesPhysics || !Sprite_Exists(inst->sprite_index)) return;
 
     float k = world->pixelsToMetres;
-    float xs = inst->image_xscale, ys = inst->image_yscale;
+    float xs = inst->cold->image_xscale, ys = inst->cold->image_yscale;
     PhysicsFixture* fixture = PhysicsFixture::Create();
     if (obj->m_shape == 0) {
         if (obj->m_vertexCount < 2) {

@@ -188,7 +188,7 @@ int32_t PhysicsWorld::BindFixture(PhysicsFixture* fixture, Instance* inst, float
         Report("The instance's physics body belongs to another world");
         return -1;
     }
-    if (object == nullptr && (!Finite(inst->x) || !Finite(inst->y) || !Finite(inst->image_angle) ||
+    if (object == nullptr && (!Finite(inst->x) || !Finite(inst->y) || !Finite(inst->cold->image_angle) ||
                               !Finite(offsetX) || !Finite(offsetY))) {
         Report("Cannot bind a fixture to " + ObjectName(inst) + ": its position or angle is not a number");
         return -1;
@@ -213,7 +213,7 @@ int32_t PhysicsWorld::BindFixture(PhysicsFixture* fixture, Instance* inst, float
     if (newBody) {
         b2BodyDef bd;
         bd.type = fixture->density > 0.0f ? b2_dynamicBody : fixture->kinematic ? b2_kinematicBody : b2_staticBody;
-        float a = static_cast<float>(-static_cast<double>(inst->image_angle) * PHYSICS_PI / 180.0);
+        float a = static_cast<float>(-static_cast<double>(inst->cold->image_angle) * PHYSICS_PI / 180.0);
         double rx = offsetX, ry = offsetY;
         if (offsetX != 0.0f || offsetY != 0.0f) {
             rx = offsetX * std::cos(a) - offsetY * std::sin(a);

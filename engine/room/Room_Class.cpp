@@ -406,9 +406,9 @@ void Room::Instantiate() {
         inst->cold->creation_code = p.code;
         inst->SetXScale(p.xscale);
         inst->SetYScale(p.yscale);
-        inst->image_blend = p.colour & 0xFFFFFF;
+        inst->cold->image_blend = p.colour & 0xFFFFFF;
         inst->image_alpha = AlphaOf(p.colour);
-        inst->image_angle = p.rotation;
+        inst->cold->image_angle = p.rotation;
         if (physicsWorld != nullptr && g_RoomHooks.createBody != nullptr) g_RoomHooks.createBody(physicsWorld, inst);
         active.InsertByDepth(inst);
         Instance_AddToIdTable(inst);

@@ -92,12 +92,13 @@ void DrawInstance(Instance* inst) {
     CSprite* sprite = Sprite_Get(inst->sprite_index);
     if (sprite == nullptr) return;
     int32_t frame = static_cast<int32_t>(inst->image_index);
-    if (inst->image_xscale == 1 && inst->image_yscale == 1 && inst->image_angle == 0 &&
-        inst->image_blend == 0xFFFFFF && inst->image_alpha == 1) {
+    if (inst->cold->image_xscale == 1 && inst->cold->image_yscale == 1 && inst->cold->image_angle == 0 &&
+        inst->cold->image_blend == 0xFFFFFF && inst->image_alpha == 1) {
         Sprite_Draw(sprite, frame, inst->x, inst->y);
     } else {
-        Sprite_DrawExt(sprite, frame, inst->x, inst->y, inst->image_xscale, inst->image_yscale, inst->image_angle,
-                       inst->image_blend, inst->image_alpha);
+        const InstanceCold& c = *inst->cold;
+        Sprite_DrawExt(sprite, frame, inst->x, inst->y, c.image_xscale, c.image_yscale, c.image_angle, c.image_blend,
+                       inst->image_alpha);
     }
 }
 
@@ -113,7 +114,7 @@ void DrawTile(const RoomTile& t) {
 }
 
 Instance* NextDrawable(Instance* inst) {
-    while (inst != nullptr && (inst->marked_deleted || inst->deactivated || !inst->visible)) inst = inst->prev;
+    while (inst != nullptr && (inst->marked_deleted || inst->deactivated || !inst->visible)) inst = inst->cold->prev;
     return inst;
 }
 
@@ -143,7 +144,7 @@ void DepthMerge(Room* room) {
         float partDepth = haveParticles ? particles : -INFINITY;
         if (haveInst && instDepth >= tileDepth && instDepth >= partDepth) {
             if (everyItem) Graphics::SetDepth(std::min(instDepth, DEPTH_ITEM_LIMIT));
-            Instance* prev = inst->prev;
+            Instance* prev = inst->cold->prev;
             DrawInstance(inst);
             inst = NextDrawable(prev);
         } else if (haveParticles && partDepth >= tileDepth) {
@@ -175,7 +176,7 @@ void GuiPass(Room* room) {
     SetCull(0, 0, float(gw), float(gh));
     if (room == nullptr) return;
     for (Instance* inst = room->active.tail; inst != nullptr;) {
-        Instance* prev = inst->prev;
+        Instance* prev = inst->cold->prev;
         if (inst->visible && inst->IsLive() && ObjectHasEvent(inst->object_index, EVENT_DRAW, EVENT_DRAW_GUI)) {
             PerformEvent(inst, inst, inst->object_index, EVENT_DRAW, EVENT_DRAW_GUI);
         }

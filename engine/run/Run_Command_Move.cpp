@@ -54,8 +54,8 @@ void Command_MoveWrap(Instance* inst, bool horizontal, bool vertical) {
     if (inst == nullptr || room == nullptr) return;
     float w = 0, h = 0;
     if (CSprite* sprite = Sprite_Get(inst->sprite_index); sprite != nullptr) {
-        w = static_cast<float>(sprite->GetWidth()) * inst->image_xscale;
-        h = static_cast<float>(sprite->GetHeight()) * inst->image_yscale;
+        w = static_cast<float>(sprite->GetWidth()) * inst->cold->image_xscale;
+        h = static_cast<float>(sprite->GetHeight()) * inst->cold->image_yscale;
     }
     float x = inst->x, y = inst->y;
     if (horizontal) x = Wrapped(x, inst->hspeed, static_cast<float>(room->width), w);

@@ -33,7 +33,7 @@ template <typename Visit>
 void VisitFrom(ObjectInstanceNode* n, uint64_t stamp, Visit&& visit) {
     while (n != nullptr) {
         ObjectInstanceNode* next = n->next;
-        if (next != nullptr) Instance_Prefetch(next->value);
+        if (next != nullptr) Instance_PrefetchFront(next->value);
         if (Visitable(n->value, stamp)) visit(n->value);
         n = next;
     }

@@ -53,7 +53,7 @@ void EmptyCarryList(int32_t capacity) {
 }
 
 void MakeBody(Room* room, Instance* inst) {
-    if (inst->object != nullptr && inst->object->m_usesPhysics && g_RoomHooks.createBody != nullptr)
+    if (inst->cold->object != nullptr && inst->cold->object->m_usesPhysics && g_RoomHooks.createBody != nullptr)
         g_RoomHooks.createBody(room->physicsWorld, inst);
 }
 
@@ -176,7 +176,7 @@ void Room_Start(int32_t roomIndex, bool gameStart) {
     bool fresh = room == nullptr;
     if (room != nullptr) {
         for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) {
-            if (inst->object != nullptr) inst->object->AddInstance(inst);
+            if (inst->cold->object != nullptr) inst->cold->object->AddInstance(inst);
             Instance_AddToIdTable(inst);
         }
     } else {
@@ -228,7 +228,7 @@ void Room_End(bool gameEnd) {
     if (room->persistent) {
         for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) {
             if (inst->marked_deleted || inst->deactivated || inst->persistent) continue;
-            if (inst->object != nullptr) inst->object->RemoveInstance(inst);
+            if (inst->cold->object != nullptr) inst->cold->object->RemoveInstance(inst);
             Instance_RemoveFromIdTable(inst);
         }
     } else if (RoomState_Get(index) == room) {

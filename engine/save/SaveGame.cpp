@@ -315,7 +315,7 @@ private:
 // The current room's instances join their objects and the id table.
 void EnterCurrent(Room* room) {
     for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) {
-        if (inst->object != nullptr && !inst->deactivated) inst->object->AddInstance(inst);
+        if (inst->cold->object != nullptr && !inst->deactivated) inst->cold->object->AddInstance(inst);
         if (Instance_FindById(inst->id) != inst) Instance_AddToIdTable(inst);
     }
     for (Instance* inst = room->deactivated.head; inst != nullptr; inst = inst->next)
@@ -491,10 +491,10 @@ void Instance_SaveToBuffer(Instance* inst, IBuffer* b) {
     PutFlag(b, inst->deactivated);
     PutS32(b, inst->object_index);
     PutS32(b, inst->sprite_index);
-    for (float f : {inst->image_index, inst->image_speed, inst->image_xscale, inst->image_yscale, inst->image_angle,
-                    inst->image_alpha})
+    for (float f : {inst->image_index, inst->image_speed, inst->cold->image_xscale, inst->cold->image_yscale,
+                    inst->cold->image_angle, inst->image_alpha})
         PutF32(b, f);
-    PutU32(b, inst->image_blend);
+    PutU32(b, inst->cold->image_blend);
     PutS32(b, inst->cold->mask_index);
     PutF32(b, inst->depth);
     PutFlag(b, inst->cold->precise_mask);
@@ -534,10 +534,10 @@ void Instance_LoadFromBuffer(Instance* inst, IBuffer* b) {
     inst->deactivated = GetFlag(b);
     inst->SetObject(GetS32(b), false);
     inst->sprite_index = GetS32(b);
-    for (float* f : {&inst->image_index, &inst->image_speed, &inst->image_xscale, &inst->image_yscale,
-                     &inst->image_angle, &inst->image_alpha})
+    for (float* f : {&inst->image_index, &inst->image_speed, &inst->cold->image_xscale, &inst->cold->image_yscale,
+                     &inst->cold->image_angle, &inst->image_alpha})
         *f = GetF32(b);
-    inst->image_blend = GetU32(b);
+    inst->cold->image_blend = GetU32(b);
     inst->cold->mask_index = GetS32(b);
     inst->depth = GetF32(b);
     inst->cold->precise_mask = GetFlag(b);

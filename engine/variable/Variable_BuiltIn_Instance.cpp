@@ -99,10 +99,10 @@ double SpriteMeasureOf(Instance* self, SpriteMeasure which) {
     int32_t w = 0, h = 0, xo = 0, yo = 0;
     if (self == nullptr || !g_BuiltInVariableHooks.spriteSize(self->sprite_index, &w, &h, &xo, &yo)) return 0;
     switch (which) {
-    case SPRITE_WIDTH: return w * double(self->image_xscale);
-    case SPRITE_HEIGHT: return h * double(self->image_yscale);
-    case SPRITE_XOFFSET: return xo * double(self->image_xscale);
-    default: return yo * double(self->image_yscale);
+    case SPRITE_WIDTH: return w * double(self->cold->image_xscale);
+    case SPRITE_HEIGHT: return h * double(self->cold->image_yscale);
+    case SPRITE_XOFFSET: return xo * double(self->cold->image_xscale);
+    default: return yo * double(self->cold->image_yscale);
     }
 }
 #define SPRITE_GET(name, which)                              \
@@ -115,16 +115,16 @@ SPRITE_GET(SpriteHeight, SPRITE_HEIGHT)
 SPRITE_GET(SpriteXoffset, SPRITE_XOFFSET)
 SPRITE_GET(SpriteYoffset, SPRITE_YOFFSET)
 
-SELF_GET(ImageXscale, self->image_xscale)
+SELF_GET(ImageXscale, self->cold->image_xscale)
 SELF_SET(ImageXscale, self->SetXScale(Single(in)))
-SELF_GET(ImageYscale, self->image_yscale)
+SELF_GET(ImageYscale, self->cold->image_yscale)
 SELF_SET(ImageYscale, self->SetYScale(Single(in)))
-SELF_GET(ImageAngle, self->image_angle)
+SELF_GET(ImageAngle, self->cold->image_angle)
 SELF_SET(ImageAngle, self->SetAngle(Single(in)))
 SINGLE_FIELD(ImageAlpha, image_alpha)
 SINGLE_FIELD(ImageSpeed, image_speed)
-SELF_GET(ImageBlend, self->image_blend)
-SELF_SET(ImageBlend, self->image_blend = static_cast<uint32_t>(BuiltIn_SingleToInt(in->real)))
+SELF_GET(ImageBlend, self->cold->image_blend)
+SELF_SET(ImageBlend, self->cold->image_blend = static_cast<uint32_t>(BuiltIn_SingleToInt(in->real)))
 SELF_GET(MaskIndex, self->cold->mask_index)
 SELF_SET(MaskIndex, self->SetMask(BuiltIn_SingleToInt(in->real)))
 

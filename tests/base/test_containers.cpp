@@ -212,6 +212,30 @@ TEST_F(SLinkedListTest, NodesOfListsLinkedInTurnLieSideBySide) {
     EXPECT_EQ(SLinkedList<long>::NodeSlabCount(), 0);
 }
 
+// A list of the second pool linked in turn with one of the first: each list's
+// nodes lie side by side, and both pools' slabs are counted and given back.
+TEST_F(SLinkedListTest, NodesOfAListApartLieSideBySideWithoutTheOthers) {
+    std::vector<long> values(2000);
+    {
+        SLinkedList<long> shared, apart(SLINKEDLIST_APART);
+        for (long& v : values) {
+            shared.Add(&v);
+            apart.Add(&v);
+        }
+        EXPECT_EQ(SLinkedList<long>::NodeSlabCount(), 4);
+        for (auto* list : {&shared, &apart}) {
+            auto* n = list->first;
+            for (int i = 0; i < 1000; ++i, n = n->next) // within the first slab
+                ASSERT_EQ(reinterpret_cast<char*>(n->next) - reinterpret_cast<char*>(n),
+                          ptrdiff_t(sizeof(SLinkedListNode<long>)));
+        }
+        apart.Unlink(apart.first);
+        EXPECT_EQ(shared.Count(), 2000);
+        EXPECT_EQ(apart.Count(), 1999);
+    }
+    EXPECT_EQ(SLinkedList<long>::NodeSlabCount(), 0);
+}
+
 using ArrayTest = BlockCountCheck;
 
 TEST_F(ArrayTest, GrowsZeroFilledAndNeverShrinksTheBlock) {

@@ -196,7 +196,7 @@ TEST_F(EventTest, OutsideRoomComesOnceBoundaryEveryStep) {
     room->height = 100;
     Instance* inst = Add(obj, 50, 50);
     Instance* bare = Add(MakeObject(), 50, 50); // no shape: its position decides
-    On(bare->object, EVENT_OTHER, 0, Log("bare"));
+    On(bare->cold->object, EVENT_OTHER, 0, Log("bare"));
 
     auto step = [&](float x) {
         inst->SetPosition(x, 50);

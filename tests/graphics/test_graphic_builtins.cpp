@@ -225,7 +225,7 @@ TEST_F(GraphicBuiltinsTest, DrawsTakeTheirColoursAlphasAndPlaces) {
     Instance self(150, 100, 100001, 0, false);
     self.sprite_index = 2;
     self.image_index = 2.9f;
-    self.image_xscale = 3;
+    self.cold->image_xscale = 3;
     CallBuiltinReal("draw_self", {}, &self, nullptr);
     EXPECT_EQ(DrawnCell(), SpriteCell(2, 2));
 

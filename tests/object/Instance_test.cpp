@@ -42,7 +42,7 @@ TEST_F(ObjectTest, NewInstancesTakeTheObjectsSettings) {
     obj->m_mask = -1;
     obj->m_flags = OBJECT_FLAG_SOLID | OBJECT_FLAG_PERSISTENT;
     Instance* inst = Add(obj, 10, 20);
-    EXPECT_EQ(inst->object, obj);
+    EXPECT_EQ(inst->cold->object, obj);
     EXPECT_EQ(inst->sprite_index, 3);
     EXPECT_EQ(inst->depth, 7.0f);
     EXPECT_TRUE(inst->solid);
@@ -67,7 +67,7 @@ TEST_F(ObjectTest, NewInstancesTakeTheObjectsSettings) {
 
     Instance orphan(0, 0, 1, -1, true);
     EXPECT_EQ(orphan.object_index, 0) << "-1 is stored as 0";
-    EXPECT_EQ(orphan.object, nullptr);
+    EXPECT_EQ(orphan.cold->object, nullptr);
 }
 
 TEST_F(ObjectTest, SlotVariablesReplaceTheVariableList) {
@@ -123,7 +123,7 @@ TEST_F(ObjectTest, ObjectChangesApplyAfterThePhase) {
     Instance* b = Add(from);
     a->ChangeObject(to->m_index);
     a->ChangeObject(to->m_index);
-    EXPECT_EQ(a->object, to);
+    EXPECT_EQ(a->cold->object, to);
     EXPECT_EQ(a->sprite_index, 9);
     EXPECT_EQ(a->cold->previous_object, from);
     EXPECT_EQ(g_ObjectChangeQueue->Count(), 1);
@@ -343,7 +343,7 @@ TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
     src->cold->path_yorigin = 50;
     src->hspeed = 1.5f;
     src->gravity_direction = 90;
-    src->image_blend = 0x123456;
+    src->cold->image_blend = 0x123456;
     src->SetAlarm(4, 17);
     src->cold->timeline_index = 1;
     src->timeline_running = 1;
@@ -370,7 +370,7 @@ TEST_F(ObjectTest, CopyFromTakesWhatItShouldAndLeavesTheRest) {
     EXPECT_EQ(copy->cold->path_yorigin, 0.0f);
     EXPECT_EQ(copy->hspeed, 1.5f);
     EXPECT_EQ(copy->gravity_direction, 90.0f);
-    EXPECT_EQ(copy->image_blend, 0x123456u);
+    EXPECT_EQ(copy->cold->image_blend, 0x123456u);
     EXPECT_EQ(copy->GetAlarm(4), 17);
     EXPECT_EQ(copy->cold->timeline_index, 1);
     EXPECT_EQ(copy->timeline_running, 1);

@@ -291,7 +291,7 @@ TEST_F(ObjectTest, DeletingAnObjectLeavesNoDanglingLinks) {
     int32_t parentIndex = parent->m_index;
     Object_Delete(parentIndex);
     EXPECT_EQ(child->m_parentObject, nullptr);
-    EXPECT_EQ(p->object, nullptr);
+    EXPECT_EQ(p->cold->object, nullptr);
     Instance* c = Add(child);
     EXPECT_EQ(Ids(child->m_familyInstances), std::vector<int32_t>{c->id});
     Room_DeleteInstance(&room, p);

@@ -38,7 +38,7 @@ TEST_F(PhysicsTest, TheOffsetTurnsWithTheImageAngle) {
     GameObject* obj = MakeObject();
     MakeWorld(0.1f, 0, 0);
     Instance* inst = Add(obj, 100, 100);
-    inst->image_angle = 90;
+    inst->cold->image_angle = 90;
     ASSERT_EQ(Call("physics_fixture_bind_ext", {double(Box(5, 5)), double(inst->id), 10, 0}), 0);
     b2Vec2 origin = inst->cold->physics_object->body->GetPosition();
     EXPECT_NEAR(origin.x / 0.1, 100, 1e-3);
@@ -46,7 +46,7 @@ TEST_F(PhysicsTest, TheOffsetTurnsWithTheImageAngle) {
     Step();
     EXPECT_NEAR(inst->x, 100, 1e-3);
     EXPECT_NEAR(inst->y, 100, 1e-3);
-    EXPECT_NEAR(inst->image_angle, 90, 1e-4);
+    EXPECT_NEAR(inst->cold->image_angle, 90, 1e-4);
 }
 
 TEST_F(PhysicsTest, PolygonPointsAreCheckedForConvexityAndCount) {

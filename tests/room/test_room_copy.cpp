@@ -58,11 +58,11 @@ TEST_F(RoomCopyTest, InstantiationMakesPlacedInstancesInFileOrder) {
     EXPECT_EQ(a->x, 16.0f);
     EXPECT_EQ(a->y, 32.0f);
     EXPECT_EQ(a->object_index, deep);
-    EXPECT_EQ(a->image_xscale, 2.0f);
-    EXPECT_EQ(a->image_yscale, -1.0f);
-    EXPECT_EQ(a->image_blend, 0xFF0000u);
+    EXPECT_EQ(a->cold->image_xscale, 2.0f);
+    EXPECT_EQ(a->cold->image_yscale, -1.0f);
+    EXPECT_EQ(a->cold->image_blend, 0xFF0000u);
     EXPECT_EQ(a->image_alpha, 128.0f / 255.0f);
-    EXPECT_EQ(a->image_angle, 45.0f);
+    EXPECT_EQ(a->cold->image_angle, 45.0f);
     EXPECT_EQ(a->creation_stamp, stamp);
     EXPECT_EQ(Instance_FindById(100012)->image_alpha, 1.0f);
     EXPECT_EQ(Object_GetByIndex(deep)->m_instances.count, 2);

@@ -156,7 +156,7 @@ public:
     Room* Current() const { return Run_CurrentRoom(); }
     int32_t CountOf(const GameObject* obj) const {
         int32_t n = 0;
-        for (Instance* i = Current()->active.head; i != nullptr; i = i->next) n += i->object == obj;
+        for (Instance* i = Current()->active.head; i != nullptr; i = i->next) n += i->cold->object == obj;
         return n;
     }
 

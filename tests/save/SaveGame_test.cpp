@@ -114,7 +114,7 @@ public:
         for (Instance* i = Current()->active.head; i != nullptr; i = i->next, ++n) {
             i->hspeed = 1.5f + static_cast<float>(n);
             i->vspeed = 0.25f;
-            i->image_blend = 0x123456;
+            i->cold->image_blend = 0x123456;
             i->cold->alarm[3] = 7 + n;
             i->path_position = 0.5f;
             Value v = Real(100 + n);
@@ -184,7 +184,7 @@ public:
     void ExpectEntered() {
         for (Instance* i = Current()->active.head; i != nullptr; i = i->next) {
             EXPECT_EQ(Instance_FindById(i->id), i);
-            EXPECT_EQ(i->object->m_instances.Find(i) != nullptr, !i->deactivated);
+            EXPECT_EQ(i->cold->object->m_instances.Find(i) != nullptr, !i->deactivated);
         }
         for (Instance* i = Current()->deactivated.head; i != nullptr; i = i->next) EXPECT_EQ(Instance_FindById(i->id), i);
     }
