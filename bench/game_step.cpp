@@ -60,7 +60,7 @@ struct Engine {
         Instance_SetIdCounter(INSTANCE_FIRST_ID);
         g_CodeExecutor.executeChecked = realPath ? Code_ExecuteChecked : Handler;
         if (realPath) CompiledCode_SetTable(kRows, 3);
-        Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
+        Event_SetRoomRequestSource(nullptr); // the run state's request, read in place
         GameObject* obj = Object_GetByIndex(Object_Add());
         for (int32_t sub : {int32_t(STEP_NORMAL), int32_t(STEP_BEGIN), int32_t(STEP_END)})
             obj->MakeEvent(EVENT_STEP, sub)->m_code = realPath ? CCode::CCodeFromIndex(sub, false) : new CCode("step", false);

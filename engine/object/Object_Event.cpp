@@ -85,10 +85,12 @@ int32_t RunFound(Instance* self, Instance* other, CEvent* event, int32_t definin
 } // namespace
 
 EventRoomRequestSource g_EventRoomRequestSource = RunStateRoomRequest;
+const int32_t* g_EventRoomRequestFlag = &g_RunState.roomRequest;
 
 EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source) {
     EventRoomRequestSource old = g_EventRoomRequestSource;
     g_EventRoomRequestSource = source != nullptr ? source : RunStateRoomRequest;
+    g_EventRoomRequestFlag = g_EventRoomRequestSource == RunStateRoomRequest ? &g_RunState.roomRequest : nullptr;
     return old;
 }
 

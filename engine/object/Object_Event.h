@@ -54,9 +54,14 @@ extern CurrentEvent g_CurrentEvent;
 using EventRoomRequestSource = int32_t (*)();
 EventRoomRequestSource Event_SetRoomRequestSource(EventRoomRequestSource source);
 // Set only through Event_SetRoomRequestSource; inline for the walks, which
-// ask before every handler.
+// ask before every handler. While the source is the run state's, the flag
+// points at its request, read in place rather than through a call.
 extern EventRoomRequestSource g_EventRoomRequestSource;
-inline int32_t Event_RoomRequest() { return g_EventRoomRequestSource(); }
+extern const int32_t* g_EventRoomRequestFlag;
+inline int32_t Event_RoomRequest() {
+    const int32_t* flag = g_EventRoomRequestFlag;
+    return flag != nullptr ? *flag : g_EventRoomRequestSource();
+}
 
 // The handler of (type, subType) for an object: its own or an ancestor's;
 // a collision also tries each ancestor of the other object. definingObject

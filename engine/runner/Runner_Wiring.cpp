@@ -223,7 +223,7 @@ void Runner_WireModules() {
     Code_Function_SetExtensionLookup(Extension_FindFunction, Extension_GetArgCount);
     g_CommandEventHooks.performEvent = PerformOne;
     g_CommandEventHooks.performEventAll = PerformEventAll;
-    Event_SetRoomRequestSource([] { return g_RunState.roomRequest; });
+    Event_SetRoomRequestSource(nullptr); // the run state's request, read in place
     g_ErrorHooks.setRoomRequest = [](int32_t request) { g_RunState.roomRequest = request; };
     g_ErrorHooks.ioClear = IO_Clear;
     g_ErrorHooks.postQuit = Platform_PostQuit;
