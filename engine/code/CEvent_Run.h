@@ -16,12 +16,21 @@ inline void CEvent_RunRowCleared(CompiledEventFunction row, Instance* self, Inst
     g_CompileErrorPending = 0;
     row(self, other);
 }
-inline bool CEvent_RunCheckedCleared(CCode* code, Instance* self, Instance* other) {
+// The result goes to scratch, which a walk keeps for code after code: what
+// it holds with a reference is freed after each, and no executor reads a
+// result before it sets it.
+inline bool CEvent_RunCheckedInto(CCode* code, Instance* self, Instance* other, Value* scratch) {
     Argument_Relative = 0;
-    Value scratch{};
-    bool ok = g_CodeExecutor.executeChecked(self, other, code, &scratch);
-    if (scratch.ref != nullptr) Value_Free(&scratch);
+    bool ok = g_CodeExecutor.executeChecked(self, other, code, scratch);
+    if (scratch->ref != nullptr) {
+        Value_Free(scratch);
+        *scratch = Value{};
+    }
     return ok;
+}
+inline bool CEvent_RunCheckedCleared(CCode* code, Instance* self, Instance* other) {
+    Value scratch{};
+    return CEvent_RunCheckedInto(code, self, other, &scratch);
 }
 
 // A direct row (CEvent::DirectRow), as the checked executor would run it

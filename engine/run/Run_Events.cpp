@@ -91,8 +91,9 @@ void RaiseOwn(GameObject* obj, uint64_t stamp, EventRun& run) {
         Argument_Relative = relative;
     } else if (CCode* code = run.Code()) {
         uint8_t relative = Argument_Relative;
-        VisitFrom(n, stamp, [code](Instance* inst) {
-            if (Event_RoomRequest() == -1) CEvent_RunCheckedCleared(code, inst, inst);
+        Value scratch{};
+        VisitFrom(n, stamp, [code, &scratch](Instance* inst) {
+            if (Event_RoomRequest() == -1) CEvent_RunCheckedInto(code, inst, inst, &scratch);
         });
         Argument_Relative = relative;
     }
