@@ -70,6 +70,25 @@ void VisitListed(int32_t type, int32_t subType, bool stampPerObject, Visit&& vis
     });
 }
 
+// Runs run(inst) for each instance from node n on that VisitFrom visits
+// while request() gives no room change.
+template <typename Request, typename Run>
+[[gnu::noinline]] void RunWhileNoRequest(ObjectInstanceNode* n, uint64_t stamp, Request request, Run run) {
+    VisitFrom(n, stamp, [&](Instance* inst) {
+        if (request() == -1) run(inst);
+    });
+}
+
+// The same, with the run state's request read in place while it is the
+// source, which no handler sets.
+template <typename Run>
+void RunWhileNoRoomRequest(ObjectInstanceNode* n, uint64_t stamp, Run run) {
+    if (const int32_t* flag = g_EventRoomRequestFlag)
+        RunWhileNoRequest(n, stamp, [flag] { return *flag; }, run);
+    else
+        RunWhileNoRequest(n, stamp, [] { return Event_RoomRequest(); }, run);
+}
+
 // Performs the run on each of obj's instances. Once the first has set the
 // current event, the walk runs the handler's code for the rest itself,
 // found once rather than asked of the run at each: what Perform does then.
@@ -85,16 +104,13 @@ void RaiseOwn(GameObject* obj, uint64_t stamp, EventRun& run) {
         // Cleared for each row and put back once, after the last: nothing the
         // walk does between two rows reads it.
         uint8_t relative = Argument_Relative;
-        VisitFrom(n, stamp, [row](Instance* inst) {
-            if (Event_RoomRequest() == -1) CEvent_RunRowCleared(row, inst, inst);
-        });
+        RunWhileNoRoomRequest(n, stamp, [row](Instance* inst) { CEvent_RunRowCleared(row, inst, inst); });
         Argument_Relative = relative;
     } else if (CCode* code = run.Code()) {
         uint8_t relative = Argument_Relative;
         Value scratch{};
-        VisitFrom(n, stamp, [code, &scratch](Instance* inst) {
-            if (Event_RoomRequest() == -1) CEvent_RunCheckedInto(code, inst, inst, &scratch);
-        });
+        Value* result = &scratch;
+        RunWhileNoRoomRequest(n, stamp, [code, result](Instance* inst) { CEvent_RunCheckedInto(code, inst, inst, result); });
         Argument_Relative = relative;
     }
     // An empty action list runs nothing for any of them.
