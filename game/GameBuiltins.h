@@ -96,3 +96,22 @@ KIT_BUILTIN_REAL(instance_deactivate_object, 1);
 KIT_BUILTIN_REAL(instance_number, 1);
 KIT_BUILTIN_REAL(keyboard_key_press, 1);
 constexpr int32_t kKeyEnter = 13;
+
+// the pause menu
+constexpr double kNoone = -4;
+constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+KIT_BUILTIN_REAL(background_create_from_surface, 7);
+KIT_BUILTIN_REAL(background_delete, 1);
+KIT_BUILTIN_REAL(background_exists, 1);
+KIT_BUILTIN_REAL(cos, 1);
+KIT_BUILTIN_REAL(draw_background, 3);
+KIT_BUILTIN_REAL(draw_sprite, 4);
+KIT_BUILTIN_REAL(ds_list_delete, 2);
+KIT_BUILTIN_REAL(ds_list_find_value, 2);
+KIT_BUILTIN_REAL(ds_list_size, 1);
+KIT_BUILTIN_REAL(effect_clear, 0);
+KIT_BUILTIN_REAL(instance_activate_all, 0);
+KIT_BUILTIN_REAL(instance_activate_object, 1);
+KIT_BUILTIN_REAL(instance_deactivate_all, 1);
+KIT_BUILTIN_REAL(io_clear, 0);
+KIT_BUILTIN_REAL(sin, 1);
