@@ -22,7 +22,9 @@
 //
 // Art whose size is not said is drawn 16 x 16 (a sprite) or 432 x 240 (a
 // background), the game's view. The shapes dial, gauge and coin draw the
-// HUD's pieces, whose frames show an amount (Manifest_Art.cpp).
+// HUD's pieces, whose frames show an amount (Manifest_Art.cpp); menupanel,
+// medal, star, key, items and costume the pause menu's panel and what its
+// pages show (Manifest_MenuArt.cpp).
 #pragma once
 
 #include <cstdint>

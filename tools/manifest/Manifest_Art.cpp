@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FormKit_Fonts.h"
+#include "Manifest_MenuArt.h"
 #include "Manifest_PixelFace.h"
 
 namespace {
@@ -302,6 +303,7 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::strin
         return hud;
     }
     std::vector<ArtImage> frames;
+    if (Art_MenuFrames(s, frames)) return frames;
     const uint32_t h = Hash(s.name);
     for (int32_t f = 0; f < s.frames; ++f) {
         ArtImage img;
