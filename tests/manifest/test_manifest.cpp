@@ -302,6 +302,40 @@ TEST(ManifestArt, HudMetersShowTheirAmountFrameByFrame) {
     EXPECT_GT(lit(icon, 0xC00000), 10u);
 }
 
+// The pause menu's pieces: every frame its own picture, the round ones with
+// clear corners; the panel lights the tab of its page.
+TEST(ManifestArt, ThePauseMenusPiecesShowAFrameEach) {
+    const struct {
+        const char* shape;
+        int32_t width, height, frames;
+        bool clearCorner;
+    } cases[] = {{"menupanel", 288, 208, 3, true}, {"medal", 24, 24, 7, true}, {"star", 16, 16, 4, true},
+                 {"key", 16, 16, 3, true},        {"items", 16, 16, 15, true}, {"costume", 16, 16, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ManifestSprite s;
+        s.name = std::string("spr_") + c.shape;
+        s.width = c.width, s.height = c.height, s.frames = c.frames, s.shape = c.shape;
+        const std::vector<ArtImage> frames = Art_SpriteFrames(s);
+        ASSERT_EQ(frames.size(), size_t(c.frames));
+        for (size_t a = 0; a < frames.size(); ++a) {
+            EXPECT_EQ(frames[a].pixels[0] >> 24, 0u) << "frame " << a << ": a clear corner";
+            size_t inked = 0;
+            for (uint32_t p : frames[a].pixels) inked += (p >> 24) != 0;
+            EXPECT_GT(inked, frames[a].pixels.size() / 8) << "frame " << a;
+            for (size_t b = a + 1; b < frames.size(); ++b) EXPECT_NE(frames[a].pixels, frames[b].pixels) << a << " " << b;
+        }
+        if (std::string(c.shape) != "menupanel") continue;
+        // The tabs' middles, along the header.
+        const int32_t tabX[3] = {50, 145, 238};
+        for (int32_t page = 0; page < 3; ++page) {
+            const size_t at = size_t(10 * 288 + tabX[page]);
+            EXPECT_GT(frames[size_t(page)].pixels[at] & 0xFF, frames[size_t((page + 1) % 3)].pixels[at] & 0xFF)
+                << "page " << page << " lights its tab";
+        }
+    }
+}
+
 // A sprite font's frames are its characters drawn white: from the TrueType
 // file, or as patterns without one.
 TEST(ManifestArt, SpriteFontFramesAreTheirCharacters) {
