@@ -59,8 +59,9 @@ bool CostumeAt(double position, Costume& out) {
     return false;
 }
 
-// Entry index of a flags global is 1; flags never written (a room entered
-// without the new-game reset) are not held rather than a fault of the menu.
+// Whether entry index of a flags global (the picture coins, the key stars
+// and keys) holds 1. Flags never written, as in a room entered without the
+// new-game reset, read as not held instead of stopping the game.
 bool Flag(int32_t global, int32_t index) {
     const Value* flags = Kit_GlobalValue(global);
     if (flags == nullptr || !flags->IsArray() || flags->Array() == nullptr) return false;

@@ -266,10 +266,11 @@ TEST(PauseMenu, ItemsAreUsedOrHandedToTheWaitingMarker) {
 TEST(PauseMenu, ACostumeIsWornOnlyOnTheWorldMap) {
     CTheGame game;
     const int32_t map = game.manifest.Find("room", "rmMapScreen");
-    ASSERT_EQ(map, KR(rmMapScreen));
+    ASSERT_GE(map, 0);
     game.manifest.rooms[size_t(map)].placed.clear(); // the map bare: only the menu is tried on it
     game.build.roomTexts.erase("rmMapScreen");
     ASSERT_TRUE(game.StartIn("rmMapScreen")) << game.harness.Error();
+    ASSERT_EQ(Var(nullptr, kv_room), KR(rmMapScreen));
     SetGlobal(gvar_costumes, 5);
     SetGlobal(gvar_state, 99);
     kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_pauseshade));
