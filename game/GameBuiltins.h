@@ -96,3 +96,8 @@ KIT_BUILTIN_REAL(instance_deactivate_object, 1);
 KIT_BUILTIN_REAL(instance_number, 1);
 KIT_BUILTIN_REAL(keyboard_key_press, 1);
 constexpr int32_t kKeyEnter = 13;
+
+// the logo and the opening crawl
+KIT_BUILTIN_REAL(draw_sprite, 4);
+KIT_BUILTIN_REAL(draw_text, 3);
+KIT_BUILTIN_REAL(ds_map_add, 3);

@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(31);
+KIT_SLOT_COUNT(32);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -95,3 +95,5 @@ KIT_VAR(bam, 27);
 KIT_VAR(holding, 28);
 KIT_VAR(isrun, 29);
 KIT_VAR(jumpnow, 30);
+// the opening crawl's stars
+KIT_VAR(trig, 31);
