@@ -97,6 +97,11 @@ KIT_BUILTIN_REAL(instance_number, 1);
 KIT_BUILTIN_REAL(keyboard_key_press, 1);
 constexpr int32_t kKeyEnter = 13;
 
+// the logo and the opening crawl
+KIT_BUILTIN_REAL(draw_sprite, 4);
+KIT_BUILTIN_REAL(draw_text, 3);
+KIT_BUILTIN_REAL(ds_map_add, 3);
+
 // the pause menu
 constexpr double kNoone = -4;
 constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
@@ -105,7 +110,6 @@ KIT_BUILTIN_REAL(background_delete, 1);
 KIT_BUILTIN_REAL(background_exists, 1);
 KIT_BUILTIN_REAL(cos, 1);
 KIT_BUILTIN_REAL(draw_background, 3);
-KIT_BUILTIN_REAL(draw_sprite, 4);
 KIT_BUILTIN_REAL(ds_list_delete, 2);
 KIT_BUILTIN_REAL(ds_list_find_value, 2);
 KIT_BUILTIN_REAL(ds_list_size, 1);

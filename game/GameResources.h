@@ -90,6 +90,13 @@ KIT_SOUND(Frostiest);
 KIT_SOUND(Frosty);
 KIT_SOUND(Jazz);
 
+// the logo and the opening crawl
+KIT_OBJECT(obj_intro, 222);
+KIT_OBJECT(obj_intro_vstars, 223);
+KIT_ROOM(rmCutscene, 3);
+KIT_SPRITE(spr_largedark);
+KIT_SOUND(snd_voskarfall);
+
 // the pause menu
 KIT_OBJECT(obj_darkness, 5);
 KIT_OBJECT(obj_trademarker, 115);

@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(44);
+KIT_SLOT_COUNT(45);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -95,18 +95,20 @@ KIT_VAR(bam, 27);
 KIT_VAR(holding, 28);
 KIT_VAR(isrun, 29);
 KIT_VAR(jumpnow, 30);
+// the opening crawl's stars
+KIT_VAR(trig, 31);
 // the pause menu, with what it reads and writes of the trade markers
 // (active, trade) and of the used item it leaves behind (myobject)
-KIT_VAR(back, 31);
-KIT_VAR(menu_offset, 32);
-KIT_VAR(max_menu_choice, 33);
-KIT_VAR(pelko_image, 34);
-KIT_VAR(label, 35);
-KIT_VAR(desc, 36);
-KIT_VAR(sigma, 37);
-KIT_VAR(blursize, 38);
-KIT_VAR(trader, 39);
-KIT_VAR(j, 40);
-KIT_VAR(active, 41);
-KIT_VAR(trade, 42);
-KIT_VAR(myobject, 43);
+KIT_VAR(back, 32);
+KIT_VAR(menu_offset, 33);
+KIT_VAR(max_menu_choice, 34);
+KIT_VAR(pelko_image, 35);
+KIT_VAR(label, 36);
+KIT_VAR(desc, 37);
+KIT_VAR(sigma, 38);
+KIT_VAR(blursize, 39);
+KIT_VAR(trader, 40);
+KIT_VAR(j, 41);
+KIT_VAR(active, 42);
+KIT_VAR(trade, 43);
+KIT_VAR(myobject, 44);
