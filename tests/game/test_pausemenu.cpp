@@ -70,7 +70,15 @@ void SetFlags(int32_t global, const std::vector<double>& flags) {
     }
 }
 
-double MenuSlot(CTheGame& game, int32_t slot) { return CTheGame::Slot(game.First(kr_obj_pauseshade), slot); }
+// A slot of the open menu; a failure when none is open.
+double MenuSlot(CTheGame& game, int32_t slot) {
+    Instance* menu = game.First(kr_obj_pauseshade);
+    if (menu == nullptr) {
+        ADD_FAILURE() << "no pause menu";
+        return -999;
+    }
+    return CTheGame::Slot(menu, slot);
+}
 
 // The whole visit: open, page, use an item, try a costume, close; the room
 // stands still meanwhile and runs on afterwards.
