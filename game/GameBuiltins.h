@@ -101,3 +101,13 @@ constexpr int32_t kKeyEnter = 13;
 KIT_BUILTIN_REAL(draw_sprite, 4);
 KIT_BUILTIN_REAL(draw_text, 3);
 KIT_BUILTIN_REAL(ds_map_add, 3);
+
+// the world map
+KIT_VARIABLE(room_width);
+KIT_VARIABLE(room_height);
+KIT_BUILTIN_REAL(draw_sprite_tiled, 4);
+KIT_BUILTIN_REAL(ds_map_find_value, 2);
+KIT_BUILTIN_REAL(ds_map_replace, 3);
+KIT_BUILTIN_REAL(keyboard_check_pressed, 1);
+KIT_BUILTIN_REAL(place_meeting, 3);
+constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;

@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(32);
+KIT_SLOT_COUNT(36);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -97,3 +97,8 @@ KIT_VAR(isrun, 29);
 KIT_VAR(jumpnow, 30);
 // the opening crawl's stars
 KIT_VAR(trig, 31);
+// the world map: the balloon's place name, the panels' place, room and cut-scene
+KIT_VAR(words, 32);
+KIT_VAR(name, 33);
+KIT_VAR(myroom, 34);
+KIT_VAR(scene, 35);
