@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "GamePictures.h"
 #include "GameTestKit.h"
+#include "shared/HeadlessGL.h"
 #include "support/Support_DS_Map.h"
 
 namespace {
@@ -370,6 +372,64 @@ TEST(WorldMap, DrawsTheNameBoxAndTheCounters) {
         EXPECT_TRUE(has(iconX, 17, 14, 8, 204)) << "the coin icon for " << coins;
         EXPECT_TRUE(has(2, 2, 37, 37, 204)) << "the health meter";
     }
+}
+
+// The share of a rectangle's pixels that a test of their colour passes.
+template <typename Test>
+double Share(const Picture& p, int32_t left, int32_t top, int32_t width, int32_t height, Test test) {
+    int32_t n = 0, all = 0;
+    for (int32_t y = std::max(0, top); y < std::min(int32_t(p.height), top + height); ++y)
+        for (int32_t x = std::max(0, left); x < std::min(int32_t(p.width), left + width); ++x, ++all) {
+            const uint32_t c = p.At(uint32_t(x), uint32_t(y));
+            n += test(int32_t(c >> 16 & 0xFF), int32_t(c >> 8 & 0xFF), int32_t(c & 0xFF)) ? 1 : 0;
+        }
+    return all == 0 ? 0 : double(n) / all;
+}
+
+// The map as the player sees it: the sea, the snowy west and the green
+// east, the balloon where it floats, and the box naming the place under it.
+// The picture is kept as a PNG file in the test's folder.
+TEST(WorldMapPicture, ShowsTheMapTheBalloonAndTheNameBox) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    CTheGame game;
+    game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+    const std::vector<const char*> all = {
+        "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS", "SPECTRAL ANALYSIS", "CHROMATIC WAVES",
+        "KALEIDOSCOPE NETWORK", "RUINS OF HUE", "VORTANE HORIZON", "VIBRANT BREACH", "frost byte town",
+        "kilo byte burg", "under byte village", "sapphire shrine", "emerald shrine", "ruby shrine",
+        "palace of luminosity", "the exchange"};
+    ASSERT_TRUE(EnterMap(game, all, 184, 248)) << game.harness.Error();
+    SetGlobal(gvar_coins, 42);
+    game.harness.Step(40); // past the fade-in
+    const Picture picture = LastPresented();
+    ASSERT_EQ(picture.width, 432u);
+    ASSERT_EQ(picture.height, 240u);
+    WritePng(picture, game.folder / "worldmap.png");
+    EXPECT_EQ(Words(Balloon(game)), "SEEKING SWITCHES");
+
+    auto sea = [](int32_t r, int32_t g, int32_t b) { return b > r + 40 && b > g + 20; };
+    auto grass = [](int32_t r, int32_t g, int32_t b) { return g > r + 30 && g > b + 30; };
+    auto snow = [](int32_t r, int32_t g, int32_t b) { return r > 190 && g > 190 && b > 200; };
+    const int32_t w = int32_t(picture.width), h = int32_t(picture.height);
+    EXPECT_GT(Share(picture, 0, 0, w, h, sea), 0.05) << "the sea";
+    EXPECT_GT(Share(picture, 0, 0, w, h, grass), 0.10) << "green land";
+    EXPECT_GT(Share(picture, 0, 0, w, h, snow), 0.10) << "snowy land";
+
+    // The balloon's envelope, red and yellow stripes, around its screen place.
+    Instance* balloon = Balloon(game);
+    const int32_t bx = int32_t(Var(balloon, kv_x) - View(kv_view_xview)), by = int32_t(Var(balloon, kv_y) - View(kv_view_yview));
+    auto envelope = [](int32_t r, int32_t, int32_t b) { return r > 170 && b < 120 && r > b + 80; };
+    EXPECT_GT(Share(picture, bx - 7, by - 24, 15, 28, envelope), 0.5) << "the balloon at " << bx << ", " << by;
+
+    // The name box: dark and bluish at alpha 0.7 over the map, lit by the
+    // letters of the place's name along its middle.
+    auto dark = [](int32_t r, int32_t g, int32_t b) { return r < 110 && g < 110 && b < 150; };
+    auto letter = [](int32_t r, int32_t g, int32_t) { return r > 200 && g > 160; };
+    EXPECT_GT(Share(picture, 216 - 72, 214, 144, 22, dark), 0.6) << "the box";
+    const double lit = Share(picture, 216 - 72, 221, 144, 8, letter);
+    EXPECT_GT(lit, 0.08) << "the name";
+    EXPECT_LT(Share(picture, 216 - 72, 214, 144, 6, letter), 0.02) << "no letters above the text row";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
 } // namespace

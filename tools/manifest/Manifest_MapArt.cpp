@@ -150,7 +150,7 @@ constexpr int32_t kTile = 16;
 
 uint32_t Ground(int32_t x, int32_t y, bool snow) {
     const uint32_t n = Noise(x, y, snow ? 11 : 5);
-    if (snow) return Shade(0xE6EEF8u, 0.94 + 0.06 * (n % 4) / 3.0);
+    if (snow) return Shade(0xC8D6E8u, 0.94 + 0.06 * (n % 4) / 3.0);
     uint32_t c = Shade(0x4E9E48u, 0.9 + 0.1 * (n % 4) / 3.0);
     if (n > 245) c = 0xFF78C060u; // a tuft
     return c;
@@ -176,7 +176,7 @@ void Trail(ArtImage& img, int32_t tx, int32_t ty, int32_t mask, int32_t kind) {
                 const bool across = (mask & 10) != 0; // planks lie across the way
                 c = Shade(0xA87840u, ((across ? x : y) % 3 == 0) ? 0.7 : 1.0);
             } else {
-                c = Shade(kind == 0 ? 0xC8A064u : 0xA89C8Cu, 0.92 + 0.08 * (Noise(x, y, 17) % 3) / 2.0);
+                c = Shade(kind == 0 ? 0xC8A064u : 0x8C7A66u, 0.92 + 0.08 * (Noise(x, y, 17) % 3) / 2.0);
             }
             Put(img, tx + x, ty + y, c);
         }
@@ -195,7 +195,7 @@ void Mountain(ArtImage& img, int32_t tx, int32_t ty, bool snow) {
         }
 }
 
-// Two houses with red roofs; on snow the roofs are white.
+// Two houses with red roofs; on snow the roofs are slate blue.
 void Town(ArtImage& img, int32_t tx, int32_t ty, bool snow) {
     Fill(img, tx, ty, snow);
     const int32_t houses[2][2] = {{1, 5}, {8, 2}}; // left, top of each
@@ -206,7 +206,7 @@ void Town(ArtImage& img, int32_t tx, int32_t ty, bool snow) {
                 uint32_t c;
                 if (y < 4) {
                     if (std::abs(x - 3) > y) continue;
-                    c = snow ? Shade(0xF4F8FFu, x < 3 ? 1.0 : 0.85) : Shade(0xC83C30u, x < 3 ? 1.1 : 0.85);
+                    c = Shade(snow ? 0x4858A0u : 0xC83C30u, x < 3 ? 1.1 : 0.85);
                 } else {
                     c = (x == 3 && y >= 6) ? 0xFF4A3020u : (y == 5 && (x == 1 || x == 5)) ? 0xFFF8E070u : 0xFFD8C8A8u;
                 }
