@@ -222,24 +222,30 @@ void Shrine(ArtImage& img, int32_t tx, int32_t ty, bool snow) {
         for (int32_t x = 2; x < 14; ++x) {
             const int32_t step = y >= 12 ? 0 : y >= 8 ? 2 : 4;
             if (x < 2 + step || x > 13 - step) continue;
-            Put(img, tx + x, ty + y, Shade(0xB8B4C8u, x < 8 ? 1.05 : 0.8));
+            Put(img, tx + x, ty + y, Shade(0x9890B0u, x < 8 ? 1.05 : 0.8));
         }
     for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 5; x < 11; ++x)
             if ((x - 7.5) * (x - 7.5) + (y - 2.5) * (y - 2.5) <= 6.5) Put(img, tx + x, ty + y, 0xFF70E0FFu);
 }
 
-// The palace: white walls and three towers with gold tops.
+// The palace: pale walls and three towers with gold tops, outlined so it
+// stands out of the snow around it.
 void Palace(ArtImage& img, int32_t tx, int32_t ty) {
     Fill(img, tx, ty, true);
+    auto inside = [](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= kTile || y >= kTile) return false;
+        const bool tower = (x <= 3 && y >= 3) || (x >= 12 && y >= 3) || (x >= 6 && x <= 9);
+        return tower || (x >= 1 && x <= 14 && y >= 8);
+    };
     for (int32_t y = 0; y < kTile; ++y)
         for (int32_t x = 0; x < kTile; ++x) {
-            const bool tower = (x <= 3 && y >= 3) || (x >= 12 && y >= 3) || (x >= 6 && x <= 9 && y >= 0);
-            const bool wall = x >= 1 && x <= 14 && y >= 8;
-            if (!tower && !wall) continue;
-            uint32_t c = Shade(0xF8F4FFu, x < 8 ? 1.0 : 0.82);
-            if ((tower && (y == 3 || y == 4) && (x <= 3 || x >= 12)) || (y <= 1 && x >= 6 && x <= 9)) c = 0xFFFFC830u;
+            if (!inside(x, y)) continue;
+            const bool tower = x <= 3 || x >= 12 || (x >= 6 && x <= 9);
+            uint32_t c = Shade(0xE4DCF8u, x < 8 ? 1.0 : 0.85);
+            if (tower && (y <= 1 || (y >= 3 && y <= 4 && (x <= 3 || x >= 12)))) c = 0xFFFFC830u;
             if (y >= 12 && x >= 7 && x <= 8) c = 0xFF6050A0u; // the gate
+            if (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1)) c = 0xFF5A5078u;
             Put(img, tx + x, ty + y, c);
         }
 }
