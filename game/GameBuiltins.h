@@ -119,3 +119,12 @@ KIT_BUILTIN_REAL(instance_activate_object, 1);
 KIT_BUILTIN_REAL(instance_deactivate_all, 1);
 KIT_BUILTIN_REAL(io_clear, 0);
 KIT_BUILTIN_REAL(sin, 1);
+
+// the world map
+KIT_VARIABLE(room_width);
+KIT_VARIABLE(room_height);
+KIT_BUILTIN_REAL(draw_sprite_tiled, 4);
+KIT_BUILTIN_REAL(ds_map_find_value, 2);
+KIT_BUILTIN_REAL(ds_map_replace, 3);
+KIT_BUILTIN_REAL(keyboard_check_pressed, 1);
+KIT_BUILTIN_REAL(place_meeting, 3);

@@ -124,3 +124,14 @@ KIT_SPRITE(spr_waspcrown);
 KIT_SOUND(snd_pause);
 KIT_SOUND(snd_correct);
 KIT_SHADER(sha_blur);
+
+// the world map
+KIT_OBJECT(obj_worldpanel, 237);
+KIT_OBJECT(obj_worldtree, 238);
+KIT_OBJECT(obj_worldwater, 239);
+KIT_OBJECT(obj_lightrock, 240);
+KIT_SPRITE(spr_balloon_world);
+KIT_SPRITE(spr_worldbox);
+KIT_SPRITE(spr_worldtreesnow);
+KIT_SPRITE(spr_worldwater);
+KIT_SOUND(snd_wind);

@@ -39,3 +39,7 @@ std::string SaveSlot_Path(Instance* self, Instance* other, double slot);
 void SaveSlot_Write(Instance* self, Instance* other);
 bool SaveSlot_Intact(Instance* self, Instance* other, const std::string& path);
 bool SaveSlot_Read(Instance* self, Instance* other);
+
+// Health, score and coins in the screen's corners, in the current font
+// (game/shared/Hud.cpp).
+void Hud_DrawCounters(Instance* self, Instance* other, double alpha);

@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(45);
+KIT_SLOT_COUNT(49);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -112,3 +112,8 @@ KIT_VAR(j, 41);
 KIT_VAR(active, 42);
 KIT_VAR(trade, 43);
 KIT_VAR(myobject, 44);
+// the world map: the balloon's place name, the panels' place, room and cut-scene
+KIT_VAR(words, 45);
+KIT_VAR(name, 46);
+KIT_VAR(myroom, 47);
+KIT_VAR(scene, 48);
