@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FormKit_Fonts.h"
+#include "Manifest_HeroArt.h"
 #include "Manifest_PixelFace.h"
 
 namespace {
@@ -295,6 +296,7 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::strin
         if (s.lowerGold) GildLowerCase(s, frames);
         return frames;
     }
+    if (s.shape == "hero") return Art_HeroFrames(s);
     if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {
         std::vector<ArtImage> hud;
         for (int32_t f = 0; f < s.frames; ++f)
