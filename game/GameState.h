@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(31);
+KIT_SLOT_COUNT(43);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -95,3 +95,16 @@ KIT_VAR(bam, 27);
 KIT_VAR(holding, 28);
 KIT_VAR(isrun, 29);
 KIT_VAR(jumpnow, 30);
+// the hero's poses (obj_pelko): what its end step and form poses read and write
+KIT_VAR(direct, 31);
+KIT_VAR(isswim, 32);
+KIT_VAR(stompstyle, 33);
+KIT_VAR(isfloating, 34);
+KIT_VAR(tavik, 35);
+KIT_VAR(swimtype, 36);
+KIT_VAR(iamkicking, 37);
+KIT_VAR(firing, 38);
+KIT_VAR(skidnow, 39);
+KIT_VAR(isjump, 40);
+KIT_VAR(isduck, 41);
+KIT_VAR(football, 42);
