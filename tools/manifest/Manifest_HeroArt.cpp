@@ -74,11 +74,12 @@ struct Figure {
     Pt foot[2] = {{-1.2, 30.1}, {1.2, 30.1}};
     Pt hand[2] = {{-1.5, 21.5}, {1.2, 21.5}};
     double headR = 4.5, bodyR = 3.4, legR = 1.6, armR = 1.1;
-    double toe = 2;        // how far the shoes point forward
+    double toe = 1.6;      // how far the shoes point forward
     double tongue = 0;     // the tongue's reach
     bool wingsDown = false;
     double turn = 0;       // degrees the whole figure leans forward, about pivot
     Pt pivot{0, 17};
+    Pt shift;              // moved by, once turned
     bool mirrored = false;
 };
 
@@ -122,7 +123,7 @@ Figure Duck() {
 
 // The frog's swimming kick: the legs spread and close, the arms stroke.
 Figure FrogKick(int32_t f, double turn, bool armsUp) {
-    static constexpr double kSpread[] = {0.5, 2.2, 4, 2.2};
+    static constexpr double kSpread[] = {0.5, 2.2, 4, 1.4};
     Figure g;
     const double spread = kSpread[f % 4];
     g.knee[0] = {-1.8 - spread, 26}, g.knee[1] = {1.8 + spread, 26};
@@ -137,11 +138,11 @@ Figure Pose(const std::string& pose, int32_t f, int32_t frames) {
     const double p = frames > 0 ? 2 * PI * f / frames : 0;
     Figure g;
     if (pose == "walk" || pose == "hold") {
-        Stride(g, p, 2.6, 2.2, false);
+        Stride(g, p, 2.2, 2.2, false);
         if (pose == "walk") ArmsSwing(g, p, 2.2);
         else g.hand[1] = {4.6, 17.5}, g.hand[0] = {4.2, 18.5};
     } else if (pose == "skid") {
-        g.head = {-0.5, 9}, g.neck = {-1, 14.5};
+        g.head = {0, 9}, g.neck = {-0.5, 14.5};
         g.knee[1] = {2.5, 26.5}, g.foot[1] = {3.5, 30.1};
         g.knee[0] = {-1, 26.5}, g.foot[0] = {-2.5, 30.1};
         g.hand[1] = {3.5, 12.5}, g.hand[0] = {-4.5, 12};
@@ -172,9 +173,10 @@ Figure Pose(const std::string& pose, int32_t f, int32_t frames) {
         } else {
             g.hand[1] = {5, 9}, g.hand[0] = {4, 10};
         }
-        g.turn = 55;
+        g.turn = 48;
+        g.shift = {-0.5, 0};
     } else if (pose == "frogswim") {
-        g = FrogKick(f, 70, false);
+        g = FrogKick(f, 60, false);
     } else if (pose == "frogswimup") {
         g = FrogKick(f, -5, true);
     } else if (pose == "frogswimdown") {
@@ -208,13 +210,13 @@ Figure Pose(const std::string& pose, int32_t f, int32_t frames) {
     } else if (pose == "duck") {
         g = Duck();
     } else if (pose == "slide") {
-        g.hip = {-2, 27.5}, g.neck = {-6.5, 19.5}, g.head = {-8, 14.5};
+        g.hip = {-1, 27.5}, g.neck = {-5.5, 19.5}, g.head = {-7, 14.5};
         g.knee[1] = {3, 26.5}, g.foot[1] = {8, 29.5};
         g.knee[0] = {2, 27.5}, g.foot[0] = {7, 30.1};
-        g.hand[0] = {-9, 28}, g.hand[1] = {1, 24};
+        g.hand[0] = {-8, 28}, g.hand[1] = {1.5, 24};
         g.toe = 1.5;
     } else if (pose == "wallclimb") {
-        static constexpr double kReach[] = {0, 2, 4, 2};
+        static constexpr double kReach[] = {0, 1.5, 4, 2.5};
         g.head = {2, 9}, g.neck = {1, 14.5};
         g.hand[1] = {6, 10 + kReach[f % 4]}, g.hand[0] = {5.5, 15 - kReach[f % 4]};
         g.knee[1] = {4.5, 24}, g.foot[1] = {6.5, 28 - kReach[f % 4] / 2};
@@ -223,11 +225,11 @@ Figure Pose(const std::string& pose, int32_t f, int32_t frames) {
     } else if (pose == "dead") {
         // Thrown up in surprise, small.
         g = Front();
-        g.head = {0, 5.5}, g.headR = 4.2;
+        g.head = {0, 6}, g.headR = 4;
         g.neck = {0, 10}, g.hip = {0, 11.8}, g.bodyR = 2.6;
         g.knee[0] = {-1.6, 13.2}, g.knee[1] = {1.6, 13.2};
         g.foot[0] = {-1.8, 14.5}, g.foot[1] = {1.8, 14.5};
-        g.hand[0] = {-5.2, 2.5}, g.hand[1] = {5.2, 2.5};
+        g.hand[0] = {-4.6, 3.2}, g.hand[1] = {4.6, 3.2};
         g.legR = 1.2, g.armR = 1;
     } else if (pose == "lick") {
         g.tongue = f % 2 == 0 ? 8 : 16;
@@ -307,10 +309,10 @@ private:
         const double down = g.wingsDown ? 3.5 : 0;
         const double back = g.view == View::Side ? -4 : 0;
         if (g.view == View::Side) {
-            Add(g.neck + Pt{back - 1, 0.5 + down}, g.neck + Pt{back - 1, 0.5 + down}, 2.8, kWing);
-            Add(g.neck + Pt{back, -2.5 + down}, g.neck + Pt{back, -2.5 + down}, 2.2, kWing);
+            Add(g.neck + Pt{back + 0.2, 0.5 + down}, g.neck + Pt{back + 0.2, 0.5 + down}, 2.6, kWing);
+            Add(g.neck + Pt{back + 1, -2.5 + down}, g.neck + Pt{back + 1, -2.5 + down}, 2.2, kWing);
         } else {
-            for (double s : {-1.0, 1.0}) Add(g.neck + Pt{s * 4.5, down}, g.neck + Pt{s * 4.5, down}, 2.6, kWing);
+            for (double s : {-1.0, 1.0}) Add(g.neck + Pt{s * 3.8, down}, g.neck + Pt{s * 3.8, down}, 2.4, kWing);
         }
     }
 
@@ -328,16 +330,16 @@ private:
             AddClipped(hairAt, hairAt, 3.6 * k, m_c.hair, h, h, hr);
         }
         switch (m_c.accessory) {
-        case Accessory::Tuft:
-            Add(at(-0.5, -4.2), at(1.8, -5.6), 0.9, m_c.hair);
+        case Accessory::Tuft: // too fine for a small head
+            if (hr >= 4.5) Add(at(-0.5, -4.2), at(1.8, -5.6), 0.9, m_c.hair);
             break;
         case Accessory::Headband:
             AddClipped(at(-6, -1.8), at(6, -1.8), 0.9, 0xFFD82020u, h, h, hr + 0.3);
-            if (side) Add(at(-4.2, -1.6), at(-6, 0), 0.7, 0xFFD82020u);
+            if (side) Add(at(-4.2, -1.6), at(-5.5, 0.2), 0.7, 0xFFD82020u);
             break;
         case Accessory::Helmet:
             AddClipped(h, h, hr + 0.5, m_c.trim, at(0, -6.4), at(0, -6.4), 6 * k);
-            Add(at(side ? -4.5 : -5, -0.9), at(side ? 5.6 : 5, -0.9), 0.7, Shade(m_c.trim, 0.7));
+            Add(at(side ? -4.5 : -5, -0.9), at(side ? 4 : 5, -0.9), 0.7, Shade(m_c.trim, 0.7));
             Add(at(0, -5.2), at(0, -5.2), 1, Shade(m_c.trim, 0.85));
             break;
         case Accessory::FrogEyes: {
@@ -352,15 +354,15 @@ private:
         }
         case Accessory::Mask:
             if (!back) AddClipped(at(side ? -0.5 : -4, -0.6), at(5, -0.6), 1.2, m_c.skin, h, h, hr - 0.2);
-            if (side) Add(at(-4.2, -2), at(-7, -0.2), 0.8, m_c.trim);
+            if (side) Add(at(-4.2, -2), at(-5.5, 0.2), 0.8, m_c.trim);
             AddClipped(at(-6, -2.3), at(6, -2.3), 0.8, m_c.trim, h, h, hr + 0.3);
             break;
         case Accessory::Antennae:
             for (double s : {-1.0, 1.0}) {
                 const Pt from = side ? at(s < 0 ? 0.3 : 2.3, -4) : at(s * 1.2, -4);
-                const Pt to = side ? at(s < 0 ? -0.8 : 3.8, -7.6) : at(s * 2.8, -7.6);
+                const Pt to = side ? at(s < 0 ? -0.8 : 3.6, -6) : at(s * 2.8, -6);
                 Add(from, to, 0.55, kEye);
-                Add(to, to, 1, kEye);
+                Add(to, to, 0.9, kEye);
             }
             break;
         }
@@ -389,7 +391,7 @@ Pt Place(Pt p, const Figure& g) {
         p = {g.pivot.x + dx * c - dy * s, g.pivot.y + dx * s + dy * c};
     }
     if (g.mirrored) p.x = -p.x;
-    return p;
+    return p + g.shift;
 }
 
 ArtImage Draw(const ManifestSprite& s, const Figure& g, const Palette& c) {
