@@ -10,6 +10,8 @@
 
 // ---- end step and the form poses (user events 6 to 11) ----
 
+// Their own names, apart from the other sections' helpers.
+namespace poses {
 namespace {
 
 constexpr double kRunMeterFull = 6;
@@ -175,6 +177,7 @@ void DuckPose(Instance* self, Instance* other) {
 }
 
 } // namespace
+} // namespace poses
 
 KIT_EVENT(36, obj_pelko, Step, 2) {
     const double state = KG(state);
@@ -190,13 +193,13 @@ KIT_EVENT(36, obj_pelko, Step, 2) {
         else if (Kit_Eq(state, 11)) KB(event_user, 11);
         else if (Kit_Eq(state, 12)) KB(event_user, 9);
     } else if (Kit_Eq(isduck, 1)) {
-        DuckPose(self, other);
+        poses::DuckPose(self, other);
     }
 }
 
-KIT_EVENT(49, obj_pelko, Other, 16) { FormPose(self, other, Form::Big, 1); }
-KIT_EVENT(50, obj_pelko, Other, 17) { FormPose(self, other, Form::Fire, 2); }
-KIT_EVENT(51, obj_pelko, Other, 18) { FormPose(self, other, Form::Hammer, 3); }
-KIT_EVENT(52, obj_pelko, Other, 19) { FormPose(self, other, Form::Bee, 12); }
-KIT_EVENT(53, obj_pelko, Other, 20) { FormPose(self, other, Form::Frog, 6); }
-KIT_EVENT(54, obj_pelko, Other, 21) { FormPose(self, other, Form::Ninja, 11); }
+KIT_EVENT(49, obj_pelko, Other, 16) { poses::FormPose(self, other, poses::Form::Big, 1); }
+KIT_EVENT(50, obj_pelko, Other, 17) { poses::FormPose(self, other, poses::Form::Fire, 2); }
+KIT_EVENT(51, obj_pelko, Other, 18) { poses::FormPose(self, other, poses::Form::Hammer, 3); }
+KIT_EVENT(52, obj_pelko, Other, 19) { poses::FormPose(self, other, poses::Form::Bee, 12); }
+KIT_EVENT(53, obj_pelko, Other, 20) { poses::FormPose(self, other, poses::Form::Frog, 6); }
+KIT_EVENT(54, obj_pelko, Other, 21) { poses::FormPose(self, other, poses::Form::Ninja, 11); }
