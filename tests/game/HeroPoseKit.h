@@ -1,5 +1,5 @@
 // The hero's poses under test: a small level with the hero standing on brick
-// ground and, unless left out, the camera whose run meter the poses read.
+// ground (solid under the bricks) and, unless left out, the camera whose run meter the poses read.
 // A pose is a set of the hero's variables; the hero's end step then shows it.
 #pragma once
 
@@ -35,6 +35,9 @@ public:
         rows[12][5] = 'p';
         game.AddRoom("rmHeroPoses", rows, 16, {{'c', "obj_camera"}, {'b', "obj_brick"}, {'p', "obj_pelko"}});
         if (!game.StartIn("rmHeroPoses")) return false;
+        // The ground the hero lands on lies under the bricks.
+        const int32_t solid = game.manifest.Find("object", "obj_solid");
+        for (int32_t x = 0; x < 27; ++x) kb_instance_create(nullptr, nullptr, x * 16, 14 * 16, solid);
         hero = game.First(kr_obj_pelko);
         camera = game.First(kr_obj_camera);
         return hero != nullptr;
