@@ -3,22 +3,57 @@
 // picture visibly unlike the plain one. The pictures are kept as PNG files
 // in the test's folder.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 
-#include "GamePicture.h"
 #include "GameTestKit.h"
+#include "base/MemoryManager.h"
 #include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Shader.h"
 #include "shared/HeadlessGL.h"
 
 namespace {
 
+struct Picture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels; // 0xAARRGGBB, top row first
+};
+
+// What the last present showed.
+Picture LastPresented() {
+    Picture p;
+    int32_t width = 0, height = 0;
+    uint8_t* pixels = Graphics::ReadBackBufferPixels(&width, &height);
+    if (pixels == nullptr) return p;
+    p.width = uint32_t(width);
+    p.height = uint32_t(height);
+    const auto* first = reinterpret_cast<const uint32_t*>(pixels);
+    p.pixels.assign(first, first + size_t(width) * size_t(height));
+    MEM_FREE(pixels);
+    return p;
+}
+
+void WritePng(const Picture& p, const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = p.width;
+    image.height = p.height;
+    image.format = PNG_FORMAT_BGRA;
+    png_image_write_to_file(&image, path.c_str(), 0, p.pixels.data(), 0, nullptr);
+}
+
 // The share of pixels whose colour differs by more than a few levels.
 double ShareDiffering(const Picture& a, const Picture& b) {
     if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0;
     size_t n = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) n += PixelsDiffer(a.pixels[i], b.pixels[i]);
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        int32_t most = 0;
+        for (int32_t shift : {0, 8, 16})
+            most = std::max(most, std::abs(int32_t(a.pixels[i] >> shift & 0xFF) - int32_t(b.pixels[i] >> shift & 0xFF)));
+        n += most > 6;
+    }
     return double(n) / double(a.pixels.size());
 }
 
