@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(49);
+KIT_SLOT_COUNT(61);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -117,3 +117,16 @@ KIT_VAR(words, 45);
 KIT_VAR(name, 46);
 KIT_VAR(myroom, 47);
 KIT_VAR(scene, 48);
+// the hero's poses (obj_pelko): what its end step and form poses read and write
+KIT_VAR(direct, 49);
+KIT_VAR(isswim, 50);
+KIT_VAR(stompstyle, 51);
+KIT_VAR(isfloating, 52);
+KIT_VAR(tavik, 53);
+KIT_VAR(swimtype, 54);
+KIT_VAR(iamkicking, 55);
+KIT_VAR(firing, 56);
+KIT_VAR(skidnow, 57);
+KIT_VAR(isjump, 58);
+KIT_VAR(isduck, 59);
+KIT_VAR(football, 60);
