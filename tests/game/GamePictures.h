@@ -4,7 +4,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -39,4 +41,11 @@ inline void WritePng(const Picture& p, const std::filesystem::path& path) {
     image.height = p.height;
     image.format = PNG_FORMAT_BGRA;
     png_image_write_to_file(&image, path.c_str(), 0, p.pixels.data(), 0, nullptr);
+}
+
+// Whether two pixels' colours differ by more than a few levels.
+inline bool PixelsDiffer(uint32_t a, uint32_t b) {
+    int32_t most = 0;
+    for (int32_t shift : {0, 8, 16}) most = std::max(most, std::abs(int32_t(a >> shift & 0xFF) - int32_t(b >> shift & 0xFF)));
+    return most > 6;
 }

@@ -3,7 +3,7 @@
 // pictures are kept as PNG files in the test's folder.
 #include <gtest/gtest.h>
 
-#include "GamePicture.h"
+#include "GamePictures.h"
 #include "HeroPoseKit.h"
 #include "shared/HeadlessGL.h"
 
@@ -31,7 +31,7 @@ Difference Compare(const Picture& a, const Picture& b, const Box& box) {
     Difference d;
     for (uint32_t y = 0; y < a.height; ++y)
         for (uint32_t x = 0; x < a.width; ++x)
-            if (PixelsDiffer(a.pixels[y * a.width + x], b.pixels[y * a.width + x]))
+            if (PixelsDiffer(a.At(x, y), b.At(x, y)))
                 (box.Holds(int32_t(x), int32_t(y)) ? d.inside : d.outside) += 1;
     return d;
 }

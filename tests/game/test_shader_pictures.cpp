@@ -20,12 +20,7 @@ namespace {
 double ShareDiffering(const Picture& a, const Picture& b) {
     if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0;
     size_t n = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        int32_t most = 0;
-        for (int32_t shift : {0, 8, 16})
-            most = std::max(most, std::abs(int32_t(a.pixels[i] >> shift & 0xFF) - int32_t(b.pixels[i] >> shift & 0xFF)));
-        n += most > 6;
-    }
+    for (size_t i = 0; i < a.pixels.size(); ++i) n += PixelsDiffer(a.pixels[i], b.pixels[i]);
     return double(n) / double(a.pixels.size());
 }
 
@@ -83,11 +78,7 @@ double ShareDifferingIn(const Picture& a, const Picture& b, uint32_t left, uint3
     for (uint32_t y = top; y < bottom && y < a.height; ++y) {
         for (uint32_t x = 0; x < a.width; ++x) {
             if ((x >= left && x < right) == outside) continue;
-            const size_t i = size_t(y) * a.width + x;
-            int32_t most = 0;
-            for (int32_t shift : {0, 8, 16})
-                most = std::max(most, std::abs(int32_t(a.pixels[i] >> shift & 0xFF) - int32_t(b.pixels[i] >> shift & 0xFF)));
-            n += most > 6;
+            n += PixelsDiffer(a.At(x, y), b.At(x, y));
             ++all;
         }
     }
