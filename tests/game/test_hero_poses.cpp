@@ -4,6 +4,8 @@
 // give the companions the hero's sprite for a pose.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "HeroPoseKit.h"
 #include "sprite/CSprite.h"
 
@@ -140,9 +142,26 @@ TEST_F(HeroPoses, TheThrowPosesFollowTheFiringCount) {
         Expect(h, ninja, {"throwing in the air", {.jumpnow = 2, .firing = t.firing}, "swim", 0, t.index, 1});
     }
     Expect(h, ninja, {"a throw's end", {.firing = 1}, "walk", 0, 0, 0});
+    // In water the swim sprite, framed by the way it goes, wins over the throw.
+    Expect(h, ninja, {"throwing while rising in water", {.jumpnow = 2, .vspeed = -1, .isswim = 1, .firing = 3}, "swim", 0, 1, 1});
+    Expect(h, fire, {"throwing while rising in water", {.jumpnow = 2, .vspeed = -1, .isswim = 1, .firing = 2}, "swim", 0, 1, 1});
     Expect(h, ninja, {"clinging to a wall", {.jumpnow = 4, .vspeed = 1}, "wallclimb", 0.15, kLeft, 0});
     Expect(h, ninja, {"holding on to a wall", {.jumpnow = 4}, "wallclimb", 0, kLeft, 0});
     Expect(h, ninja, {"kicking on a wall", {.jumpnow = 4, .iamkicking = 1}, "wallclimb", 0, 0, 0});
+}
+
+// A ninja's throw left unfinished when the costume turns to the fire set runs
+// out as it would have: the fire set is not caught in its throw for good.
+TEST_F(HeroPoses, AThrowLeftOverFromTheNinjaRunsOutInTheFireSet) {
+    h.Set(2, {.firing = 8});
+    int32_t throwing = 0;
+    for (int32_t step = 0; step < 20 && h.Slot(var_firing) > 0; ++step) {
+        h.EndStep();
+        throwing += h.SpriteName() == "spr_pelko_fire_shoot";
+    }
+    EXPECT_EQ(throwing, 7) << "7 down to 1, then the last of a throw with no football";
+    EXPECT_EQ(h.Slot(var_firing), 0);
+    EXPECT_EQ(h.SpriteName(), "spr_pelko_fire_walk");
 }
 
 TEST_F(HeroPoses, RidingTheShoeLeavesTheFigureToTheShoe) {
@@ -208,9 +227,17 @@ TEST_F(HeroPoses, TheDuckShowsTheFormsDuckOverTheSmallMask) {
             EXPECT_EQ(h.Slot(var_firing), 2) << "no form's prelude runs";
         }
     }
-    // Standing up again restores the standing mask.
+    // Only the lower half of the hero collides while it ducks; standing up
+    // again restores the standing mask, from 5 pixels below the top row down.
+    const int32_t x = int32_t(Var(h.hero, kv_x)), y = int32_t(Var(h.hero, kv_y));
+    auto box = [&] {
+        const int32_t* b = h.hero->BoundingBox();
+        return std::vector<int32_t>{b[0], b[1], b[2], b[3]};
+    };
+    EXPECT_EQ(box(), (std::vector<int32_t>{x - 5, y + 16, x + 4, y + 31})) << "ducking";
     h.Show(1, {});
     EXPECT_EQ(h.MaskName(), "spr_bigmask");
+    EXPECT_EQ(box(), (std::vector<int32_t>{x - 5, y + 5, x + 4, y + 31})) << "standing";
     // No form: the duck keeps the sprite; no pose at all leaves the mask too.
     h.Show(0, {.isduck = 1});
     EXPECT_EQ(h.SpriteName(), CHeroPoses::kSpriteBefore);
@@ -224,6 +251,50 @@ TEST_F(HeroPoses, TheDuckShowsTheFormsDuckOverTheSmallMask) {
     EXPECT_EQ(h.SpriteName(), "spr_pelko_frog_walk");
     EXPECT_EQ(h.MaskName(), "spr_bigmask");
     EXPECT_EQ(h.Slot(var_isduck), 0);
+}
+
+// The frames the poses count on: four for the walk, run, carry and spin, the
+// frog's swims and the wall cling; two for the climbs, the other swims, the
+// bee's jump and the ninja's throw; one for the rest.
+TEST_F(HeroPoses, EachPoseSpriteHasItsFrames) {
+    const struct {
+        const char* pose;
+        int32_t frames;
+        bool frog; // whether the frog has it
+    } poses[] = {{"walk", 4, true},  {"run", 4, false},    {"hold", 4, true}, {"warp", 4, true},
+                 {"climb", 2, true}, {"swim", 2, true},    {"skid", 1, false}, {"jump", 1, true},
+                 {"kick", 1, true},  {"runjump", 1, false}};
+    // Sprites whose frames are not their pose's, and the forms' own poses.
+    const std::map<std::string, int32_t> unlike = {
+        {"spr_pelko_bee_jump", 2},   {"spr_pelko_frog_swim", 4},       {"spr_pelko_frog_swim2", 4},
+        {"spr_pelko_frog_swim3", 4}, {"spr_pelko_ninja_wallclimb", 4}, {"spr_pelko_ninja_shoot", 2},
+        {"spr_pelko_fire_shoot", 1}, {"spr_pelko_big_duck", 1},        {"spr_pelko_hammer_duck", 1},
+        {"spr_pelko_ninja_duck", 1}, {"spr_pelko_bee_duck", 1}};
+    auto framesOf = [](const std::string& name) {
+        const int32_t sprite = Sprite_Find(name.c_str());
+        return sprite < 0 ? 0 : Sprite_Get(sprite)->GetNumber();
+    };
+    for (const FormOf& form : kForms) {
+        for (const auto& p : poses) {
+            const std::string name = SpriteOf(form, p.pose);
+            const bool has = form.state != 6 || p.frog;
+            EXPECT_EQ(framesOf(name), has ? (unlike.count(name) ? unlike.at(name) : p.frames) : 0) << name;
+        }
+    }
+    for (const auto& [name, frames] : unlike) EXPECT_EQ(framesOf(name), frames) << name;
+}
+
+// In the running game the end step comes after the step's motion: the pose
+// shows the movement state the step left, over the standing mask.
+TEST_F(HeroPoses, TheEndStepOfARunningGameShowsThePose) {
+    h.game.harness.Step(40); // past the fade-in
+    h.hero = h.game.First(kr_obj_pelko);
+    ASSERT_NE(h.hero, nullptr);
+    h.Set(1, {});
+    h.game.harness.Step(1);
+    EXPECT_EQ(h.MaskName(), "spr_bigmask");
+    EXPECT_EQ(h.Slot(var_isjump), h.Slot(var_jumpnow) == 2 ? 1 : 0);
+    EXPECT_EQ(h.SpriteName().rfind("spr_pelko_big_", 0), 0u) << h.SpriteName();
 }
 
 TEST_F(HeroPoses, TheFireSetsDuckLetsItPlaceAnotherFootballOnceItsOwnIsKicked) {
