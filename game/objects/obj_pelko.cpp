@@ -137,11 +137,14 @@ void FormPose(Instance* self, Instance* other, Form form, double state) {
     HeroFormSprites s;
     HeroForm_Sprites(state, s);
     if (form == Form::Fire) {
-        if (Kit_Eq(KS(firing), 1) && !FootballWaits(self, other)) KS(firing) = 0;
         // A throw the ninja left unfinished when the costume changed runs out
         // as it would have, so the fire set is not caught in the throw (and
         // kept from ducking) for the rest of the room.
-        else if (Kit_Gt(KS(firing), 1)) KS(firing) = KS(firing) - 1;
+        if (Kit_Eq(KS(firing), 1)) {
+            if (!FootballWaits(self, other)) KS(firing) = 0;
+        } else if (Kit_Gt(KS(firing), 1)) {
+            KS(firing) = KS(firing) - 1;
+        }
     }
     if (form == Form::Ninja && Kit_Gt(KS(firing), 0)) KS(firing) = KS(firing) - 1;
     if (form == Form::Frog && Kit_Eq(KS(isduck), 1)) KS(isduck) = 0; // the frog never ducks
