@@ -96,3 +96,16 @@ KIT_BUILTIN_REAL(instance_deactivate_object, 1);
 KIT_BUILTIN_REAL(instance_number, 1);
 KIT_BUILTIN_REAL(keyboard_key_press, 1);
 constexpr int32_t kKeyEnter = 13;
+
+// The hero, the ground pieces and the slopes.
+KIT_VARIABLE(bbox_left);
+KIT_VARIABLE(bbox_top);
+KIT_VARIABLE(bbox_right);
+KIT_VARIABLE(bbox_bottom);
+KIT_VARIABLE(room_height);
+KIT_BUILTIN_REAL(collision_point, 5);
+KIT_BUILTIN_REAL(collision_rectangle, 7);
+KIT_BUILTIN_REAL(keyboard_check_pressed, 1);
+KIT_BUILTIN_REAL(keyboard_check_released, 1);
+KIT_BUILTIN_REAL(place_meeting, 3);
+constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;

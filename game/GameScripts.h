@@ -39,3 +39,8 @@ std::string SaveSlot_Path(Instance* self, Instance* other, double slot);
 void SaveSlot_Write(Instance* self, Instance* other);
 bool SaveSlot_Intact(Instance* self, Instance* other, const std::string& path);
 bool SaveSlot_Read(Instance* self, Instance* other);
+
+// A slope's pull on a hero who walks toward its low side (downhill: 1 right,
+// -1 left), by its gradient times his horizontal speed
+// (game/shared/SlopePull.cpp).
+void Slope_Pull(Instance* self, Instance* other, double gradient, double downhill);

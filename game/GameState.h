@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(31);
+KIT_SLOT_COUNT(55);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -95,3 +95,29 @@ KIT_VAR(bam, 27);
 KIT_VAR(holding, 28);
 KIT_VAR(isrun, 29);
 KIT_VAR(jumpnow, 30);
+// the hero (obj_pelko), the ground pieces and the slopes; the star power's
+// newstar, which the hero reads
+KIT_VAR(word, 31);
+KIT_VAR(direct, 32);
+KIT_VAR(isjump, 33);
+KIT_VAR(skidnow, 34);
+KIT_VAR(isswim, 35);
+KIT_VAR(isduck, 36);
+KIT_VAR(invincible, 37);
+KIT_VAR(kk, 38);
+KIT_VAR(iamkicking, 39);
+KIT_VAR(canturn, 40);
+KIT_VAR(stompstyle, 41);
+KIT_VAR(tavik, 42);
+KIT_VAR(swimtype, 43);
+KIT_VAR(noisy, 44);
+KIT_VAR(mycolor, 45);
+KIT_VAR(isfloating, 46);
+KIT_VAR(floatnow, 47);
+KIT_VAR(beefly, 48);
+KIT_VAR(isslip, 49);
+KIT_VAR(firing, 50);
+KIT_VAR(football, 51);
+KIT_VAR(varrun, 52);
+KIT_VAR(hspeedmax, 53);
+KIT_VAR(newstar, 54);
