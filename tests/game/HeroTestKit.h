@@ -9,6 +9,7 @@
 //   EXPECT_NEAR(level.Now().hspeed, 0.6, 1e-4);
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,11 +61,16 @@ public:
     }
 
     // Starts the game in the level with the hero's form set; the hero has
-    // been made and no step has run in the level yet.
-    bool Start() {
-        if (!game.StartIn("rmHeroTest")) return false;
+    // been made and no step has run in the level yet. What before does
+    // happens just before the level is entered.
+    bool Start(const std::function<void()>& before = {}) {
+        if (!game.Start()) return false;
         SetGlobal(gvar_state, m_form);
-        return Hero() != nullptr;
+        if (before) before();
+        const int32_t room = game.manifest.Find("room", "rmHeroTest");
+        kb_room_goto(nullptr, nullptr, room);
+        game.harness.Step(1);
+        return Var(nullptr, kv_room) == room && Hero() != nullptr;
     }
     // Starts and lets the hero come to rest on the ground under it.
     bool StartStanding() {
@@ -103,6 +109,15 @@ public:
                 Var(h, kv_gravity), Slot(var_jumpnow), Slot(var_word)};
     }
     double Slot(int32_t var) const { return CTheGame::Slot(Hero(), var); }
+    double Builtin(const VariableLinkRecord& variable, int32_t index = -1) const {
+        return Var(Hero(), variable, index);
+    }
+    // How many voices of the sound started so far.
+    size_t Plays(const std::string& sound) const {
+        size_t n = 0;
+        for (const HarnessSoundPlay& s : game.harness.SoundsPlayed()) n += s.name == sound;
+        return n;
+    }
     void SetSlot(int32_t var, double v) { ::SetSlot(Hero(), var, v); }
 
     CTheGame game;
