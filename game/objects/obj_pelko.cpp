@@ -131,7 +131,7 @@ KIT_EVENT(35, obj_pelko, Step, 0) {
     if (Kit_Lt(KV(y), kHighest)) {
         KV(y) = kHighest;
     } else if (Kit_Gt(KV(bbox_top), KV(room_height))) {
-        // Fallen out of the room: the dead hero rises from its bottom edge.
+        // Fallen out of the room: the dead hero takes over at its bottom edge.
         KB(instance_create, KV(x), KV(room_height) - 32, KR(obj_deadpelko));
         KB(instance_destroy);
     }
