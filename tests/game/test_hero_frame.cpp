@@ -235,4 +235,28 @@ TEST(HeroFrame, TheHerosLoopingSoundsEndWithIt) {
     }
 }
 
+// The hero is drawn at a whole column but its own row, in its alpha.
+TEST(HeroFrame, TheHeroIsDrawnAtAWholeColumn) {
+    CHeroLevel level(Flat());
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    CRecordingDevice* device = D3D9_LastRecordingDevice();
+    ASSERT_NE(device, nullptr);
+    device->keepDraws = true;
+    SetVar(level.Hero(), kv_x, 48.6);
+    SetVar(level.Hero(), kv_y, 96.5);
+    SetVar(level.Hero(), kv_image_alpha, 0.4);
+    level.SetSlot(var_direct, -1);
+    device->draws.clear();
+    level.Step();
+    ASSERT_EQ(level.Now().y, 96.5);
+    const ScreenQuad* hero = nullptr;
+    const std::vector<ScreenQuad> quads = ScreenQuads(*device, false);
+    for (const ScreenQuad& q : quads)
+        if (q.width == 16 && q.height == 32) hero = &q;
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->x, 49 - 8);
+    EXPECT_EQ(hero->y, 96.5f);
+    EXPECT_EQ(hero->alpha, 102);
+}
+
 } // namespace
