@@ -3,6 +3,10 @@
 // duck's smaller mask, and falling out of the room.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <tuple>
+
 #include "HeroTestKit.h"
 
 namespace {
@@ -304,6 +308,57 @@ TEST(HeroGround, FallingOutOfTheRoom) {
     SetVar(high.Hero(), kv_vspeed, 0);
     high.Step();
     EXPECT_NEAR(high.Now().y, -48 + high.Now().vspeed, kNear) << "held at -48, then this step's fall";
+}
+
+// The ground's and ceilings' slopes collide by exact triangles: the filled
+// columns of their top and bottom rows, for every piece.
+TEST(HeroGround, SlopePiecesCollideByExactTriangles) {
+    const struct {
+        const char* object;
+        int32_t width, topFirst, topLast, bottomFirst, bottomLast;
+    } pieces[] = {
+        {"obj_slope_r", 32, 30, 31, 0, 31},   {"obj_slope_l", 32, 0, 1, 0, 31},
+        {"obj_slope_sr", 16, 15, 15, 0, 15},  {"obj_slope_sl", 16, 0, 0, 0, 15},
+        {"obj_islope_r", 32, 0, 31, 30, 31},  {"obj_islope_l", 32, 0, 31, 0, 1},
+        {"obj_islope_sr", 16, 0, 15, 15, 15}, {"obj_islope_sl", 16, 0, 15, 0, 0},
+    };
+    std::vector<std::string> rows(9, std::string(20, '.'));
+    rows[1][3] = 'p';
+    std::map<char, std::string> extra;
+    for (size_t i = 0; i < std::size(pieces); ++i) {
+        rows[3 + i / 4 * 2][(i % 4) * 4] = char('a' + i);
+        extra[char('a' + i)] = pieces[i].object;
+    }
+    CHeroLevel level(rows, extra);
+    ASSERT_TRUE(level.Start()) << level.game.harness.Error();
+    Instance* hero = level.Hero();
+    for (size_t i = 0; i < std::size(pieces); ++i) {
+        const auto& p = pieces[i];
+        const int32_t object = level.game.manifest.Find("object", p.object);
+        const double x = double((i % 4) * 64), y = double((3 + i / 4 * 2) * 16);
+        for (int32_t column = 0; column < p.width; ++column) {
+            for (const auto& [row, first, last] : {std::tuple{0, p.topFirst, p.topLast}, {15, p.bottomFirst, p.bottomLast}}) {
+                const bool in = kb_collision_point(hero, hero, x + column, y + row, object, 1.0, 0.0) > 0.5;
+                EXPECT_EQ(in, column >= first && column <= last) << p.object << " row " << row << " column " << column;
+            }
+        }
+    }
+}
+
+// The stop block placed on the room's top edge is a solid column from 96
+// pixels above the room down to 15 pixels into it.
+TEST(HeroGround, TheStopBlockIsAColumnAboveTheRoom) {
+    std::vector<std::string> rows(9, std::string(20, '.'));
+    rows[0][5] = 'S';
+    rows[6][2] = 'p';
+    CHeroLevel level(rows, {{'S', "obj_stopblock"}});
+    ASSERT_TRUE(level.Start()) << level.game.harness.Error();
+    Instance* stop = level.game.harness.First(level.game.manifest.Find("object", "obj_stopblock"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(Var(stop, kv_bbox_left), 80);
+    EXPECT_EQ(Var(stop, kv_bbox_right), 95);
+    EXPECT_EQ(Var(stop, kv_bbox_top), -96);
+    EXPECT_EQ(Var(stop, kv_bbox_bottom), 15);
 }
 
 } // namespace
