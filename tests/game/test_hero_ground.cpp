@@ -337,7 +337,9 @@ TEST(HeroGround, SlopePiecesCollideByExactTriangles) {
         const int32_t object = level.game.manifest.Find("object", p.object);
         const double x = double((i % 4) * 64), y = double((3 + i / 4 * 2) * 16);
         for (int32_t column = 0; column < p.width; ++column) {
-            for (const auto& [row, first, last] : {std::tuple{0, p.topFirst, p.topLast}, {15, p.bottomFirst, p.bottomLast}}) {
+            const std::tuple<int32_t, int32_t, int32_t> edges[] = {{0, p.topFirst, p.topLast},
+                                                                    {15, p.bottomFirst, p.bottomLast}};
+            for (const auto& [row, first, last] : edges) {
                 const bool in = kb_collision_point(hero, hero, x + column, y + row, object, 1.0, 0.0) > 0.5;
                 EXPECT_EQ(in, column >= first && column <= last) << p.object << " row " << row << " column " << column;
             }

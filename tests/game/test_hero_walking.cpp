@@ -71,7 +71,8 @@ TEST(HeroWalking, TheRunKeyRaisesTheTopSpeedToThreeAndRunningBeginsAbove2Point8)
         seen.push_back(level.Now());
         running.push_back(level.Slot(var_isrun));
     }
-    ExpectSpeeds(seen, {{1, 0.06}, {25, 1.5}, {26, 1.56}, {46, 2.76}, {47, 2.82}, {50, 3}, {51, 3}, {60, 3}}, "running");
+    ExpectSpeeds(seen, {{1, 0.06}, {25, 1.5}, {26, 1.56}, {46, 2.76}, {47, 2.82}, {50, 3}, {51, 3}, {60, 3}},
+                 "running");
     ExpectMovedBySpeed(seen, x0);
     EXPECT_EQ(running[45], 0) << "2.76 is not yet running";
     EXPECT_EQ(running[46], 1) << "2.82 is";
