@@ -97,15 +97,43 @@ KIT_BUILTIN_REAL(instance_number, 1);
 KIT_BUILTIN_REAL(keyboard_key_press, 1);
 constexpr int32_t kKeyEnter = 13;
 
+// the logo and the opening crawl
+KIT_BUILTIN_REAL(draw_sprite, 4);
+KIT_BUILTIN_REAL(draw_text, 3);
+KIT_BUILTIN_REAL(ds_map_add, 3);
+
+// the pause menu
+constexpr double kNoone = -4;
+constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+KIT_BUILTIN_REAL(background_create_from_surface, 7);
+KIT_BUILTIN_REAL(background_delete, 1);
+KIT_BUILTIN_REAL(background_exists, 1);
+KIT_BUILTIN_REAL(cos, 1);
+KIT_BUILTIN_REAL(draw_background, 3);
+KIT_BUILTIN_REAL(ds_list_delete, 2);
+KIT_BUILTIN_REAL(ds_list_find_value, 2);
+KIT_BUILTIN_REAL(ds_list_size, 1);
+KIT_BUILTIN_REAL(effect_clear, 0);
+KIT_BUILTIN_REAL(instance_activate_all, 0);
+KIT_BUILTIN_REAL(instance_activate_object, 1);
+KIT_BUILTIN_REAL(instance_deactivate_all, 1);
+KIT_BUILTIN_REAL(io_clear, 0);
+KIT_BUILTIN_REAL(sin, 1);
+
+// the world map
+KIT_VARIABLE(room_width);
+KIT_VARIABLE(room_height);
+KIT_BUILTIN_REAL(draw_sprite_tiled, 4);
+KIT_BUILTIN_REAL(ds_map_find_value, 2);
+KIT_BUILTIN_REAL(ds_map_replace, 3);
+KIT_BUILTIN_REAL(keyboard_check_pressed, 1);
+KIT_BUILTIN_REAL(place_meeting, 3);
+
 // The hero, the ground pieces and the slopes.
 KIT_VARIABLE(bbox_left);
 KIT_VARIABLE(bbox_top);
 KIT_VARIABLE(bbox_right);
 KIT_VARIABLE(bbox_bottom);
-KIT_VARIABLE(room_height);
 KIT_BUILTIN_REAL(collision_point, 5);
 KIT_BUILTIN_REAL(collision_rectangle, 7);
-KIT_BUILTIN_REAL(keyboard_check_pressed, 1);
 KIT_BUILTIN_REAL(keyboard_check_released, 1);
-KIT_BUILTIN_REAL(place_meeting, 3);
-constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;

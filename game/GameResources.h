@@ -90,6 +90,52 @@ KIT_SOUND(Frostiest);
 KIT_SOUND(Frosty);
 KIT_SOUND(Jazz);
 
+// the logo and the opening crawl
+KIT_OBJECT(obj_intro, 222);
+KIT_OBJECT(obj_intro_vstars, 223);
+KIT_ROOM(rmCutscene, 3);
+KIT_SPRITE(spr_largedark);
+KIT_SOUND(snd_voskarfall);
+
+// the pause menu
+KIT_OBJECT(obj_darkness, 5);
+KIT_OBJECT(obj_trademarker, 115);
+KIT_OBJECT(obj_mushroom, 153);
+KIT_OBJECT(obj_1up, 154);
+KIT_OBJECT(obj_star, 156);
+KIT_OBJECT(obj_invitemused, 158);
+KIT_SPRITE(spr_pause);
+KIT_SPRITE(spr_invitems);
+KIT_SPRITE(spr_vcoin);
+KIT_SPRITE(spr_vstars);
+KIT_SPRITE(spr_spkeys);
+KIT_SPRITE(spr_pelko_big_walk);
+KIT_SPRITE(spr_pelko_fire_walk);
+KIT_SPRITE(spr_pelko_frog_walk);
+KIT_SPRITE(spr_pelko_hammer_walk);
+KIT_SPRITE(spr_pelko_ninja_walk);
+KIT_SPRITE(spr_pelko_bee_walk);
+KIT_SPRITE(spr_mushroom);
+KIT_SPRITE(spr_emberbloom);
+KIT_SPRITE(spr_wadegarb);
+KIT_SPRITE(spr_clubmantle);
+KIT_SPRITE(spr_ninjasuit);
+KIT_SPRITE(spr_waspcrown);
+KIT_SOUND(snd_pause);
+KIT_SOUND(snd_correct);
+KIT_SHADER(sha_blur);
+
+// the world map
+KIT_OBJECT(obj_worldpanel, 237);
+KIT_OBJECT(obj_worldtree, 238);
+KIT_OBJECT(obj_worldwater, 239);
+KIT_OBJECT(obj_lightrock, 240);
+KIT_SPRITE(spr_balloon_world);
+KIT_SPRITE(spr_worldbox);
+KIT_SPRITE(spr_worldtreesnow);
+KIT_SPRITE(spr_worldwater);
+KIT_SOUND(snd_wind);
+
 // The hero, the ground pieces and the slopes.
 KIT_OBJECT(obj_solid, 7);
 KIT_OBJECT(obj_solidtop, 8);

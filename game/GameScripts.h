@@ -40,6 +40,10 @@ void SaveSlot_Write(Instance* self, Instance* other);
 bool SaveSlot_Intact(Instance* self, Instance* other, const std::string& path);
 bool SaveSlot_Read(Instance* self, Instance* other);
 
+// Health, score and coins in the screen's corners, in the current font
+// (game/shared/Hud.cpp).
+void Hud_DrawCounters(Instance* self, Instance* other, double alpha);
+
 // A slope's pull on a hero who walks toward its low side (downhill: 1 right,
 // -1 left), by its gradient times his horizontal speed
 // (game/shared/SlopePull.cpp).

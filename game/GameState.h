@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(55);
+KIT_SLOT_COUNT(73);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -95,29 +95,51 @@ KIT_VAR(bam, 27);
 KIT_VAR(holding, 28);
 KIT_VAR(isrun, 29);
 KIT_VAR(jumpnow, 30);
+// the opening crawl's stars
+KIT_VAR(trig, 31);
+// the pause menu, with what it reads and writes of the trade markers
+// (active, trade) and of the used item it leaves behind (myobject)
+KIT_VAR(back, 32);
+KIT_VAR(menu_offset, 33);
+KIT_VAR(max_menu_choice, 34);
+KIT_VAR(pelko_image, 35);
+KIT_VAR(label, 36);
+KIT_VAR(desc, 37);
+KIT_VAR(sigma, 38);
+KIT_VAR(blursize, 39);
+KIT_VAR(trader, 40);
+KIT_VAR(j, 41);
+KIT_VAR(active, 42);
+KIT_VAR(trade, 43);
+KIT_VAR(myobject, 44);
+// the world map: the balloon's place name, the panels' place, room and cut-scene
+KIT_VAR(words, 45);
+KIT_VAR(name, 46);
+KIT_VAR(myroom, 47);
+KIT_VAR(scene, 48);
 // the hero (obj_pelko), the ground pieces and the slopes; the star power's
 // newstar, which the hero reads
-KIT_VAR(word, 31);
-KIT_VAR(direct, 32);
-KIT_VAR(isjump, 33);
-KIT_VAR(skidnow, 34);
-KIT_VAR(isswim, 35);
-KIT_VAR(isduck, 36);
-KIT_VAR(invincible, 37);
-KIT_VAR(kk, 38);
-KIT_VAR(iamkicking, 39);
-KIT_VAR(canturn, 40);
-KIT_VAR(stompstyle, 41);
-KIT_VAR(tavik, 42);
-KIT_VAR(swimtype, 43);
-KIT_VAR(noisy, 44);
-KIT_VAR(mycolor, 45);
-KIT_VAR(isfloating, 46);
-KIT_VAR(floatnow, 47);
-KIT_VAR(beefly, 48);
-KIT_VAR(isslip, 49);
-KIT_VAR(firing, 50);
-KIT_VAR(football, 51);
-KIT_VAR(varrun, 52);
-KIT_VAR(hspeedmax, 53);
-KIT_VAR(newstar, 54);
+KIT_VAR(word, 49);
+KIT_VAR(direct, 50);
+KIT_VAR(isjump, 51);
+KIT_VAR(skidnow, 52);
+KIT_VAR(isswim, 53);
+KIT_VAR(isduck, 54);
+KIT_VAR(invincible, 55);
+KIT_VAR(kk, 56);
+KIT_VAR(iamkicking, 57);
+KIT_VAR(canturn, 58);
+KIT_VAR(stompstyle, 59);
+KIT_VAR(tavik, 60);
+KIT_VAR(swimtype, 61);
+KIT_VAR(noisy, 62);
+KIT_VAR(mycolor, 63);
+KIT_VAR(isfloating, 64);
+KIT_VAR(floatnow, 65);
+KIT_VAR(beefly, 66);
+KIT_VAR(isslip, 67);
+KIT_VAR(firing, 68);
+KIT_VAR(football, 69);
+KIT_VAR(varrun, 70);
+KIT_VAR(hspeedmax, 71);
+KIT_VAR(newstar, 72);

@@ -225,13 +225,7 @@ KIT_EVENT(1007, obj_camera, Draw, 0) {}
 KIT_EVENT(1008, obj_camera, Draw, 64) {
     if (!Kit_Eq(KS(docamera), 0)) return;
     KB(draw_set_font, KG(wdigits));
-    KB(draw_sprite_ext, KR(spr_healthmeter), KG(hp), 2, 2, 1, 1, 0, kWhite, kHudAlpha);
-    KB(draw_text_color, 374, 4, KSCRIPT(scr_score), kWhite, kWhite, kWhite, kWhite, kHudAlpha);
-    // The coin count ends at x 430 however many digits it has.
-    const std::string coins = KB(string, KG(coins));
-    const double shift = (KB(string_length, coins) - 3) * 8;
-    KB(draw_sprite_ext, KR(spr_coinhud), 0, 388 - shift, 17, 1, 1, 0, kWhite, kHudAlpha);
-    KB(draw_text_color, 406 - shift, 17, coins, kWhite, kWhite, kWhite, kWhite, kHudAlpha);
+    Hud_DrawCounters(self, other, kHudAlpha);
     KB(draw_sprite_ext, KR(spr_pmeter), KS(pmeter), 16, 228, 1, 1, 0, kWhite, kHudAlpha);
 }
 

@@ -474,11 +474,12 @@ TEST(Camera, TheViewShakesWhileTheCrushingStoneSounds) {
 }
 
 // Enter opens one pause menu; the key is blocked for 4 steps after, and
-// never opens one with Alt held.
+// never opens one with Alt held. The menu freezes the camera with its guard
+// on, so the guard runs out 4 steps after the menu has closed.
 TEST(Camera, EnterTwiceWithinFourStepsOpensOnePauseMenu) {
     CTheGame game;
     AddLevel(game, "rmPause");
-    for (int64_t step : {1, 4, 6, 9, 10}) {
+    for (int64_t step : {1, 4, 6, 9, 10, 13}) {
         game.harness.Key(step, kKeyEnter, true);
         game.harness.Key(step + 1, kKeyEnter, false);
     }
@@ -490,13 +491,17 @@ TEST(Camera, EnterTwiceWithinFourStepsOpensOnePauseMenu) {
     ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_docamera), 0);
     game.harness.Step(2);
     EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "Alt+Enter";
-    game.harness.Step(4);
-    ASSERT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "one menu for the presses 3 steps apart";
+    game.harness.Step(3);
+    ASSERT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "one menu";
     Instance* menu = game.First(kr_obj_pauseshade);
     EXPECT_EQ(Var(menu, kv_x), View(kv_view_xview));
     EXPECT_EQ(Var(menu, kv_y), View(kv_view_yview));
     game.harness.Step(1);
-    EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 2u) << "free again 4 steps after opening";
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "the press 3 steps later closes it";
+    game.harness.Step(1);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "the guard holds on after the menu";
+    game.harness.Step(3);
+    EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "free again 4 steps after the room resumed";
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/TheGame.h"
+#include "GameTestKit.h"
 #include "support/Support_DS_Map.h"
 
 namespace {
@@ -309,6 +309,87 @@ TEST(CreationCodes, EveryEntryRunsTheCodesAgainButNotForACarriedInstance) {
     EXPECT_EQ(count("destroy " + rock), 0) << "its place is known now";
     EXPECT_EQ(count("roomstart " + rock), 1);
     EXPECT_EQ(game.harness.Instances(codes.probe).size(), 3u) << "the code-less one, the killer, the rock";
+}
+
+
+// ------------------------------------------------------------ the world map
+
+// Every panel names its place and room, three open with a cut-scene, the
+// places the map draws itself have no picture; the rocks take their colour.
+// Each stands at its list place and position, and with every place known
+// all of them are on the map.
+TEST(CreationCodes, TheWorldMapsPanelsAndRocksTakeTheirPlaces) {
+    const struct {
+        int32_t order, x, y;
+        const char* name;
+        int32_t room, scene, visible;
+    } panels[] = {
+        {11, 176, 240, "SEEKING SWITCHES", 8, -1, 1},     {26, 144, 272, "AURORA HEIGHTS", 13, 1, 1},
+        {27, 96, 224, "CELESTIAL PLAINS", 11, -1, 1},     {28, 144, 208, "frost byte town", 6, -1, 0},
+        {29, 64, 192, "sapphire shrine", 15, -1, 0},      {30, 384, 192, "kilo byte burg", 19, -1, 0},
+        {31, 288, 272, "emerald shrine", 31, -1, 0},      {32, 368, 240, "SPECTRAL ANALYSIS", 22, -1, 1},
+        {33, 320, 208, "CHROMATIC WAVES", 25, -1, 1},     {34, 384, 112, "KALEIDOSCOPE NETWORK", 28, 2, 1},
+        {35, 80, 64, "under byte village", 35, -1, 0},    {36, 288, 48, "ruby shrine", 44, -1, 0},
+        {37, 224, 144, "palace of luminosity", 47, -1, 0}, {38, 128, 32, "RUINS OF HUE", 38, -1, 1},
+        {39, 192, 16, "VORTANE HORIZON", 40, 3, 1},       {40, 48, 80, "VIBRANT BREACH", 42, -1, 1},
+        {41, 432, 16, "the exchange", 51, -1, 0},
+    };
+    const struct {
+        int32_t order, x, y, frame;
+    } rocks[] = {{1, 160, 240, 0},  {2, 352, 192, 1}, {3, 160, 32, 2}, {4, 224, 128, 3}, {5, 96, 48, 2},
+                 {6, 400, 128, 1}, {7, 432, 32, 3},  {8, 48, 176, 0}, {9, 304, 256, 1}, {10, 256, 48, 2}};
+
+    CTheGame game;
+    const ManifestRoom& map = game.manifest.rooms[2];
+    std::map<int32_t, const ManifestPlaced*> places;
+    for (const ManifestPlaced& p : map.placed) places[p.order] = &p;
+    EXPECT_EQ(places.size(), 44u) << "every list place once";
+    for (const auto& p : panels) {
+        ASSERT_TRUE(places.count(p.order)) << p.name;
+        EXPECT_EQ(places[p.order]->object, "obj_worldpanel") << p.name;
+        EXPECT_EQ(places[p.order]->x, p.x) << p.name;
+        EXPECT_EQ(places[p.order]->y, p.y) << p.name;
+    }
+    for (const auto& r : rocks) {
+        ASSERT_TRUE(places.count(r.order)) << r.order;
+        EXPECT_EQ(places[r.order]->object, "obj_lightrock") << r.order;
+        EXPECT_EQ(places[r.order]->x, r.x) << r.order;
+        EXPECT_EQ(places[r.order]->y, r.y) << r.order;
+        EXPECT_EQ(places[r.order]->code < 0, r.order == 1) << "the tenth rock has no code";
+    }
+    const std::map<std::string, int32_t> counts = [&] {
+        std::map<std::string, int32_t> n;
+        for (const ManifestPlaced& p : map.placed) ++n[p.object];
+        return n;
+    }();
+    EXPECT_EQ(counts.at("obj_worldtree"), 14);
+    EXPECT_EQ(counts.at("obj_worldwater"), 1);
+    EXPECT_EQ(counts.at("obj_worldcursor"), 1);
+    EXPECT_EQ(counts.at("obj_darkness"), 1);
+
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    for (const auto& p : panels) DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), p.name, 1);
+    kb_room_goto(nullptr, nullptr, KR(rmMapScreen));
+    game.harness.Step(1);
+    auto at = [&](int32_t object, int32_t x, int32_t y) -> Instance* {
+        for (Instance* i : game.harness.Instances(object))
+            if (Var(i, kv_xstart) == x && Var(i, kv_ystart) == y) return i;
+        return nullptr;
+    };
+    for (const auto& p : panels) {
+        Instance* panel = at(KR(obj_worldpanel), p.x, p.y);
+        ASSERT_NE(panel, nullptr) << p.name;
+        EXPECT_EQ(CTheGame::Text(*Kit_SlotValue(panel, var_name)), p.name);
+        EXPECT_EQ(CTheGame::Slot(panel, var_myroom), p.room) << p.name;
+        EXPECT_EQ(CTheGame::Slot(panel, var_scene), p.scene) << p.name;
+        EXPECT_EQ(panel->visible ? 1 : 0, p.visible) << p.name;
+    }
+    for (const auto& r : rocks) {
+        Instance* rock = at(KR(obj_lightrock), r.x, r.y);
+        ASSERT_NE(rock, nullptr) << r.order;
+        EXPECT_EQ(int32_t(rock->image_index), r.frame) << r.order;
+    }
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
 } // namespace

@@ -298,6 +298,54 @@ TEST(ManifestArt, ABackgroundOfAColourIsASkyOfIt) {
 
 // The HUD's meters light more of themselves frame by frame; the run
 // meter's last frame, its flash, differs from the full one.
+// The world map's pieces: each frame of its shapes at the sprite's size,
+// the animated ones changing over their frames; the terrain tile set's
+// trails leave their cell exactly through the sides their tile's bits name,
+// and a bridge leaves the sea clear around its planks.
+TEST(ManifestArt, TheWorldMapsShapesAndTerrainTiles) {
+    for (const char* shape : {"balloon", "mappanel", "tree", "snowtree", "waves", "lightrock"}) {
+        ManifestSprite s;
+        s.name = "spr_map";
+        s.width = 16, s.height = shape == std::string("balloon") ? 55 : 16;
+        s.frames = 4;
+        s.shape = shape;
+        const std::vector<ArtImage> frames = Art_SpriteFrames(s);
+        ASSERT_EQ(frames.size(), 4u) << shape;
+        size_t drawn = 0;
+        for (const ArtImage& f : frames) {
+            ASSERT_EQ(f.width, s.width);
+            ASSERT_EQ(f.pixels.size(), size_t(s.width) * size_t(s.height));
+            for (uint32_t p : f.pixels) drawn += (p >> 24) != 0;
+        }
+        EXPECT_GT(drawn, frames.size() * 40) << shape;
+        if (s.shape != "balloon") {
+            EXPECT_NE(frames[0].pixels, frames[1].pixels) << shape << " changes over its frames";
+        }
+    }
+    ManifestBackground b;
+    b.name = "bg_land";
+    b.shape = "worldland";
+    const ArtImage land = Art_Background(b);
+    ASSERT_EQ(land.width, 256);
+    ASSERT_EQ(land.height, 64);
+    auto at = [&](int32_t x, int32_t y) { return land.pixels[size_t(y) * size_t(land.width) + size_t(x)]; };
+    const uint32_t grass = at(8, 8);
+    for (int32_t m = 0; m < 16; ++m) {
+        const int32_t left = m * 16;
+        // The middle of each side of a trail tile on grass: trail or grass.
+        const int32_t sides[4][2] = {{8, 0}, {15, 8}, {8, 15}, {0, 8}}; // up, right, down, left
+        for (int32_t k = 0; k < 4; ++k) {
+            const uint32_t side = at(left + sides[k][0], 16 + sides[k][1]);
+            const bool trail = ((side >> 16 & 0xFF) > (side >> 8 & 0xFF)); // dirt is redder than green
+            EXPECT_EQ(trail, (m >> k & 1) != 0) << "tile " << m << " side " << k;
+            const uint32_t bridge = at(left + sides[k][0], 48 + sides[k][1]);
+            EXPECT_EQ((bridge >> 24) != 0, (m >> k & 1) != 0) << "bridge " << m << " side " << k;
+        }
+        EXPECT_EQ(at(left, 48) >> 24, 0u) << "the sea shows around the planks";
+    }
+    EXPECT_GT(grass >> 8 & 0xFF, grass >> 16 & 0xFF) << "grass is green";
+}
+
 TEST(ManifestArt, HudMetersShowTheirAmountFrameByFrame) {
     auto lit = [](const ArtImage& img, uint32_t colourOf) {
         size_t n = 0;
@@ -333,6 +381,40 @@ TEST(ManifestArt, HudMetersShowTheirAmountFrameByFrame) {
     coin.shape = "coin";
     const ArtImage icon = Art_SpriteFrames(coin)[0];
     EXPECT_GT(lit(icon, 0xC00000), 10u);
+}
+
+// The pause menu's pieces: every frame its own picture, the round ones with
+// clear corners; the panel lights the tab of its page.
+TEST(ManifestArt, ThePauseMenusPiecesShowAFrameEach) {
+    const struct {
+        const char* shape;
+        int32_t width, height, frames;
+        bool clearCorner;
+    } cases[] = {{"menupanel", 288, 208, 3, true}, {"medal", 24, 24, 7, true}, {"star", 16, 16, 4, true},
+                 {"key", 16, 16, 3, true},        {"items", 16, 16, 15, true}, {"costume", 16, 16, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ManifestSprite s;
+        s.name = std::string("spr_") + c.shape;
+        s.width = c.width, s.height = c.height, s.frames = c.frames, s.shape = c.shape;
+        const std::vector<ArtImage> frames = Art_SpriteFrames(s);
+        ASSERT_EQ(frames.size(), size_t(c.frames));
+        for (size_t a = 0; a < frames.size(); ++a) {
+            EXPECT_EQ(frames[a].pixels[0] >> 24, 0u) << "frame " << a << ": a clear corner";
+            size_t inked = 0;
+            for (uint32_t p : frames[a].pixels) inked += (p >> 24) != 0;
+            EXPECT_GT(inked, frames[a].pixels.size() / 8) << "frame " << a;
+            for (size_t b = a + 1; b < frames.size(); ++b) EXPECT_NE(frames[a].pixels, frames[b].pixels) << a << " " << b;
+        }
+        if (std::string(c.shape) != "menupanel") continue;
+        // The tabs' middles, along the header.
+        const int32_t tabX[3] = {50, 145, 238};
+        for (int32_t page = 0; page < 3; ++page) {
+            const size_t at = size_t(10 * 288 + tabX[page]);
+            EXPECT_GT(frames[size_t(page)].pixels[at] & 0xFF, frames[size_t((page + 1) % 3)].pixels[at] & 0xFF)
+                << "page " << page << " lights its tab";
+        }
+    }
 }
 
 // A sprite font's frames are its characters drawn white: from the TrueType

@@ -39,7 +39,7 @@ const std::map<std::string, std::set<std::string>>& Keys() {
         {"script", {}},
         {"object", {"parent", "sprite", "mask", "depth", "solid", "visible", "persistent", "events"}},
         {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed", "colour", "glyphs", "lowergold"}},
-        {"background", {"index", "size", "tile", "colour", "title", "titley"}},
+        {"background", {"index", "size", "tile", "colour", "title", "titley", "shape"}},
         {"sound", {"index", "kind", "seconds"}},
         {"font", {"index", "sprite", "first", "last", "size"}},
         {"path", {"index", "points", "closed", "smooth"}},
@@ -341,6 +341,7 @@ private:
             b.coloured = Colour(*r, b.colour);
             b.title = Text(*r, "title");
             Int(*r, "titley", 0, b.height - 1, b.titleY);
+            b.shape = Text(*r, "shape");
             if (!b.title.empty() && (!b.coloured || b.tileWidth > 0)) Bad(*r, "title", "allowed but on a sky of a colour");
             m.backgrounds.push_back(b);
         }

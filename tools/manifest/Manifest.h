@@ -11,7 +11,7 @@
 //   object     INDEX NAME [parent= sprite= mask= depth= solid= visible= persistent= events=]
 //   sprite     NAME [size=WxH origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N
 //                    colour=RRGGBB glyphs=FIRST_CHARACTER_CODE lowergold=0|1]
-//   background NAME [size=WxH tile=WxH colour=RRGGBB title=TEXT titley=Y]
+//   background NAME [size=WxH tile=WxH colour=RRGGBB title=TEXT titley=Y shape=WORD]
 //   sound      NAME kind=sfx|music [seconds=N]
 //   font       NAME [sprite= first= last= size=]
 //   path       NAME [points=X:Y:SPEED;... closed= smooth=]
@@ -22,7 +22,10 @@
 //
 // Art whose size is not said is drawn 16 x 16 (a sprite) or 432 x 240 (a
 // background), the game's view. The shapes dial, gauge and coin draw the
-// HUD's pieces, whose frames show an amount (Manifest_Art.cpp).
+// HUD's pieces, whose frames show an amount (Manifest_Art.cpp); menupanel,
+// medal, star, key, items and costume the pause menu's panel and what its
+// pages show (Manifest_MenuArt.cpp); the world map's shapes draw its pieces
+// and its terrain (Manifest_MapArt.cpp).
 #pragma once
 
 #include <cstdint>
@@ -64,6 +67,7 @@ struct ManifestBackground {
     uint32_t colour = 0;
     std::string title; // written across a sky in large gold capitals, "" none
     int32_t titleY = 0; // the title's top row
+    std::string shape;  // a picture of its own ("worldland", Manifest_MapArt.cpp), "" none
 };
 
 struct ManifestSound {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FormKit_Fonts.h"
+#include "Manifest_MenuArt.h"
 #include "Manifest_PixelFace.h"
 
 namespace {
@@ -299,6 +300,8 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::strin
         if (s.lowerGold) GildLowerCase(s, frames);
         return frames;
     }
+    std::vector<ArtImage> map;
+    if (Art_MapSprite(s, map)) return map;
     if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {
         std::vector<ArtImage> hud;
         for (int32_t f = 0; f < s.frames; ++f)
@@ -306,6 +309,7 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::strin
         return hud;
     }
     std::vector<ArtImage> frames;
+    if (Art_MenuFrames(s, frames)) return frames;
     const uint32_t h = Hash(s.name);
     for (int32_t f = 0; f < s.frames; ++f) {
         ArtImage img;
@@ -393,6 +397,8 @@ ArtImage Sky(const ManifestBackground& b) {
 } // namespace
 
 ArtImage Art_Background(const ManifestBackground& b) {
+    ArtImage land;
+    if (Art_MapBackground(b, land)) return land;
     if (b.coloured && b.tileWidth == 0) return Sky(b);
     ArtImage img;
     img.width = b.width;

@@ -45,3 +45,9 @@ ArtFont Art_Font(const ManifestFont& font);
 // A RIFF WAVE file, 16-bit mono: a short falling tone for a sound effect,
 // a looping melody of the name's own notes for music.
 std::vector<uint8_t> Art_Sound(const ManifestSound& sound);
+
+// The world map's pictures (Manifest_MapArt.cpp): the sprites of the shapes
+// balloon, mappanel, tree, snowtree, waves and lightrock, and the terrain
+// tile set of the background shape worldland. False for any other shape.
+bool Art_MapSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+bool Art_MapBackground(const ManifestBackground& background, ArtImage& image);

@@ -1,0 +1,361 @@
+// The pause menu: opened from a level on Enter, it freezes the room, pages
+// through its main, inventory and costume pages with the arrows, uses an item
+// or hands one to a waiting trade marker on Shift, lets a costume be worn on
+// the world map only, and closes on Enter once settled.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "GameTestKit.h"
+#include "shared/CallBuiltin.h"
+
+namespace {
+
+// A level 960 wide: the camera, the hero, a walker that keeps moving while
+// the room runs and a trade marker.
+void AddLevel(CTheGame& game) {
+    game.AddProbe("obj_pausewalker");
+    std::vector<std::string> rows(15, std::string(60, '.'));
+    rows[0][0] = 'c';
+    rows[10][4] = 'p';
+    rows[5][10] = 'w';
+    rows[10][20] = 't';
+    game.AddRoom("rmPaused", rows, 16,
+                 {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'w', "obj_pausewalker"}, {'t', "obj_trademarker"}});
+}
+
+// A trade marker waiting for its item answers the menu's call with its id.
+void MarkerAnswers(Instance* self, Instance* other) {
+    if (Kit_Eq(KS(active), 1)) KS_OF(other, trader) = KV(id).Get();
+}
+
+bool EnterLevel(CTheGame& game) {
+    game.AddCode("kls_Object_obj_trademarker_Other_10", &MarkerAnswers);
+    if (!game.StartIn("rmPaused")) return false;
+    game.harness.Step(4); // the camera is free from its third step
+    return CTheGame::Slot(game.First(kr_obj_camera), var_docamera) == 0;
+}
+
+// Presses and releases a key over the next two steps.
+void Press(CTheGame& game, int32_t key) {
+    const int64_t now = game.harness.StepsRun();
+    game.harness.Key(now, key, true);
+    game.harness.Key(now + 1, key, false);
+    game.harness.Step(2);
+}
+
+int64_t Plays(CTheGame& game, const std::string& sound) {
+    const auto& played = game.harness.SoundsPlayed();
+    return std::count_if(played.begin(), played.end(), [&](const HarnessSoundPlay& p) { return p.name == sound; });
+}
+
+void SetInventory(const std::vector<double>& items) {
+    const double list = CTheGame::Global(gvar_inventory);
+    CallBuiltinReal("ds_list_clear", {list});
+    for (double item : items) CallBuiltinReal("ds_list_add", {list, item});
+}
+std::vector<double> Inventory() {
+    const double list = CTheGame::Global(gvar_inventory);
+    std::vector<double> items;
+    for (int32_t i = 0; i < CallBuiltinReal("ds_list_size", {list}); ++i)
+        items.push_back(CallBuiltinReal("ds_list_find_value", {list, double(i)}));
+    return items;
+}
+
+void SetFlags(int32_t global, const std::vector<double>& flags) {
+    for (size_t i = 0; i < flags.size(); ++i) {
+        CLocal v(flags[i]);
+        Kit_ArraySet(Kit_Global(global), 0, int32_t(i), v.Get());
+    }
+}
+
+// A slot of the open menu; a failure when none is open.
+double MenuSlot(CTheGame& game, int32_t slot) {
+    Instance* menu = game.First(kr_obj_pauseshade);
+    if (menu == nullptr) {
+        ADD_FAILURE() << "no pause menu";
+        return -999;
+    }
+    return CTheGame::Slot(menu, slot);
+}
+
+// The whole visit: open, page, use an item, try a costume, close; the room
+// stands still meanwhile and runs on afterwards.
+TEST(PauseMenu, OpensFreezesTheRoomUsesAnItemAndClosesOnEnter) {
+    CTheGame game;
+    AddLevel(game);
+    ASSERT_TRUE(EnterLevel(game)) << game.harness.Error();
+    SetInventory({0, 3, 5, 1});
+    SetGlobal(gvar_costumes, 2);
+    SetGlobal(gvar_state, 1);
+    Instance* walker = game.harness.First(game.manifest.Find("object", "obj_pausewalker"));
+    Instance* camera = game.First(kr_obj_camera);
+    ASSERT_NE(walker, nullptr);
+    SetVar(walker, kv_hspeed, 1);
+    game.harness.Step(1);
+
+    Press(game, kKeyEnter);
+    ASSERT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u);
+    EXPECT_EQ(Plays(game, "snd_pause"), 1);
+    const double x = Var(walker, kv_x), alarm = Var(camera, kv_alarm, 7);
+    const double still = MenuSlot(game, var_back);
+    EXPECT_TRUE(CallBuiltinReal("background_exists", {still}) > 0.5) << "the still of the view";
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pelko)).empty()) << "the hero sleeps";
+    EXPECT_EQ(game.harness.Instances(KR(obj_persistent)).size(), 1u) << "the controller stays awake";
+    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_big_walk));
+    EXPECT_EQ(MenuSlot(game, var_ready), 0);
+
+    Press(game, kKeyRight);
+    EXPECT_EQ(MenuSlot(game, var_ready), 1) << "settled two steps after opening";
+    EXPECT_EQ(MenuSlot(game, var_menu), 1);
+    EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 3);
+    Press(game, kKeyDown);
+    Press(game, kKeyDown);
+    EXPECT_EQ(MenuSlot(game, var_menu_choice), 2);
+    Press(game, kKeyShift); // a Feather, and no marker waits for one
+    EXPECT_EQ(Plays(game, "snd_wrong"), 1);
+    EXPECT_EQ(Inventory(), (std::vector<double>{0, 3, 5, 1}));
+    Press(game, kKeyDown);
+    Press(game, kKeyDown); // past the last item: nothing
+    EXPECT_EQ(MenuSlot(game, var_menu_choice), 3);
+    Press(game, kKeyShift); // the Golden Mushroom
+    EXPECT_EQ(Plays(game, "snd_correct"), 1);
+    EXPECT_EQ(Inventory(), (std::vector<double>{0, 3, 5}));
+    EXPECT_EQ(MenuSlot(game, var_menu_choice), 2) << "the cursor goes up a row";
+    EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 2);
+    Instance* used = game.First(kr_obj_invitemused);
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(CTheGame::Slot(used, var_myobject), KR(obj_1up));
+
+    Press(game, kKeyRight);
+    EXPECT_EQ(MenuSlot(game, var_menu), 2);
+    EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 2) << "costumes 0 to 2";
+    Press(game, kKeyDown);
+    Press(game, kKeyShift); // a level is not the world map
+    EXPECT_EQ(Plays(game, "snd_wrong"), 2);
+    EXPECT_EQ(CTheGame::Global(gvar_state), 1);
+    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_fire_walk)) << "the previewed costume";
+    const int64_t moves = Plays(game, "snd_move");
+    Press(game, kKeyRight); // no page beyond the last
+    EXPECT_EQ(MenuSlot(game, var_menu), 2);
+    EXPECT_EQ(Plays(game, "snd_move"), moves);
+    Press(game, kKeyLeft);
+    Press(game, kKeyLeft);
+    Press(game, kKeyLeft);
+    EXPECT_EQ(MenuSlot(game, var_menu), 0);
+    EXPECT_EQ(Plays(game, "snd_move"), moves + 2);
+    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_big_walk)) << "the form worn";
+
+    EXPECT_EQ(Var(walker, kv_x), x) << "nothing moved while paused";
+    EXPECT_EQ(Var(camera, kv_alarm, 7), alarm) << "no alarm counted while paused";
+    Press(game, kKeyEnter);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty());
+    EXPECT_EQ(Plays(game, "snd_pause"), 2);
+    EXPECT_FALSE(CallBuiltinReal("background_exists", {still}) > 0.5) << "the still goes with the menu";
+    EXPECT_EQ(game.harness.Instances(KR(obj_pelko)).size(), 1u);
+    // Closed in the key events, before the step's motion and after its alarms.
+    EXPECT_EQ(Var(walker, kv_x), x + 2);
+    EXPECT_NE(Var(camera, kv_alarm, 7), alarm);
+    game.harness.Step(3);
+    EXPECT_EQ(Var(walker, kv_x), x + 5);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// Enter closes nothing in the menu's first two steps, nor ever with Alt held.
+TEST(PauseMenu, EnterClosesOnlyOnceSettledAndNeverWithAlt) {
+    CTheGame game;
+    AddLevel(game);
+    ASSERT_TRUE(EnterLevel(game)) << game.harness.Error();
+    // Pressed on the opening step and again on the next: the menu settles a step later.
+    const int64_t open = game.harness.StepsRun();
+    game.harness.Key(open, kKeyEnter, true);
+    game.harness.Key(open + 1, kKeyEnter, false);
+    game.harness.Key(open + 1, kKeyEnter, true);
+    game.harness.Key(open + 2, kKeyEnter, false);
+    game.harness.Step(3);
+    ASSERT_EQ(MenuSlot(game, var_ready), 1);
+    EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "pressed while it opened";
+    game.harness.Key(game.harness.StepsRun(), kKeyAlt, true);
+    Press(game, kKeyEnter);
+    EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "Alt+Enter";
+    game.harness.Key(game.harness.StepsRun(), kKeyAlt, false);
+    game.harness.Step(1);
+    Press(game, kKeyEnter);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty());
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// Six rows show; the list scrolls to keep the cursor on them.
+TEST(PauseMenu, TheInventoryScrollsSixRowsAtATime) {
+    CTheGame game;
+    AddLevel(game);
+    ASSERT_TRUE(EnterLevel(game)) << game.harness.Error();
+    SetInventory({0, 1, 2, 3, 4, 5, 6, 7});
+    Press(game, kKeyEnter);
+    Press(game, kKeyRight);
+    CRecordingDevice* device = D3D9_LastRecordingDevice();
+    ASSERT_NE(device, nullptr);
+    device->keepDraws = true;
+    const auto icons = [&] {
+        device->draws.clear();
+        game.harness.Step(1);
+        std::vector<float> ys;
+        for (const ScreenQuad& q : ScreenQuads(*device))
+            if (q.x == 78 && q.width == 16 && q.height == 16) ys.push_back(q.y);
+        return ys;
+    };
+    const std::vector<float> rows = {49, 67, 85, 103, 121, 139};
+    EXPECT_EQ(icons(), rows);
+    const double expected[][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, -1}, {7, -2}, {7, -2}};
+    for (const auto& e : expected) {
+        Press(game, kKeyDown);
+        EXPECT_EQ(MenuSlot(game, var_menu_choice), e[0]);
+        EXPECT_EQ(MenuSlot(game, var_menu_offset), e[1]);
+    }
+    EXPECT_EQ(icons(), rows) << "rows 2 to 7, still six";
+    for (int32_t i = 0; i < 7; ++i) Press(game, kKeyUp);
+    EXPECT_EQ(MenuSlot(game, var_menu_choice), 0);
+    EXPECT_EQ(MenuSlot(game, var_menu_offset), 0);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// Shift on the inventory: consumables become their power-up's maker, quest
+// items go only to the marker asking for them; the cursor goes up a row
+// after a use except at the top.
+TEST(PauseMenu, ItemsAreUsedOrHandedToTheWaitingMarker) {
+    const struct {
+        std::vector<double> items;
+        int32_t downs;
+        double markerActive, markerTrade;
+        std::vector<double> left;
+        double cursor, markerAfter;
+        const char* sound;
+        double made; // the used item's myobject, 0 none
+    } cases[] = {
+        {{3, 4, 0, 6, 7}, 2, 0, 0, {3, 4, 6, 7}, 1, 0, "snd_correct", 153},
+        {{2}, 0, 0, 0, {}, 0, 0, "snd_correct", 156},
+        {{4, 5}, 1, 1, 5, {4}, 0, 2, "snd_correct", 0},
+        {{4, 5}, 0, 1, 5, {4, 5}, 0, 1, "snd_wrong", 0},
+        {{5}, 0, 0, 5, {5}, 0, 0, "snd_wrong", 0}, // the marker is not waiting
+        {{}, 0, 0, 0, {}, 0, 0, "snd_wrong", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.items.size() << " items, " << c.downs << " down, marker " << c.markerActive);
+        CTheGame game;
+        AddLevel(game);
+        ASSERT_TRUE(EnterLevel(game)) << game.harness.Error();
+        SetInventory(c.items);
+        Instance* marker = game.First(kr_obj_trademarker);
+        ASSERT_NE(marker, nullptr);
+        SetSlot(marker, var_active, c.markerActive);
+        SetSlot(marker, var_trade, c.markerTrade);
+        Press(game, kKeyEnter);
+        EXPECT_EQ(MenuSlot(game, var_trader), c.markerActive == 1 ? Var(marker, kv_id) : -4);
+        Press(game, kKeyRight);
+        for (int32_t i = 0; i < c.downs; ++i) Press(game, kKeyDown);
+        Press(game, kKeyShift);
+        EXPECT_EQ(Plays(game, c.sound), 1);
+        EXPECT_EQ(Inventory(), c.left);
+        EXPECT_EQ(MenuSlot(game, var_menu_choice), c.cursor);
+        EXPECT_EQ(MenuSlot(game, var_max_menu_choice), double(c.left.size()) - 1);
+        EXPECT_EQ(CTheGame::Slot(marker, var_active), c.markerAfter);
+        Instance* used = game.First(kr_obj_invitemused);
+        EXPECT_EQ(used == nullptr ? 0 : CTheGame::Slot(used, var_myobject), c.made);
+        if (c.markerAfter == 2) {
+            EXPECT_EQ(MenuSlot(game, var_trader), -4) << "a marker takes one item";
+        }
+        EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+    }
+}
+
+// On the world map the costume page dresses the hero; the main page then
+// shows the form worn. A form of no costume keeps the last preview.
+TEST(PauseMenu, ACostumeIsWornOnlyOnTheWorldMap) {
+    CTheGame game;
+    const int32_t map = game.manifest.Find("room", "rmMapScreen");
+    ASSERT_GE(map, 0);
+    game.manifest.rooms[size_t(map)].placed.clear(); // the map bare: only the menu is tried on it
+    game.build.roomTexts.erase("rmMapScreen");
+    ASSERT_TRUE(game.StartIn("rmMapScreen")) << game.harness.Error();
+    ASSERT_EQ(Var(nullptr, kv_room), KR(rmMapScreen));
+    SetGlobal(gvar_costumes, 5);
+    SetGlobal(gvar_state, 99);
+    kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_pauseshade));
+    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_big_walk)) << "a form of no costume";
+    game.harness.Step(2);
+    Press(game, kKeyRight);
+    Press(game, kKeyRight);
+    EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 5);
+    const struct {
+        int32_t key;
+        double state;
+        const ResourceLinkRecord& preview;
+    } steps[] = {{kKeyDown, 2, kr_spr_pelko_fire_walk}, {kKeyDown, 6, kr_spr_pelko_frog_walk},
+                 {kKeyDown, 3, kr_spr_pelko_hammer_walk}, {kKeyDown, 11, kr_spr_pelko_ninja_walk},
+                 {kKeyDown, 12, kr_spr_pelko_bee_walk}, {kKeyUp, 11, kr_spr_pelko_ninja_walk}};
+    for (const auto& s : steps) {
+        Press(game, s.key);
+        Press(game, kKeyShift);
+        EXPECT_EQ(CTheGame::Global(gvar_state), s.state);
+        EXPECT_EQ(MenuSlot(game, var_pelko_image), s.preview.index);
+    }
+    EXPECT_EQ(MenuSlot(game, var_menu_offset), 0) << "six costumes fit the rows";
+    EXPECT_EQ(Plays(game, "snd_correct"), 6);
+    SetGlobal(gvar_state, 99);
+    Press(game, kKeyLeft);
+    Press(game, kKeyLeft);
+    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_ninja_walk)) << "the last preview";
+    SetGlobal(gvar_state, 6);
+    Press(game, kKeyRight);
+    Press(game, kKeyLeft);
+    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_frog_walk));
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// The main page: the panel, the hero in the form worn, the picture coins on
+// their ring and the key stars inside it, whole when held and faded when
+// not; the gold key shows only once held.
+TEST(PauseMenu, TheMainPageShowsTheCoinsStarsAndKeysHeld) {
+    const std::vector<double> coins = {1, 0, 1, 0, 0, 0, 1};
+    for (const bool gold : {false, true}) {
+        SCOPED_TRACE(gold ? "the gold key held" : "no gold key");
+        CTheGame game;
+        AddLevel(game);
+        ASSERT_TRUE(EnterLevel(game)) << game.harness.Error();
+        SetFlags(gvar_vcoin, coins);
+        SetFlags(gvar_specialitems, {0, 1, 0, 1, 0, gold ? 1.0 : 0.0});
+        SetGlobal(gvar_state, 6);
+        Press(game, kKeyEnter);
+        CRecordingDevice* device = D3D9_LastRecordingDevice();
+        ASSERT_NE(device, nullptr);
+        device->keepDraws = true;
+        device->draws.clear();
+        game.harness.Step(1);
+        const std::vector<ScreenQuad> quads = ScreenQuads(*device);
+        const auto alphaAt = [&](double x, double y, float w, float h) {
+            for (const ScreenQuad& q : quads)
+                if (std::fabs(q.x - x) < 1 && std::fabs(q.y - y) < 1 && q.width == w && q.height == h) return q.alpha;
+            return -1;
+        };
+        EXPECT_NEAR(alphaAt(72, 16, 288, 208), 178, 1) << "the panel";
+        EXPECT_EQ(alphaAt(96, 68, 16, 32), 255) << "the hero, its origin at the top centre";
+        for (int32_t i = 0; i < 7; ++i) {
+            const double turn = 2 * 3.14159265358979 * i / 7;
+            EXPECT_EQ(alphaAt(244 + 72 * std::sin(turn), 129 - 72 * std::cos(turn), 24, 24), coins[size_t(i)] ? 255 : 51)
+                << "coin " << i;
+        }
+        for (int32_t i = 0; i < 3; ++i) {
+            const double turn = 2 * 3.14159265358979 * i / 3;
+            EXPECT_EQ(alphaAt(244 + 40 * std::sin(turn), 136 - 40 * std::cos(turn), 16, 16), i == 1 ? 255 : 51)
+                << "star " << i;
+        }
+        EXPECT_EQ(alphaAt(224, 125, 16, 16), 255) << "the dark key";
+        EXPECT_EQ(alphaAt(264, 125, 16, 16), 51) << "the ice key";
+        EXPECT_EQ(alphaAt(244, 125, 16, 16), gold ? 255 : -1) << "the gold key";
+        EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_frog_walk));
+        EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Art of the pause menu and of what its pages show: the panel, the picture
+// coins, the key stars, the special keys, the inventory's items and the
+// costume icons, drawn from the sprite's shape word alone.
+#pragma once
+
+#include <vector>
+
+#include "Manifest.h"
+#include "Manifest_Art.h"
+
+// The frames of a sprite whose shape is one of "menupanel" (frame f the
+// panel of page f: main, inventory, costumes), "medal" (a gold coin with an
+// emblem of the frame's own), "star" (a five-pointed star: sapphire,
+// emerald, ruby, then an empty outline), "key" (dark, ice and gold),
+// "items" (the inventory's items, frame = item number), "mushroom" (the
+// first of them, the red mushroom) and "costume" (a
+// folded outfit in the sprite's own colour); false for any other shape.
+bool Art_MenuFrames(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
