@@ -25,6 +25,13 @@ KIT_SCRIPT_DECL(turn_towards_direction);
 KIT_SCRIPT_DECL(scr_get_inv_name);
 KIT_SCRIPT_DECL(scr_get_inv_desc);
 KIT_SCRIPT_DECL(scr_get_inv_price);
+// the hero's poses for its companions
+KIT_SCRIPT_DECL(scr_pelkowalk);
+KIT_SCRIPT_DECL(scr_pelkorun);
+KIT_SCRIPT_DECL(scr_pelkorunjump);
+KIT_SCRIPT_DECL(scr_pelkohold);
+KIT_SCRIPT_DECL(scr_pelkowarp);
+KIT_SCRIPT_DECL(scr_pelkoslide);
 
 // A point pop-up of the given value: awards it at creation, then floats up
 // until its speed has run out (game/shared/PointPopup.cpp).
@@ -43,6 +50,21 @@ bool SaveSlot_Read(Instance* self, Instance* other);
 // Health, score and coins in the screen's corners, in the current font
 // (game/shared/Hud.cpp).
 void Hud_DrawCounters(Instance* self, Instance* other, double alpha);
+
+// The hero's forms and the sprites of their poses (game/shared/HeroForms.cpp),
+// for the hero's own poses and for the companions that show it.
+struct HeroFormSprites {
+    // -1 where the form has no such pose. The frog has no run: its run and
+    // run-jump sprites are its walk, as the companions show it.
+    int32_t walk, skid, run, jump, runjump, warp, swim, hold, climb, kick;
+    int32_t shoot, airshoot; // the throw, standing and in the air
+    int32_t duck, slide;
+};
+// The sprites of the form the value of the global state names; false for a
+// value that is none of the six forms.
+bool HeroForm_Sprites(double state, HeroFormSprites& out);
+// Self shows the pose of the hero's current form; under no form its sprite stays.
+void HeroForm_ShowPose(Instance* self, Instance* other, int32_t HeroFormSprites::*pose);
 
 // A slope's pull on a hero who walks toward its low side (downhill: 1 right,
 // -1 left), by its gradient times his horizontal speed

@@ -117,29 +117,30 @@ KIT_VAR(words, 45);
 KIT_VAR(name, 46);
 KIT_VAR(myroom, 47);
 KIT_VAR(scene, 48);
-// the hero (obj_pelko), the ground pieces and the slopes; the star power's
-// newstar, which the hero reads
-KIT_VAR(word, 49);
-KIT_VAR(direct, 50);
-KIT_VAR(isjump, 51);
-KIT_VAR(skidnow, 52);
-KIT_VAR(isswim, 53);
-KIT_VAR(isduck, 54);
-KIT_VAR(invincible, 55);
-KIT_VAR(kk, 56);
-KIT_VAR(iamkicking, 57);
-KIT_VAR(canturn, 58);
-KIT_VAR(stompstyle, 59);
-KIT_VAR(tavik, 60);
-KIT_VAR(swimtype, 61);
-KIT_VAR(noisy, 62);
-KIT_VAR(mycolor, 63);
-KIT_VAR(isfloating, 64);
-KIT_VAR(floatnow, 65);
-KIT_VAR(beefly, 66);
-KIT_VAR(isslip, 67);
-KIT_VAR(firing, 68);
-KIT_VAR(football, 69);
+// the hero's poses (obj_pelko): what its end step and form poses read and write
+KIT_VAR(direct, 49);
+KIT_VAR(isswim, 50);
+KIT_VAR(stompstyle, 51);
+KIT_VAR(isfloating, 52);
+KIT_VAR(tavik, 53);
+KIT_VAR(swimtype, 54);
+KIT_VAR(iamkicking, 55);
+KIT_VAR(firing, 56);
+KIT_VAR(skidnow, 57);
+KIT_VAR(isjump, 58);
+KIT_VAR(isduck, 59);
+KIT_VAR(football, 60);
+// the hero's frame and movement (obj_pelko), the ground pieces and the
+// slopes; the star power's newstar, which the hero reads
+KIT_VAR(word, 61);
+KIT_VAR(invincible, 62);
+KIT_VAR(kk, 63);
+KIT_VAR(canturn, 64);
+KIT_VAR(noisy, 65);
+KIT_VAR(mycolor, 66);
+KIT_VAR(floatnow, 67);
+KIT_VAR(beefly, 68);
+KIT_VAR(isslip, 69);
 KIT_VAR(varrun, 70);
 KIT_VAR(hspeedmax, 71);
 KIT_VAR(newstar, 72);

@@ -273,10 +273,6 @@ TEST(PauseMenu, ItemsAreUsedOrHandedToTheWaitingMarker) {
 // shows the form worn. A form of no costume keeps the last preview.
 TEST(PauseMenu, ACostumeIsWornOnlyOnTheWorldMap) {
     CTheGame game;
-    const int32_t map = game.manifest.Find("room", "rmMapScreen");
-    ASSERT_GE(map, 0);
-    game.manifest.rooms[size_t(map)].placed.clear(); // the map bare: only the menu is tried on it
-    game.build.roomTexts.erase("rmMapScreen");
     ASSERT_TRUE(game.StartIn("rmMapScreen")) << game.harness.Error();
     ASSERT_EQ(Var(nullptr, kv_room), KR(rmMapScreen));
     SetGlobal(gvar_costumes, 5);

@@ -117,6 +117,10 @@ TEST(Manifest, RefusesBadManifestsNamingTheFault) {
         {"background bg_sky colour=0A10\n", "level.txt:1: background bg_sky: colour=0A10 is not RRGGBB in hexadecimal"},
         {"background bg_sky title=VORTANE\n",
          "level.txt:1: background bg_sky: title=VORTANE is not allowed but on a sky of a colour"},
+        {"sprite spr_wall size=16x16 shape=hero form=dragon pose=walk\n",
+         "level.txt:1: sprite spr_wall: form=dragon is not one of big, fire, hammer, frog, ninja, bee"},
+        {"sprite spr_wall size=16x16 shape=hero form=big pose=dance\n",
+         "level.txt:1: sprite spr_wall: pose=dance is not a pose the hero's figure knows"},
         {"sprite spr_wall size=16x16\nobject 9 obj_x sprite=spr_none\n",
          "level.txt:2: object obj_x names sprite spr_none, which the manifest lacks"},
         {"sprite spr_wall size=16x16\nobject 9 obj_x events=Collision_obj_none\n",
@@ -239,6 +243,46 @@ TEST(ManifestArt, SlopesFillExactRows) {
                           x >= c.first(y) && x <= c.last(y))
                     << c.shape << " " << c.width << " wide, row " << y << " column " << x;
     }
+}
+
+// The hero's figure: inside its box with its feet on the bottom row, about
+// the origin's column; the walk's frames move its legs; each form looks its
+// own; the duck is lower.
+TEST(ManifestArt, TheHerosFigureStandsInItsBoxAndMovesItsLegs) {
+    auto hero = [](const char* form, const char* pose, int32_t frames) {
+        ManifestSprite s;
+        s.name = std::string("spr_pelko_") + form + "_" + pose;
+        s.width = 16, s.height = 32, s.xorigin = 8, s.frames = frames;
+        s.shape = "hero", s.form = form, s.pose = pose;
+        return Art_SpriteFrames(s);
+    };
+    auto opaque = [](const ArtImage& img, int32_t x, int32_t y) { return (img.pixels[size_t(y * img.width + x)] >> 24) != 0; };
+    auto topRow = [&](const ArtImage& img) {
+        for (int32_t y = 0; y < img.height; ++y)
+            for (int32_t x = 0; x < img.width; ++x)
+                if (opaque(img, x, y)) return y;
+        return img.height;
+    };
+    const std::vector<ArtImage> walk = hero("big", "walk", 4);
+    ASSERT_EQ(walk.size(), 4u);
+    for (size_t f = 0; f < walk.size(); ++f) {
+        const ArtImage& img = walk[f];
+        double columns = 0, count = 0;
+        bool onGround = false;
+        for (int32_t y = 0; y < img.height; ++y) {
+            EXPECT_FALSE(opaque(img, 0, y) || opaque(img, img.width - 1, y)) << "frame " << f << " row " << y;
+            for (int32_t x = 0; x < img.width; ++x)
+                if (opaque(img, x, y)) columns += x + 0.5, count += 1, onGround = onGround || y == img.height - 1;
+        }
+        EXPECT_TRUE(onGround) << "frame " << f;
+        EXPECT_GT(topRow(img), 0) << "frame " << f;
+        EXPECT_NEAR(columns / count, 8, 2) << "frame " << f;
+        EXPECT_NE(img.pixels, walk[(f + 1) % walk.size()].pixels) << "frame " << f;
+    }
+    std::set<std::vector<uint32_t>> forms;
+    for (const char* form : {"big", "fire", "hammer", "frog", "ninja", "bee"}) forms.insert(hero(form, "walk", 1)[0].pixels);
+    EXPECT_EQ(forms.size(), 6u);
+    EXPECT_GE(topRow(hero("big", "duck", 1)[0]), topRow(walk[0]) + 6);
 }
 
 // A background of a colour is a sky of it, lighter towards the bottom and

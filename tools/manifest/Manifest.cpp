@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "KitCodes.h"
+#include "Manifest_HeroArt.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ const std::map<std::string, std::set<std::string>>& Keys() {
     static const std::map<std::string, std::set<std::string>> keys = {
         {"script", {}},
         {"object", {"parent", "sprite", "mask", "depth", "solid", "visible", "persistent", "events"}},
-        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed", "colour", "glyphs", "lowergold"}},
+        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed", "colour", "glyphs", "lowergold", "form", "pose"}},
         {"background", {"index", "size", "tile", "colour", "title", "titley", "shape"}},
         {"sound", {"index", "kind", "seconds"}},
         {"font", {"index", "sprite", "first", "last", "size"}},
@@ -326,6 +327,12 @@ private:
             if (mask == "precise") s.precise = true;
             else if (!mask.empty() && mask != "box") Bad(*r, "mask", "box or precise");
             s.shape = Text(*r, "shape");
+            s.form = Text(*r, "form");
+            s.pose = Text(*r, "pose");
+            if (s.shape == "hero") {
+                if (!Art_HeroForm(s.form)) Bad(*r, "form", "one of big, fire, hammer, frog, ninja, bee");
+                if (!Art_HeroPose(s.pose)) Bad(*r, "pose", "a pose the hero's figure knows");
+            }
             if (Get(*r, "speed") != nullptr && !Real(Text(*r, "speed"), s.speed)) Bad(*r, "speed", "a number");
             s.flat = Colour(*r, s.colour);
             Int(*r, "glyphs", 32, 0xFFFF, s.glyphs);

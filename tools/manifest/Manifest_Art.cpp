@@ -6,6 +6,7 @@
 
 #include "FormKit_Fonts.h"
 #include "Manifest_MenuArt.h"
+#include "Manifest_HeroArt.h"
 #include "Manifest_PixelFace.h"
 
 namespace {
@@ -300,6 +301,7 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::strin
         if (s.lowerGold) GildLowerCase(s, frames);
         return frames;
     }
+    if (s.shape == "hero") return Art_HeroFrames(s);
     std::vector<ArtImage> map;
     if (Art_MapSprite(s, map)) return map;
     if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {

@@ -1,0 +1,8 @@
+// The hero's pose facing the player, as it goes through a pipe or a door,
+// in its current form, for the companions that show it.
+#include "Game.h"
+
+KIT_SCRIPT(23, scr_pelkowarp) {
+    HeroForm_ShowPose(self, other, &HeroFormSprites::warp);
+    return result;
+}
