@@ -32,18 +32,6 @@ struct HeroNow {
     double x, y, hspeed, vspeed, gravity, jumpnow, word;
 };
 
-// The hero's pose after each step keeps what the movement reads of it: the
-// standing or the ducking mask and whether the step ended in the air. When
-// the game has no end step of the hero's own, the kit gives it this much.
-struct HeroStandIn {
-    static inline int32_t standing = -1, ducking = -1;
-    static void EndStep(Instance* self, Instance*) {
-        const bool duck = Kit_Eq(KS(isduck), 1) && !Kit_Eq(KG(state), 6);
-        KV(mask_index) = duck ? ducking : standing;
-        KS(isjump) = Kit_Eq(KS(jumpnow), 2) ? 1 : 0;
-    }
-};
-
 class CHeroLevel {
 public:
     // The level's rows (16-pixel cells, HeroLegend's characters and any the
@@ -54,10 +42,6 @@ public:
         std::map<char, std::string> legend = HeroLegend();
         for (const auto& [c, object] : extra) legend[c] = object;
         game.AddRoom("rmHeroTest", rows, 16, legend);
-        HeroStandIn::standing = game.manifest.Find("sprite", "spr_bigmask");
-        HeroStandIn::ducking = game.manifest.Find("sprite", "spr_smallmask");
-        if (!CTheGame::GameHasCode("kls_Object_obj_pelko_Step_2"))
-            game.AddCode("kls_Object_obj_pelko_Step_2", HeroStandIn::EndStep);
     }
 
     // Starts the game in the level with the hero's form set; the hero has

@@ -108,12 +108,6 @@ public:
         }
         return AddCode(name, function);
     }
-    // Whether the game itself has the named code.
-    static bool GameHasCode(const std::string& name) {
-        for (int32_t row = 0; row < g_VortaneCodeCount; ++row)
-            if (g_VortaneCodes[row].function != nullptr && name == g_VortaneCodes[row].name) return true;
-        return false;
-    }
 
     // A room of the test's own after the game's rooms, drawn as text: each
     // legend character an instance of the named object at its cell's top-left
