@@ -172,4 +172,44 @@ TEST(HeroWalking, ADuckingHeroSlidesToAStop) {
     EXPECT_EQ(level.Slot(var_isduck), 1);
 }
 
+// The run key's limit by form: the frog on foot keeps to 1.5, the flying
+// bee to 1.
+TEST(HeroWalking, TheRunKeysLimitByForm) {
+    const struct {
+        double form, isfloating, shoestate, limit, varrun;
+    } cases[] = {{1, 0, 0, 3, 1}, {6, 0, 0, 1.5, 0}, {6, 0, 2, 3, 1}, {12, 0, 0, 3, 1}, {12, 1, 0, 1, 0}};
+    for (const auto& c : cases) {
+        CHeroLevel level(Flat(), {}, c.form);
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(testing::Message() << "form " << c.form << " flying " << c.isfloating << " shoe " << c.shoestate);
+        level.SetSlot(var_isfloating, c.isfloating);
+        SetGlobal(gvar_shoestate, c.shoestate);
+        level.Hold(kKeyCtrl);
+        level.Step();
+        EXPECT_EQ(level.Slot(var_hspeedmax), c.limit);
+        EXPECT_EQ(level.Slot(var_varrun), c.varrun);
+        if (c.shoestate == 0 && c.isfloating == 0) {
+            level.Hold(kKeyRight);
+            level.Step(70);
+            EXPECT_NEAR(level.Now().hspeed, c.limit, kNear) << "the top speed";
+        }
+    }
+}
+
+// In the air the ninja keeps facing the way it faced but still speeds up;
+// the other forms turn.
+TEST(HeroWalking, TheNinjaInTheAirKeepsItsFacing) {
+    for (const double form : {11.0, 1.0}) {
+        CHeroLevel level(Flat(), {}, form);
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        level.Press(kKeyShift, 30);
+        level.Step(3);
+        ASSERT_EQ(level.Now().jumpnow, 2);
+        level.Hold(kKeyLeft);
+        level.Step(2);
+        EXPECT_NEAR(level.Now().hspeed, -0.12, kNear) << form;
+        EXPECT_EQ(level.Slot(var_direct), form == 11 ? 1 : -1) << form;
+    }
+}
+
 } // namespace
