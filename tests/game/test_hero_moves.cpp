@@ -46,6 +46,27 @@ TEST(HeroMoves, LandingResetsTheJump) {
     }
 }
 
+// Ground lands a falling hero only while its top is more than 27 pixels
+// above the ground's: its feet less than 5 pixels into it; a rising hero,
+// in the air with gravity, passes.
+TEST(HeroMoves, GroundIsStoodOnOnlyFromAbove) {
+    const struct {
+        double from, vspeed; // before the step, falling by vspeed (no gravity on the ground)
+        double y;            // after it
+    } cases[] = {{99.9, 1, 96}, {100, 1, 101}, {100, -1, 100 - 1 + 0.3}};
+    for (const auto& c : cases) {
+        CHeroLevel level(Level(""));
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(testing::Message() << c.from << " by " << c.vspeed);
+        SetVar(level.Hero(), kv_y, c.from);
+        SetVar(level.Hero(), kv_vspeed, c.vspeed);
+        SetVar(level.Hero(), kv_gravity, 0);
+        level.Step();
+        EXPECT_NEAR(level.Now().y, c.y, kNear);
+        EXPECT_EQ(level.Now().vspeed == 0, c.y == 96);
+    }
+}
+
 // Falling onto a slope the hero stops where its mask meets the slope's; the
 // next step lifts it out onto the surface, where it stays.
 TEST(HeroMoves, TheHeroLandsOnASlope) {
