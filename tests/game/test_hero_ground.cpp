@@ -110,6 +110,27 @@ TEST(HeroGround, SlopesLiftTheHeroUpAndPullItDown) {
     }
 }
 
+// The slope pulls a hero up to 8 pixels above its surface (after a small
+// hop), tested with the slope raised by 8: over the steep slope at 80 the
+// surface under the hero's box (columns 83 to 92) is at 115.
+TEST(HeroGround, ASlopePullsAHeroJustAboveIt) {
+    const struct {
+        double y; // the box's bottom at y + 31
+        bool pulled;
+    } cases[] = {{76, true}, {75, false}};
+    for (const auto& c : cases) {
+        CHeroLevel level(Level(".....L"));
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(c.y);
+        SetVar(level.Hero(), kv_x, 88);
+        SetVar(level.Hero(), kv_y, c.y);
+        SetVar(level.Hero(), kv_hspeed, 1.5);
+        level.Hold(kKeyRight);
+        level.Step();
+        EXPECT_NEAR(level.Now().y - c.y, (c.pulled ? 1.5 : 0) + 0.3, kNear) << "pulled by the speed, and falling";
+    }
+}
+
 // Standing on a slope the hero stays where it is.
 TEST(HeroGround, AHeroStandingOnASlopeIsNotMoved) {
     CHeroLevel level(Level("...L"));
