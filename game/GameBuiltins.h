@@ -128,3 +128,12 @@ KIT_BUILTIN_REAL(ds_map_find_value, 2);
 KIT_BUILTIN_REAL(ds_map_replace, 3);
 KIT_BUILTIN_REAL(keyboard_check_pressed, 1);
 KIT_BUILTIN_REAL(place_meeting, 3);
+
+// The hero, the ground pieces and the slopes.
+KIT_VARIABLE(bbox_left);
+KIT_VARIABLE(bbox_top);
+KIT_VARIABLE(bbox_right);
+KIT_VARIABLE(bbox_bottom);
+KIT_BUILTIN_REAL(collision_point, 5);
+KIT_BUILTIN_REAL(collision_rectangle, 7);
+KIT_BUILTIN_REAL(keyboard_check_released, 1);

@@ -207,3 +207,20 @@ KIT_SPRITE(spr_pelko_bee_kick);
 KIT_SPRITE(spr_pelko_bee_duck);
 KIT_SPRITE(spr_pelko_bee_slide);
 KIT_SOUND(snd_skid);
+
+// The hero, the ground pieces and the slopes.
+KIT_OBJECT(obj_solid, 7);
+KIT_OBJECT(obj_solidtop, 8);
+KIT_OBJECT(obj_climb, 9);
+KIT_OBJECT(obj_swim, 10);
+KIT_OBJECT(obj_slippery, 11);
+KIT_OBJECT(obj_slopeparent, 140);
+KIT_OBJECT(obj_licker, 149);
+KIT_OBJECT(obj_wallrunner, 150);
+KIT_OBJECT(obj_bubble, 198);
+KIT_SPRITE(spr_skidsmoke);
+KIT_SPRITE(spr_splash);
+KIT_SOUND(snd_swim);
+KIT_SOUND(snd_spin);
+KIT_SOUND(snd_jump);
+KIT_SOUND(snd_bump);

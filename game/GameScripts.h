@@ -65,3 +65,8 @@ struct HeroFormSprites {
 bool HeroForm_Sprites(double state, HeroFormSprites& out);
 // Self shows the pose of the hero's current form; under no form its sprite stays.
 void HeroForm_ShowPose(Instance* self, Instance* other, int32_t HeroFormSprites::*pose);
+
+// A slope's pull on a hero who walks toward its low side (downhill: 1 right,
+// -1 left), by its gradient times his horizontal speed
+// (game/shared/SlopePull.cpp).
+void Slope_Pull(Instance* self, Instance* other, double gradient, double downhill);

@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(61);
+KIT_SLOT_COUNT(73);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -130,3 +130,17 @@ KIT_VAR(skidnow, 57);
 KIT_VAR(isjump, 58);
 KIT_VAR(isduck, 59);
 KIT_VAR(football, 60);
+// the hero's frame and movement (obj_pelko), the ground pieces and the
+// slopes; the star power's newstar, which the hero reads
+KIT_VAR(word, 61);
+KIT_VAR(invincible, 62);
+KIT_VAR(kk, 63);
+KIT_VAR(canturn, 64);
+KIT_VAR(noisy, 65);
+KIT_VAR(mycolor, 66);
+KIT_VAR(floatnow, 67);
+KIT_VAR(beefly, 68);
+KIT_VAR(isslip, 69);
+KIT_VAR(varrun, 70);
+KIT_VAR(hspeedmax, 71);
+KIT_VAR(newstar, 72);

@@ -4,9 +4,588 @@
 
 // ---- frame: create, step, alarms, room start and end, destroy, draw ----
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kBlinkAlpha = 0.4;
+constexpr double kBlinkSteps = 4;
+constexpr double kPuffSteps = 8;       // a skidding hero leaves a puff this often
+constexpr double kStarSteps = 4;       // one colour of the star cycle lasts this long
+constexpr double kPuffDepth = -6;
+constexpr double kHighest = -48;       // the hero is held at least this high in the room
+// The star power's colours, blue, red, green, yellow, magenta and orange.
+constexpr double kStarColours[] = {16711680, 255, 32768, 65535, 16711935, 4235519};
+
+// The next air bubble comes 24 to 120 steps after the last.
+double BubbleWait(Instance* self, Instance* other) { return 24 + KB(random, 96); }
+
+// A puff of skid smoke at (x, y), in front of the hero's feet.
+void SkidPuff(Instance* self, Instance* other, double x, double y) {
+    KS(ID) = KB(instance_create, x, y, KR(obj_smoke));
+    KIT_WITH(int32_t(KS(ID))) {
+        KV(sprite_index) = KR(spr_skidsmoke);
+        KV(depth) = kPuffDepth;
+    }
+}
+
+// The looping sounds the hero started end with it.
+void StopLoops(Instance* self, Instance* other) {
+    if (Kit_Eq(KS(skidnow), 1)) KB(audio_stop_sound, KR(snd_skid));
+    if (Kit_Eq(KS(swimtype), 1)) KB(audio_stop_sound, KR(snd_swim));
+    if (Kit_Eq(KS(floatnow), 1)) KB(audio_stop_sound, KR(snd_spin));
+}
+
+} // namespace
+
+KIT_EVENT(25, obj_pelko, Create, 0) {
+    KV(gravity) = 0.25;
+    KS(word) = 0;
+    KS(jumpnow) = 0;
+    KS(direct) = 1;
+    KS(holding) = 0;
+    KS(isrun) = 0;
+    KS(isjump) = 0;
+    KS(skidnow) = 0;
+    KS(isswim) = 0;
+    KS(hitpoint) = 0;
+    KS(isduck) = 0;
+    KS(invincible) = 0;
+    KS(kk) = 0;
+    KS(iamkicking) = 0;
+    KS(canturn) = 0;
+    KS(stompstyle) = 0;
+    KS(tavik) = 0;
+    KS(swimtype) = 0;
+    KS(noisy) = 0;
+    KS(mycolor) = kWhite;
+    KV_AT(alarm, 9) = BubbleWait(self, other);
+    KS(isfloating) = 0;
+    KS(floatnow) = 0;
+    KS(beefly) = 0;
+    KS(isslip) = 0;
+    KS(firing) = 0;
+    KS(football) = 0;
+    KV_AT(alarm, 5) = kPuffSteps;
+    // What the hero carried out of the last room it carries on.
+    if (Kit_Gt(KG(shallihold), 0)) {
+        KS(holding) = KG(shallihold);
+        KG(shallihold) = 0;
+    }
+}
+
+KIT_EVENT(26, obj_pelko, Destroy, 0) { StopLoops(self, other); }
+
+KIT_EVENT(27, obj_pelko, Alarm, 1) {
+    KV(image_alpha) = kBlinkAlpha;
+    KV_AT(alarm, 2) = kBlinkSteps;
+}
+
+KIT_EVENT(28, obj_pelko, Alarm, 2) {
+    KV(image_alpha) = 1;
+    if (Kit_Eq(KS(invincible), 1)) KV_AT(alarm, 1) = kBlinkSteps;
+}
+
+KIT_EVENT(29, obj_pelko, Alarm, 3) { KS(invincible) = 0; }
+
+KIT_EVENT(30, obj_pelko, Alarm, 4) { KS(kk) = 0; }
+
+KIT_EVENT(31, obj_pelko, Alarm, 5) {
+    if (Kit_Eq(KS(skidnow), 1)) {
+        if (Kit_Eq(KS(direct), -1)) SkidPuff(self, other, KV(x) - 8, KV(y) + 24);
+        if (Kit_Eq(KS(direct), 1)) SkidPuff(self, other, KV(x) + 1, KV(y) + 24);
+    }
+    KV_AT(alarm, 5) = kPuffSteps;
+}
+
+KIT_EVENT(32, obj_pelko, Alarm, 6) { KS(iamkicking) = 0; }
+
+// Under water a bubble rises now and then in front of the face.
+KIT_EVENT(33, obj_pelko, Alarm, 9) {
+    if (Kit_Eq(KS(isswim), 1))
+        KB(instance_create, KV(x) - 2 + KS(direct) * 6, KV(bbox_top) + 7, KR(obj_bubble));
+    KV_AT(alarm, 9) = BubbleWait(self, other);
+}
+
+// While star power lasts the hero cycles through its colours; after it, white.
+KIT_EVENT(34, obj_pelko, Alarm, 10) {
+    CLocal newstar; // the first star power's, 0 when there is none
+    Kit_GetSlotOn(KR(obj_invincibility), var_newstar, newstar);
+    const bool star = Kit_True(KB(instance_exists, KR(obj_invincibility))) && Kit_Eq(newstar.Real(), 0);
+    if (star) {
+        KV_AT(alarm, 10) = kStarSteps;
+        const double noisy = KS(noisy);
+        // The count only ever runs 0 to 5; anything else set from outside starts it over.
+        const int32_t i = Kit_Ge(noisy, 0) && Kit_Le(noisy, 5) ? int32_t(KB(round, noisy)) : 0;
+        KS(mycolor) = kStarColours[i];
+        KS(noisy) += 1;
+        if (Kit_Gt(KS(noisy), 5)) KS(noisy) = 0;
+    } else {
+        KS(noisy) = 0;
+        KS(mycolor) = kWhite;
+    }
+}
+
+KIT_EVENT(35, obj_pelko, Step, 0) {
+    if (Kit_Lt(KV(y), kHighest)) {
+        KV(y) = kHighest;
+    } else if (Kit_Gt(KV(bbox_top), KV(room_height))) {
+        // Fallen out of the room: the dead hero takes over at its bottom edge.
+        KB(instance_create, KV(x), KV(room_height) - 32, KR(obj_deadpelko));
+        KB(instance_destroy);
+    }
+    // The movement of the movement state, even in the step the hero fell out.
+    if (Kit_Eq(KS(isswim), 0)) {
+        const double jumpnow = KS(jumpnow);
+        if (Kit_Lt(jumpnow, 3)) KB(event_user, 2);
+        else if (Kit_Eq(jumpnow, 3)) KB(event_user, 4);
+        else if (Kit_Eq(jumpnow, 4)) KB(event_user, 5);
+    } else {
+        KB(event_user, 3);
+    }
+}
+
+// After a room warp the hero arrives where the warp said, standing or out of
+// a pipe or cannon, when the traveller takes over.
+KIT_EVENT(41, obj_pelko, Other, 4) {
+    if (!Kit_Eq(KG(postchange), 1)) return;
+    if (Kit_Eq(KG(posttype), 0)) {
+        KV(x) = KG(postx).Get();
+        KV(y) = KG(posty).Get();
+    }
+    if (Kit_Eq(KG(posttype), 1)) {
+        KB(instance_create, KG(postx), KG(posty), KR(obj_warppelko));
+        KB(instance_destroy);
+    }
+    KG(postchange) = 0;
+}
+
+KIT_EVENT(42, obj_pelko, Other, 5) { StopLoops(self, other); }
+
+// Drawn at a whole column, facing its way, in its colour.
+KIT_EVENT(55, obj_pelko, Draw, 0) {
+    KB(draw_sprite_ext, KV(sprite_index), std::floor(KV(image_index).Real()), KB(round, KV(x)), KV(y), KS(direct), 1,
+       0, KS(mycolor), KV(image_alpha));
+}
+
 // ---- keys and landing ----
 
+namespace {
+
+// Whether the rectangle meets an instance of the object or of its children,
+// by masks when precise, else by bounding boxes.
+bool Meets(Instance* self, Instance* other, double left, double top, double right, double bottom, int32_t object,
+           bool precise) {
+    return Kit_True(KB(collision_rectangle, left, top, right, bottom, object, precise ? 1.0 : 0.0, 0.0));
+}
+
+// Falling onto ground or a slope ends the fall and the jump, and a new
+// stomp chain and flight budget begin.
+void Land(Instance* self) {
+    KV(vspeed) = 0;
+    KV(gravity) = 0;
+    KS(jumpnow) = Kit_Eq(KV(hspeed), 0) ? 0 : 1;
+    if (Kit_Eq(KS(word), 2)) KS(word) = 0;
+    KS(hitpoint) = 0;
+    KS(beefly) = 0;
+}
+
+} // namespace
+
+// Ground is stood on only from above: the feet less than 5 pixels into its top.
+KIT_EVENT(37, obj_pelko, Collision, 8) {
+    if (!Kit_Lt(KV(y), KV_OF(other, y) - 27) || !Kit_Gt(KV(vspeed), 0)) return;
+    KV(y) = KV_OF(other, y) - 32;
+    Land(self);
+}
+
+// The slopes themselves keep the hero on their surface.
+KIT_EVENT(38, obj_pelko, Collision, 140) {
+    if (Kit_Gt(KV(vspeed), 0)) Land(self);
+}
+
+// Duck, on the ground with empty hands, unless a frog, spinning or just
+// having thrown.
+KIT_EVENT(40, obj_pelko, Keyboard, 40) {
+    const double state = KG(state);
+    if (Kit_Gt(state, 0) && !Kit_Eq(state, 6) && Kit_Lt(KS(jumpnow), 2) && Kit_Eq(KS(isduck), 0) &&
+        Kit_Eq(KS(holding), 0) && Kit_Eq(KS(stompstyle), 0) && Kit_Eq(KS(firing), 0)) {
+        KS(isduck) = 1;
+        KS(skidnow) = 0;
+    }
+}
+
+// Catch hold of a climbable area, from the ground or in the air.
+KIT_EVENT(39, obj_pelko, Keyboard, 38) {
+    if (Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom), KR(obj_climb), false) &&
+        Kit_Eq(KS(holding), 0) && Kit_Lt(KS(jumpnow), 3) && Kit_Eq(KS(isduck), 0) && Kit_Eq(KS(isswim), 0)) {
+        KS(jumpnow) = 3;
+        KV(gravity) = 0;
+        KV(speed) = 0;
+    }
+}
+
+// Down on a slope, with nothing flat under the feet, starts a slide.
+KIT_EVENT(57, obj_pelko, KeyPress, 40) {
+    if (!Kit_Eq(KS(holding), 0) || !Kit_Eq(KG(shoestate), 0) || !Kit_Eq(KS(isswim), 0) ||
+        Kit_True(KB(instance_exists, KR(obj_licker))))
+        return;
+    const double left = KV(bbox_left), right = KV(bbox_right), feet = KV(bbox_bottom);
+    if (Meets(self, other, left, feet, right, feet + 3, KR(obj_slopeparent), true) &&
+        !Meets(self, other, left, feet, right, feet + 3, KR(obj_solidtop), false) && Kit_Lt(KS(jumpnow), 2))
+        KB(instance_create, KV(x), KV(y), KR(obj_slider));
+}
+
 // ---- walking, running, jumping and collision resolution (user event 2) ----
+
+namespace {
+
+constexpr double kWalkMax = 1.5, kRunMax = 3, kFrogMax = 1.5, kFlyMax = 1;
+constexpr double kAccel = 0.06, kSkid = 0.075, kSlipAccel = 0.04;
+constexpr double kFriction = 0.05, kSlipFriction = 0.025, kOverLimit = 0.025, kDuckFriction = 0.05;
+constexpr double kRunning = 2.8;        // faster than this either way is running
+constexpr double kFallMax = 3;
+constexpr double kJumpRun = -4.5, kJumpStand = -3.85, kJumpWalk = -4.05;
+constexpr double kGravityFall = 0.3, kGravityHeld = 0.1;
+constexpr double kBeeBudget = 128, kBeeStart = 8, kBeeSink = 0.5, kBeeRise = -1.5, kBeeDrag = 0.1;
+constexpr double kSplashDepth = -6;
+constexpr double kFrog = 6, kNinja = 11, kBee = 12;
+
+bool Key(Instance* self, Instance* other, int32_t key) { return Kit_True(KB(keyboard_check, key)); }
+bool Exists(Instance* self, Instance* other, int32_t object) { return Kit_True(KB(instance_exists, object)); }
+bool At(Instance* self, Instance* other, double x, double y, int32_t object) {
+    return Kit_True(KB(collision_point, x, y, object, 0.0, 0.0));
+}
+
+// The hero's bounding box as it stands now; read again after every move.
+struct SBox {
+    double left, top, right, bottom;
+};
+SBox Box(Instance* self) {
+    return {KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom)};
+}
+
+// Takes d off the speed toward 0, and clears what is left inside ±d.
+double Brake(double speed, double d) {
+    if (Kit_Gt(speed, 0)) speed -= d;
+    else if (Kit_Lt(speed, 0)) speed += d;
+    return Kit_Gt(speed, -d) && Kit_Lt(speed, d) ? 0 : speed;
+}
+
+// The upward speed of a jump by how fast the hero goes: a run, a walk, or
+// no more than a step at a time.
+double JumpSpeed(Instance* self, Instance* other) {
+    if (Kit_Eq(KS(isrun), 1)) return kJumpRun;
+    return Kit_Eq(KB(round, KV(hspeed) * 0.5), 0) ? kJumpStand : kJumpWalk;
+}
+
+void Sound(Instance* self, Instance* other, const ResourceLinkRecord& sound, bool loop = false) {
+    KB(audio_play_sound, sound.index, 0, loop ? 1.0 : 0.0);
+}
+
+// On ground (or a slope) when the bottom row or the row under it meets it;
+// moving upward counts as in the air.
+void GroundContact(Instance* self, Instance* other) {
+    const SBox b = Box(self);
+    if (Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_solidtop), false) ||
+        Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_slopeparent), false)) {
+        KS(jumpnow) = Kit_Eq(KV(hspeed), 0) ? 0 : 1;
+        if (Kit_Lt(KV(vspeed), 0)) KS(jumpnow) = 2;
+    } else {
+        KS(jumpnow) = 2;
+    }
+    KS(isslip) = Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_slippery), false) ? 1 : 0;
+}
+
+// The run key raises the limit, except for the frog on foot and the flying bee.
+void SpeedLimit(Instance* self, Instance* other) {
+    const double state = KG(state);
+    if (Key(self, other, kKeyCtrl)) {
+        if (Kit_Eq(state, kFrog) && Kit_Eq(KG(shoestate), 0)) {
+            KS(varrun) = 0;
+            KS(hspeedmax) = kFrogMax;
+        } else {
+            KS(varrun) = 1;
+            KS(hspeedmax) = kRunMax;
+        }
+        if (Kit_Eq(state, kBee) && Kit_Eq(KS(isfloating), 1)) {
+            KS(varrun) = 0;
+            KS(hspeedmax) = kFlyMax;
+        }
+    } else {
+        KS(varrun) = 0;
+        KS(hspeedmax) = kWalkMax;
+    }
+}
+
+// Jumping off the shoe: a spin, and the shoe lets go at its next alarm.
+void SpinOffShoe(Instance* self, Instance* other) {
+    KS(stompstyle) = 1;
+    Sound(self, other, kr_snd_spin);
+    if (Kit_Eq(KG(shoestate), 2)) CKitVarOn(KR(obj_hobrinshoe), kv_alarm, 1) = 1;
+}
+
+void JumpStart(Instance* self, Instance* other) {
+    const bool pressed = Kit_True(KB(keyboard_check_pressed, kKeyShift));
+    const bool up = Key(self, other, kKeyUp);
+    const bool unducked = Kit_Eq(KS(isduck), 0);
+    if (pressed && Kit_Eq(KS(word), 0) && !Kit_Gt(KV(vspeed), 0) && !Exists(self, other, KR(obj_slider)) &&
+        !Exists(self, other, KR(obj_wallrunner)) && Kit_Eq(KS(isjump), 0)) {
+        const bool frogOnFoot = Kit_Eq(KG(state), kFrog) && Kit_Eq(KG(shoestate), 0);
+        KV(vspeed) = Kit_Eq(KS(isrun), 1) || frogOnFoot ? kJumpRun : JumpSpeed(self, other);
+        if (up && unducked && Kit_Eq(KS(holding), 0)) {
+            KS(stompstyle) = 1;
+            Sound(self, other, kr_snd_spin);
+        } else if (up && unducked && Kit_Eq(KG(shoestate), 2)) {
+            SpinOffShoe(self, other);
+        } else {
+            Sound(self, other, kr_snd_jump);
+        }
+        KS(word) = 1;
+    } else if (pressed && up && unducked && Kit_Gt(KG(shoestate), 0)) {
+        // Off the shoe at any time, even falling.
+        SpinOffShoe(self, other);
+        KV(vspeed) = JumpSpeed(self, other);
+        KS(word) = 1;
+    }
+}
+
+// Ducking on the ground the hero only slides to a stop.
+void DuckFriction(Instance* self) {
+    if (!Kit_Eq(KS(isduck), 1) || !Kit_Eq(KS(isjump), 0)) {
+        KS(canturn) = 0;
+        return;
+    }
+    double h = KV(hspeed);
+    if (Kit_Gt(h, 0)) h -= kDuckFriction;
+    if (Kit_Lt(h, 0)) h += kDuckFriction;
+    if (Kit_Gt(h, -kDuckFriction) && Kit_Lt(h, kDuckFriction)) h = 0;
+    KV(hspeed) = h;
+    KS(canturn) = 1;
+}
+
+// The ninja in the air, on foot, keeps facing the way it faced.
+bool KeepsFacing(Instance* self) {
+    return !Kit_Eq(KS(isjump), 0) && Kit_Eq(KG(state), kNinja) && Kit_Eq(KG(shoestate), 0);
+}
+
+void Steer(Instance* self, Instance* other) {
+    if (!Kit_Eq(KS(canturn), 0)) return;
+    const bool right = Key(self, other, kKeyRight), left = Key(self, other, kKeyLeft);
+    const double limit = KS(hspeedmax);
+    const bool slip = Kit_Eq(KS(isslip), 1);
+    double h = KV(hspeed);
+    if (right && !left) {
+        if (Kit_Lt(h, limit)) {
+            if (slip) {
+                h += kSlipAccel;
+            } else {
+                if (Kit_Lt(h, 0)) h += kSkid;
+                h += kAccel;
+            }
+        }
+        if (!KeepsFacing(self)) KS(direct) = 1;
+    } else if (left && !right) {
+        if (Kit_Gt(h + limit, 0)) {
+            if (slip) {
+                h -= kSlipAccel;
+            } else {
+                if (Kit_Gt(h, 0)) h -= kSkid;
+                h -= kAccel;
+            }
+        }
+        if (!KeepsFacing(self)) KS(direct) = -1;
+    } else if (Kit_Eq(KS(isjump), 0)) {
+        h = Brake(h, slip ? kSlipFriction : kFriction);
+    }
+    // Above the limit on the ground, as after the run key is let go.
+    if (Kit_Eq(KS(isjump), 0) && (Kit_Gt(h, limit) || Kit_Lt(h, -limit))) h = Brake(h, kOverLimit);
+    KV(hspeed) = h;
+}
+
+// Light while the jump key is held and the hero still rises fast, heavy otherwise.
+void Gravity(Instance* self) {
+    if (!Kit_Eq(KS(jumpnow), 2)) return;
+    if (Kit_Gt(KV(vspeed), -1) || !Kit_Eq(KS(word), 1)) {
+        KV(gravity) = kGravityFall;
+        if (Kit_Eq(KS(word), 1)) KS(word) = 2;
+    } else {
+        KV(gravity) = kGravityHeld;
+    }
+}
+
+// Rising past a wall beside the body pushes the hero out of it.
+void PushOutRising(Instance* self, Instance* other) {
+    if (!Kit_Lt(KV(vspeed), 0)) return;
+    for (SBox b = Box(self); Meets(self, other, b.right, b.top + 8, b.right, b.bottom - 1, KR(obj_solid), true);
+         b = Box(self)) {
+        KV(hspeed) = 0;
+        KV(x) -= 1;
+    }
+    for (SBox b = Box(self); Meets(self, other, b.left, b.top + 8, b.left, b.bottom - 1, KR(obj_solid), true);
+         b = Box(self)) {
+        KV(hspeed) = 0;
+        KV(x) += 1;
+    }
+}
+
+// The head meets a solid while rising: the jump is over.
+void CeilingBump(Instance* self, Instance* other) {
+    SBox b = Box(self);
+    if (!Kit_Lt(KV(vspeed), 0) || !Meets(self, other, b.left, b.top, b.right, b.top, KR(obj_solid), true)) return;
+    const bool footing = Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_solidtop), false) ||
+                         Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_slopeparent), true);
+    if (!footing) {
+        for (; Meets(self, other, b.left, b.top + 1, b.right, b.top + 1, KR(obj_solid), true); b = Box(self))
+            KV(y) += 1;
+    }
+    Sound(self, other, kr_snd_bump);
+    KV(vspeed) = 1;
+    KS(word) = 2;
+    KS(beefly) = kBeeBudget;
+}
+
+// Moving into a wall on side (1 right, -1 left) stops the hero flush with
+// it; an overlap is undone unless the middle near the head is itself inside
+// a solid.
+void Wall(Instance* self, Instance* other, double side) {
+    if (!Kit_Gt(KV(hspeed) * side, 0)) return;
+    const auto edge = [&](const SBox& b) { return side > 0 ? b.right : b.left; };
+    SBox b = Box(self);
+    const double near = edge(b), beyond = near + side;
+    if (!Meets(self, other, std::min(near, beyond), b.top + 4, std::max(near, beyond), b.bottom - 1, KR(obj_solid),
+               true))
+        return;
+    KV(hspeed) = 0;
+    for (;; b = Box(self)) {
+        if (!Meets(self, other, edge(b), b.top + 4, edge(b), b.bottom - 1, KR(obj_solid), true) ||
+            At(self, other, KV(x), b.top + 4, KR(obj_solid)))
+            break;
+        KV(x) -= side;
+    }
+}
+
+// Walking into a slope carries the hero up onto its surface.
+void SlopeLift(Instance* self, Instance* other) {
+    for (SBox b = Box(self); Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_slopeparent), true);
+         b = Box(self))
+        KV(y) -= 1;
+}
+
+void RunFlag(Instance* self) {
+    const double h = KV(hspeed);
+    KS(isrun) = Kit_Gt(h, kRunning) || Kit_Lt(h, -kRunning) ? 1 : 0;
+    if (!Kit_Eq(KS(stompstyle), 0)) KS(isrun) = 0;
+}
+
+// Into the water: the swimming movement takes over from the next step; a
+// dive from above splashes at the surface.
+void EnterWater(Instance* self, Instance* other) {
+    const SBox b = Box(self);
+    if (!Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_swim), false)) return;
+    KS(isswim) = 1;
+    if (Kit_Gt(KV(vspeed), 0)) KV(vspeed) = 0;
+    if (At(self, other, KV(x), KV(y) + 33, KR(obj_swim)) && !At(self, other, KV(x), KV(y), KR(obj_swim))) {
+        KS(ID) = KB(instance_create, KV(x) - 8, KV(y) + 17, KR(obj_smoke));
+        KIT_WITH(int32_t(KS(ID))) {
+            KV(sprite_index) = KR(spr_splash);
+            KV(depth) = kSplashDepth;
+        }
+    }
+    KS(isfloating) = 0;
+}
+
+void EndDuck(Instance* self, Instance* other) {
+    if (Kit_Eq(KS(isduck), 1) && !Key(self, other, kKeyDown) && Kit_Eq(KS(isjump), 0) && Kit_Eq(KS(football), 0))
+        KS(isduck) = 0;
+}
+
+void EndSpin(Instance* self) {
+    if (!Kit_Eq(KS(stompstyle), 0) && Kit_Eq(KS(isjump), 0) && Kit_Eq(KS(word), 0)) KS(stompstyle) = 0;
+    if (!Kit_Eq(KS(stompstyle), 0) && !Kit_Eq(KS(holding), 0)) KS(stompstyle) = 0;
+}
+
+// The bee holds itself up with the jump key while its budget lasts.
+void BeeFlight(Instance* self, Instance* other) {
+    const bool flies = Kit_Eq(KG(state), kBee) && Kit_Lt(KS(beefly), kBeeBudget) && Kit_Eq(KS(isjump), 1) &&
+                       Kit_Eq(KS(stompstyle), 0) && Kit_Eq(KS(isduck), 0) && Kit_Eq(KG(shoestate), 0) &&
+                       Key(self, other, kKeyShift);
+    if (!flies) {
+        KS(isfloating) = 0;
+    } else if (Kit_Gt(KV(vspeed), 0)) {
+        KV(vspeed) = kBeeSink;
+        KS(isfloating) = 1;
+        KS(beefly) += kBeeStart;
+        const SBox b = Box(self);
+        if (!Meets(self, other, b.left, b.top, b.right, b.top, KR(obj_solid), true)) KV(vspeed) = kBeeRise;
+    } else if (Kit_Eq(KS(isfloating), 1)) {
+        KV(vspeed) = kBeeRise;
+        KS(beefly) += 1;
+        if (Kit_Gt(KV(hspeed), kFlyMax)) KV(hspeed) -= kBeeDrag;
+        if (Kit_Lt(KV(hspeed), -kFlyMax)) KV(hspeed) += kBeeDrag;
+    } else {
+        KS(isfloating) = 0;
+    }
+    if (Kit_Eq(KS(isfloating), 1) && Kit_Eq(KS(floatnow), 0)) {
+        KS(floatnow) = 1;
+        Sound(self, other, kr_snd_spin, true);
+    } else if (Kit_Eq(KS(isfloating), 0) && Kit_Eq(KS(floatnow), 1)) {
+        KB(audio_stop_sound, KR(snd_spin));
+        KS(floatnow) = 0;
+    }
+}
+
+// The falling ninja catches the wall it faces with that arrow held.
+void WallCling(Instance* self, Instance* other) {
+    if (!Kit_Eq(KG(state), kNinja) || !Kit_Gt(KV(vspeed), 0) || !Kit_Eq(KS(isjump), 1) || !Kit_Eq(KS(isduck), 0) ||
+        !Kit_Eq(KS(holding), 0))
+        return;
+    const auto cling = [&] {
+        KS(jumpnow) = 4;
+        KV(vspeed) = 0;
+        KV(gravity) = 0;
+    };
+    SBox b = Box(self);
+    if (Key(self, other, kKeyRight) &&
+        Meets(self, other, b.right, b.top + 4, b.right + 1, b.bottom - 1, KR(obj_solid), true) &&
+        Kit_Eq(KS(direct), 1))
+        cling();
+    b = Box(self);
+    if (Key(self, other, kKeyLeft) &&
+        Meets(self, other, b.left - 1, b.top + 4, b.left, b.bottom - 1, KR(obj_solid), true) &&
+        Kit_Eq(KS(direct), -1))
+        cling();
+}
+
+double Thousandths(Instance* self, Instance* other, double v) { return KB(round, v * 1000) / 1000; }
+
+} // namespace
+
+KIT_EVENT(45, obj_pelko, Other, 12) {
+    GroundContact(self, other);
+    if (Kit_Gt(KV(vspeed), kFallMax)) KV(vspeed) = kFallMax;
+    SpeedLimit(self, other);
+    JumpStart(self, other);
+    if (Kit_True(KB(keyboard_check_released, kKeyShift)) && Kit_Eq(KS(word), 1)) KS(word) = 2;
+    DuckFriction(self);
+    Steer(self, other);
+    Gravity(self);
+    PushOutRising(self, other);
+    CeilingBump(self, other);
+    Wall(self, other, 1);
+    Wall(self, other, -1);
+    SlopeLift(self, other);
+    RunFlag(self);
+    EnterWater(self, other);
+    EndDuck(self, other);
+    EndSpin(self);
+    BeeFlight(self, other);
+    WallCling(self, other);
+    if (Kit_Eq(KG(shoestate), 2)) KS(stompstyle) = 1;
+    KV(hspeed) = Thousandths(self, other, KV(hspeed));
+    KV(x) = Thousandths(self, other, KV(x));
+}
 
 // ---- end step and the form poses (user events 6 to 11) ----
 

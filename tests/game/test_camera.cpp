@@ -13,13 +13,22 @@
 
 namespace {
 
-// A level room 960 wide with a camera and a hero on the left.
-int32_t AddLevel(CTheGame& game, const char* name, bool twoCameras = false) {
+void HeroHoldsStill(Instance*, Instance*) {}
+
+// A level room 960 wide with a camera and a hero on the left, standing on
+// the ground. The hero's own movement is left out, so that the tests steer
+// its speed and running state themselves. With heroFirst the hero comes
+// before the camera in the room's list: its create event has run by the
+// time the camera hands it what it carries.
+int32_t AddLevel(CTheGame& game, const char* name, bool twoCameras = false, bool heroFirst = false) {
     std::vector<std::string> rows(15, std::string(60, '.'));
-    rows[0][0] = 'c';
-    if (twoCameras) rows[0][1] = 'c';
+    const int32_t cameraRow = heroFirst ? 14 : 0;
+    rows[cameraRow][0] = 'c';
+    if (twoCameras) rows[cameraRow][1] = 'c';
     rows[10][4] = 'p';
-    return game.AddRoom(name, rows, 16, {{'c', "obj_camera"}, {'p', "obj_pelko"}});
+    rows[12] = std::string(60, '#');
+    game.SetCode("kls_Object_obj_pelko_Other_12", HeroHoldsStill);
+    return game.AddRoom(name, rows, 16, {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'#', "obj_solid"}});
 }
 
 // Starts the game and enters the room once the globals are set.
@@ -278,7 +287,7 @@ TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
     } cases[] = {{10, 30}, {12, 30}, {45, 45}};
     for (const auto& c : cases) {
         CTheGame game;
-        AddLevel(game, "rmCarried");
+        AddLevel(game, "rmCarried", false, true);
         ASSERT_TRUE(Enter(game, "rmCarried", [&] {
             SetGlobal(gvar_zswitch, c.left);
             SetGlobal(gvar_stelvan, c.left);

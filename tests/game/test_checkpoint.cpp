@@ -38,7 +38,9 @@ protected:
         rows[9][4] = 'k';
         rows[10][4] = 'p';
         rows[9][30] = 'q';
-        game.AddRoom("rmCheckpoints", rows, 16, {{'k', "obj_checkpoint"}, {'q', "obj_checkpoint"}, {'p', "obj_pelko"}});
+        rows[12] = std::string(40, '#'); // the ground the hero stands on
+        game.AddRoom("rmCheckpoints", rows, 16,
+                     {{'k', "obj_checkpoint"}, {'q', "obj_checkpoint"}, {'p', "obj_pelko"}, {'#', "obj_solid"}});
         ASSERT_TRUE(game.Start()) << game.harness.Error();
         SetGlobal(gvar_midwaypoint, -1);
         SetGlobal(gvar_midwaylife, 2);

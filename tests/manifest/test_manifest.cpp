@@ -212,6 +212,39 @@ TEST(ManifestArt, FramesDifferShapesShowAndColoursComeFromTheName) {
     EXPECT_NE(Art_NameColour("spr_ball"), Art_NameColour("spr_wall"));
 }
 
+// The ground's and ceilings' slope masks are exact triangles, row by row:
+// the gentle ones two columns a row, the steep ones one.
+TEST(ManifestArt, SlopesFillExactRows) {
+    struct Case {
+        const char* shape;
+        int32_t width;
+        int32_t (*first)(int32_t row), (*last)(int32_t row);
+    };
+    const Case cases[] = {
+        {"slope-up-right", 32, [](int32_t r) { return 30 - 2 * r; }, [](int32_t) { return 31; }},
+        {"slope-up-left", 32, [](int32_t) { return 0; }, [](int32_t r) { return 2 * r + 1; }},
+        {"slope-up-right", 16, [](int32_t r) { return 15 - r; }, [](int32_t) { return 15; }},
+        {"slope-up-left", 16, [](int32_t) { return 0; }, [](int32_t r) { return r; }},
+        {"slope-down-right", 32, [](int32_t r) { return 2 * r; }, [](int32_t) { return 31; }},
+        {"slope-down-left", 32, [](int32_t) { return 0; }, [](int32_t r) { return 31 - 2 * r; }},
+        {"slope-down-right", 16, [](int32_t r) { return r; }, [](int32_t) { return 15; }},
+        {"slope-down-left", 16, [](int32_t) { return 0; }, [](int32_t r) { return 15 - r; }},
+    };
+    for (const Case& c : cases) {
+        ManifestSprite s;
+        s.name = "spr_slope";
+        s.width = c.width;
+        s.height = 16;
+        s.shape = c.shape;
+        const ArtImage img = Art_SpriteFrames(s)[0];
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                ASSERT_EQ((img.pixels[size_t(y) * size_t(c.width) + size_t(x)] >> 24) != 0,
+                          x >= c.first(y) && x <= c.last(y))
+                    << c.shape << " " << c.width << " wide, row " << y << " column " << x;
+    }
+}
+
 // The hero's figure: inside its box with its feet on the bottom row, about
 // the origin's column; the walk's frames move its legs; each form looks its
 // own; the duck is lower.

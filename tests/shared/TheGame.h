@@ -98,6 +98,17 @@ public:
 
     int32_t NextCodeRow() const { return m_firstOwnRow + int32_t(m_names.size()); }
 
+    // The function runs for the named code: in place of the game's own when
+    // the game has that code, else as a code of the test's own. Its row.
+    int32_t SetCode(const std::string& name, CompiledEventFunction function) {
+        for (int32_t row = 0; row < g_VortaneCodeCount; ++row) {
+            if (g_VortaneCodes[row].function == nullptr || name != g_VortaneCodes[row].name) continue;
+            m_replaced[row] = reinterpret_cast<void*>(function);
+            return row;
+        }
+        return AddCode(name, function);
+    }
+
     // A room of the test's own after the game's rooms, drawn as text: each
     // legend character an instance of the named object at its cell's top-left
     // (' ' and '.' empty). Its index.
@@ -136,6 +147,7 @@ public:
         std::vector<CompiledCodeEntry> table(g_VortaneCodes, g_VortaneCodes + g_VortaneCodeCount);
         if (!m_names.empty()) table.resize(size_t(m_firstOwnRow), CompiledCodeEntry{"", nullptr});
         for (size_t i = 0; i < m_names.size(); ++i) table.push_back({m_names[i].c_str(), m_functions[i]});
+        for (const auto& [row, function] : m_replaced) table[size_t(row)].function = function;
         return harness.StartOn(Manifest_BuildContainer(manifest, build), table, kit_slot_count, kit_global_count);
     }
 
@@ -168,6 +180,7 @@ private:
     SavedVariable m_xdg{"XDG_DATA_HOME"};
     std::deque<std::string> m_names; // the test's own codes, after the game's rows
     std::vector<void*> m_functions;
+    std::map<int32_t, void*> m_replaced; // game rows the test runs its own function for
     int32_t m_firstOwnRow = g_VortaneCodeCount;
     IDialogProvider* m_previousDialogs = nullptr;
 };

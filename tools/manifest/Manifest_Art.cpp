@@ -57,10 +57,14 @@ bool Inside(const std::string& shape, int32_t x, int32_t y, int32_t w, int32_t h
     if (shape == "triangle-down") return std::fabs(dx) <= (1 - v) / 2;
     if (shape == "triangle-left") return std::fabs(dy) <= u / 2;
     if (shape == "triangle-right") return std::fabs(dy) <= (1 - u) / 2;
-    if (shape == "slope-up-right") return v >= 1 - u; // ground rising to the right
-    if (shape == "slope-up-left") return v >= u;
-    if (shape == "slope-down-right") return v <= u; // a ceiling's slopes
-    if (shape == "slope-down-left") return v <= 1 - u;
+    // Slopes rise w / h columns a row, whole pixels, so a mask's rows are
+    // exact: ground rising to the right fills row y from w - (y + 1) w / h,
+    // a ceiling falling to the right from y w / h; the left ones mirror them.
+    const int64_t fromLeft = int64_t(x) * h, fromRight = int64_t(w - 1 - x) * h;
+    if (shape == "slope-up-right") return fromLeft >= int64_t(w) * (h - 1 - y);
+    if (shape == "slope-up-left") return fromRight >= int64_t(w) * (h - 1 - y);
+    if (shape == "slope-down-right") return fromLeft >= int64_t(w) * y;
+    if (shape == "slope-down-left") return fromRight >= int64_t(w) * y;
     if (shape == "bar" || shape == "platform") return v >= 0.5;
     if (shape == "cross" || shape == "plus") return std::fabs(dx) <= 0.17 || std::fabs(dy) <= 0.17;
     if (shape == "none" || shape == "blank") return false;

@@ -1,0 +1,241 @@
+// The hero's other moves out of walking: the landing's resets, landing on a
+// slope, catching a climbable area, starting a slide, the bee's flight, the
+// ninja's wall cling and jumping off the shoe.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "HeroTestKit.h"
+
+namespace {
+
+constexpr double kNear = 1e-4;
+
+// A level 40 cells wide on solid ground whose top is at 128, the hero at
+// (48, 96), rows 6 and 7 (the hero's body and feet) as given.
+std::vector<std::string> Level(const std::string& feet, const std::string& body = "") {
+    std::vector<std::string> rows(9, std::string(40, '.'));
+    rows[6] = body + std::string(40 - body.size(), '.');
+    rows[6][3] = 'p';
+    rows[7] = feet + std::string(40 - feet.size(), '.');
+    rows[8] = std::string(40, '#');
+    return rows;
+}
+
+// Landing ends the jump and starts a new stomp chain and flight budget;
+// moving, the hero lands walking.
+TEST(HeroMoves, LandingResetsTheJump) {
+    for (const double hspeed : {0.0, 1.0}) {
+        CHeroLevel level(Level(""));
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(hspeed);
+        SetVar(level.Hero(), kv_y, 90);
+        SetVar(level.Hero(), kv_vspeed, 2);
+        SetVar(level.Hero(), kv_hspeed, hspeed);
+        level.SetSlot(var_word, 2);
+        level.SetSlot(var_hitpoint, 3);
+        level.SetSlot(var_beefly, 40);
+        if (hspeed != 0) level.Hold(kKeyRight);
+        for (int32_t step = 0; step < 10 && level.Now().vspeed != 0; ++step) level.Step();
+        EXPECT_EQ(level.Now().y, 96);
+        EXPECT_EQ(level.Now().gravity, 0);
+        EXPECT_EQ(level.Now().jumpnow, hspeed == 0 ? 0 : 1);
+        EXPECT_EQ(level.Now().word, 0);
+        EXPECT_EQ(level.Slot(var_hitpoint), 0);
+        EXPECT_EQ(level.Slot(var_beefly), 0);
+    }
+}
+
+// Ground lands a falling hero only while its top is more than 27 pixels
+// above the ground's: its feet less than 5 pixels into it; a rising hero,
+// in the air with gravity, passes.
+TEST(HeroMoves, GroundIsStoodOnOnlyFromAbove) {
+    const struct {
+        double from, vspeed; // before the step, falling by vspeed (no gravity on the ground)
+        double y;            // after it
+    } cases[] = {{99.9, 1, 96}, {100, 1, 101}, {100, -1, 100 - 1 + 0.3}};
+    for (const auto& c : cases) {
+        CHeroLevel level(Level(""));
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(testing::Message() << c.from << " by " << c.vspeed);
+        SetVar(level.Hero(), kv_y, c.from);
+        SetVar(level.Hero(), kv_vspeed, c.vspeed);
+        SetVar(level.Hero(), kv_gravity, 0);
+        level.Step();
+        EXPECT_NEAR(level.Now().y, c.y, kNear);
+        EXPECT_EQ(level.Now().vspeed == 0, c.y == 96);
+    }
+}
+
+// Falling onto a slope the hero stops where its mask meets the slope's; the
+// next step lifts it out onto the surface, where it stays.
+TEST(HeroMoves, TheHeroLandsOnASlope) {
+    std::vector<std::string> rows = Level("...R");
+    rows[6][3] = '.';
+    rows[2][3] = 'p';
+    CHeroLevel level(rows);
+    ASSERT_TRUE(level.Start()) << level.game.harness.Error();
+    for (int32_t step = 0; step < 60 && !(level.Now().vspeed == 0 && level.Now().y > 40); ++step) level.Step();
+    EXPECT_EQ(level.Now().vspeed, 0);
+    EXPECT_EQ(level.Now().gravity, 0);
+    const double landed = level.Now().y;
+    level.Step();
+    const double y = level.Now().y;
+    EXPECT_LT(y, landed) << "lifted out of the slope";
+    EXPECT_EQ(y - std::floor(y), landed - std::floor(landed)) << "by whole pixels";
+    level.Step(20);
+    EXPECT_EQ(level.Now().y, y);
+    EXPECT_LT(level.Now().jumpnow, 2);
+}
+
+// The up arrow over a climbable area catches hold of it: still, without
+// gravity, climbing; not while carrying, ducking or swimming.
+TEST(HeroMoves, TheUpArrowCatchesAClimbableArea) {
+    const struct {
+        const char* what;
+        int32_t var;
+        double value;
+        bool climbs;
+    } cases[] = {{"plain", var_kk, 0, true},           {"carrying", var_holding, 2, false},
+                 {"ducking", var_isduck, 1, false},    {"swimming", var_isswim, 1, false},
+                 {"no climbable area", -1, 0, false}};
+    for (const auto& c : cases) {
+        CHeroLevel level(Level(c.var < 0 ? "" : "...c", c.var < 0 ? "" : "...c"));
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(c.what);
+        if (c.var >= 0) level.SetSlot(c.var, c.value);
+        SetVar(level.Hero(), kv_hspeed, 1);
+        level.Hold(kKeyUp);
+        level.Step();
+        if (!c.climbs) {
+            EXPECT_NE(level.Now().jumpnow, 3);
+            continue;
+        }
+        EXPECT_EQ(level.Now().jumpnow, 3);
+        EXPECT_EQ(level.Now().gravity, 0);
+        EXPECT_EQ(level.Now().hspeed, 0);
+        EXPECT_EQ(level.Now().vspeed, 0);
+    }
+}
+
+// Down pressed on a slope, with no flat ground just under the feet, starts
+// a slide at the hero; on flat ground, in the air or carrying it does not.
+TEST(HeroMoves, DownOnASlopeStartsASlide) {
+    const struct {
+        const char* what;
+        const char* feet;
+        int32_t var;
+        double value;
+        bool slides;
+    } cases[] = {{"on a slope", "...L", -1, 0, true},       {"on flat ground", "", -1, 0, false},
+                 {"carrying", "...L", var_holding, 2, false}, {"in the water", "...L", var_isswim, 1, false}};
+    for (const auto& c : cases) {
+        CHeroLevel level(Level(c.feet));
+        ASSERT_TRUE(level.Start()) << level.game.harness.Error();
+        level.Step(10);
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(level.Now().jumpnow, 2);
+        if (c.var >= 0) level.SetSlot(c.var, c.value);
+        const HeroNow at = level.Now();
+        level.Press(kKeyDown);
+        level.Step();
+        const std::vector<Instance*> slides = level.game.harness.Instances(KR(obj_slider));
+        ASSERT_EQ(slides.size(), c.slides ? 1u : 0u);
+        if (!c.slides) continue;
+        EXPECT_EQ(Var(slides[0], kv_xstart), at.x);
+        EXPECT_EQ(Var(slides[0], kv_ystart), at.y);
+    }
+}
+
+// The bee, falling, flies while the jump key is held: up 1.5 a step before
+// gravity, buzzing, out of an 8-step start and a step of budget each step;
+// letting go ends the flight and the buzz.
+TEST(HeroMoves, TheBeeFliesWhileTheJumpKeyIsHeld) {
+    CHeroLevel level(Level(""), {}, 12);
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    level.Press(kKeyShift);
+    level.Step(16);
+    ASSERT_GT(level.Now().vspeed, 0) << "falling";
+    level.Hold(kKeyShift);
+    level.Step();
+    EXPECT_EQ(level.Slot(var_isfloating), 1);
+    EXPECT_EQ(level.Slot(var_beefly), 8);
+    EXPECT_NEAR(level.Now().vspeed, -1.5 + 0.3, kNear);
+    level.Step(10);
+    EXPECT_EQ(level.Slot(var_beefly), 18);
+    EXPECT_NEAR(level.Now().vspeed, -1.2, kNear);
+    EXPECT_EQ(level.Plays("snd_spin"), 1u);
+    const HarnessSoundPlay* buzz = nullptr;
+    for (const HarnessSoundPlay& s : level.game.harness.SoundsPlayed())
+        if (s.name == "snd_spin") buzz = &s;
+    ASSERT_NE(buzz, nullptr);
+    EXPECT_TRUE(buzz->loop);
+    EXPECT_EQ(buzz->stoppedStep, -1);
+    level.Release(kKeyShift);
+    level.Step();
+    EXPECT_EQ(level.Slot(var_isfloating), 0);
+    EXPECT_EQ(level.Slot(var_floatnow), 0);
+    EXPECT_NE(buzz->stoppedStep, -1);
+
+    CHeroLevel big(Level(""));
+    ASSERT_TRUE(big.StartStanding()) << big.game.harness.Error();
+    big.Press(kKeyShift);
+    big.Step(16);
+    big.Hold(kKeyShift);
+    big.Step();
+    EXPECT_EQ(big.Slot(var_isfloating), 0) << "only the bee flies";
+}
+
+// The ninja falling against the wall it faces, with that arrow held, clings
+// to it; other forms slide down.
+TEST(HeroMoves, TheNinjaClingsToAWall) {
+    for (const double form : {11.0, 1.0}) {
+        std::vector<std::string> rows = Level("....#", "....#");
+        for (size_t r = 0; r < 6; ++r) rows[r][4] = '#'; // too high to jump over
+        CHeroLevel level(rows, {}, form);
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(form);
+        level.Hold(kKeyRight);
+        level.Step(20);
+        ASSERT_EQ(level.Builtin(kv_bbox_right), 63) << "flush against the wall";
+        level.Press(kKeyShift, 30);
+        bool clung = false;
+        for (int32_t step = 0; step < 60 && !clung; ++step) {
+            level.Step();
+            clung = level.Now().jumpnow == 4;
+            if (clung) {
+                EXPECT_EQ(level.Now().vspeed, 0);
+                EXPECT_EQ(level.Now().gravity, 0);
+                EXPECT_LT(level.Now().y, 96) << "in the air";
+            }
+        }
+        EXPECT_EQ(clung, form == 11);
+    }
+}
+
+// Riding the shoe the hero spins; up and the jump key spring it off the
+// shoe even in mid-air, and the shoe lets go at its next alarm.
+TEST(HeroMoves, JumpingOffTheShoe) {
+    CHeroLevel level(Level(""));
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    const double shoe = kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_hobrinshoe));
+    ASSERT_GT(shoe, 0);
+    SetGlobal(gvar_shoestate, 2);
+    level.SetSlot(var_holding, 3);
+    level.Step();
+    EXPECT_EQ(level.Slot(var_stompstyle), 1) << "spinning on the shoe";
+    SetVar(level.Hero(), kv_y, 40);
+    SetVar(level.Hero(), kv_vspeed, 2);
+    level.SetSlot(var_word, 2);
+    level.Step(2);
+    ASSERT_EQ(level.Now().jumpnow, 2);
+    level.Hold(kKeyUp);
+    level.Press(kKeyShift);
+    level.Step();
+    EXPECT_NEAR(level.Now().vspeed, -3.85 + 0.1, kNear) << "the jump, then the light gravity of a held key";
+    EXPECT_EQ(level.Now().word, 1);
+    EXPECT_EQ(level.Plays("snd_spin"), 1u);
+    EXPECT_EQ(Var(level.game.harness.First(KR(obj_hobrinshoe)), kv_alarm, 1), 1);
+}
+
+} // namespace
