@@ -309,6 +309,35 @@ TEST(PauseMenu, ACostumeIsWornOnlyOnTheWorldMap) {
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
+// The costume page offers the costumes received so far, one row each, their
+// icons down the left of the rows.
+TEST(PauseMenu, TheCostumePageOffersTheCostumesReceived) {
+    for (const double costumes : {0.0, 2.0, 5.0}) {
+        SCOPED_TRACE(costumes);
+        CTheGame game;
+        AddLevel(game);
+        ASSERT_TRUE(EnterLevel(game)) << game.harness.Error();
+        SetGlobal(gvar_costumes, costumes);
+        Press(game, kKeyEnter);
+        Press(game, kKeyRight);
+        Press(game, kKeyRight);
+        ASSERT_EQ(MenuSlot(game, var_menu), 2);
+        EXPECT_EQ(MenuSlot(game, var_max_menu_choice), costumes);
+        CRecordingDevice* device = D3D9_LastRecordingDevice();
+        ASSERT_NE(device, nullptr);
+        device->keepDraws = true;
+        device->draws.clear();
+        game.harness.Step(1);
+        std::vector<float> icons;
+        for (const ScreenQuad& q : ScreenQuads(*device))
+            if (q.x == 150 && q.width == 16 && q.height == 16) icons.push_back(q.y);
+        std::vector<float> rows;
+        for (int32_t j = 0; j <= int32_t(costumes); ++j) rows.push_back(float(49 + 18 * j));
+        EXPECT_EQ(icons, rows);
+        EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+    }
+}
+
 // The main page: the panel, the hero in the form worn, the picture coins on
 // their ring and the key stars inside it, whole when held and faded when
 // not; the gold key shows only once held.
