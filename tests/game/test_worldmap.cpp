@@ -445,6 +445,7 @@ TEST(WorldMap, DrawsTheNameBoxAndTheCounters) {
     ASSERT_NE(device, nullptr);
     device->keepDraws = true;
     for (const auto& [coins, iconX] : {std::pair{123.0, 388.f}, std::pair{1234.0, 380.f}, std::pair{5.0, 404.f}}) {
+        const float textX = iconX + 18; // the count's first digit, its last ending at x 430
         SetGlobal(gvar_coins, coins);
         device->draws.clear();
         game.harness.Step(1);
@@ -456,6 +457,8 @@ TEST(WorldMap, DrawsTheNameBoxAndTheCounters) {
         };
         EXPECT_TRUE(has(216 - 72, 214, 144, 22, 178)) << "the name box";
         EXPECT_TRUE(has(iconX, 17, 14, 8, 204)) << "the coin icon for " << coins;
+        EXPECT_TRUE(has(textX, 17, 8, 8, 204)) << "the count's first digit for " << coins;
+        EXPECT_FALSE(has(textX - 8, 17, 8, 8, 204)) << "no digit before it for " << coins;
         EXPECT_TRUE(has(2, 2, 37, 37, 204)) << "the health meter";
     }
 }
