@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "GameTestKit.h"
+#include "graphics/Graphics_Shader.h"
 #include "shared/CallBuiltin.h"
 
 namespace {
@@ -307,6 +308,94 @@ TEST(PauseMenu, ACostumeIsWornOnlyOnTheWorldMap) {
     Press(game, kKeyLeft);
     EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_frog_walk));
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// The still covers the view from its corner, opaque, through the horizontal
+// blur with sigma 2 over texels a 512th apart; the blending and the shader
+// are put back after it. (On the world map, whose bloom sets no uniform of
+// its own.)
+TEST(PauseMenu, TheStillIsDrawnBlurredAtTheViewsCorner) {
+    CTheGame game;
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    SetGlobal(gvar_balloonx, 400);
+    SetGlobal(gvar_balloony, 300);
+    kb_room_goto(nullptr, nullptr, KR(rmMapScreen));
+    game.harness.Step(40);
+    const double viewX = View(kv_view_xview), viewY = View(kv_view_yview);
+    ASSERT_GT(viewX, 0);
+    ASSERT_GT(viewY, 0);
+    CShader* blur = Shader_Get(KR(sha_blur));
+    ASSERT_TRUE(blur != nullptr && blur->program != nullptr) << (blur ? blur->errorText : "no blur shader");
+    const auto registerOf = [&](const char* name) {
+        const int32_t u = Shader_FindUniform(blur, name);
+        EXPECT_GE(u, 0) << name;
+        return u < 0 ? 0u : blur->program->uniforms[size_t(u)].registerIndex;
+    };
+    const uint32_t sigma = registerOf("sigma"), size = registerOf("blurSize");
+    const uint64_t program = uint64_t(reinterpret_cast<uintptr_t>(blur->program->program));
+    Press(game, kKeyEnter);
+    ASSERT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u);
+
+    CRecordingDevice* device = D3D9_LastRecordingDevice();
+    ASSERT_NE(device, nullptr);
+    device->keepDraws = true;
+    device->ClearCalls();
+    device->draws.clear();
+    game.harness.Step(1);
+    constexpr uint64_t kAlphaBlend = 27; // D3DRS_ALPHABLENDENABLE
+    int64_t blend = -1, shader = -1;
+    std::vector<std::pair<int64_t, int64_t>> atDraw;
+    for (const D3D9Call& c : device->Calls()) {
+        if (c.name == "SetRenderState" && c.args.size() == 2 && c.args[0] == kAlphaBlend) blend = int64_t(c.args[1]);
+        if (c.name == "SetShaderProgram" && !c.args.empty()) shader = int64_t(c.args[0]);
+        if (c.name == "DrawPrimitive") atDraw.emplace_back(blend, shader);
+    }
+    ASSERT_EQ(atDraw.size(), device->draws.size());
+    size_t stills = 0, blurred = 0;
+    for (size_t i = 0; i < device->draws.size(); ++i) {
+        if (uint64_t(atDraw[i].second) == program) ++blurred;
+        for (const ScreenQuad& q : ScreenQuadsOf(*device, device->draws[i], false)) {
+            if (q.x != float(viewX) || q.y != float(viewY) || q.width != 432 || q.height != 240) continue;
+            ++stills;
+            EXPECT_EQ(uint64_t(atDraw[i].second), program) << "through the blur";
+            EXPECT_EQ(atDraw[i].first, 0) << "opaque";
+        }
+    }
+    EXPECT_EQ(stills, 1u);
+    EXPECT_EQ(blurred, 1u) << "nothing else goes through the blur";
+    EXPECT_FLOAT_EQ(device->State().floatRegisters[sigma][0], 2.0f);
+    EXPECT_FLOAT_EQ(device->State().floatRegisters[size][0], 1.0f / 512);
+    EXPECT_EQ(blend, 1) << "blending on again";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// The costume page offers the costumes received so far, one row each, their
+// icons down the left of the rows.
+TEST(PauseMenu, TheCostumePageOffersTheCostumesReceived) {
+    for (const double costumes : {0.0, 2.0, 5.0}) {
+        SCOPED_TRACE(costumes);
+        CTheGame game;
+        AddLevel(game);
+        ASSERT_TRUE(EnterLevel(game)) << game.harness.Error();
+        SetGlobal(gvar_costumes, costumes);
+        Press(game, kKeyEnter);
+        Press(game, kKeyRight);
+        Press(game, kKeyRight);
+        ASSERT_EQ(MenuSlot(game, var_menu), 2);
+        EXPECT_EQ(MenuSlot(game, var_max_menu_choice), costumes);
+        CRecordingDevice* device = D3D9_LastRecordingDevice();
+        ASSERT_NE(device, nullptr);
+        device->keepDraws = true;
+        device->draws.clear();
+        game.harness.Step(1);
+        std::vector<float> icons;
+        for (const ScreenQuad& q : ScreenQuads(*device))
+            if (q.x == 150 && q.width == 16 && q.height == 16) icons.push_back(q.y);
+        std::vector<float> rows;
+        for (int32_t j = 0; j <= int32_t(costumes); ++j) rows.push_back(float(49 + 18 * j));
+        EXPECT_EQ(icons, rows);
+        EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+    }
 }
 
 // The main page: the panel, the hero in the form worn, the picture coins on

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "GamePictures.h"
 #include "GameTestKit.h"
@@ -350,6 +351,91 @@ TEST(WorldMap, EnterOpensThePauseMenuUnlessAltIsHeld) {
     EXPECT_EQ(Var(balloon, kv_alarm, 0), 4) << "set after the alarms counted down this step";
 }
 
+// Enter on the map opens the pause menu itself: the map stands still behind
+// it (the balloon, the sea's waves), the costume page dresses the hero, and
+// after Enter the balloon flies on, its pause key still blocked at first.
+TEST(WorldMap, ThePauseMenuFreezesTheMapAndDressesTheHero) {
+    CTheGame game;
+    ASSERT_TRUE(EnterMap(game, {}, 200, 200)) << game.harness.Error();
+    SetGlobal(gvar_costumes, 1);
+    SetGlobal(gvar_state, 1);
+    game.harness.Step(2);
+    Instance* balloon = Balloon(game);
+    Instance* water = game.First(kr_obj_worldwater);
+    ASSERT_NE(water, nullptr);
+    Press(game, kEnter);
+    ASSERT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_worldcursor)).empty()) << "the balloon sleeps";
+    const double x = Var(balloon, kv_x), wave = Var(water, kv_image_index);
+    Hold(game, {kLeft}, 10); // the main page has no page to its left
+    EXPECT_EQ(Var(balloon, kv_x), x);
+    EXPECT_EQ(Var(water, kv_image_index), wave) << "the sea stands still";
+
+    Press(game, kRight);
+    Press(game, kRight);
+    Press(game, kDown);
+    Press(game, kShift);
+    EXPECT_EQ(CTheGame::Global(gvar_state), 2) << "the BARNO costume";
+    EXPECT_EQ(Plays(game, "snd_correct"), 1);
+    EXPECT_EQ(Plays(game, "snd_wrong"), 0);
+
+    Press(game, kEnter);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty());
+    EXPECT_EQ(game.harness.Instances(KR(obj_worldcursor)).size(), 1u);
+    EXPECT_EQ(Plays(game, "snd_pause"), 2);
+    Press(game, kEnter);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "the pause key is still blocked";
+    Hold(game, {kLeft}, 10);
+    game.harness.Step(1);
+    EXPECT_NEAR(Var(balloon, kv_x), x - 15, 1e-9) << "it flies on";
+    EXPECT_NE(Var(water, kv_image_index), wave);
+    Press(game, kEnter);
+    EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "and pauses again";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// A slot loaded on the title screen arrives on the map: the balloon where it
+// was kept, the places of the slot on the map and no others, and no save made.
+TEST(WorldMap, ALoadedSlotArrivesOnTheMapWhereTheBalloonWas) {
+    const char* const slotFile = "Quill Brasswork/Vortane/SaveA.dat";
+    std::string saved;
+    {
+        CTheGame game;
+        ASSERT_TRUE(game.Start()) << game.harness.Error();
+        NewGame(game);
+        Know("CELESTIAL PLAINS");
+        Know("frost byte town");
+        SetGlobal(gvar_balloonx, 100);
+        SetGlobal(gvar_balloony, 230);
+        SetGlobal(gvar_file, 0);
+        kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
+        saved = CTheGame::Read(game.AppDataFile(slotFile));
+        ASSERT_FALSE(saved.empty());
+    }
+    CTheGame game;
+    fs::create_directories(game.AppDataFile("Quill Brasswork/Vortane"));
+    std::ofstream(game.AppDataFile(slotFile), std::ios::binary) << saved;
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    kb_room_goto(nullptr, nullptr, KR(rmTitleScreen));
+    game.harness.Step(1);
+    ASSERT_EQ(CurrentRoom(), KR(rmTitleScreen));
+    Press(game, kShift); // the first file
+    game.harness.Step(40);
+    ASSERT_EQ(CurrentRoom(), KR(rmMapScreen));
+    Instance* balloon = Balloon(game);
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(Var(balloon, kv_x), 100);
+    EXPECT_EQ(Var(balloon, kv_y), 230);
+    EXPECT_EQ(Words(balloon), "CELESTIAL PLAINS") << "on its panel at (96, 224)";
+    std::vector<std::string> names;
+    for (Instance* p : game.harness.Instances(KR(obj_worldpanel))) names.push_back(CTheGame::Text(*Kit_SlotValue(p, var_name)));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CELESTIAL PLAINS", "frost byte town"}));
+    EXPECT_TRUE(game.harness.Instances(KR(obj_savenote)).empty()) << "loading does not save";
+    EXPECT_EQ(Plays(game, "snd_wind"), 1);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
 // The name box at the bottom in the middle, and the coin count keeping its
 // right edge however many digits it has.
 TEST(WorldMap, DrawsTheNameBoxAndTheCounters) {
@@ -359,6 +445,7 @@ TEST(WorldMap, DrawsTheNameBoxAndTheCounters) {
     ASSERT_NE(device, nullptr);
     device->keepDraws = true;
     for (const auto& [coins, iconX] : {std::pair{123.0, 388.f}, std::pair{1234.0, 380.f}, std::pair{5.0, 404.f}}) {
+        const float textX = iconX + 18; // the count's first digit, its last ending at x 430
         SetGlobal(gvar_coins, coins);
         device->draws.clear();
         game.harness.Step(1);
@@ -370,6 +457,8 @@ TEST(WorldMap, DrawsTheNameBoxAndTheCounters) {
         };
         EXPECT_TRUE(has(216 - 72, 214, 144, 22, 178)) << "the name box";
         EXPECT_TRUE(has(iconX, 17, 14, 8, 204)) << "the coin icon for " << coins;
+        EXPECT_TRUE(has(textX, 17, 8, 8, 204)) << "the count's first digit for " << coins;
+        EXPECT_FALSE(has(textX - 8, 17, 8, 8, 204)) << "no digit before it for " << coins;
         EXPECT_TRUE(has(2, 2, 37, 37, 204)) << "the health meter";
     }
 }
