@@ -91,7 +91,7 @@ TEST(HeroMoves, TheHeroLandsOnASlope) {
 }
 
 // The up arrow over a climbable area catches hold of it: still, without
-// gravity, climbing; not while carrying, ducking or swimming.
+// gravity, climbing; not while carrying, ducking, swimming or clinging.
 TEST(HeroMoves, TheUpArrowCatchesAClimbableArea) {
     const struct {
         const char* what;
@@ -100,7 +100,7 @@ TEST(HeroMoves, TheUpArrowCatchesAClimbableArea) {
         bool climbs;
     } cases[] = {{"plain", var_kk, 0, true},           {"carrying", var_holding, 2, false},
                  {"ducking", var_isduck, 1, false},    {"swimming", var_isswim, 1, false},
-                 {"no climbable area", -1, 0, false}};
+                 {"clinging to a wall", var_jumpnow, 4, false}, {"no climbable area", -1, 0, false}};
     for (const auto& c : cases) {
         CHeroLevel level(Level(c.var < 0 ? "" : "...c", c.var < 0 ? "" : "...c"));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
