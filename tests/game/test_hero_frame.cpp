@@ -259,4 +259,26 @@ TEST(HeroFrame, TheHeroIsDrawnAtAWholeColumn) {
     EXPECT_EQ(hero->alpha, 102);
 }
 
+int32_t g_moves = 0;
+void CountMove(Instance*, Instance*) { ++g_moves; }
+
+// The step that finds the hero fallen out of the room still runs its
+// movement, once, after the dead hero has been made.
+TEST(HeroFrame, TheMovementStillRunsInTheStepOfThePitDeath) {
+    std::vector<std::string> rows(8, std::string(10, '.'));
+    rows[1][3] = 'p';
+    CHeroLevel level(rows);
+    level.game.SetCode("kls_Object_obj_pelko_Other_12", CountMove);
+    ASSERT_TRUE(level.Start()) << level.game.harness.Error();
+    const double top = level.Builtin(kv_bbox_top) - level.Now().y; // the box's top below y
+    SetVar(level.Hero(), kv_y, 128 + 1 - top); // the box's top one pixel below the room
+    SetVar(level.Hero(), kv_vspeed, 0);
+    SetVar(level.Hero(), kv_gravity, 0);
+    g_moves = 0;
+    level.Step();
+    EXPECT_EQ(level.Hero(), nullptr);
+    EXPECT_EQ(level.game.harness.Instances(level.game.manifest.Find("object", "obj_deadpelko")).size(), 1u);
+    EXPECT_EQ(g_moves, 1);
+}
+
 } // namespace

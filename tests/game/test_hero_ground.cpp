@@ -384,4 +384,103 @@ TEST(HeroGround, TheStopBlockIsAColumnAboveTheRoom) {
     EXPECT_EQ(Var(stop, kv_bbox_bottom), 15);
 }
 
+// A level 20 cells wide, 12 high, on ground whose top is at 176, the hero
+// standing at (48, 144), and what the test adds as (character, column, row).
+struct SCell {
+    char c;
+    size_t column, row;
+};
+std::vector<std::string> Tall(const std::vector<SCell>& cells) {
+    std::vector<std::string> rows(12, std::string(20, '.'));
+    rows[9][3] = 'p';
+    rows[11] = std::string(20, '#');
+    for (const SCell& cell : cells) rows[cell.row][cell.column] = cell.c;
+    return rows;
+}
+
+// The hero stands on ground when its box's bottom row or the row under it
+// meets ground; a pixel higher it is in the air, and so is a hero rising.
+TEST(HeroGround, OnTheGroundByTheRowUnderTheFeet) {
+    const struct {
+        double y, vspeed, jumpnow, gravity;
+    } cases[] = {{96, 0, 0, 0}, {95, 0, 2, 0.3}, {96, -1, 2, 0.3}};
+    for (const auto& c : cases) {
+        CHeroLevel level(Level(""));
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(testing::Message() << "y " << c.y << " vspeed " << c.vspeed);
+        SetVar(level.Hero(), kv_y, c.y);
+        SetVar(level.Hero(), kv_vspeed, c.vspeed);
+        level.Step();
+        EXPECT_EQ(level.Now().jumpnow, c.jumpnow);
+        EXPECT_NEAR(level.Now().gravity, c.gravity, kNear);
+    }
+}
+
+// The wall tests look below the head: moving into a wall takes its top 4
+// rows out, the push-out while rising its top 8; a hero whose middle near
+// the head is inside the solid is left where it is.
+TEST(HeroGround, WallsAreTestedBelowTheHead) {
+    const struct {
+        const char* what;
+        size_t wallColumn;       // the wall cell, in row 6: y 96 to 111
+        double x, y, hspeed, vspeed;
+        double xAfter, hspeedAfter;
+    } cases[] = {
+        {"walking into it", 4, 62, 90, 1, 0, 59, 0},
+        {"only the top 4 rows against it", 4, 62, 103, 1, 0, 63, 1},
+        {"the top 5 rows against it", 4, 62, 102, 1, 0, 59, 0},
+        {"embedded", 4, 66, 90, 1, 0, 66, 0},
+        {"rising, the top 9 rows beside it", 4, 62, 98, 0, -2, 59, 0},
+        {"rising, only the top 8 rows beside it", 4, 62, 99, 0, -2, 62, 0},
+        {"rising, a wall on the left", 2, 50, 90, 0.5, -2, 53, 0},
+    };
+    for (const auto& c : cases) {
+        CHeroLevel level(Tall({{'#', c.wallColumn, 6}}));
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(c.what);
+        SetVar(level.Hero(), kv_x, c.x);
+        SetVar(level.Hero(), kv_y, c.y);
+        SetVar(level.Hero(), kv_hspeed, c.hspeed);
+        SetVar(level.Hero(), kv_vspeed, c.vspeed);
+        level.SetSlot(var_isjump, 1); // in the air since the last step: no friction
+        level.Step();
+        EXPECT_NEAR(level.Now().x, c.xAfter, kNear);
+        EXPECT_NEAR(level.Now().hspeed, c.hspeedAfter, kNear);
+    }
+}
+
+// A head bump pushes the hero down out of the ceiling, unless its feet are
+// on ground (here one-way ground it rises through).
+TEST(HeroGround, ACeilingBumpPushesDownOnlyWithoutGroundAtTheFeet) {
+    for (const bool footing : {false, true}) {
+        std::vector<SCell> cells = {{'#', 3, 8}}; // the ceiling, y 128 to 143
+        if (footing) cells.push_back({'=', 3, 10});
+        CHeroLevel level(Tall(cells));
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(footing);
+        SetVar(level.Hero(), kv_y, 135); // the box from 140 to 166, its top 4 rows in the ceiling
+        SetVar(level.Hero(), kv_vspeed, -1);
+        level.Step();
+        EXPECT_EQ(level.Plays("snd_bump"), 1u);
+        EXPECT_NEAR(level.Now().vspeed, 1.3, kNear);
+        EXPECT_NEAR(level.Now().y, (footing ? 135 : 138) + 1.3, kNear) << "pushed until only the top row meets it";
+    }
+}
+
+// Two slope pieces that both meet the hero (a staircase of steep slopes
+// going down to the right) each pull it in the same step.
+TEST(HeroGround, TwoSlopesPullTwice) {
+    std::vector<std::string> rows = Level(".....L", "....L");
+    CHeroLevel level(rows);
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    // The box covers 75 to 84 and ends at 106, just above the upper piece's
+    // surface (107 at column 75) and within 8 pixels of both.
+    SetVar(level.Hero(), kv_x, 80);
+    SetVar(level.Hero(), kv_y, 75);
+    SetVar(level.Hero(), kv_hspeed, 1.5);
+    level.Hold(kKeyRight);
+    level.Step();
+    EXPECT_NEAR(level.Now().y, 75 + 1.5 + 1.5, kNear);
+}
+
 } // namespace

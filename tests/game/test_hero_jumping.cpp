@@ -197,4 +197,83 @@ TEST(HeroJumping, TheHeadBumpsIntoACeiling) {
     EXPECT_EQ(level.Now().y, 96);
 }
 
+// Walked off a ledge, the hero still jumps in the first step without ground
+// (the last step ended on it, and it is not falling yet); from the next step
+// on the jump key does nothing while it falls.
+TEST(HeroJumping, OffALedgeTheJumpKeyWorksForOneStep) {
+    for (const int32_t late : {0, 1}) {
+        std::vector<std::string> rows = Flat();
+        rows[8] = std::string(4, '#') + std::string(36, '.'); // ground to x 63
+        rows.push_back(std::string(40, '.'));
+        CHeroLevel level(rows);
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(late);
+        SetVar(level.Hero(), kv_x, 70); // the box from 65: nothing under the feet
+        level.Step(late);
+        level.Press(kKeyShift);
+        level.Step();
+        if (late == 0) {
+            EXPECT_NEAR(level.Now().vspeed, -3.85 + 0.1, kNear) << "the jump, with the held key's gravity";
+            EXPECT_EQ(level.Now().word, 1);
+            EXPECT_EQ(level.Plays("snd_jump"), 1u);
+        } else {
+            EXPECT_NEAR(level.Now().vspeed, 0.6, kNear) << "still falling by 0.3 a step";
+            EXPECT_EQ(level.Now().word, 0);
+            EXPECT_EQ(level.Plays("snd_jump"), 0u);
+        }
+    }
+}
+
+// While a slide or a wall run is on anywhere in the room there is no jump.
+TEST(HeroJumping, NoJumpWhileASlideOrAWallRunIsOn) {
+    for (const char* companion : {"obj_slider", "obj_wallrunner"}) {
+        CHeroLevel level(Flat());
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(companion);
+        ASSERT_GT(kb_instance_create(nullptr, nullptr, 600, 0, level.game.manifest.Find("object", companion)), 0);
+        level.Press(kKeyShift);
+        level.Step();
+        EXPECT_EQ(level.Now().vspeed, 0);
+        EXPECT_EQ(level.Now().word, 0);
+        EXPECT_EQ(level.Plays("snd_jump") + level.Plays("snd_spin"), 0u);
+    }
+}
+
+// Up and the jump key on the ground while riding the shoe: a spin off the
+// shoe, which lets go at its next alarm; the frog on the shoe jumps as the
+// others do.
+TEST(HeroJumping, UpAndJumpOnTheGroundSpinOffTheShoe) {
+    for (const double form : {1.0, 6.0}) {
+        CHeroLevel level(Flat(), {}, form);
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SCOPED_TRACE(form);
+        ASSERT_GT(kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_hobrinshoe)), 0);
+        SetGlobal(gvar_shoestate, 2);
+        level.SetSlot(var_holding, 3);
+        level.Hold(kKeyUp);
+        level.Press(kKeyShift);
+        level.Step();
+        EXPECT_NEAR(level.Now().vspeed, -3.85, kNear);
+        EXPECT_EQ(level.Now().word, 1);
+        EXPECT_EQ(level.Slot(var_stompstyle), 1);
+        EXPECT_EQ(level.Plays("snd_spin"), 1u);
+        EXPECT_EQ(level.Plays("snd_jump"), 0u);
+        EXPECT_EQ(Var(level.game.harness.First(KR(obj_hobrinshoe)), kv_alarm, 1), 1);
+    }
+}
+
+// A spin ends as soon as the hero has something in hand.
+TEST(HeroJumping, ASpinEndsWhenTheHeroTakesHold) {
+    CHeroLevel level(Flat());
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    level.Hold(kKeyUp);
+    level.Press(kKeyShift);
+    level.Step(3);
+    ASSERT_EQ(level.Slot(var_stompstyle), 1);
+    level.SetSlot(var_holding, 2);
+    level.Step();
+    EXPECT_EQ(level.Slot(var_stompstyle), 0);
+    EXPECT_EQ(level.Now().jumpnow, 2) << "still in the air";
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "HeroTestKit.h"
 
@@ -89,7 +91,7 @@ TEST(HeroMoves, TheHeroLandsOnASlope) {
 }
 
 // The up arrow over a climbable area catches hold of it: still, without
-// gravity, climbing; not while carrying, ducking or swimming.
+// gravity, climbing; not while carrying, ducking, swimming or clinging.
 TEST(HeroMoves, TheUpArrowCatchesAClimbableArea) {
     const struct {
         const char* what;
@@ -98,7 +100,7 @@ TEST(HeroMoves, TheUpArrowCatchesAClimbableArea) {
         bool climbs;
     } cases[] = {{"plain", var_kk, 0, true},           {"carrying", var_holding, 2, false},
                  {"ducking", var_isduck, 1, false},    {"swimming", var_isswim, 1, false},
-                 {"no climbable area", -1, 0, false}};
+                 {"clinging to a wall", var_jumpnow, 4, false}, {"no climbable area", -1, 0, false}};
     for (const auto& c : cases) {
         CHeroLevel level(Level(c.var < 0 ? "" : "...c", c.var < 0 ? "" : "...c"));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
@@ -236,6 +238,72 @@ TEST(HeroMoves, JumpingOffTheShoe) {
     EXPECT_EQ(level.Now().word, 1);
     EXPECT_EQ(level.Plays("snd_spin"), 1u);
     EXPECT_EQ(Var(level.game.harness.First(KR(obj_hobrinshoe)), kv_alarm, 1), 1);
+}
+
+// Down pressed on a slope starts no slide while riding the shoe, during the
+// tongue attack, in the air, or with flat ground within 3 pixels under the
+// feet as well. The slope at x 96 falls to the right from the top of a
+// block just left of it.
+TEST(HeroMoves, NoSlideOnTheShoeWithTheTongueOutInTheAirOrOverFlatGround) {
+    const struct {
+        const char* what;
+        std::function<void(CHeroLevel&)> set;
+        bool slides;
+    } cases[] = {
+        {"on the slope", [](CHeroLevel&) {}, true},
+        {"on the shoe", [](CHeroLevel&) { SetGlobal(gvar_shoestate, 2); }, false},
+        {"tongue out", [](CHeroLevel&) { kb_instance_create(nullptr, nullptr, 600, 0, KR(obj_licker)); }, false},
+        {"in the air", [](CHeroLevel& l) { l.SetSlot(var_jumpnow, 2); }, false},
+        {"flat ground too", [](CHeroLevel& l) {
+             SetVar(l.Hero(), kv_x, 96); // the box, 91 to 100, over the block and the slope's top
+             SetVar(l.Hero(), kv_y, 80);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        CHeroLevel level(Level(".....#L"));
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SetVar(level.Hero(), kv_x, 104); // the box, 99 to 108, over the slope only
+        SetVar(level.Hero(), kv_y, 70);
+        level.Step(20);
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(level.Now().jumpnow, 2);
+        c.set(level);
+        level.Press(kKeyDown);
+        level.Step();
+        EXPECT_EQ(level.game.harness.Instances(KR(obj_slider)).size(), c.slides ? 1u : 0u);
+    }
+}
+
+// The flying bee is slowed toward 1 a step sideways; right under a ceiling
+// every step starts the flight anew: it sinks by 0.5 before gravity and
+// spends 8 of its budget each step.
+TEST(HeroMoves, TheFlyingBeeSlowsSidewaysAndSinksUnderACeiling) {
+    CHeroLevel level(Level(""), {}, 12);
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    level.Press(kKeyShift);
+    level.Step(16);
+    SetVar(level.Hero(), kv_hspeed, 1.5);
+    level.Hold(kKeyShift);
+    std::vector<double> speeds;
+    for (int32_t step = 0; step < 7; ++step) {
+        level.Step();
+        speeds.push_back(level.Now().hspeed);
+    }
+    const std::vector<double> expected = {1.5, 1.4, 1.3, 1.2, 1.1, 1, 1};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(speeds[i], expected[i], kNear) << "step " << i + 1;
+
+    std::vector<std::string> rows = Level("");
+    rows[2] = std::string(40, '#'); // a ceiling, y 32 to 47
+    CHeroLevel under(rows, {}, 12);
+    ASSERT_TRUE(under.StartStanding()) << under.game.harness.Error();
+    SetVar(under.Hero(), kv_y, 42); // the box's top row, 47, against the ceiling
+    SetVar(under.Hero(), kv_vspeed, 1);
+    under.SetSlot(var_isjump, 1);
+    under.Hold(kKeyShift);
+    under.Step();
+    EXPECT_EQ(under.Slot(var_isfloating), 1);
+    EXPECT_EQ(under.Slot(var_beefly), 8);
+    EXPECT_NEAR(under.Now().vspeed, 0.5 + 0.3, kNear);
 }
 
 } // namespace

@@ -212,4 +212,34 @@ TEST(HeroWalking, TheNinjaInTheAirKeepsItsFacing) {
     }
 }
 
+// Riding the shoe, the ninja turns in the air too.
+TEST(HeroWalking, TheNinjaOnTheShoeTurnsInTheAir) {
+    CHeroLevel level(Flat(), {}, 11);
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    SetGlobal(gvar_shoestate, 2);
+    level.Press(kKeyShift, 30);
+    level.Step(3);
+    ASSERT_EQ(level.Now().jumpnow, 2);
+    level.Hold(kKeyLeft);
+    level.Step();
+    EXPECT_EQ(level.Slot(var_direct), -1);
+}
+
+// The event leaves the speed and the position in thousandths, halves going
+// to the even neighbour.
+TEST(HeroWalking, SpeedAndPositionAreKeptInThousandths) {
+    CHeroLevel level(Flat());
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    SetVar(level.Hero(), kv_x, 48.00049);
+    SetVar(level.Hero(), kv_hspeed, 1.23456);
+    level.Hold(kKeyRight);
+    level.Step();
+    EXPECT_NEAR(level.Now().hspeed, 1.295, 1e-6) << "1.23456 + 0.06";
+    EXPECT_NEAR(level.Now().x, 48 + 1.295, 1e-5);
+    SetVar(level.Hero(), kv_x, 48.0625); // 48062.5: to the even 48062
+    SetVar(level.Hero(), kv_hspeed, 0.5);
+    level.Step();
+    EXPECT_NEAR(level.Now().x, 48.062 + 0.56, 1e-5);
+}
+
 } // namespace
