@@ -32,6 +32,7 @@ TEST(HeroFrame, ANewHeroStartsStillFacingRightAndTakesWhatTheLastRoomHandedOver)
     EXPECT_GE(bubble, 24);
     EXPECT_LT(bubble, 120);
 
+    level.game.harness.End();
     CHeroLevel empty(Flat());
     ASSERT_TRUE(empty.Start()) << empty.game.harness.Error();
     EXPECT_EQ(empty.Slot(var_holding), 0);

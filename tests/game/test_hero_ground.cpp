@@ -323,6 +323,7 @@ TEST(HeroGround, FallingOutOfTheRoom) {
     EXPECT_EQ(Var(bodies[0], kv_y), 128 - 32);
     EXPECT_TRUE(level.game.dialogs.dialogs.empty()) << level.game.dialogs.dialogs.front().text;
 
+    level.game.harness.End();
     CHeroLevel high(rows);
     ASSERT_TRUE(high.Start()) << high.game.harness.Error();
     SetVar(high.Hero(), kv_y, -100);

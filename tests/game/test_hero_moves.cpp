@@ -179,6 +179,7 @@ TEST(HeroMoves, TheBeeFliesWhileTheJumpKeyIsHeld) {
     EXPECT_EQ(level.Slot(var_floatnow), 0);
     EXPECT_NE(buzz->stoppedStep, -1);
 
+    level.game.harness.End();
     CHeroLevel big(Level(""));
     ASSERT_TRUE(big.StartStanding()) << big.game.harness.Error();
     big.Press(kKeyShift);
@@ -294,6 +295,7 @@ TEST(HeroMoves, TheFlyingBeeSlowsSidewaysAndSinksUnderACeiling) {
 
     std::vector<std::string> rows = Level("");
     rows[2] = std::string(40, '#'); // a ceiling, y 32 to 47
+    level.game.harness.End();
     CHeroLevel under(rows, {}, 12);
     ASSERT_TRUE(under.StartStanding()) << under.game.harness.Error();
     SetVar(under.Hero(), kv_y, 42); // the box's top row, 47, against the ceiling

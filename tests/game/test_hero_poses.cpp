@@ -174,6 +174,7 @@ TEST_F(HeroPoses, RidingTheShoeLeavesTheFigureToTheShoe) {
 }
 
 TEST_F(HeroPoses, WithoutACameraTheRunMeterReadsEmpty) {
+    h.game.harness.End(); // one game at a time
     CHeroPoses alone;
     ASSERT_TRUE(alone.Start(false)) << alone.game.harness.Error();
     ASSERT_EQ(alone.camera, nullptr);

@@ -150,6 +150,7 @@ TEST(HeroWalking, IceIsSlippery) {
     seen = level.Run(2);
     ExpectSpeeds(seen, {{1, 1.38}, {2, 1.355}}, "let go on ice");
 
+    level.game.harness.End();
     CHeroLevel dry(Flat());
     ASSERT_TRUE(dry.StartStanding()) << dry.game.harness.Error();
     EXPECT_EQ(dry.Slot(var_isslip), 0);

@@ -142,6 +142,12 @@ public:
     // The same on a container made elsewhere (the objects and map unused).
     bool StartOn(const std::vector<uint8_t>& bytes, const std::vector<CompiledCodeEntry>& table, int32_t slotCount,
                  int32_t globalCount) {
+        // The engine is one per process: a second game started over a live
+        // one would take its device and state from under it.
+        if (s_live != nullptr && s_live != this) {
+            m_error = "another game still runs in this process: end it before starting one";
+            return false;
+        }
         m_table = table;
         LogEventsOfTable();
         m_path = (m_folder.empty() ? TempFolder() : m_folder) + "/harness_" + std::to_string(getpid()) + ".win";
@@ -160,6 +166,7 @@ public:
         Run_SetPacing(false);
         Runner_WireModules();
         m_running = true;
+        s_live = this;
         if (const char* missing = Runner_MissingService()) {
             m_error = std::string("the engine has no ") + missing;
             return false;
@@ -224,6 +231,7 @@ public:
             OpenAL_UseDevice(OPENAL_DEVICE_DEFAULT);
             m_running = false;
         }
+        if (s_live == this) s_live = nullptr;
         if (s_logging == this) s_logging = nullptr;
         if (!m_path.empty()) std::remove(m_path.c_str());
         m_path.clear();
@@ -386,6 +394,7 @@ private:
     std::vector<HarnessEventRun> m_eventsRun;
     std::vector<HarnessSoundPlay> m_soundsPlayed;
     static inline CGameHarness* s_logging = nullptr;
+    static inline CGameHarness* s_live = nullptr; // the one game started and not yet ended
 };
 
 // A row of a test's code table for a function defined with KIT_EVENT or
