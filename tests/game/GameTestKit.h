@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/d3d9/D3D9_Recording.h"
@@ -24,6 +25,26 @@ inline void SetVar(Instance* inst, const VariableLinkRecord& variable, double v,
 // View 0's builtins belong to no instance.
 inline double View(const VariableLinkRecord& variable) { return Var(nullptr, variable, 0); }
 inline void SetView(const VariableLinkRecord& variable, double v) { SetVar(nullptr, variable, v, 0); }
+
+// The room the game is in.
+inline int32_t CurrentRoom() { return int32_t(View(kv_room)); }
+
+// Each start of the sound since the game began, and how many there were.
+inline std::vector<const HarnessSoundPlay*> PlaysOf(const CTheGame& game, const std::string& sound) {
+    std::vector<const HarnessSoundPlay*> found;
+    for (const HarnessSoundPlay& p : game.harness.SoundsPlayed())
+        if (p.name == sound) found.push_back(&p);
+    return found;
+}
+inline int64_t Plays(const CTheGame& game, const std::string& sound) { return int64_t(PlaysOf(game, sound).size()); }
+
+// Presses and releases a key over the next two steps.
+inline void Tap(CTheGame& game, int32_t key) {
+    const int64_t now = game.harness.StepsRun();
+    game.harness.Key(now, key, true);
+    game.harness.Key(now + 1, key, false);
+    game.harness.Step(2);
+}
 
 // One quad drawn on the screen: its box in the GUI layer and its alpha.
 struct ScreenQuad {

@@ -6,13 +6,6 @@
 
 namespace {
 
-std::vector<const HarnessSoundPlay*> Plays(const CTheGame& game, const std::string& name) {
-    std::vector<const HarnessSoundPlay*> found;
-    for (const HarnessSoundPlay& s : game.harness.SoundsPlayed())
-        if (s.name == name) found.push_back(&s);
-    return found;
-}
-
 // The steps until the raising animation has ended, at most limit.
 int32_t StepsUntilRaised(CTheGame& game, Instance* inst, int32_t limit = 100) {
     for (int32_t n = 1; n <= limit; ++n) {
@@ -72,8 +65,8 @@ TEST_F(Checkpoint, TheHerosTouchClaimsItOnceAndItBlinksTheRestartsLeft) {
     EXPECT_EQ(CTheGame::Global(gvar_midwayroom), game.manifest.Find("room", "rmCheckpoints"));
     EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 5);
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(CTheGame::Element(gvar_onoffblock, 3 + i), i % 2 == 0 ? 1 : 0);
-    ASSERT_EQ(Plays(game, "snd_whistle").size(), 1u);
-    ASSERT_EQ(Plays(game, "snd_lucky").size(), 1u);
+    ASSERT_EQ(PlaysOf(game, "snd_whistle").size(), 1u);
+    ASSERT_EQ(PlaysOf(game, "snd_lucky").size(), 1u);
     EXPECT_FLOAT_EQ(float(Var(near, kv_image_speed)), 0.15f);
 
     // Still touching: nothing more. The switches change, the copy stays.
@@ -81,7 +74,7 @@ TEST_F(Checkpoint, TheHerosTouchClaimsItOnceAndItBlinksTheRestartsLeft) {
     const int32_t raised = StepsUntilRaised(game, near);
     EXPECT_NEAR(raised, 53, 2) << "eight frames at 0.15 a step";
     EXPECT_EQ(Var(near, kv_image_index), 7);
-    EXPECT_EQ(Plays(game, "snd_whistle").size(), 1u);
+    EXPECT_EQ(PlaysOf(game, "snd_whistle").size(), 1u);
     EXPECT_EQ(CTheGame::Element(gvar_onoffblock, 4), 0);
 
     // Blinking: frame 2, then the restarts' frame 5 + 2, every 14 steps,
@@ -95,7 +88,7 @@ TEST_F(Checkpoint, TheHerosTouchClaimsItOnceAndItBlinksTheRestartsLeft) {
     // the flag is near the view.
     SetGlobal(gvar_midwaylife, 0);
     EXPECT_EQ(StepsUntilFrame(game, near, 1), 28);
-    EXPECT_EQ(Plays(game, "snd_wrong").size(), 1u);
+    EXPECT_EQ(PlaysOf(game, "snd_wrong").size(), 1u);
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
@@ -107,16 +100,16 @@ TEST_F(Checkpoint, TheWarningSoundsOnlyNearTheView) {
     ASSERT_GT(StepsUntilRaised(game, near), 0);
     SetGlobal(gvar_midwaylife, 0);
     ASSERT_GT(StepsUntilFrame(game, near, 1), 0);
-    ASSERT_EQ(Plays(game, "snd_wrong").size(), 1u);
+    ASSERT_EQ(PlaysOf(game, "snd_wrong").size(), 1u);
     const double x = Var(near, kv_x);
     SetView(kv_view_xview, x + 17);
     ASSERT_GT(StepsUntilFrame(game, near, 2), 0);
     ASSERT_GT(StepsUntilFrame(game, near, 1), 0);
-    EXPECT_EQ(Plays(game, "snd_wrong").size(), 1u) << "17 pixels left of the view";
+    EXPECT_EQ(PlaysOf(game, "snd_wrong").size(), 1u) << "17 pixels left of the view";
     SetView(kv_view_xview, x + 15);
     ASSERT_GT(StepsUntilFrame(game, near, 2), 0);
     ASSERT_GT(StepsUntilFrame(game, near, 1), 0);
-    EXPECT_EQ(Plays(game, "snd_wrong").size(), 2u) << "15 pixels left of the view";
+    EXPECT_EQ(PlaysOf(game, "snd_wrong").size(), 2u) << "15 pixels left of the view";
 }
 
 // Its room entered again, the active checkpoint knows itself by its id: it
@@ -142,7 +135,7 @@ TEST_F(Checkpoint, TheActiveOneEnteredAgainIsActiveAtOnce) {
     }
     EXPECT_EQ(StepsUntilFrame(game, again, 2), 7);
     EXPECT_EQ(StepsUntilFrame(game, again, 5), 14);
-    EXPECT_EQ(Plays(game, "snd_whistle").size(), 1u) << "not claimed again";
+    EXPECT_EQ(PlaysOf(game, "snd_whistle").size(), 1u) << "not claimed again";
     EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 3);
 }
 

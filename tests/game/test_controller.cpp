@@ -11,6 +11,7 @@
 #include "io/IO_Window.h"
 #include "platform/d3d9/D3D9_Recording.h"
 #include "run/Run_State.h"
+#include "GameTestKit.h"
 #include "shared/TheGame.h"
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
@@ -21,12 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kF4 = 115;
 const char* const kSettings = "Quill Brasswork/Vortane/Settings.dat";
-
-int32_t CurrentRoom() {
-    CLocal room;
-    Kit_Get(nullptr, kv_room, room);
-    return int32_t(room.Real());
-}
 
 // Starts the game and runs the steps; the controller then, or null.
 Instance* RunController(CTheGame& game, int64_t steps) {

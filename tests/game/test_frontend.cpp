@@ -21,25 +21,6 @@ constexpr int32_t kUp = 38, kDown = 40, kShift = 16;
 const char* const kSlotA = "Quill Brasswork/Vortane/SaveA.dat";
 const char* const kSlotB = "Quill Brasswork/Vortane/SaveB.dat";
 
-int32_t CurrentRoom() {
-    CLocal room;
-    Kit_Get(nullptr, kv_room, room);
-    return int32_t(room.Real());
-}
-
-// Presses and releases a key over the next two steps.
-void Press(CTheGame& game, int32_t key) {
-    const int64_t now = game.harness.StepsRun();
-    game.harness.Key(now, key, true);
-    game.harness.Key(now + 1, key, false);
-    game.harness.Step(2);
-}
-
-int64_t Plays(CTheGame& game, const std::string& sound) {
-    const auto& played = game.harness.SoundsPlayed();
-    return std::count_if(played.begin(), played.end(), [&](const HarnessSoundPlay& p) { return p.name == sound; });
-}
-
 std::string Text(Instance* inst, int32_t slot) { return CTheGame::Text(*Kit_SlotValue(inst, slot)); }
 std::string Element(Instance* inst, int32_t slot, int32_t i) {
     CLocal out;
@@ -135,11 +116,11 @@ TEST(TitleScreen, ShowsTheThreeFilesAndMovesBetweenThem) {
         int64_t moves;
     } presses[] = {{kUp, 0, 0}, {kDown, 1, 1}, {kDown, 2, 2}, {kDown, 2, 2}, {kUp, 1, 3}};
     for (const auto& p : presses) {
-        Press(game, p.key);
+        Tap(game, p.key);
         EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), p.choice);
         EXPECT_EQ(Plays(game, "snd_move"), p.moves) << "no sound at either end";
     }
-    Press(game, kDown);
+    Tap(game, kDown);
     EXPECT_EQ(Text(title, var_text), "file c") << "the highlighted label in lower case";
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
@@ -193,7 +174,7 @@ TEST(TitleScreen, DrawsThePanelAndTheLabelsOnTheGuiLayer) {
         return std::count_if(quads.begin(), quads.end(), [](const ScreenQuad& q) { return q.y == 216; }) > 0;
     };
     EXPECT_FALSE(warned());
-    Press(game, kDown);
+    Tap(game, kDown);
     device->draws.clear();
     game.harness.Step(1);
     EXPECT_TRUE(warned()) << "the damaged slot, highlighted, is said to be damaged under the labels";
@@ -217,10 +198,10 @@ TEST(TitleScreen, AnEmptySlotStartsANewGameFromTheResetState) {
     EXPECT_EQ(CallBuiltinReal("ds_list_size", {CTheGame::Global(gvar_inventory)}), 0);
     EXPECT_EQ(CallBuiltinReal("ds_map_size", {CTheGame::Global(gvar_worldmap)}), 0);
 
-    Press(game, kDown);
-    Press(game, kShift);
-    Press(game, kShift);
-    Press(game, kUp);
+    Tap(game, kDown);
+    Tap(game, kShift);
+    Tap(game, kShift);
+    Tap(game, kUp);
     EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), 1) << "keys are ignored once a slot is picked";
     EXPECT_EQ(Plays(game, "snd_enterstage"), 1);
     EXPECT_EQ(Plays(game, "snd_onwego"), 1);
@@ -274,8 +255,8 @@ TEST(SaveSlot, AWrittenSlotLoadsIntoTheGameState) {
     title = ToTitle(game);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(SlotElement(title, var_damaged, 1), 0);
-    Press(game, kDown);
-    Press(game, kShift);
+    Tap(game, kDown);
+    Tap(game, kShift);
     EXPECT_EQ(CTheGame::Slot(title, var_autosave), 1);
     EXPECT_EQ(CTheGame::Global(gvar_autosave), 0) << "no save on arriving at the map";
     const struct {
@@ -323,9 +304,9 @@ TEST(SaveSlot, NumbersWithFractionsLoadRoundedToTwoDecimals) {
     Instance* title = ToTitle(game);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(SlotElement(title, var_damaged, 2), 0);
-    Press(game, kDown);
-    Press(game, kDown);
-    Press(game, kShift);
+    Tap(game, kDown);
+    Tap(game, kDown);
+    Tap(game, kShift);
     EXPECT_TRUE(game.dialogs.messages.empty());
     EXPECT_EQ(CTheGame::Slot(title, var_autosave), 1);
     EXPECT_EQ(CTheGame::Global(gvar_balloonx), 130);
@@ -360,7 +341,7 @@ TEST(SaveSlot, ANewGamesSlotIsWholeAndLoads) {
     Instance* title = ToTitle(game);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(SlotElement(title, var_damaged, 0), 0);
-    Press(game, kShift);
+    Tap(game, kShift);
     EXPECT_EQ(CTheGame::Slot(title, var_autosave), 1);
     EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
     EXPECT_EQ(CTheGame::Global(gvar_balloony), 240);
@@ -413,7 +394,7 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(SlotElement(title, var_damaged, 0), 1);
         EXPECT_EQ(SlotElement(title, var_damaged, 1), 0);
-        Press(game, kShift);
+        Tap(game, kShift);
         ASSERT_EQ(game.dialogs.messages.size(), 1u);
         EXPECT_EQ(game.dialogs.messages[0].text,
                   "File A is damaged and cannot be loaded. Choose another file to play.");
@@ -426,8 +407,8 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
         EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), -1) << "no room change";
         EXPECT_EQ(CTheGame::Read(game.AppDataFile(kSlotA)), c.content) << "the file is left as it is";
 
-        Press(game, kDown);
-        Press(game, kShift);
+        Tap(game, kDown);
+        Tap(game, kShift);
         EXPECT_EQ(CTheGame::Global(gvar_file), 1);
         EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), KR(rmIntro));
         EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;

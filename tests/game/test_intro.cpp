@@ -12,13 +12,6 @@ namespace {
 
 constexpr int32_t kShift = 16;
 
-int32_t CurrentRoom() { return int32_t(View(kv_room)); }
-
-int64_t Plays(CTheGame& game, const std::string& sound) {
-    const auto& played = game.harness.SoundsPlayed();
-    return std::count_if(played.begin(), played.end(), [&](const HarnessSoundPlay& p) { return p.name == sound; });
-}
-
 std::vector<Instance*> Stars(CTheGame& game) {
     return game.harness.Instances(KR(obj_intro_vstars));
 }

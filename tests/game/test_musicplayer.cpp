@@ -31,13 +31,6 @@ void NewAttempt() {
     SetGlobal(gvar_midwayroom, -1);
 }
 
-std::vector<const HarnessSoundPlay*> Plays(const CTheGame& game, const std::string& name) {
-    std::vector<const HarnessSoundPlay*> found;
-    for (const HarnessSoundPlay& s : game.harness.SoundsPlayed())
-        if (s.name == name) found.push_back(&s);
-    return found;
-}
-
 TEST(MusicPlayer, TheTrackPlaysOnThroughRoomsNamingTheSameOne) {
     CTheGame game;
     AddLevel(game, "rmLevelA");
@@ -52,17 +45,17 @@ TEST(MusicPlayer, TheTrackPlaysOnThroughRoomsNamingTheSameOne) {
     EXPECT_EQ(CTheGame::Global(gvar_midwayroom), game.manifest.Find("room", "rmLevelA"));
     const int64_t made = game.harness.StepsRun() - 1; // the room started in the step GoTo ran
     game.harness.Step(3);
-    ASSERT_EQ(Plays(game, "Baw").size(), 1u);
-    EXPECT_EQ(Plays(game, "Baw")[0]->step, made + 2) << "two steps after the player was made";
-    EXPECT_TRUE(Plays(game, "Baw")[0]->loop);
+    ASSERT_EQ(PlaysOf(game, "Baw").size(), 1u);
+    EXPECT_EQ(PlaysOf(game, "Baw")[0]->step, made + 2) << "two steps after the player was made";
+    EXPECT_TRUE(PlaysOf(game, "Baw")[0]->loop);
 
     ASSERT_TRUE(GoTo(game, "rmLevelB"));
     EXPECT_TRUE(game.harness.Instances(KR(obj_pelkostart)).empty()) << "no banner in a further room";
     EXPECT_EQ(View(kv_view_object), KR(obj_camera));
     EXPECT_EQ(CTheGame::Global(gvar_midwayroom), game.manifest.Find("room", "rmLevelA"));
     game.harness.Step(5);
-    ASSERT_EQ(Plays(game, "Baw").size(), 1u) << "neither stopped nor started again";
-    EXPECT_EQ(Plays(game, "Baw")[0]->stoppedStep, -1);
+    ASSERT_EQ(PlaysOf(game, "Baw").size(), 1u) << "neither stopped nor started again";
+    EXPECT_EQ(PlaysOf(game, "Baw")[0]->stoppedStep, -1);
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
@@ -75,11 +68,11 @@ TEST(MusicPlayer, ARoomWithAnotherTrackStopsTheOldOneAtItsStart) {
     SetGlobal(gvar_levelmusic, 5);
     game.harness.Step(1);
     ASSERT_TRUE(GoTo(game, "rmLevelA"));
-    ASSERT_EQ(Plays(game, "Frostiest").size(), 1u);
-    EXPECT_EQ(Plays(game, "Frostiest")[0]->stoppedStep, game.harness.StepsRun() - 1);
+    ASSERT_EQ(PlaysOf(game, "Frostiest").size(), 1u);
+    EXPECT_EQ(PlaysOf(game, "Frostiest")[0]->stoppedStep, game.harness.StepsRun() - 1);
     EXPECT_EQ(CTheGame::Global(gvar_levelmusic), 0);
     game.harness.Step(3);
-    EXPECT_EQ(Plays(game, "Baw").size(), 1u);
+    EXPECT_EQ(PlaysOf(game, "Baw").size(), 1u);
 }
 
 // In a further room of the attempt view 0 follows the camera, which sits on
@@ -109,22 +102,22 @@ TEST(MusicPlayer, StarPowerAndTheHerosDeathHoldTheTrackBack) {
     SetGlobal(gvar_stelvan, 12);
     ASSERT_TRUE(GoTo(game, "rmLevelA"));
     game.harness.Step(10);
-    EXPECT_TRUE(Plays(game, "Baw").empty());
+    EXPECT_TRUE(PlaysOf(game, "Baw").empty());
 
     Instance* player = game.First(kr_obj_musicplayer);
     ASSERT_NE(player, nullptr);
     kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_deadpelko));
     SetVar(player, kv_alarm, 1, 0);
     game.harness.Step(3);
-    EXPECT_TRUE(Plays(game, "Baw").empty()) << "not while the hero's death plays";
+    EXPECT_TRUE(PlaysOf(game, "Baw").empty()) << "not while the hero's death plays";
 
     for (Instance* dead : game.harness.Instances(KR(obj_deadpelko))) kb_instance_destroy(dead, dead);
     SetVar(player, kv_alarm, 1, 0); // star power has ended
     game.harness.Step(2);
-    ASSERT_EQ(Plays(game, "Baw").size(), 1u);
+    ASSERT_EQ(PlaysOf(game, "Baw").size(), 1u);
     SetVar(player, kv_alarm, 1, 1);
     game.harness.Step(2);
-    EXPECT_GE(Plays(game, "Baw")[0]->stoppedStep, 0) << "alarm 1 stops it";
+    EXPECT_GE(PlaysOf(game, "Baw")[0]->stoppedStep, 0) << "alarm 1 stops it";
 }
 
 // A level attempt starts at the active checkpoint: the placed hero is moved
@@ -201,21 +194,21 @@ TEST(MusicPlayer, EachLevelRoomsCreationCodeNamesItsTrack) {
 
     ASSERT_TRUE(GoTo(game, "rmFrostByteTown"));
     game.harness.Step(3);
-    ASSERT_EQ(Plays(game, "Frostiest").size(), 1u);
+    ASSERT_EQ(PlaysOf(game, "Frostiest").size(), 1u);
     ASSERT_TRUE(GoTo(game, "rmFrostByteShop"));
     game.harness.Step(3);
-    ASSERT_EQ(Plays(game, "Frostiest").size(), 1u) << "the same track plays on";
-    EXPECT_EQ(Plays(game, "Frostiest")[0]->stoppedStep, -1);
+    ASSERT_EQ(PlaysOf(game, "Frostiest").size(), 1u) << "the same track plays on";
+    EXPECT_EQ(PlaysOf(game, "Frostiest")[0]->stoppedStep, -1);
 
     ASSERT_TRUE(GoTo(game, "rmKiloByteBurg"));
     game.harness.Step(3);
     ASSERT_TRUE(GoTo(game, "rmBlackjack"));
     const int64_t started = game.harness.StepsRun() - 1;
     game.harness.Step(3);
-    ASSERT_FALSE(Plays(game, "Jazz").empty());
-    EXPECT_EQ(Plays(game, "Jazz").back()->stoppedStep, started);
-    ASSERT_EQ(Plays(game, "Dance").size(), 1u);
-    EXPECT_EQ(Plays(game, "Dance")[0]->step, started + 2);
+    ASSERT_FALSE(PlaysOf(game, "Jazz").empty());
+    EXPECT_EQ(PlaysOf(game, "Jazz").back()->stoppedStep, started);
+    ASSERT_EQ(PlaysOf(game, "Dance").size(), 1u);
+    EXPECT_EQ(PlaysOf(game, "Dance")[0]->step, started + 2);
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 

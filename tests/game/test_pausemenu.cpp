@@ -38,19 +38,6 @@ bool EnterLevel(CTheGame& game) {
     return CTheGame::Slot(game.First(kr_obj_camera), var_docamera) == 0;
 }
 
-// Presses and releases a key over the next two steps.
-void Press(CTheGame& game, int32_t key) {
-    const int64_t now = game.harness.StepsRun();
-    game.harness.Key(now, key, true);
-    game.harness.Key(now + 1, key, false);
-    game.harness.Step(2);
-}
-
-int64_t Plays(CTheGame& game, const std::string& sound) {
-    const auto& played = game.harness.SoundsPlayed();
-    return std::count_if(played.begin(), played.end(), [&](const HarnessSoundPlay& p) { return p.name == sound; });
-}
-
 void SetInventory(const std::vector<double>& items) {
     const double list = CTheGame::Global(gvar_inventory);
     CallBuiltinReal("ds_list_clear", {list});
@@ -96,7 +83,7 @@ TEST(PauseMenu, OpensFreezesTheRoomUsesAnItemAndClosesOnEnter) {
     SetVar(walker, kv_hspeed, 1);
     game.harness.Step(1);
 
-    Press(game, kKeyEnter);
+    Tap(game, kKeyEnter);
     ASSERT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u);
     EXPECT_EQ(Plays(game, "snd_pause"), 1);
     const double x = Var(walker, kv_x), alarm = Var(camera, kv_alarm, 7);
@@ -107,20 +94,20 @@ TEST(PauseMenu, OpensFreezesTheRoomUsesAnItemAndClosesOnEnter) {
     EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_big_walk));
     EXPECT_EQ(MenuSlot(game, var_ready), 0);
 
-    Press(game, kKeyRight);
+    Tap(game, kKeyRight);
     EXPECT_EQ(MenuSlot(game, var_ready), 1) << "settled two steps after opening";
     EXPECT_EQ(MenuSlot(game, var_menu), 1);
     EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 3);
-    Press(game, kKeyDown);
-    Press(game, kKeyDown);
+    Tap(game, kKeyDown);
+    Tap(game, kKeyDown);
     EXPECT_EQ(MenuSlot(game, var_menu_choice), 2);
-    Press(game, kKeyShift); // a Feather, and no marker waits for one
+    Tap(game, kKeyShift); // a Feather, and no marker waits for one
     EXPECT_EQ(Plays(game, "snd_wrong"), 1);
     EXPECT_EQ(Inventory(), (std::vector<double>{0, 3, 5, 1}));
-    Press(game, kKeyDown);
-    Press(game, kKeyDown); // past the last item: nothing
+    Tap(game, kKeyDown);
+    Tap(game, kKeyDown); // past the last item: nothing
     EXPECT_EQ(MenuSlot(game, var_menu_choice), 3);
-    Press(game, kKeyShift); // the Golden Mushroom
+    Tap(game, kKeyShift); // the Golden Mushroom
     EXPECT_EQ(Plays(game, "snd_correct"), 1);
     EXPECT_EQ(Inventory(), (std::vector<double>{0, 3, 5}));
     EXPECT_EQ(MenuSlot(game, var_menu_choice), 2) << "the cursor goes up a row";
@@ -129,28 +116,28 @@ TEST(PauseMenu, OpensFreezesTheRoomUsesAnItemAndClosesOnEnter) {
     ASSERT_NE(used, nullptr);
     EXPECT_EQ(CTheGame::Slot(used, var_myobject), KR(obj_1up));
 
-    Press(game, kKeyRight);
+    Tap(game, kKeyRight);
     EXPECT_EQ(MenuSlot(game, var_menu), 2);
     EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 2) << "costumes 0 to 2";
-    Press(game, kKeyDown);
-    Press(game, kKeyShift); // a level is not the world map
+    Tap(game, kKeyDown);
+    Tap(game, kKeyShift); // a level is not the world map
     EXPECT_EQ(Plays(game, "snd_wrong"), 2);
     EXPECT_EQ(CTheGame::Global(gvar_state), 1);
     EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_fire_walk)) << "the previewed costume";
     const int64_t moves = Plays(game, "snd_move");
-    Press(game, kKeyRight); // no page beyond the last
+    Tap(game, kKeyRight); // no page beyond the last
     EXPECT_EQ(MenuSlot(game, var_menu), 2);
     EXPECT_EQ(Plays(game, "snd_move"), moves);
-    Press(game, kKeyLeft);
-    Press(game, kKeyLeft);
-    Press(game, kKeyLeft);
+    Tap(game, kKeyLeft);
+    Tap(game, kKeyLeft);
+    Tap(game, kKeyLeft);
     EXPECT_EQ(MenuSlot(game, var_menu), 0);
     EXPECT_EQ(Plays(game, "snd_move"), moves + 2);
     EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_big_walk)) << "the form worn";
 
     EXPECT_EQ(Var(walker, kv_x), x) << "nothing moved while paused";
     EXPECT_EQ(Var(camera, kv_alarm, 7), alarm) << "no alarm counted while paused";
-    Press(game, kKeyEnter);
+    Tap(game, kKeyEnter);
     EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty());
     EXPECT_EQ(Plays(game, "snd_pause"), 2);
     EXPECT_FALSE(CallBuiltinReal("background_exists", {still}) > 0.5) << "the still goes with the menu";
@@ -178,11 +165,11 @@ TEST(PauseMenu, EnterClosesOnlyOnceSettledAndNeverWithAlt) {
     ASSERT_EQ(MenuSlot(game, var_ready), 1);
     EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "pressed while it opened";
     game.harness.Key(game.harness.StepsRun(), kKeyAlt, true);
-    Press(game, kKeyEnter);
+    Tap(game, kKeyEnter);
     EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "Alt+Enter";
     game.harness.Key(game.harness.StepsRun(), kKeyAlt, false);
     game.harness.Step(1);
-    Press(game, kKeyEnter);
+    Tap(game, kKeyEnter);
     EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty());
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
@@ -193,8 +180,8 @@ TEST(PauseMenu, TheInventoryScrollsSixRowsAtATime) {
     AddLevel(game);
     ASSERT_TRUE(EnterLevel(game)) << game.harness.Error();
     SetInventory({0, 1, 2, 3, 4, 5, 6, 7});
-    Press(game, kKeyEnter);
-    Press(game, kKeyRight);
+    Tap(game, kKeyEnter);
+    Tap(game, kKeyRight);
     CRecordingDevice* device = D3D9_LastRecordingDevice();
     ASSERT_NE(device, nullptr);
     device->keepDraws = true;
@@ -210,12 +197,12 @@ TEST(PauseMenu, TheInventoryScrollsSixRowsAtATime) {
     EXPECT_EQ(icons(), rows);
     const double expected[][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, -1}, {7, -2}, {7, -2}};
     for (const auto& e : expected) {
-        Press(game, kKeyDown);
+        Tap(game, kKeyDown);
         EXPECT_EQ(MenuSlot(game, var_menu_choice), e[0]);
         EXPECT_EQ(MenuSlot(game, var_menu_offset), e[1]);
     }
     EXPECT_EQ(icons(), rows) << "rows 2 to 7, still six";
-    for (int32_t i = 0; i < 7; ++i) Press(game, kKeyUp);
+    for (int32_t i = 0; i < 7; ++i) Tap(game, kKeyUp);
     EXPECT_EQ(MenuSlot(game, var_menu_choice), 0);
     EXPECT_EQ(MenuSlot(game, var_menu_offset), 0);
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
@@ -251,11 +238,11 @@ TEST(PauseMenu, ItemsAreUsedOrHandedToTheWaitingMarker) {
         ASSERT_NE(marker, nullptr);
         SetSlot(marker, var_active, c.markerActive);
         SetSlot(marker, var_trade, c.markerTrade);
-        Press(game, kKeyEnter);
+        Tap(game, kKeyEnter);
         EXPECT_EQ(MenuSlot(game, var_trader), c.markerActive == 1 ? Var(marker, kv_id) : -4);
-        Press(game, kKeyRight);
-        for (int32_t i = 0; i < c.downs; ++i) Press(game, kKeyDown);
-        Press(game, kKeyShift);
+        Tap(game, kKeyRight);
+        for (int32_t i = 0; i < c.downs; ++i) Tap(game, kKeyDown);
+        Tap(game, kKeyShift);
         EXPECT_EQ(Plays(game, c.sound), 1);
         EXPECT_EQ(Inventory(), c.left);
         EXPECT_EQ(MenuSlot(game, var_menu_choice), c.cursor);
@@ -281,8 +268,8 @@ TEST(PauseMenu, ACostumeIsWornOnlyOnTheWorldMap) {
     kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_pauseshade));
     EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_big_walk)) << "a form of no costume";
     game.harness.Step(2);
-    Press(game, kKeyRight);
-    Press(game, kKeyRight);
+    Tap(game, kKeyRight);
+    Tap(game, kKeyRight);
     EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 5);
     const struct {
         int32_t key;
@@ -292,20 +279,20 @@ TEST(PauseMenu, ACostumeIsWornOnlyOnTheWorldMap) {
                  {kKeyDown, 3, kr_spr_pelko_hammer_walk}, {kKeyDown, 11, kr_spr_pelko_ninja_walk},
                  {kKeyDown, 12, kr_spr_pelko_bee_walk}, {kKeyUp, 11, kr_spr_pelko_ninja_walk}};
     for (const auto& s : steps) {
-        Press(game, s.key);
-        Press(game, kKeyShift);
+        Tap(game, s.key);
+        Tap(game, kKeyShift);
         EXPECT_EQ(CTheGame::Global(gvar_state), s.state);
         EXPECT_EQ(MenuSlot(game, var_pelko_image), s.preview.index);
     }
     EXPECT_EQ(MenuSlot(game, var_menu_offset), 0) << "six costumes fit the rows";
     EXPECT_EQ(Plays(game, "snd_correct"), 6);
     SetGlobal(gvar_state, 99);
-    Press(game, kKeyLeft);
-    Press(game, kKeyLeft);
+    Tap(game, kKeyLeft);
+    Tap(game, kKeyLeft);
     EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_ninja_walk)) << "the last preview";
     SetGlobal(gvar_state, 6);
-    Press(game, kKeyRight);
-    Press(game, kKeyLeft);
+    Tap(game, kKeyRight);
+    Tap(game, kKeyLeft);
     EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_frog_walk));
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
@@ -333,7 +320,7 @@ TEST(PauseMenu, TheStillIsDrawnBlurredAtTheViewsCorner) {
     };
     const uint32_t sigma = registerOf("sigma"), size = registerOf("blurSize");
     const uint64_t program = uint64_t(reinterpret_cast<uintptr_t>(blur->program->program));
-    Press(game, kKeyEnter);
+    Tap(game, kKeyEnter);
     ASSERT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u);
 
     CRecordingDevice* device = D3D9_LastRecordingDevice();
@@ -378,9 +365,9 @@ TEST(PauseMenu, TheCostumePageOffersTheCostumesReceived) {
         AddLevel(game);
         ASSERT_TRUE(EnterLevel(game)) << game.harness.Error();
         SetGlobal(gvar_costumes, costumes);
-        Press(game, kKeyEnter);
-        Press(game, kKeyRight);
-        Press(game, kKeyRight);
+        Tap(game, kKeyEnter);
+        Tap(game, kKeyRight);
+        Tap(game, kKeyRight);
         ASSERT_EQ(MenuSlot(game, var_menu), 2);
         EXPECT_EQ(MenuSlot(game, var_max_menu_choice), costumes);
         CRecordingDevice* device = D3D9_LastRecordingDevice();
@@ -411,7 +398,7 @@ TEST(PauseMenu, TheMainPageShowsTheCoinsStarsAndKeysHeld) {
         SetFlags(gvar_vcoin, coins);
         SetFlags(gvar_specialitems, {0, 1, 0, 1, 0, gold ? 1.0 : 0.0});
         SetGlobal(gvar_state, 6);
-        Press(game, kKeyEnter);
+        Tap(game, kKeyEnter);
         CRecordingDevice* device = D3D9_LastRecordingDevice();
         ASSERT_NE(device, nullptr);
         device->keepDraws = true;

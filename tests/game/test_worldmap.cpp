@@ -21,17 +21,10 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kShift = 16, kCtrl = 17, kEnter = 13, kAlt = 18;
 
-int32_t CurrentRoom() { return int32_t(Var(nullptr, kv_room)); }
-
 // The controller's new-game reset, as the title screen runs it.
 void NewGame(CTheGame& game) {
     Instance* controller = game.First(kr_obj_persistent);
     kb_event_user(controller, controller, 1);
-}
-
-int64_t Plays(const CTheGame& game, const std::string& sound) {
-    const auto& played = game.harness.SoundsPlayed();
-    return std::count_if(played.begin(), played.end(), [&](const HarnessSoundPlay& p) { return p.name == sound; });
 }
 
 void Know(const char* place, double value = 1) {
