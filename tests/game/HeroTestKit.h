@@ -27,6 +27,17 @@ inline const std::map<char, std::string>& HeroLegend() {
     return legend;
 }
 
+// A level 40 cells wide on solid ground whose top is at 128, the hero at
+// (48, 96), rows 6 and 7 (the hero's body and feet) as given.
+inline std::vector<std::string> GroundLevel(const std::string& feet, const std::string& body = "") {
+    std::vector<std::string> rows(9, std::string(40, '.'));
+    rows[6] = body + std::string(40 - body.size(), '.');
+    rows[6][3] = 'p';
+    rows[7] = feet + std::string(40 - feet.size(), '.');
+    rows[8] = std::string(40, '#');
+    return rows;
+}
+
 // What the tests read of the hero after a step.
 struct HeroNow {
     double x, y, hspeed, vspeed, gravity, jumpnow, word;

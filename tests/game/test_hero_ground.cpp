@@ -13,24 +13,13 @@ namespace {
 
 constexpr double kNear = 1e-4;
 
-// A level 40 cells wide on solid ground whose top is at 128, the hero at
-// (48, 96), row 7 (the cells at the hero's feet) as given.
-std::vector<std::string> Level(const std::string& feet, const std::string& body = "") {
-    std::vector<std::string> rows(9, std::string(40, '.'));
-    rows[6] = body + std::string(40 - body.size(), '.');
-    rows[6][3] = 'p';
-    rows[7] = feet + std::string(40 - feet.size(), '.');
-    rows[8] = std::string(40, '#');
-    return rows;
-}
-
 double BoxRight(const CHeroLevel& level) { return level.Builtin(kv_bbox_right); }
 
 // Walking or running into a wall the hero stops with its box's right edge
 // against it, on the step that edge touches.
 TEST(HeroGround, TheHeroStopsFlushAgainstAWall) {
     for (const bool run : {false, true}) {
-        CHeroLevel level(Level("..........#", "..........#"));
+        CHeroLevel level(GroundLevel("..........#", "..........#"));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(run);
         if (run) level.Hold(kKeyCtrl);
@@ -50,7 +39,7 @@ TEST(HeroGround, TheHeroStopsFlushAgainstAWall) {
 
 // The mirror image, walking left into a wall.
 TEST(HeroGround, TheHeroStopsFlushAgainstAWallOnTheLeft) {
-    CHeroLevel level(Level("#", "#"));
+    CHeroLevel level(GroundLevel("#", "#"));
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
     level.Hold(kKeyLeft);
     level.Step(60);
@@ -61,7 +50,7 @@ TEST(HeroGround, TheHeroStopsFlushAgainstAWallOnTheLeft) {
 // Rising with a wall beside the lower body pushes the hero out of it by
 // whole pixels and takes its speed.
 TEST(HeroGround, RisingBesideAWallPushesTheHeroOut) {
-    CHeroLevel level(Level("....#"));
+    CHeroLevel level(GroundLevel("....#"));
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
     SetVar(level.Hero(), kv_x, 62); // the box's right edge at 66, two columns into the wall at 64
     SetVar(level.Hero(), kv_hspeed, 1);
@@ -85,7 +74,7 @@ TEST(HeroGround, SlopesLiftTheHeroUpAndPullItDown) {
         feet.replace(8, std::strlen(c.up), c.up);
         for (size_t i = 8 + std::strlen(c.up); i < 15; ++i) feet[i] = '#';
         feet.replace(15, std::strlen(c.down), c.down);
-        CHeroLevel level(Level(feet));
+        CHeroLevel level(GroundLevel(feet));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(c.up);
         level.Hold(kKeyRight);
@@ -119,7 +108,7 @@ TEST(HeroGround, ASlopePullsAHeroJustAboveIt) {
         bool pulled;
     } cases[] = {{76, true}, {75, false}};
     for (const auto& c : cases) {
-        CHeroLevel level(Level(".....L"));
+        CHeroLevel level(GroundLevel(".....L"));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(c.y);
         SetVar(level.Hero(), kv_x, 88);
@@ -133,7 +122,7 @@ TEST(HeroGround, ASlopePullsAHeroJustAboveIt) {
 
 // Standing on a slope the hero stays where it is.
 TEST(HeroGround, AHeroStandingOnASlopeIsNotMoved) {
-    CHeroLevel level(Level("...L"));
+    CHeroLevel level(GroundLevel("...L"));
     ASSERT_TRUE(level.Start()) << level.game.harness.Error();
     level.Step(20);
     const double y = level.Now().y;
@@ -160,7 +149,7 @@ TEST(HeroGround, HurtingGroundRaisesTheHerosDamageEvent) {
     } cases[] = {{"plain", 0, 0, true}, {"invincible", 1, 0, false}, {"on the shoe", 0, 2, false},
                  {"off the shoe", 0, 1, true}};
     for (const auto& c : cases) {
-        CHeroLevel level(Level("...^"));
+        CHeroLevel level(GroundLevel("...^"));
         level.game.SetCode("kls_Object_obj_pelko_Other_10", RecordHurt);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(c.what);
@@ -190,7 +179,7 @@ TEST(HeroGround, HurtingGroundTouchesByItsBottomRowTheBlockOnePixelAround) {
         {"....H", 58, 96, false},
     };
     for (const auto& c : cases) {
-        CHeroLevel level(Level(c.feet));
+        CHeroLevel level(GroundLevel(c.feet));
         level.game.SetCode("kls_Object_obj_pelko_Other_10", RecordHurt);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(testing::Message() << c.feet << " at " << c.heroX << "," << c.heroY);
@@ -201,7 +190,7 @@ TEST(HeroGround, HurtingGroundTouchesByItsBottomRowTheBlockOnePixelAround) {
         level.Step();
         EXPECT_EQ(g_hurts, c.hurt ? 1 : 0);
     }
-    CHeroLevel level(Level("^H"));
+    CHeroLevel level(GroundLevel("^H"));
     ASSERT_TRUE(level.Start()) << level.game.harness.Error();
     Instance* ground = level.game.harness.First(level.game.manifest.Find("object", "obj_hurtsolid"));
     Instance* block = level.game.harness.First(level.game.manifest.Find("object", "obj_hurtsolid2"));
@@ -242,7 +231,7 @@ TEST(HeroGround, IntoTheWater) {
         EXPECT_EQ(level.Slot(var_isfloating), 0);
     }
     {
-        std::vector<std::string> rows = Level("");
+        std::vector<std::string> rows = GroundLevel("");
         for (int32_t r = 3; r < 8; ++r) rows[size_t(r)].replace(8, 10, std::string(10, 'w'));
         CHeroLevel level(rows);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
@@ -256,7 +245,7 @@ TEST(HeroGround, IntoTheWater) {
 // Holding the down arrow on the ground ducks: the mask becomes the small one,
 // the lower 16 rows only; letting go stands the hero up again.
 TEST(HeroGround, TheDownArrowDucksWithTheSmallMask) {
-    CHeroLevel level(Level(""));
+    CHeroLevel level(GroundLevel(""));
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
     EXPECT_EQ(level.Builtin(kv_bbox_top), 96 + 5);
     level.SetSlot(var_skidnow, 1);
@@ -287,7 +276,7 @@ TEST(HeroGround, TheHeroDucksOnlyOnTheGroundWithEmptyHands) {
                  {"carrying", 1, var_holding, 2},    {"spinning", 1, var_stompstyle, 1},
                  {"throwing", 11, var_firing, 3}};
     for (const auto& c : cases) {
-        CHeroLevel level(Level(""), {}, c.form);
+        CHeroLevel level(GroundLevel(""), {}, c.form);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(c.what);
         if (c.var == var_jumpnow) SetVar(level.Hero(), kv_y, 60); // high above the ground
@@ -406,7 +395,7 @@ TEST(HeroGround, OnTheGroundByTheRowUnderTheFeet) {
         double y, vspeed, jumpnow, gravity;
     } cases[] = {{96, 0, 0, 0}, {95, 0, 2, 0.3}, {96, -1, 2, 0.3}};
     for (const auto& c : cases) {
-        CHeroLevel level(Level(""));
+        CHeroLevel level(GroundLevel(""));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(testing::Message() << "y " << c.y << " vspeed " << c.vspeed);
         SetVar(level.Hero(), kv_y, c.y);
@@ -471,7 +460,7 @@ TEST(HeroGround, ACeilingBumpPushesDownOnlyWithoutGroundAtTheFeet) {
 // Two slope pieces that both meet the hero (a staircase of steep slopes
 // going down to the right) each pull it in the same step.
 TEST(HeroGround, TwoSlopesPullTwice) {
-    std::vector<std::string> rows = Level(".....L", "....L");
+    std::vector<std::string> rows = GroundLevel(".....L", "....L");
     CHeroLevel level(rows);
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
     // The box covers 75 to 84 and ends at 106, just above the upper piece's

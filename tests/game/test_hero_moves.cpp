@@ -13,22 +13,11 @@ namespace {
 
 constexpr double kNear = 1e-4;
 
-// A level 40 cells wide on solid ground whose top is at 128, the hero at
-// (48, 96), rows 6 and 7 (the hero's body and feet) as given.
-std::vector<std::string> Level(const std::string& feet, const std::string& body = "") {
-    std::vector<std::string> rows(9, std::string(40, '.'));
-    rows[6] = body + std::string(40 - body.size(), '.');
-    rows[6][3] = 'p';
-    rows[7] = feet + std::string(40 - feet.size(), '.');
-    rows[8] = std::string(40, '#');
-    return rows;
-}
-
 // Landing ends the jump and starts a new stomp chain and flight budget;
 // moving, the hero lands walking.
 TEST(HeroMoves, LandingResetsTheJump) {
     for (const double hspeed : {0.0, 1.0}) {
-        CHeroLevel level(Level(""));
+        CHeroLevel level(GroundLevel(""));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(hspeed);
         SetVar(level.Hero(), kv_y, 90);
@@ -57,7 +46,7 @@ TEST(HeroMoves, GroundIsStoodOnOnlyFromAbove) {
         double y;            // after it
     } cases[] = {{99.9, 1, 96}, {100, 1, 101}, {100, -1, 100 - 1 + 0.3}};
     for (const auto& c : cases) {
-        CHeroLevel level(Level(""));
+        CHeroLevel level(GroundLevel(""));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(testing::Message() << c.from << " by " << c.vspeed);
         SetVar(level.Hero(), kv_y, c.from);
@@ -72,7 +61,7 @@ TEST(HeroMoves, GroundIsStoodOnOnlyFromAbove) {
 // Falling onto a slope the hero stops where its mask meets the slope's; the
 // next step lifts it out onto the surface, where it stays.
 TEST(HeroMoves, TheHeroLandsOnASlope) {
-    std::vector<std::string> rows = Level("...R");
+    std::vector<std::string> rows = GroundLevel("...R");
     rows[6][3] = '.';
     rows[2][3] = 'p';
     CHeroLevel level(rows);
@@ -102,7 +91,7 @@ TEST(HeroMoves, TheUpArrowCatchesAClimbableArea) {
                  {"ducking", var_isduck, 1, false},    {"swimming", var_isswim, 1, false},
                  {"clinging to a wall", var_jumpnow, 4, false}, {"no climbable area", -1, 0, false}};
     for (const auto& c : cases) {
-        CHeroLevel level(Level(c.var < 0 ? "" : "...c", c.var < 0 ? "" : "...c"));
+        CHeroLevel level(GroundLevel(c.var < 0 ? "" : "...c", c.var < 0 ? "" : "...c"));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(c.what);
         if (c.var >= 0) level.SetSlot(c.var, c.value);
@@ -132,7 +121,7 @@ TEST(HeroMoves, DownOnASlopeStartsASlide) {
     } cases[] = {{"on a slope", "...L", -1, 0, true},       {"on flat ground", "", -1, 0, false},
                  {"carrying", "...L", var_holding, 2, false}, {"in the water", "...L", var_isswim, 1, false}};
     for (const auto& c : cases) {
-        CHeroLevel level(Level(c.feet));
+        CHeroLevel level(GroundLevel(c.feet));
         ASSERT_TRUE(level.Start()) << level.game.harness.Error();
         level.Step(10);
         SCOPED_TRACE(c.what);
@@ -153,7 +142,7 @@ TEST(HeroMoves, DownOnASlopeStartsASlide) {
 // gravity, buzzing, out of an 8-step start and a step of budget each step;
 // letting go ends the flight and the buzz.
 TEST(HeroMoves, TheBeeFliesWhileTheJumpKeyIsHeld) {
-    CHeroLevel level(Level(""), {}, 12);
+    CHeroLevel level(GroundLevel(""), {}, 12);
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
     level.Press(kKeyShift);
     level.Step(16);
@@ -180,7 +169,7 @@ TEST(HeroMoves, TheBeeFliesWhileTheJumpKeyIsHeld) {
     EXPECT_NE(buzz->stoppedStep, -1);
 
     level.game.harness.End();
-    CHeroLevel big(Level(""));
+    CHeroLevel big(GroundLevel(""));
     ASSERT_TRUE(big.StartStanding()) << big.game.harness.Error();
     big.Press(kKeyShift);
     big.Step(16);
@@ -193,7 +182,7 @@ TEST(HeroMoves, TheBeeFliesWhileTheJumpKeyIsHeld) {
 // to it; other forms slide down.
 TEST(HeroMoves, TheNinjaClingsToAWall) {
     for (const double form : {11.0, 1.0}) {
-        std::vector<std::string> rows = Level("....#", "....#");
+        std::vector<std::string> rows = GroundLevel("....#", "....#");
         for (size_t r = 0; r < 6; ++r) rows[r][4] = '#'; // too high to jump over
         CHeroLevel level(rows, {}, form);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
@@ -219,7 +208,7 @@ TEST(HeroMoves, TheNinjaClingsToAWall) {
 // Riding the shoe the hero spins; up and the jump key spring it off the
 // shoe even in mid-air, and the shoe lets go at its next alarm.
 TEST(HeroMoves, JumpingOffTheShoe) {
-    CHeroLevel level(Level(""));
+    CHeroLevel level(GroundLevel(""));
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
     const double shoe = kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_hobrinshoe));
     ASSERT_GT(shoe, 0);
@@ -261,7 +250,7 @@ TEST(HeroMoves, NoSlideOnTheShoeWithTheTongueOutInTheAirOrOverFlatGround) {
          }, false},
     };
     for (const auto& c : cases) {
-        CHeroLevel level(Level(".....#L"));
+        CHeroLevel level(GroundLevel(".....#L"));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SetVar(level.Hero(), kv_x, 104); // the box, 99 to 108, over the slope only
         SetVar(level.Hero(), kv_y, 70);
@@ -279,7 +268,7 @@ TEST(HeroMoves, NoSlideOnTheShoeWithTheTongueOutInTheAirOrOverFlatGround) {
 // every step starts the flight anew: it sinks by 0.5 before gravity and
 // spends 8 of its budget each step.
 TEST(HeroMoves, TheFlyingBeeSlowsSidewaysAndSinksUnderACeiling) {
-    CHeroLevel level(Level(""), {}, 12);
+    CHeroLevel level(GroundLevel(""), {}, 12);
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
     level.Press(kKeyShift);
     level.Step(16);
@@ -293,7 +282,7 @@ TEST(HeroMoves, TheFlyingBeeSlowsSidewaysAndSinksUnderACeiling) {
     const std::vector<double> expected = {1.5, 1.4, 1.3, 1.2, 1.1, 1, 1};
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(speeds[i], expected[i], kNear) << "step " << i + 1;
 
-    std::vector<std::string> rows = Level("");
+    std::vector<std::string> rows = GroundLevel("");
     rows[2] = std::string(40, '#'); // a ceiling, y 32 to 47
     level.game.harness.End();
     CHeroLevel under(rows, {}, 12);
