@@ -82,6 +82,14 @@ void PutU32(std::vector<uint8_t>& b, uint32_t v) {
 
 } // namespace
 
+ArtImage Art_Clear(int32_t width, int32_t height) {
+    ArtImage img;
+    img.width = width;
+    img.height = height;
+    img.pixels.assign(size_t(width) * size_t(height), 0);
+    return img;
+}
+
 uint32_t Art_NameColour(const std::string& name) {
     uint32_t h = Hash(name);
     return FromHsv(double(h % 360), 0.55 + (h >> 9) % 30 / 100.0, 0.75 + (h >> 17) % 20 / 100.0);
@@ -191,13 +199,7 @@ std::vector<ArtImage> GlyphFrames(const ManifestSprite& s, const std::string& gl
 // small cross, the count's icon.
 constexpr uint32_t kHudDark = 0xFF38343Cu, kHudShade = 0xC0181820u;
 
-ArtImage Blank(const ManifestSprite& s) {
-    ArtImage img;
-    img.width = s.width;
-    img.height = s.height;
-    img.pixels.assign(size_t(s.width) * size_t(s.height), 0);
-    return img;
-}
+ArtImage Blank(const ManifestSprite& s) { return Art_Clear(s.width, s.height); }
 
 ArtImage DialFrame(const ManifestSprite& s, int32_t lit) {
     ArtImage img = Blank(s);

@@ -15,6 +15,9 @@ struct ArtImage {
     std::vector<uint32_t> pixels;
 };
 
+// A clear image of the size, every pixel transparent black.
+ArtImage Art_Clear(int32_t width, int32_t height);
+
 // A colour of the name's own: bright enough to read on black.
 uint32_t Art_NameColour(const std::string& name);
 

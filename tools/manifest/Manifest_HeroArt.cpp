@@ -397,10 +397,7 @@ Pt Place(Pt p, const Figure& g) {
 ArtImage Draw(const ManifestSprite& s, const Figure& g, const Palette& c) {
     std::vector<Stroke> strokes = CStrokes(g, c).Build();
     for (Stroke& k : strokes) k.a = Place(k.a, g), k.b = Place(k.b, g), k.ca = Place(k.ca, g), k.cb = Place(k.cb, g);
-    ArtImage img;
-    img.width = s.width;
-    img.height = s.height;
-    img.pixels.assign(size_t(s.width) * size_t(s.height), 0);
+    ArtImage img = Art_Clear(s.width, s.height);
     // Drawn about the origin's column; the rows are the image's own, so a
     // sprite whose origin lies above its box (the fallen hero) still holds
     // the whole figure.

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kClear = 0x00000000u;
 
 // A small fixed noise of a pixel, 0 to 255.
 uint32_t Noise(int32_t x, int32_t y, uint32_t seed) {
@@ -22,13 +21,6 @@ uint32_t Shade(uint32_t rgb, double f) {
     return 0xFF000000u | c(16) << 16 | c(8) << 8 | c(0);
 }
 
-ArtImage Empty(int32_t w, int32_t h) {
-    ArtImage img;
-    img.width = w;
-    img.height = h;
-    img.pixels.assign(size_t(w) * size_t(h), kClear);
-    return img;
-}
 
 void Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb) {
     if (x >= 0 && y >= 0 && x < img.width && y < img.height) img.pixels[size_t(y) * size_t(img.width) + size_t(x)] = argb;
@@ -38,7 +30,7 @@ void Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb) {
 
 // A hot-air balloon: a striped envelope on top, ropes, and the basket.
 ArtImage Balloon(int32_t w, int32_t h) {
-    ArtImage img = Empty(w, h);
+    ArtImage img = Art_Clear(w, h);
     const double cx = w / 2.0, ry = h * 0.27, cy = ry + 0.5, rx = w / 2.0;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -64,7 +56,7 @@ ArtImage Balloon(int32_t w, int32_t h) {
 
 // A place marker: a gold-rimmed red disc whose shine pulses over the frames.
 ArtImage Marker(int32_t w, int32_t h, int32_t frame, int32_t frames) {
-    ArtImage img = Empty(w, h);
+    ArtImage img = Art_Clear(w, h);
     const double pulse = 0.85 + 0.3 * std::sin(2 * 3.14159265358979 * frame / std::max(1, frames));
     const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 1;
     for (int32_t y = 0; y < h; ++y)
@@ -83,7 +75,7 @@ ArtImage Marker(int32_t w, int32_t h, int32_t frame, int32_t frames) {
 
 // A fir tree; under snow its boughs carry white caps. Its top sways.
 ArtImage Tree(int32_t w, int32_t h, int32_t frame, bool snowy) {
-    ArtImage img = Empty(w, h);
+    ArtImage img = Art_Clear(w, h);
     const double sway = std::sin(frame * 1.5708) * 0.8;
     const int32_t trunk = h - 3;
     for (int32_t y = 0; y < trunk; ++y) {
@@ -108,7 +100,7 @@ ArtImage Tree(int32_t w, int32_t h, int32_t frame, bool snowy) {
 // The sea: deep blue with crests that roll along over the frames; tiled,
 // so its edges meet.
 ArtImage Waves(int32_t w, int32_t h, int32_t frame) {
-    ArtImage img = Empty(w, h);
+    ArtImage img = Art_Clear(w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             uint32_t c = Shade(0x2860B8u, 0.95 + 0.1 * (Noise(x, y, 7) % 3) / 2.0);
@@ -124,7 +116,7 @@ ArtImage Waves(int32_t w, int32_t h, int32_t frame) {
 // to 3, the colours of the lights the rocks give.
 ArtImage LightRock(int32_t w, int32_t h, int32_t frame) {
     static const uint32_t kCrystal[] = {0x3C50FFu, 0x3CF050u, 0xFF4040u, 0xB0B0B0u};
-    ArtImage img = Empty(w, h);
+    ArtImage img = Art_Clear(w, h);
     const double cx = w / 2.0, cy = h * 0.62, rx = w / 2.0 - 0.5, ry = h * 0.38;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -264,7 +256,7 @@ void Exchange(ArtImage& img, int32_t tx, int32_t ty) {
 }
 
 ArtImage WorldLand() {
-    ArtImage img = Empty(16 * kTile, 4 * kTile);
+    ArtImage img = Art_Clear(16 * kTile, 4 * kTile);
     Fill(img, 0 * kTile, 0, false);
     Fill(img, 1 * kTile, 0, true);
     for (int32_t y = 0; y < kTile; ++y)

@@ -13,13 +13,7 @@ constexpr uint32_t kOutline = 0xFF101018u;
 
 using Shape = std::function<bool(double x, double y)>; // a pixel's centre inside?
 
-ArtImage Blank(const ManifestSprite& s) {
-    ArtImage img;
-    img.width = s.width;
-    img.height = s.height;
-    img.pixels.assign(size_t(s.width) * size_t(s.height), 0);
-    return img;
-}
+ArtImage Blank(const ManifestSprite& s) { return Art_Clear(s.width, s.height); }
 
 uint32_t Shade(uint32_t argb, double f) {
     auto c = [&](int32_t shift) { return uint32_t(std::clamp(((argb >> shift) & 0xFF) * f, 0.0, 255.0) + 0.5) << shift; };
