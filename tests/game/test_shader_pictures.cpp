@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "GamePictures.h"
 #include "GameTestKit.h"
@@ -24,20 +27,36 @@ double ShareDiffering(const Picture& a, const Picture& b) {
     return double(n) / double(a.pixels.size());
 }
 
+// A level one screen big on brick ground with the camera in its corner;
+// the test puts its own pieces in the rows.
+std::vector<std::string> PictureRows() {
+    std::vector<std::string> rows(15, std::string(27, '.'));
+    rows[0][0] = 'c';
+    for (int32_t x = 0; x < 27; ++x) rows[14][x] = 'b';
+    return rows;
+}
+
+// Starts the game in the rows drawn as a room over the snowy hills.
+bool StartPictureRoom(CTheGame& game, const std::string& name, const std::vector<std::string>& rows,
+                      std::map<char, std::string> legend) {
+    legend['c'] = "obj_camera";
+    legend['b'] = "obj_brick";
+    game.AddRoom(name, rows, 16, legend);
+    game.build.roomTexts[name] += "  layer 0 \"bg_snowhills\" 0 0 tiled 0 0\n";
+    return game.StartIn(name);
+}
+
 TEST(ShaderPictures, EachShaderShowsTheLevelVisiblyUnlikeThePlainView) {
     if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
     CTheGame game;
     game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
-    std::vector<std::string> rows(15, std::string(27, '.'));
-    rows[0][0] = 'c';
-    for (int32_t x = 0; x < 27; ++x) rows[14][x] = 'b';
+    std::vector<std::string> rows = PictureRows();
     rows[13][5] = 'p';
     rows[12][12] = 'k';
     rows[13][20] = 's';
-    game.AddRoom("rmPicture", rows, 16,
-                 {{'c', "obj_camera"}, {'b', "obj_brick"}, {'p', "obj_pelko"}, {'k', "obj_checkpoint"}, {'s', "obj_shell"}});
-    game.build.roomTexts["rmPicture"] += "  layer 0 \"bg_snowhills\" 0 0 tiled 0 0\n";
-    ASSERT_TRUE(game.StartIn("rmPicture")) << game.harness.Error();
+    ASSERT_TRUE(StartPictureRoom(game, "rmPicture", rows,
+                                 {{'p', "obj_pelko"}, {'k', "obj_checkpoint"}, {'s', "obj_shell"}}))
+        << game.harness.Error();
     SetGlobal(gvar_coins, 42);
     SetGlobal(gvar_hp, 3);
     game.harness.Step(40); // past the fade-in
@@ -91,15 +110,11 @@ TEST(ShaderPictures, ThePauseMenuShowsItsPanelOverTheBlurredLevel) {
     if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
     CTheGame game;
     game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
-    std::vector<std::string> rows(15, std::string(27, '.'));
-    rows[0][0] = 'c';
-    for (int32_t x = 0; x < 27; ++x) rows[14][x] = 'b';
+    std::vector<std::string> rows = PictureRows();
     rows[13][12] = 'p';
     for (int32_t y = 4; y < 13; y += 3) rows[y][1] = rows[y][25] = 'k'; // beside the panel
-    game.AddRoom("rmPausePicture", rows, 16,
-                 {{'c', "obj_camera"}, {'b', "obj_brick"}, {'p', "obj_pelko"}, {'k', "obj_checkpoint"}});
-    game.build.roomTexts["rmPausePicture"] += "  layer 0 \"bg_snowhills\" 0 0 tiled 0 0\n";
-    ASSERT_TRUE(game.StartIn("rmPausePicture")) << game.harness.Error();
+    ASSERT_TRUE(StartPictureRoom(game, "rmPausePicture", rows, {{'p', "obj_pelko"}, {'k', "obj_checkpoint"}}))
+        << game.harness.Error();
     // Some of the picture coins, a key star and a key, three items and the costumes.
     for (int32_t i : {0, 2, 3, 6}) Kit_ArraySet(Kit_Global(gvar_vcoin), 0, i, CLocal(1.0).Get());
     for (int32_t i = 0; i < 6; ++i) Kit_ArraySet(Kit_Global(gvar_specialitems), 0, i, CLocal(i == 1 || i == 3 ? 1.0 : 0.0).Get());
