@@ -224,3 +224,13 @@ KIT_SOUND(snd_swim);
 KIT_SOUND(snd_spin);
 KIT_SOUND(snd_jump);
 KIT_SOUND(snd_bump);
+
+// the hero's damage and death, and the dead hero
+KIT_OBJECT(obj_statuesmoke, 195);
+KIT_ROOM(rmGameOver, 52);
+KIT_SOUND(snd_magic);
+KIT_SOUND(snd_ow);
+KIT_SOUND(snd_warp);
+KIT_SOUND(snd_tarampa);
+KIT_SOUND(Dead);
+KIT_SOUND(Star);

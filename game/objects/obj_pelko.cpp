@@ -237,6 +237,60 @@ KIT_EVENT(57, obj_pelko, KeyPress, 40) {
         KB(instance_create, KV(x), KV(y), KR(obj_slider));
 }
 
+// ---- damage and stomp bounce (user events 0 and 1) ----
+
+namespace damage {
+namespace {
+
+constexpr double kShielded = 120; // steps of blinking, unhurtable, after a hit
+constexpr double kRiding = 2;     // shoestate while the hero rides the shoe
+constexpr double kBounceHeld = -6.5, kBounce = -4;
+
+void Play(Instance* self, Instance* other, const ResourceLinkRecord& sound) {
+    KB(audio_play_sound, sound.index, 0, 0);
+}
+
+} // namespace
+} // namespace damage
+
+// Hurt: the shoe goes first, then a point of health; the last point is the
+// hero's life. The callers decide whether the hero can be hurt at all.
+KIT_EVENT(43, obj_pelko, Other, 10) {
+    using namespace damage;
+    if (Kit_Eq(KG(shoestate), kRiding)) {
+        KG(shoestate) = 0;
+        KS(invincible) = 1;
+        KV(visible) = 1; // the shoe had hidden the hero
+        KS(stompstyle) = 0;
+        Play(self, other, kr_snd_magic);
+        Play(self, other, kr_snd_ow);
+        KB(instance_create, KV(x), KV(y) + 16, KR(obj_statuesmoke));
+        KIT_WITH(KR(obj_hobrinshoe)) KB(instance_destroy);
+    } else if (Kit_Eq(KG(hp), 1)) {
+        // The dead hero plays the sounds of the death.
+        KG(hp) = 0;
+        KB(instance_create, KV(x), KV(y), KR(obj_deadpelko));
+        KB(instance_destroy);
+        return;
+    } else {
+        KG(hp) -= 1;
+        KS(invincible) = 1;
+        Play(self, other, kr_snd_warp);
+        Play(self, other, kr_snd_ow);
+    }
+    KV_AT(alarm, 3) = kShielded;
+    KV_AT(alarm, 1) = 1;
+}
+
+// Bounced off something stomped: higher with the jump key held, and the
+// held key no longer lengthens it. A sliding hero slides on.
+KIT_EVENT(44, obj_pelko, Other, 11) {
+    using namespace damage;
+    if (Kit_True(KB(instance_exists, KR(obj_slider)))) return;
+    KV(vspeed) = Kit_True(KB(keyboard_check, kKeyShift)) ? kBounceHeld : kBounce;
+    KS(word) = 2;
+}
+
 // ---- walking, running, jumping and collision resolution (user event 2) ----
 
 namespace {

@@ -85,6 +85,7 @@ struct HarnessSoundPlay {
     bool loop;
     bool music;
     int64_t stoppedStep = -1;
+    double priority = 0;
 };
 
 // An object of the test's container; with a box it has a sprite of the
@@ -288,6 +289,7 @@ private:
                 name = name.substr(0, name.find('.'));
             }
             h->m_soundsPlayed.push_back({h->m_steps, voice.soundIndex, name, voice.voiceId, voice.loop != 0, music});
+            h->m_soundsPlayed.back().priority = voice.priority;
             return;
         }
         // Voice ids count up, but the music voice keeps its own: the latest
