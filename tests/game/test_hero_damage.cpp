@@ -170,8 +170,9 @@ protected:
         rows[10][checkpoint ? 4 : 8] = 'p';
         if (checkpoint) rows[10][30] = 'k';
         rows[12] = std::string(40, '#');
-        return game.AddRoom(name, rows, 16,
-                            {{'m', "obj_musicplayer"}, {'p', "obj_pelko"}, {'k', "obj_checkpoint"}, {'#', "obj_solid"}});
+        const std::map<char, std::string> legend = {
+            {'m', "obj_musicplayer"}, {'p', "obj_pelko"}, {'k', "obj_checkpoint"}, {'#', "obj_solid"}};
+        return game.AddRoom(name, rows, 16, legend);
     }
     bool GoTo(const char* room) {
         kb_room_goto(nullptr, nullptr, game.manifest.Find("room", room));
