@@ -224,3 +224,8 @@ KIT_SOUND(snd_swim);
 KIT_SOUND(snd_spin);
 KIT_SOUND(snd_jump);
 KIT_SOUND(snd_bump);
+
+// the pipe mouths and the pipe traveller
+KIT_SOUND(snd_warp);
+KIT_SOUND(snd_explode);
+KIT_SOUND(snd_ow);
