@@ -147,6 +147,32 @@ TEST(WarpTraveller, EachMarkerTurnsHimOntoTheGrid) {
     }
 }
 
+// Out of a side pipe he is the hero once his middle 18 columns are clear of
+// the ground, while the edge of his 32-pixel box still overlaps it.
+TEST(WarpTraveller, ComesOutOnceHisMiddleIsClear) {
+    std::vector<std::string> rows = Rows(20, 10, '.');
+    for (std::string& r : rows) r.replace(10, 10, 10, '#');
+    CTheGame game;
+    game.AddRoom("rmSide", rows, 16, {{'#', "obj_solid"}});
+    ASSERT_TRUE(game.StartIn("rmSide")) << game.harness.Error();
+    SetGlobal(gvar_state, 1);
+    Instance* t = MakeAt(game, "obj_warppelko", 200, 64);
+    SetVar(t, kv_direction, 180);
+    int32_t steps = 0;
+    while (HeroOf(game) == nullptr && steps < 100) {
+        game.harness.Step();
+        ++steps;
+    }
+    // 9 steps at 3 a step inside, then 1 a step until x + 8 < 160.
+    EXPECT_EQ(steps, 32);
+    Instance* hero = HeroOf(game);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(Var(hero, kv_xstart), 151);
+    EXPECT_NEAR(Var(hero, kv_hspeed), -1, kNear);
+    EXPECT_EQ(CTheGame::Slot(hero, var_direct), -1);
+    EXPECT_TRUE(game.dialogs.dialogs.empty());
+}
+
 // For his first 10 steps he never turns back into the hero, though out in
 // the open; the hero then takes his place, speeds and facing: sideways with
 // an item he walks backwards, facing it, and the hero keeps that facing.
