@@ -234,3 +234,6 @@ KIT_SOUND(snd_warp);
 KIT_SOUND(snd_tarampa);
 KIT_SOUND(Dead);
 KIT_SOUND(Star);
+
+// the pipe mouths and the pipe traveller
+KIT_SOUND(snd_explode);

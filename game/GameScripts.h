@@ -70,3 +70,19 @@ void HeroForm_ShowPose(Instance* self, Instance* other, int32_t HeroFormSprites:
 // -1 left), by its gradient times his horizontal speed
 // (game/shared/SlopePull.cpp).
 void Slope_Pull(Instance* self, Instance* other, double gradient, double downhill);
+
+// A pipe mouth's entry (game/shared/PipeMouth.cpp): while the hero's mask
+// meets the mouth's entry band, the hero becomes the pipe traveller, set off
+// into the pipe from the mouth's start point. Band and start point are
+// relative to the mouth's top-left corner; direction in degrees.
+struct PipeMouth {
+    double bandLeft, bandTop, bandRight, bandBottom;
+    double startX, startY;
+    double direction;
+};
+void PipeMouth_Enter(Instance* self, Instance* other, const PipeMouth& mouth);
+
+// The star power's colours, blue, red, green, yellow, magenta and orange, one
+// for each step of its cycle, 0 to 5 (game/shared/StarColours.cpp); a step
+// outside the cycle gives the first.
+double Star_Colour(double step);

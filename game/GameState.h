@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(73);
+KIT_SLOT_COUNT(75);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -144,3 +144,8 @@ KIT_VAR(isslip, 69);
 KIT_VAR(varrun, 70);
 KIT_VAR(hspeedmax, 71);
 KIT_VAR(newstar, 72);
+// the pipe traveller and the pipe mouths (obj_warppelko, obj_warptop,
+// obj_warpbottom, obj_warpleft, obj_warpright): the cannon it rides and the
+// item it carries
+KIT_VAR(cannon, 73);
+KIT_VAR(myitem, 74);

@@ -557,7 +557,8 @@ TEST(Camera, TheCameraSitsOnTheWarpingHeroAndTheSlidingHeroIsHeldToo) {
     Instance* camera = game.First(kr_obj_camera);
     Instance* warping = game.First(kr_obj_warppelko);
     ASSERT_TRUE(camera != nullptr && warping != nullptr);
-    SetVar(warping, kv_x, 333);
+    // The traveller slides on a pixel along its way in the step.
+    SetVar(warping, kv_x, 332);
     SetVar(warping, kv_y, 77);
     game.harness.Step(1);
     EXPECT_EQ(Var(camera, kv_x), 333);
