@@ -137,3 +137,10 @@ KIT_VARIABLE(bbox_bottom);
 KIT_BUILTIN_REAL(collision_point, 5);
 KIT_BUILTIN_REAL(collision_rectangle, 7);
 KIT_BUILTIN_REAL(keyboard_check_released, 1);
+
+// the doors, the room warps and arrival points, the door traveller
+KIT_BUILTIN_TEXT(choose, FUNCTION_ARGS_ANY);
+KIT_BUILTIN_REAL(motion_set, 2);
+KIT_BUILTIN_REAL(position_meeting, 3);
+KIT_BUILTIN_REAL(room_next, 1);
+KIT_BUILTIN_REAL(show_debug_message, 1);

@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(73);
+KIT_SLOT_COUNT(80);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -144,3 +144,13 @@ KIT_VAR(isslip, 69);
 KIT_VAR(varrun, 70);
 KIT_VAR(hspeedmax, 71);
 KIT_VAR(newstar, 72);
+// the doors (obj_door and its kin), the room warps and arrival points
+// (obj_warproom, obj_warpnextroom, obj_postchange) and the door traveller
+// (obj_doorpelko); they also use myroom and ID
+KIT_VAR(set, 73);
+KIT_VAR(postx, 74);
+KIT_VAR(posty, 75);
+KIT_VAR(mine, 76);
+KIT_VAR(postchange, 77);
+KIT_VAR(posttype, 78);
+KIT_VAR(myitem, 79);
