@@ -54,3 +54,9 @@ std::vector<uint8_t> Art_Sound(const ManifestSound& sound);
 // tile set of the background shape worldland. False for any other shape.
 bool Art_MapSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 bool Art_MapBackground(const ManifestBackground& background, ArtImage& image);
+
+// The doors' pictures (Manifest_DoorArt.cpp): the sprites of the shapes
+// door (swinging open over its frames and shut again, in the wood of its
+// colour), doorway (the dark inside), crackedwall and padlock. False for
+// any other shape.
+bool Art_DoorSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
