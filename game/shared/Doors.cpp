@@ -8,7 +8,7 @@ namespace {
 constexpr double kOpeningSpeed = 0.15;
 constexpr double kEntrySteps = 55;
 constexpr double kReturnSteps = 30;
-constexpr double kArrivalOffset = 8; // the door traveller stands at the door's middle
+constexpr double kMiddle = 8;       // of a door from its left; the hero's origin is his middle
 constexpr double kInsideFrames = 4;  // frames through which the doorway shows dark
 
 bool AtPoint(Instance* self, Instance* other, int32_t object) {
@@ -24,7 +24,7 @@ bool LeadsSomewhere(Instance* self, Instance* other) {
 void Open(Instance* self, Instance* other) {
     KB(audio_play_sound, KR(snd_door), 0, 0);
     KV(image_speed) = kOpeningSpeed;
-    KB(instance_create, KV(x) + 8, KV(y) - 16, KR(obj_doorpelko));
+    KB(instance_create, KV(x) + kMiddle, KV(y) - 16, KR(obj_doorpelko));
     KIT_WITH(KR(obj_pelko)) KB(instance_destroy);
     KV_AT(alarm, 0) = kEntrySteps;
 }
@@ -55,7 +55,7 @@ void Door_Create(Instance* self, [[maybe_unused]] Instance* other) {
 void Door_MeetExit(Instance* self, Instance* other) {
     if (!Kit_Eq(KS(set), 0)) return;
     KS(set) = 1;
-    KS(postx) = KS_OF(other, postx) + kArrivalOffset;
+    KS(postx) = KS_OF(other, postx) + kMiddle;
     KS(posty) = KS_OF(other, posty);
 }
 
@@ -73,7 +73,7 @@ void Door_SendOn(Instance* self, Instance* other) {
         KS(mine) = KB(collision_point, KV(x), KV(y), KR(obj_warproom), 0, 0);
         CLocal myroom;
         Kit_GetSlotOn(int32_t(KS(mine)), var_myroom, myroom);
-        RoomWarp_Send(self, other, int32_t(KS(mine)), kArrivalOffset, myroom.Real());
+        RoomWarp_Send(self, other, int32_t(KS(mine)), kMiddle, myroom.Real());
         return;
     }
     // Within the room: the screen fades while the hero is away, and the

@@ -131,6 +131,27 @@ TEST(Doors, AnExitMarkerBringsTheHeroOutElsewhereInTheSameRoomAfterTheFade) {
     EXPECT_TRUE(rooms.game.dialogs.dialogs.empty()) << rooms.game.dialogs.dialogs.front().text;
 }
 
+// While the hero is away inside the room the camera's own work pauses for
+// two steps; its alarm is counted once in the step it is set, as alarm 4
+// comes after the door's alarm 0.
+TEST(Doors, AnInRoomPassageHoldsTheCameraBriefly) {
+    CTwoRooms rooms;
+    ASSERT_TRUE(rooms.Start()) << rooms.game.harness.Error();
+    Instance* marker = rooms.Make("obj_postchange", kX, kY);
+    SetSlot(marker, var_postx, 160);
+    SetSlot(marker, var_posty, 64);
+    Instance* camera = rooms.Make("obj_camera", 0, 0);
+    ASSERT_NE(camera, nullptr);
+    rooms.game.harness.Step(5);
+    ASSERT_EQ(CTheGame::Slot(camera, var_docamera), 0);
+    Tap(rooms.game, kKeyUp);
+    rooms.game.harness.Step(55 - 1);
+    EXPECT_EQ(CTheGame::Slot(camera, var_docamera), 1);
+    EXPECT_EQ(Var(camera, kv_alarm, 4), 1);
+    rooms.game.harness.Step(1);
+    EXPECT_EQ(CTheGame::Slot(camera, var_docamera), 0);
+}
+
 // A door with nothing at its point would take the hero away for good.
 TEST(Doors, ADoorLeadingNowhereStaysShut) {
     CTwoRooms rooms;
