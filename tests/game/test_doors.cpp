@@ -273,15 +273,19 @@ TEST(Doors, AnExplosionBurstsABombDoorIntoShardsAndAnOrdinaryDoor) {
 TEST(Doors, TheDarkAndGoldDoorsOpenOnlyWithTheirSpecialItem) {
     const struct {
         const char* door;
+        const char* sprite;
         int32_t item;
-    } doors[] = {{"obj_darkdoor", 3}, {"obj_golddoor", 5}};
-    const std::set<std::string> lines = {"It's locked...", "I can't get in.", "What a strange door.", "How do I get in?"};
+    } doors[] = {{"obj_darkdoor", "spr_darkdoor", 3}, {"obj_golddoor", "spr_golddoor", 5}};
+    const std::set<std::string> lines = {"It's locked...", "I can't get in.", "What a strange door.",
+                                         "How do I get in?"};
     for (const auto& d : doors) {
         SCOPED_TRACE(d.door);
         CTwoRooms rooms(d.door);
         ASSERT_TRUE(rooms.Start()) << rooms.game.harness.Error();
         WarpToSecondRoom(rooms, 1, 200, 64);
-        for (int32_t i = 0; i < 6; ++i) Kit_ArraySet(Kit_Global(gvar_specialitems), 0, i, CLocal(i == d.item ? 0.0 : 1.0).Get());
+        // Every item but the door's own.
+        for (int32_t i = 0; i < 6; ++i)
+            Kit_ArraySet(Kit_Global(gvar_specialitems), 0, i, CLocal(i == d.item ? 0.0 : 1.0).Get());
         std::string log;
         {
             CLogCapture capture;
@@ -304,7 +308,7 @@ TEST(Doors, TheDarkAndGoldDoorsOpenOnlyWithTheirSpecialItem) {
             Tap(rooms.game, kKeyUp);
             const auto drawn = spy.Of(rooms.Object(d.door));
             ASSERT_FALSE(drawn.empty());
-            EXPECT_EQ(drawn.back().sprite, rooms.game.manifest.Find("sprite", d.door == std::string("obj_darkdoor") ? "spr_darkdoor" : "spr_golddoor"));
+            EXPECT_EQ(drawn.back().sprite, rooms.game.manifest.Find("sprite", d.sprite));
         }
         EXPECT_EQ(rooms.Hero(), nullptr);
         EXPECT_EQ(rooms.StepsUntilTheRoomChanges(200) + 1, kPressToRoomChange) << "the door's own timer sends him on";

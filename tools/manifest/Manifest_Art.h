@@ -18,6 +18,11 @@ struct ArtImage {
 // A clear image of the size, every pixel transparent black.
 ArtImage Art_Clear(int32_t width, int32_t height);
 
+// The colour (RRGGBB) shaded by f, opaque; and a pixel set when it lies
+// inside the image.
+uint32_t Art_Shade(uint32_t rgb, double f);
+void Art_Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb);
+
 // A colour of the name's own: bright enough to read on black.
 uint32_t Art_NameColour(const std::string& name);
 

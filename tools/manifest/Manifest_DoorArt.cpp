@@ -8,15 +8,6 @@
 
 namespace {
 
-uint32_t Shade(uint32_t rgb, double f) {
-    auto c = [&](int shift) { return uint32_t(std::clamp(((rgb >> shift) & 0xFF) * f, 0.0, 255.0)); };
-    return 0xFF000000u | c(16) << 16 | c(8) << 8 | c(0);
-}
-
-void Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb) {
-    if (x >= 0 && y >= 0 && x < img.width && y < img.height) img.pixels[size_t(y) * size_t(img.width) + size_t(x)] = argb;
-}
-
 // The panel's width in a frame: closed, opening to its edge at the middle
 // frame, then shutting again by the last.
 int32_t PanelWidth(int32_t inner, int32_t frame, int32_t frames) {
@@ -33,10 +24,10 @@ ArtImage Door(const ManifestSprite& s, int32_t frame) {
     const uint32_t wood = s.colour != 0 ? s.colour : 0x8A5A2Cu;
     const int32_t inner = s.width - 2, panel = PanelWidth(inner, frame, s.frames);
     for (int32_t y = 0; y < s.height; ++y) {
-        Put(img, 0, y, Shade(wood, 0.45));
-        Put(img, s.width - 1, y, Shade(wood, 0.45));
+        Art_Put(img, 0, y, Art_Shade(wood, 0.45));
+        Art_Put(img, s.width - 1, y, Art_Shade(wood, 0.45));
     }
-    for (int32_t x = 0; x < s.width; ++x) Put(img, x, 0, Shade(wood, 0.45));
+    for (int32_t x = 0; x < s.width; ++x) Art_Put(img, x, 0, Art_Shade(wood, 0.45));
     // Swung inwards, the panel shows narrower and in shadow.
     const double light = panel == inner ? 1.0 : 0.55 + 0.45 * panel / inner;
     for (int32_t y = 1; y < s.height; ++y)
@@ -44,12 +35,12 @@ ArtImage Door(const ManifestSprite& s, int32_t frame) {
             const bool edge = x == panel - 1 || y == 1;
             const bool plank = panel > 4 && (x * 3 / std::max(1, panel)) != ((x + 1) * 3 / std::max(1, panel));
             const double f = light * (edge ? 0.6 : plank ? 0.8 : 1.0 - 0.2 * y / s.height);
-            Put(img, 1 + x, y, Shade(wood, f));
+            Art_Put(img, 1 + x, y, Art_Shade(wood, f));
         }
     if (panel > inner / 2) {
         const int32_t knobX = panel - 2, knobY = s.height / 2 + 1;
-        Put(img, knobX, knobY, 0xFFF0D070u);
-        Put(img, knobX, knobY + 1, 0xFFB08830u);
+        Art_Put(img, knobX, knobY, 0xFFF0D070u);
+        Art_Put(img, knobX, knobY + 1, 0xFFB08830u);
     }
     return img;
 }
@@ -59,7 +50,7 @@ ArtImage Inside(const ManifestSprite& s) {
     ArtImage img = Art_Clear(s.width, s.height);
     for (int32_t y = 1; y < s.height; ++y)
         for (int32_t x = 1; x < s.width - 1; ++x)
-            Put(img, x, y, Shade(0x302838u, 0.35 + 0.65 * y / s.height));
+            Art_Put(img, x, y, Art_Shade(0x302838u, 0.35 + 0.65 * y / s.height));
     return img;
 }
 
@@ -73,8 +64,8 @@ ArtImage CrackedWall(const ManifestSprite& s) {
         const int32_t crack = s.width / 2 + (y / 3 % 3) - 1;
         for (int32_t x = 0; x < s.width; ++x) {
             const bool joint = y % kCourse == kCourse - 1 || (x + shift) % kBlock == 0;
-            const uint32_t stone = Shade(0x9890A0u, 0.85 + 0.1 * (((x + shift) / kBlock + course) % 2));
-            Put(img, x, y, x == crack || x == crack + 1 - y % 2 ? 0xFF201C24u : joint ? Shade(0x9890A0u, 0.5) : stone);
+            const uint32_t stone = Art_Shade(0x9890A0u, 0.85 + 0.1 * (((x + shift) / kBlock + course) % 2));
+            Art_Put(img, x, y, x == crack || x == crack + 1 - y % 2 ? 0xFF201C24u : joint ? Art_Shade(0x9890A0u, 0.5) : stone);
         }
     }
     return img;
@@ -88,17 +79,17 @@ ArtImage Padlock(const ManifestSprite& s) {
     for (int32_t y = 0; y <= top; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const double d = std::hypot(x - cx, (y - top) * 0.6); // a tall arch
-            if (d <= r && d > r - 2) Put(img, x, y, 0xFFB8B8C8u);
+            if (d <= r && d > r - 2) Art_Put(img, x, y, 0xFFB8B8C8u);
         }
     for (int32_t y = top; y < h - 1; ++y)
         for (int32_t x = left; x <= right; ++x) {
             const bool rim = x == left || x == right || y == top || y == h - 2;
-            Put(img, x, y, rim ? 0xFF806010u : Shade(0xF0C040u, 1.05 - 0.3 * (y - top) / (h - top)));
+            Art_Put(img, x, y, rim ? 0xFF806010u : Art_Shade(0xF0C040u, 1.05 - 0.3 * (y - top) / (h - top)));
         }
     const int32_t hole = top + (h - top) / 2 - 1;
-    for (int32_t y = hole; y < hole + 3; ++y) Put(img, int32_t(cx), y, 0xFF201810u);
-    Put(img, int32_t(cx) + 1, hole, 0xFF201810u);
-    Put(img, int32_t(cx) - 1, hole, 0xFF201810u);
+    for (int32_t y = hole; y < hole + 3; ++y) Art_Put(img, int32_t(cx), y, 0xFF201810u);
+    Art_Put(img, int32_t(cx) + 1, hole, 0xFF201810u);
+    Art_Put(img, int32_t(cx) - 1, hole, 0xFF201810u);
     return img;
 }
 
