@@ -140,3 +140,9 @@ KIT_BUILTIN_REAL(keyboard_check_released, 1);
 
 // the pipe mouths and the pipe traveller
 KIT_BUILTIN_REAL(move_snap, 2);
+// the doors, the room warps and arrival points, the door traveller
+KIT_BUILTIN_TEXT(choose, FUNCTION_ARGS_ANY);
+KIT_BUILTIN_REAL(motion_set, 2);
+KIT_BUILTIN_REAL(position_meeting, 3);
+KIT_BUILTIN_REAL(room_next, 1);
+KIT_BUILTIN_REAL(show_debug_message, 1);

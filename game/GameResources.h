@@ -237,3 +237,20 @@ KIT_SOUND(Star);
 
 // the pipe mouths and the pipe traveller
 KIT_SOUND(snd_explode);
+// the doors, the room warps and arrival points, the door traveller
+KIT_OBJECT(obj_door, 126);
+KIT_OBJECT(obj_postchange, 133);
+KIT_OBJECT(obj_warproom, 134);
+KIT_OBJECT(obj_warpnextroom, 135);
+KIT_OBJECT(obj_doorpelko, 147);
+KIT_OBJECT(obj_shard, 181);
+KIT_OBJECT(obj_explosion, 200);
+KIT_SPRITE(spr_door);
+KIT_SPRITE(spr_door_hidden);
+KIT_SPRITE(spr_darkdoor);
+KIT_SPRITE(spr_golddoor);
+KIT_SPRITE(spr_door_lock);
+KIT_SPRITE(spr_door_inside);
+KIT_SPRITE(spr_pelkomug);
+KIT_SOUND(snd_door);
+KIT_SOUND(snd_break);

@@ -86,3 +86,29 @@ void PipeMouth_Enter(Instance* self, Instance* other, const PipeMouth& mouth);
 // for each step of its cycle, 0 to 5 (game/shared/StarColours.cpp); a step
 // outside the cycle gives the first.
 double Star_Colour(double step);
+// A line said with a portrait (game/shared/Message.cpp); for now it goes to
+// the game's log.
+void Message_Show(Instance* self, Instance* other, double mug, const std::string& text);
+
+// Room changes through the controller's fade (game/shared/RoomWarp.cpp): to
+// the room; and to the room through the warp instance, whose arrival point,
+// when it carries one, is stored for the next room with offset added to its x.
+void RoomWarp_ChangeRoom(Instance* self, Instance* other, double room);
+void RoomWarp_Send(Instance* self, Instance* other, int32_t warp, double offset, double room);
+
+// The doors (game/shared/Doors.cpp). Door_Enter opens the door for a hero
+// who stands at it when the door leads somewhere (false: nothing happened);
+// it takes the hidden doors' extra condition as shown. Door_SendOn is the
+// end of the entry, Door_BringBack the hero's return inside the room.
+bool Door_HeroStandsAt(Instance* self, Instance* other);
+bool Door_Enter(Instance* self, Instance* other, bool shown = true);
+void Door_Create(Instance* self, Instance* other);
+void Door_MeetExit(Instance* self, Instance* other);
+void Door_Closed(Instance* self, Instance* other);
+void Door_SendOn(Instance* self, Instance* other);
+void Door_BringBack(Instance* self, Instance* other);
+void Door_Draw(Instance* self, Instance* other, int32_t sprite);
+void Door_DrawLocked(Instance* self, Instance* other, int32_t sprite);
+// The dark and gold doors: open when the special item of the entry is owned,
+// else the hero says why he cannot get in.
+void Door_EnterWithItem(Instance* self, Instance* other, int32_t item);

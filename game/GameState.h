@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(75);
+KIT_SLOT_COUNT(81);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -149,3 +149,12 @@ KIT_VAR(newstar, 72);
 // item it carries
 KIT_VAR(cannon, 73);
 KIT_VAR(myitem, 74);
+// the doors (obj_door and its kin), the room warps and arrival points
+// (obj_warproom, obj_warpnextroom, obj_postchange) and the door traveller
+// (obj_doorpelko); they also use myroom, ID and myitem
+KIT_VAR(set, 75);
+KIT_VAR(postx, 76);
+KIT_VAR(posty, 77);
+KIT_VAR(mine, 78);
+KIT_VAR(postchange, 79);
+KIT_VAR(posttype, 80);

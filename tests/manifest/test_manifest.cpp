@@ -390,6 +390,42 @@ TEST(ManifestArt, TheWorldMapsShapesAndTerrainTiles) {
     EXPECT_GT(grass >> 8 & 0xFF, grass >> 16 & 0xFF) << "grass is green";
 }
 
+// A door swings open to its frame's middle and shut again, leaving the
+// doorway clear for the inside drawn behind it; the other pieces fill
+// their frame.
+TEST(ManifestArt, DoorsSwingOpenOverTheirFrames) {
+    ManifestSprite door;
+    door.name = "spr_door";
+    door.width = 16, door.height = 32, door.frames = 6;
+    door.shape = "door";
+    door.colour = 0x8A5A2C;
+    const std::vector<ArtImage> frames = Art_SpriteFrames(door);
+    ASSERT_EQ(frames.size(), 6u);
+    std::vector<size_t> covered;
+    for (const ArtImage& f : frames) {
+        size_t n = 0;
+        for (int32_t y = 1; y < 32; ++y)
+            for (int32_t x = 1; x < 15; ++x) n += (f.pixels[size_t(y) * 16 + size_t(x)] >> 24) != 0;
+        covered.push_back(n);
+    }
+    EXPECT_EQ(covered[0], 14u * 31u) << "shut, the panel fills the doorway";
+    EXPECT_GT(covered[0], covered[1]);
+    EXPECT_GT(covered[1], covered[2]);
+    EXPECT_GT(covered[2], covered[3]);
+    EXPECT_LT(covered[3], covered[4]);
+    EXPECT_LT(covered[4], covered[5]);
+    EXPECT_NE(frames[0].pixels[0] >> 24, 0u) << "the frame round it";
+    for (const char* shape : {"doorway", "crackedwall", "padlock"}) {
+        ManifestSprite s = door;
+        s.shape = shape;
+        s.frames = 1;
+        const ArtImage f = Art_SpriteFrames(s)[0];
+        size_t drawn = 0;
+        for (uint32_t p : f.pixels) drawn += (p >> 24) != 0;
+        EXPECT_GT(drawn, f.pixels.size() / 3) << shape;
+    }
+}
+
 TEST(ManifestArt, HudMetersShowTheirAmountFrameByFrame) {
     auto lit = [](const ArtImage& img, uint32_t colourOf) {
         size_t n = 0;

@@ -90,6 +90,16 @@ ArtImage Art_Clear(int32_t width, int32_t height) {
     return img;
 }
 
+uint32_t Art_Shade(uint32_t rgb, double f) {
+    auto c = [&](int shift) { return uint32_t(std::clamp(((rgb >> shift) & 0xFF) * f, 0.0, 255.0)); };
+    return 0xFF000000u | c(16) << 16 | c(8) << 8 | c(0);
+}
+
+void Art_Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb) {
+    if (x >= 0 && y >= 0 && x < img.width && y < img.height)
+        img.pixels[size_t(y) * size_t(img.width) + size_t(x)] = argb;
+}
+
 uint32_t Art_NameColour(const std::string& name) {
     uint32_t h = Hash(name);
     return FromHsv(double(h % 360), 0.55 + (h >> 9) % 30 / 100.0, 0.75 + (h >> 17) % 20 / 100.0);
@@ -305,7 +315,7 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::strin
     }
     if (s.shape == "hero") return Art_HeroFrames(s);
     std::vector<ArtImage> map;
-    if (Art_MapSprite(s, map)) return map;
+    if (Art_MapSprite(s, map) || Art_DoorSprite(s, map)) return map;
     if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {
         std::vector<ArtImage> hud;
         for (int32_t f = 0; f < s.frames; ++f)

@@ -18,6 +18,11 @@ struct ArtImage {
 // A clear image of the size, every pixel transparent black.
 ArtImage Art_Clear(int32_t width, int32_t height);
 
+// The colour (RRGGBB) shaded by f, opaque; and a pixel set when it lies
+// inside the image.
+uint32_t Art_Shade(uint32_t rgb, double f);
+void Art_Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb);
+
 // A colour of the name's own: bright enough to read on black.
 uint32_t Art_NameColour(const std::string& name);
 
@@ -54,3 +59,9 @@ std::vector<uint8_t> Art_Sound(const ManifestSound& sound);
 // tile set of the background shape worldland. False for any other shape.
 bool Art_MapSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 bool Art_MapBackground(const ManifestBackground& background, ArtImage& image);
+
+// The doors' pictures (Manifest_DoorArt.cpp): the sprites of the shapes
+// door (swinging open over its frames and shut again, in the wood of its
+// colour), doorway (the dark inside), crackedwall and padlock. False for
+// any other shape.
+bool Art_DoorSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
