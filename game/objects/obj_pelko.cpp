@@ -15,8 +15,6 @@ constexpr double kPuffSteps = 8;       // a skidding hero leaves a puff this oft
 constexpr double kStarSteps = 4;       // one colour of the star cycle lasts this long
 constexpr double kPuffDepth = -6;
 constexpr double kHighest = -48;       // the hero is held at least this high in the room
-// The star power's colours, blue, red, green, yellow, magenta and orange.
-constexpr double kStarColours[] = {16711680, 255, 32768, 65535, 16711935, 4235519};
 
 // The next air bubble comes 24 to 120 steps after the last.
 double BubbleWait(Instance* self, Instance* other) { return 24 + KB(random, 96); }
@@ -115,10 +113,8 @@ KIT_EVENT(34, obj_pelko, Alarm, 10) {
     const bool star = Kit_True(KB(instance_exists, KR(obj_invincibility))) && Kit_Eq(newstar.Real(), 0);
     if (star) {
         KV_AT(alarm, 10) = kStarSteps;
-        const double noisy = KS(noisy);
         // The count only ever runs 0 to 5; anything else set from outside starts it over.
-        const int32_t i = Kit_Ge(noisy, 0) && Kit_Le(noisy, 5) ? int32_t(KB(round, noisy)) : 0;
-        KS(mycolor) = kStarColours[i];
+        KS(mycolor) = Star_Colour(KS(noisy));
         KS(noisy) += 1;
         if (Kit_Gt(KS(noisy), 5)) KS(noisy) = 0;
     } else {
