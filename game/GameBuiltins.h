@@ -137,3 +137,6 @@ KIT_VARIABLE(bbox_bottom);
 KIT_BUILTIN_REAL(collision_point, 5);
 KIT_BUILTIN_REAL(collision_rectangle, 7);
 KIT_BUILTIN_REAL(keyboard_check_released, 1);
+
+// the enemies' parents and bodies and the walking wumpet
+KIT_VARIABLE(sprite_width);

@@ -224,3 +224,13 @@ KIT_SOUND(snd_swim);
 KIT_SOUND(snd_spin);
 KIT_SOUND(snd_jump);
 KIT_SOUND(snd_bump);
+
+// the enemies' parents and bodies and the walking wumpet
+KIT_OBJECT(obj_wumpet, 49);
+KIT_OBJECT(obj_parenemyactive, 139);
+KIT_OBJECT(obj_enemy_dead, 163);
+KIT_OBJECT(obj_enemy_stomped, 164);
+KIT_OBJECT(obj_enemy_eaten, 165);
+KIT_OBJECT(obj_stomped, 166);
+KIT_OBJECT(obj_spinsmoke, 196);
+KIT_SPRITE(spr_gorlet_dead);

@@ -70,3 +70,13 @@ void HeroForm_ShowPose(Instance* self, Instance* other, int32_t HeroFormSprites:
 // -1 left), by its gradient times his horizontal speed
 // (game/shared/SlopePull.cpp).
 void Slope_Pull(Instance* self, Instance* other, double gradient, double downhill);
+
+// What the enemies share (game/shared/EnemyRules.cpp). The hero touching an
+// enemy (self; other the hero): with star power about nothing happens; a
+// hero coming down from more than 27 pixels above spin-stomps it (smoke, no
+// points) or stomps it (remains makes its squashed body, then points on the
+// hero's chain and the hero's bounce); else the hero is hurt unless he
+// cannot be just now.
+void Enemy_HeroContact(Instance* self, Instance* other, void (*remains)(Instance* self, Instance* other));
+// A body's fall out of the level: never faster than 4 a step, gone below the room.
+void EnemyBody_Fall(Instance* self, Instance* other);

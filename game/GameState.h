@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(73);
+KIT_SLOT_COUNT(78);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -144,3 +144,12 @@ KIT_VAR(isslip, 69);
 KIT_VAR(varrun, 70);
 KIT_VAR(hspeedmax, 71);
 KIT_VAR(newstar, 72);
+// the enemies' parents and bodies and the walking wumpet (obj_parenemyactive,
+// obj_parenemy2, obj_enemy_dead, obj_enemy_eaten, obj_wumpet), with what
+// their kill rules read of the killers: the kicked shell's harmpelko and
+// the carried round wumpet's thrown
+KIT_VAR(imdead, 73);
+KIT_VAR(harmpelko, 74);
+KIT_VAR(thrown, 75);
+KIT_VAR(bugfix, 76);
+KIT_VAR(fixup, 77);
