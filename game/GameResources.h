@@ -233,4 +233,5 @@ KIT_OBJECT(obj_enemy_stomped, 164);
 KIT_OBJECT(obj_enemy_eaten, 165);
 KIT_OBJECT(obj_stomped, 166);
 KIT_OBJECT(obj_spinsmoke, 196);
+KIT_SPRITE(spr_wumpet);
 KIT_SPRITE(spr_gorlet_dead);
