@@ -54,3 +54,8 @@ std::vector<uint8_t> Art_Sound(const ManifestSound& sound);
 // tile set of the background shape worldland. False for any other shape.
 bool Art_MapSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 bool Art_MapBackground(const ManifestBackground& background, ArtImage& image);
+
+// The walking enemies' pictures (Manifest_EnemyArt.cpp): the sprites of the
+// shapes wumpet (a walker, its frames stepping with each foot in turn) and
+// wumpet-squashed. False for any other shape.
+bool Art_EnemySprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
