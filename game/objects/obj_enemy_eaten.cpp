@@ -31,12 +31,14 @@ KIT_EVENT(773, obj_enemy_eaten, Draw, 0) {
     double x = 0;
     if (Kit_Eq(KS(bam), 0)) {
         x = KB(round, KV(x) + width * 0.5 * xscale) - width;
-    } else {
+    } else if (Kit_Eq(KS(bam), 1)) {
         CLocal direct;
         Kit_GetSlotOn(KR(obj_pelko), var_direct, direct);
         KS(bugfix) = Kit_Eq(direct.Real(), 1) ? kShift : -kShift;
         if (Kit_Eq(xscale, 1)) KS(bugfix) -= direct.Real() * kShift;
         x = KB(round, KV(x) + KS(bugfix));
+    } else {
+        return;
     }
     KB(draw_sprite_ext, KV(sprite_index), KV(image_index), x, KV(y) - KS(fixup), xscale, 1, 0, kWhite, 1);
 }
