@@ -3,6 +3,7 @@
 // landing and its 20 steps on the ground, and where an eaten enemy is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -39,28 +40,24 @@ std::vector<double> Track(CEnemyRoom& room, Instance* inst, int32_t limit) {
     return ys;
 }
 
-// A fall out of the level from y0: the moves accelerate by the gravity of
-// 0.2 until the speed has passed 4, then stay at 4; the body is gone in the
-// step after its y passed the room's height, through the ground on its way.
-void ExpectFallsOut(const std::vector<double>& ys, double y0, double firstMove) {
+// A fall out of the level from y0 at the speed given: each step the speed
+// grows by the gravity of 0.2 until, once past 4, it is held at 4 with no
+// gravity (so the one step in which it passes 4 moves 4.2); the body falls
+// through the ground and is gone in the step after its y passed the room's
+// height.
+void ExpectFallsOut(const std::vector<double>& ys, double y0, double speed) {
     ASSERT_GE(ys.size(), 3u);
-    double before = y0, speed = firstMove;
-    bool held = false;
+    double before = y0, gravity = 0.2, fastest = 0;
     for (size_t i = 0; i < ys.size(); ++i) {
-        const double move = ys[i] - before;
-        if (!held && move > 4 + kNear) held = true; // the one step past 4; from the next on, 4
-        else if (held) speed = 4;
-        if (!held || move <= 4 + kNear) {
-            ASSERT_NEAR(move, speed, kNear) << "step " << i + 1;
-        } else {
-            ASSERT_NEAR(move, 4.2, kNear) << "step " << i + 1;
-        }
-        if (!held) speed += 0.2;
         ASSERT_LE(before, kRoomHeight) << "still there in the step after passing the room's bottom, step " << i + 1;
+        if (speed > 4 + kNear) speed = 4, gravity = 0;
+        speed += gravity;
+        ASSERT_NEAR(ys[i] - before, speed, kNear) << "step " << i + 1;
+        fastest = std::max(fastest, ys[i] - before);
         before = ys[i];
     }
-    EXPECT_TRUE(held);
-    EXPECT_NEAR(ys.back() - ys[ys.size() - 2], 4, kNear) << "the last moves are 4";
+    EXPECT_EQ(gravity, 0) << "held at 4";
+    EXPECT_NEAR(fastest, 4.2, kNear);
     EXPECT_GT(ys.back(), kRoomHeight) << "gone in the next step";
 }
 
@@ -80,7 +77,7 @@ TEST(EnemyBodies, TheKnockedOutBodyHopsAndFallsOut) {
     EXPECT_EQ(Var(body, kv_image_index), 1) << "its frame frozen";
     EXPECT_EQ(Var(body, kv_image_yscale), -1);
     const double top = Var(body, kv_y);
-    ExpectFallsOut(Track(room, body, 200), top, 0);
+    ExpectFallsOut(Track(room, body, 200), top, -0.2);
 }
 
 // A gorlet's body is drawn upright, moved up to where the gorlet stood one
@@ -111,7 +108,7 @@ TEST(EnemyBodies, TheStompedBodyDropsOut) {
     EXPECT_EQ(Var(body, kv_image_yscale), -1);
     EXPECT_EQ(Var(body, kv_vspeed), 0);
     const std::vector<double> ys = Track(room, body, 200);
-    ExpectFallsOut(ys, 60, 0.2);
+    ExpectFallsOut(ys, 60, 0);
     EXPECT_GT(ys.size(), 20u);
 }
 
