@@ -300,6 +300,28 @@ TEST(Wumpet, StompedByTheFallingHero) {
     EXPECT_EQ(room.Count("obj_enemy_dead"), 0u);
 }
 
+// Walking into the standing hero it hurts him in each step their boxes
+// meet, from the first, and walks on unchanged.
+TEST(Wumpet, WalkingIntoTheHeroHurtsHim) {
+    std::vector<std::string> rows = Flat(false);
+    rows[5][8] = 'p';
+    CEnemyRoom room(rows, {}, false);
+    ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+    Instance* wumpet = room.Wumpet();
+    int32_t touching = 0;
+    for (int32_t step = 1; step <= 200; ++step) {
+        room.Step();
+        const bool meet = Var(wumpet, kv_bbox_left) <= Var(room.Hero(), kv_bbox_right) &&
+                          Var(wumpet, kv_bbox_right) >= Var(room.Hero(), kv_bbox_left);
+        touching += meet ? 1 : 0;
+        ASSERT_EQ(g_heroCalls.hurts, touching) << "step " << step;
+    }
+    EXPECT_GT(touching, 10);
+    EXPECT_EQ(room.Count("obj_wumpet"), 1u);
+    EXPECT_NEAR(Var(wumpet, kv_hspeed), -0.5, kNear);
+    EXPECT_EQ(g_heroCalls.hurtBy, KR(obj_wumpet));
+}
+
 // A block bumped from below knocks out a wumpet on it: snd_kick, a flat 100
 // and the knocked-out body; a block at rest or going down does nothing.
 TEST(Wumpet, KnockedByABumpedBlock) {
