@@ -78,5 +78,6 @@ void Slope_Pull(Instance* self, Instance* other, double gradient, double downhil
 // hero's chain and the hero's bounce); else the hero is hurt unless he
 // cannot be just now.
 void Enemy_HeroContact(Instance* self, Instance* other, void (*remains)(Instance* self, Instance* other));
-// A body's fall out of the level: never faster than 4 a step, gone below the room.
+// A body's fall out of the level: held at 4 a step once its speed has passed
+// 4, gone below the room.
 void EnemyBody_Fall(Instance* self, Instance* other);

@@ -144,10 +144,10 @@ KIT_VAR(isslip, 69);
 KIT_VAR(varrun, 70);
 KIT_VAR(hspeedmax, 71);
 KIT_VAR(newstar, 72);
-// the enemies' parents and bodies and the walking wumpet (obj_parenemyactive,
-// obj_parenemy2, obj_enemy_dead, obj_enemy_eaten, obj_wumpet), with what
-// their kill rules read of the killers: the kicked shell's harmpelko and
-// the carried round wumpet's thrown
+// the enemies' parents and bodies (obj_parenemyactive, obj_parenemy2,
+// obj_enemy_eaten): an enemy's body made by its death (imdead), the eaten
+// body's drawing offsets, and what the kill rules read of the killers, the
+// kicked shell's harmpelko and the carried round wumpet's thrown
 KIT_VAR(imdead, 73);
 KIT_VAR(harmpelko, 74);
 KIT_VAR(thrown, 75);
