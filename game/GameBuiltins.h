@@ -146,3 +146,5 @@ KIT_BUILTIN_REAL(motion_set, 2);
 KIT_BUILTIN_REAL(position_meeting, 3);
 KIT_BUILTIN_REAL(room_next, 1);
 KIT_BUILTIN_REAL(show_debug_message, 1);
+// the enemies' parents and bodies and the walking wumpet
+KIT_VARIABLE(sprite_width);

@@ -254,3 +254,13 @@ KIT_SPRITE(spr_door_inside);
 KIT_SPRITE(spr_pelkomug);
 KIT_SOUND(snd_door);
 KIT_SOUND(snd_break);
+// the enemies' parents and bodies and the walking wumpet
+KIT_OBJECT(obj_wumpet, 49);
+KIT_OBJECT(obj_parenemyactive, 139);
+KIT_OBJECT(obj_enemy_dead, 163);
+KIT_OBJECT(obj_enemy_stomped, 164);
+KIT_OBJECT(obj_enemy_eaten, 165);
+KIT_OBJECT(obj_stomped, 166);
+KIT_OBJECT(obj_spinsmoke, 196);
+KIT_SPRITE(spr_wumpet);
+KIT_SPRITE(spr_gorlet_dead);

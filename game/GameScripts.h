@@ -112,3 +112,13 @@ void Door_DrawLocked(Instance* self, Instance* other, int32_t sprite);
 // The dark and gold doors: open when the special item of the entry is owned,
 // else the hero says why he cannot get in.
 void Door_EnterWithItem(Instance* self, Instance* other, int32_t item);
+// What the enemies share (game/shared/EnemyRules.cpp). The hero touching an
+// enemy (self; other the hero): with star power about nothing happens; a
+// hero coming down from more than 27 pixels above spin-stomps it (smoke, no
+// points) or stomps it (remains makes its squashed body, then points on the
+// hero's chain and the hero's bounce); else the hero is hurt unless he
+// cannot be just now.
+void Enemy_HeroContact(Instance* self, Instance* other, void (*remains)(Instance* self, Instance* other));
+// A body's fall out of the level: held at 4 a step once its speed has passed
+// 4, gone below the room.
+void EnemyBody_Fall(Instance* self, Instance* other);

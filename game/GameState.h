@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(81);
+KIT_SLOT_COUNT(86);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -158,3 +158,12 @@ KIT_VAR(posty, 77);
 KIT_VAR(mine, 78);
 KIT_VAR(postchange, 79);
 KIT_VAR(posttype, 80);
+// the enemies' parents and bodies (obj_parenemyactive, obj_parenemy2,
+// obj_enemy_eaten): an enemy's body made by its death (imdead), the eaten
+// body's drawing offsets, and what the kill rules read of the killers, the
+// kicked shell's harmpelko and the carried round wumpet's thrown
+KIT_VAR(imdead, 81);
+KIT_VAR(harmpelko, 82);
+KIT_VAR(thrown, 83);
+KIT_VAR(bugfix, 84);
+KIT_VAR(fixup, 85);

@@ -65,3 +65,8 @@ bool Art_MapBackground(const ManifestBackground& background, ArtImage& image);
 // colour), doorway (the dark inside), crackedwall and padlock. False for
 // any other shape.
 bool Art_DoorSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
+// The walking enemies' pictures (Manifest_EnemyArt.cpp): the sprites of the
+// shapes wumpet (a walker, its frames stepping with each foot in turn) and
+// wumpet-squashed. False for any other shape.
+bool Art_EnemySprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);

@@ -1,0 +1,85 @@
+// The plain walking enemy, the model of every walker: it sets off towards
+// the hero, turns at walls and at other enemies, walks off ledges, climbs
+// slopes, and dies stomped, spin-stomped or knocked from below.
+#include "Game.h"
+
+namespace {
+
+constexpr double kWalk = 0.5;
+constexpr double kGravity = 0.25;
+constexpr double kFastestFall = 4;
+constexpr double kLandFrom = 11; // a top closer above the ground's top than this passes through
+constexpr double kHeight = 16;
+
+bool Meets(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object, bool precise) {
+    return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, object, precise ? 1 : 0, 1));
+}
+
+void Squashed(Instance* self, Instance* other) { KB(instance_create, KV(x), KV(y), KR(obj_stomped)); }
+
+} // namespace
+
+KIT_EVENT(196, obj_wumpet, Create, 0) {
+    KV(gravity) = kGravity;
+    KV_AT(alarm, 10) = 2;
+    KV(image_speed) = 0.15;
+}
+
+// It sets off towards the hero; with none about, to the left.
+KIT_EVENT(197, obj_wumpet, Alarm, 10) {
+    if (!Kit_True(KB(instance_exists, KR(obj_pelko))) && Kit_Eq(KV(hspeed), 0)) {
+        KV(hspeed) = -kWalk;
+    } else if (Kit_Eq(KV(hspeed), 0)) {
+        KV(hspeed) = Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x)) ? -kWalk : kWalk;
+    }
+}
+
+// Each test sees the turn an earlier one made.
+KIT_EVENT(198, obj_wumpet, Step, 0) {
+    const int32_t enemies = KR(obj_parenemy2), walls = KR(obj_solid), slopes = KR(obj_slopeparent);
+    if (Kit_Gt(KV(hspeed), 0) &&
+        Meets(self, other, KV(bbox_right), KV(bbox_top), KV(bbox_right) + 2 * KV(hspeed), KV(bbox_bottom), enemies, false))
+        KV(hspeed) = -kWalk;
+    if (Kit_Lt(KV(hspeed), 0) &&
+        Meets(self, other, KV(bbox_left) + 2 * KV(hspeed), KV(bbox_top), KV(bbox_left), KV(bbox_bottom), enemies, false))
+        KV(hspeed) = kWalk;
+    if (Kit_Gt(KV(hspeed), 0) && Meets(self, other, KV(bbox_right) + KV(hspeed), KV(bbox_top), KV(bbox_right) + KV(hspeed),
+                                       KV(bbox_bottom) - 1, walls, false))
+        KV(hspeed) = -kWalk;
+    if (Kit_Lt(KV(hspeed), 0) && Meets(self, other, KV(bbox_left) + KV(hspeed), KV(bbox_top), KV(bbox_left) + KV(hspeed),
+                                       KV(bbox_bottom) - 1, walls, false))
+        KV(hspeed) = kWalk;
+    // Standing on ground or a slope; else falling. A ledge is no obstacle.
+    const double below = KV(bbox_bottom) + 1;
+    if (Meets(self, other, KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop), false) ||
+        Meets(self, other, KV(bbox_left), below, KV(bbox_right), below, slopes, true)) {
+        KV(gravity) = 0;
+        KV(vspeed) = 0;
+    } else {
+        KV(gravity) = kGravity;
+    }
+    // The motion phase still adds gravity to this.
+    if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
+    while (Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom), slopes, true)) KV(y) -= 1;
+}
+
+KIT_EVENT(199, obj_wumpet, Collision, 0) { Enemy_HeroContact(self, other, Squashed); }
+
+// Falling onto one-way ground from high enough it stands on the ground's top.
+KIT_EVENT(200, obj_wumpet, Collision, 8) {
+    const double groundY = KV_OF(other, y);
+    if (Kit_Lt(KV(y), groundY - kLandFrom) && Kit_Gt(KV(vspeed), 0)) {
+        KV(y) = groundY - kHeight;
+        KV(vspeed) = 0;
+        KV(gravity) = 0;
+    }
+}
+
+// A block bumped from below knocks it out for a flat 100.
+KIT_EVENT(201, obj_wumpet, Collision, 142) {
+    if (!Kit_Lt(KV_OF(other, vspeed), 0)) return;
+    KB(audio_play_sound, KR(snd_kick), 0, 0);
+    KB(instance_create, KV(x), KV(y), KR(obj_100pts));
+    KB(event_user, 0);
+    KB(instance_destroy);
+}
