@@ -50,6 +50,7 @@ inline void Tap(CTheGame& game, int32_t key) {
 struct ScreenQuad {
     float x, y, width, height;
     int32_t alpha;
+    uint32_t colour; // the whole vertex colour, alpha in its top byte
 };
 
 // The quads of one kept draw, when it went to the screen, or to any target
@@ -69,7 +70,7 @@ inline std::vector<ScreenQuad> ScreenQuadsOf(const CRecordingDevice& device, con
         }
         uint32_t colour;
         std::memcpy(&colour, &d.vertices[q + 12], 4);
-        quads.push_back({x0, y0, x1 - x0, y1 - y0, int32_t(colour >> 24)});
+        quads.push_back({x0, y0, x1 - x0, y1 - y0, int32_t(colour >> 24), colour});
     }
     return quads;
 }

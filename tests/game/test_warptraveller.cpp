@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -342,27 +341,12 @@ TEST(WarpTraveller, IsWhiteWithoutStarPower) {
 }
 
 // The quads of one draw: box, alpha and colour (the device's ARGB).
-struct Quad {
-    float x, y, width, height;
-    uint32_t colour;
-};
-std::vector<Quad> Quads(const CRecordingDevice& device) {
-    std::vector<Quad> quads;
-    constexpr size_t kStride = 24, kQuad = 6 * kStride;
+// Every quad drawn, to whatever target.
+std::vector<ScreenQuad> Quads(const CRecordingDevice& device) {
+    std::vector<ScreenQuad> quads;
     for (const CRecordingDevice::Draw& d : device.draws) {
-        if (d.stride != kStride) continue;
-        for (size_t q = 0; q + kQuad <= d.vertices.size(); q += kQuad) {
-            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-            for (size_t v = 0; v < 6; ++v) {
-                float x, y;
-                std::memcpy(&x, &d.vertices[q + v * kStride], 4);
-                std::memcpy(&y, &d.vertices[q + v * kStride + 4], 4);
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-            }
-            uint32_t colour;
-            std::memcpy(&colour, &d.vertices[q + 12], 4);
-            quads.push_back({x0, y0, x1 - x0, y1 - y0, colour});
-        }
+        const std::vector<ScreenQuad> some = ScreenQuadsOf(device, d, false);
+        quads.insert(quads.end(), some.begin(), some.end());
     }
     return quads;
 }
@@ -397,7 +381,7 @@ TEST(WarpTraveller, DrawsHimselfAndTheCarriedItem) {
         device->draws.clear();
         room.game.harness.Step();
         int32_t body = -1, carried = -1;
-        const std::vector<Quad> quads = Quads(*device);
+        const std::vector<ScreenQuad> quads = Quads(*device);
         for (size_t i = 0; i < quads.size(); ++i) {
             const auto sized = [&](float w, float h) {
                 return std::abs(quads[i].width - w) < 1e-3f && std::abs(quads[i].height - h) < 1e-3f;
