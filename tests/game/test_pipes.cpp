@@ -105,17 +105,26 @@ TEST(Pipes, OutsideTheBandOrWithAnotherKeyNothingHappens) {
             double at, across;
             int32_t key;
         };
-        // Along the mouth, the band's 8 pixels are the middle of its 32.
-        const double beside = m.edge == Edge::Left || m.edge == Edge::Right ? kMy + 21 : kMx + 21;
+        // Along the mouth, the band's 8 pixels are the middle of its 32: the
+        // mask's near edge a pixel past the band's far end, or its far edge
+        // a pixel before the band's near end.
+        const bool side = m.edge == Edge::Left || m.edge == Edge::Right;
+        const double beside = side ? kMy + 21 : kMx + 21;
+        const double before = side ? kMy + 11 : kMx + 11;
         const Try tries[] = {{"a pixel out", m.out, m.across, m.key},
                              {"beside the band", m.in, beside, m.key},
+                             {"before the band", m.in, before, m.key},
                              {"the other arrow", m.in, m.across, m.otherKey}};
-        for (const Try& t : tries) {
+        for (Try t : tries) {
             SCOPED_TRACE(testing::Message() << m.object << ": " << t.what);
             CHeroLevel level(Flat());
             ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
             MakeAt(level.game, m.object, kMx, kMy);
             Instance* hero = level.Hero();
+            if (t.across == before) {
+                const Box b = MaskOf(hero);
+                t.across -= side ? b.bottom - b.top : b.right - b.left;
+            }
             level.Hold(t.key);
             for (int32_t step = 0; step < 5; ++step) {
                 PutHero(hero, m.edge, t.at, t.across);
