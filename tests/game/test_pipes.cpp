@@ -173,4 +173,36 @@ TEST(Pipes, EveryHeroIsDestroyed) {
     EXPECT_EQ(level.game.harness.Instances(kr_obj_warppelko.index).size(), 1u);
 }
 
+// A mouth far outside the view (grown by 32 pixels) sleeps and takes no hero
+// in its band; once the view comes near it, it wakes and does.
+TEST(Pipes, AMouthOutsideTheViewDoesNotReact) {
+    std::vector<std::string> rows(10, std::string(60, '.'));
+    rows[0][0] = 'C';
+    rows[6][3] = 'p';
+    rows[8] = std::string(60, '#');
+    constexpr double kFarX = 640;
+    CHeroLevel level(rows, {{'C', "obj_camera"}});
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    MakeAt(level.game, "obj_warptop", kFarX, kMy);
+    level.Step(); // the camera puts the far mouth to sleep
+    Instance* hero = level.Hero();
+    level.Hold(kKeyDown);
+    for (int32_t step = 0; step < 5; ++step) {
+        PutHero(hero, Edge::Bottom, kMy - 1, kFarX + 12);
+        SetVar(hero, kv_gravity, 0);
+        SetView(kv_view_xview, 0);
+        level.Step();
+        ASSERT_EQ(level.Hero(), hero) << step;
+    }
+    EXPECT_EQ(Traveller(level.game), nullptr);
+    SetView(kv_view_xview, kFarX - 100);
+    for (int32_t step = 0; step < 3 && level.Hero() != nullptr; ++step) {
+        PutHero(hero, Edge::Bottom, kMy - 1, kFarX + 12);
+        SetVar(hero, kv_gravity, 0);
+        level.Step();
+    }
+    EXPECT_EQ(level.Hero(), nullptr);
+    EXPECT_NE(Traveller(level.game), nullptr);
+}
+
 } // namespace
