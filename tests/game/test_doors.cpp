@@ -152,6 +152,36 @@ TEST(Doors, AnInRoomPassageHoldsTheCameraBriefly) {
     EXPECT_EQ(CTheGame::Slot(camera, var_docamera), 0);
 }
 
+// The hero must overlap the door's own box, x to x + 15: a pixel of overlap
+// on either side is enough, a pixel clear of it is not.
+TEST(Doors, OnlyAHeroOverlappingTheDoorsBoxGoesIn) {
+    const struct {
+        const char* what;
+        bool fromLeft; // the hero's right edge against the door's left, else his left against its right
+        double edge;   // where that edge of his mask is put
+        bool enters;
+    } cases[] = {
+        {"one pixel over the left edge", true, kX, true},
+        {"one pixel clear on the left", true, kX - 1, false},
+        {"one pixel over the right edge", false, kX + 15, true},
+        {"one pixel clear on the right", false, kX + 16, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTwoRooms rooms;
+        ASSERT_TRUE(rooms.Start()) << rooms.game.harness.Error();
+        WarpToSecondRoom(rooms, 1, 200, 64);
+        Instance* hero = rooms.Hero();
+        const double x = Var(hero, kv_x);
+        const double from = c.fromLeft ? Var(hero, kv_bbox_right) : Var(hero, kv_bbox_left);
+        SetVar(hero, kv_x, x + c.edge - from);
+        Tap(rooms.game, kKeyUp);
+        EXPECT_EQ(rooms.Hero() == nullptr, c.enters);
+        EXPECT_EQ(rooms.Count("obj_doorpelko"), c.enters ? 1u : 0u);
+        EXPECT_EQ(Plays(rooms.game, "snd_door"), c.enters ? 1 : 0);
+    }
+}
+
 // A door with nothing at its point would take the hero away for good.
 TEST(Doors, ADoorLeadingNowhereStaysShut) {
     CTwoRooms rooms;

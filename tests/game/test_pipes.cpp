@@ -105,17 +105,26 @@ TEST(Pipes, OutsideTheBandOrWithAnotherKeyNothingHappens) {
             double at, across;
             int32_t key;
         };
-        // Along the mouth, the band's 8 pixels are the middle of its 32.
-        const double beside = m.edge == Edge::Left || m.edge == Edge::Right ? kMy + 21 : kMx + 21;
+        // Along the mouth, the band's 8 pixels are the middle of its 32: the
+        // mask's near edge a pixel past the band's far end, or its far edge
+        // a pixel before the band's near end.
+        const bool side = m.edge == Edge::Left || m.edge == Edge::Right;
+        const double beside = side ? kMy + 21 : kMx + 21;
+        const double before = side ? kMy + 11 : kMx + 11;
         const Try tries[] = {{"a pixel out", m.out, m.across, m.key},
                              {"beside the band", m.in, beside, m.key},
+                             {"before the band", m.in, before, m.key},
                              {"the other arrow", m.in, m.across, m.otherKey}};
-        for (const Try& t : tries) {
+        for (Try t : tries) {
             SCOPED_TRACE(testing::Message() << m.object << ": " << t.what);
             CHeroLevel level(Flat());
             ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
             MakeAt(level.game, m.object, kMx, kMy);
             Instance* hero = level.Hero();
+            if (t.across == before) {
+                const Box b = MaskOf(hero);
+                t.across -= side ? b.bottom - b.top : b.right - b.left;
+            }
             level.Hold(t.key);
             for (int32_t step = 0; step < 5; ++step) {
                 PutHero(hero, m.edge, t.at, t.across);
@@ -162,6 +171,38 @@ TEST(Pipes, EveryHeroIsDestroyed) {
     level.Step();
     EXPECT_TRUE(level.game.harness.Instances(kr_obj_pelko.index).empty());
     EXPECT_EQ(level.game.harness.Instances(kr_obj_warppelko.index).size(), 1u);
+}
+
+// A mouth far outside the view (grown by 32 pixels) sleeps and takes no hero
+// in its band; once the view comes near it, it wakes and does.
+TEST(Pipes, AMouthOutsideTheViewDoesNotReact) {
+    std::vector<std::string> rows(10, std::string(60, '.'));
+    rows[0][0] = 'C';
+    rows[6][3] = 'p';
+    rows[8] = std::string(60, '#');
+    constexpr double kFarX = 640;
+    CHeroLevel level(rows, {{'C', "obj_camera"}});
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    MakeAt(level.game, "obj_warptop", kFarX, kMy);
+    level.Step(); // the camera puts the far mouth to sleep
+    Instance* hero = level.Hero();
+    level.Hold(kKeyDown);
+    for (int32_t step = 0; step < 5; ++step) {
+        PutHero(hero, Edge::Bottom, kMy - 1, kFarX + 12);
+        SetVar(hero, kv_gravity, 0);
+        SetView(kv_view_xview, 0);
+        level.Step();
+        ASSERT_EQ(level.Hero(), hero) << step;
+    }
+    EXPECT_EQ(Traveller(level.game), nullptr);
+    SetView(kv_view_xview, kFarX - 100);
+    for (int32_t step = 0; step < 3 && level.Hero() != nullptr; ++step) {
+        PutHero(hero, Edge::Bottom, kMy - 1, kFarX + 12);
+        SetVar(hero, kv_gravity, 0);
+        level.Step();
+    }
+    EXPECT_EQ(level.Hero(), nullptr);
+    EXPECT_NE(Traveller(level.game), nullptr);
 }
 
 } // namespace
