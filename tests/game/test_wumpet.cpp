@@ -115,6 +115,48 @@ TEST(Wumpet, TwoWumpetsTurnAtEachOther) {
     EXPECT_NEAR(Var(right, kv_hspeed), 0.5, kNear);
 }
 
+// The strips it looks through, edge by edge, in one step from standing on
+// the ground with its box at (200, 96) to (215, 111): a wall counts in the
+// column one step ahead of the box, down to the box's last row but one; an
+// enemy in the strip two steps ahead, down to the box's last row.
+TEST(Wumpet, WhereItLooksForWallsAndEnemies) {
+    const struct {
+        const char* what;
+        double speed;
+        const char* object;
+        double x, y; // of the wall or the standing wumpet
+        bool turns;
+    } cases[] = {
+        {"wall a step ahead on the right", 1, "obj_solid", 216, 96, true},
+        {"wall two steps ahead on the right", 1, "obj_solid", 217, 96, false},
+        {"wall a step ahead on the left", -1, "obj_solid", 184, 96, true},
+        {"wall two steps ahead on the left", -1, "obj_solid", 183, 96, false},
+        {"wall ending on the box's top row", 1, "obj_solid", 216, 81, true},
+        {"wall starting on the box's bottom row", 1, "obj_solid", 216, 111, false},
+        {"wall starting a row above it", 1, "obj_solid", 216, 110, true},
+        {"enemy two steps ahead on the right", 1, "obj_wumpet", 217, 96, true},
+        {"enemy three steps ahead on the right", 1, "obj_wumpet", 218, 96, false},
+        {"enemy two steps ahead on the left", -1, "obj_wumpet", 183, 96, true},
+        {"enemy three steps ahead on the left", -1, "obj_wumpet", 182, 96, false},
+        {"enemy starting on the box's bottom row", 1, "obj_wumpet", 217, 111, true},
+        {"enemy starting below the box", 1, "obj_wumpet", 217, 112, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> rows(8, std::string(20, '.'));
+        rows[7] = std::string(20, '#');
+        CEnemyRoom room(rows);
+        ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+        SCOPED_TRACE(c.what);
+        Instance* wumpet = room.Make("obj_wumpet", 200, 96);
+        SetVar(wumpet, kv_hspeed, c.speed);
+        Instance* obstacle = room.Make(c.object, c.x, c.y);
+        SetVar(obstacle, kv_alarm, 0, 10); // a standing enemy never sets off
+        SetVar(obstacle, kv_gravity, 0);
+        room.Step();
+        EXPECT_NEAR(Var(wumpet, kv_hspeed), c.turns ? -0.5 * c.speed : c.speed, kNear);
+    }
+}
+
 // With enemies within reach on both sides the first test turns it left and
 // the second right again: it ends walking right, whichever way it went.
 TEST(Wumpet, BetweenTwoEnemiesItEndsWalkingRight) {
