@@ -126,6 +126,7 @@ TEST(Wumpet, WhereItLooksForWallsAndEnemies) {
         const char* object;
         double x, y; // of the wall or the standing wumpet
         bool turns;
+        bool mirrored = false; // the same again on the other side
     } cases[] = {
         {"wall a step ahead on the right", 1, "obj_solid", 216, 96, true},
         {"wall two steps ahead on the right", 1, "obj_solid", 217, 96, false},
@@ -140,6 +141,9 @@ TEST(Wumpet, WhereItLooksForWallsAndEnemies) {
         {"enemy three steps ahead on the left", -1, "obj_wumpet", 182, 96, false},
         {"enemy starting on the box's bottom row", 1, "obj_wumpet", 217, 111, true},
         {"enemy starting below the box", 1, "obj_wumpet", 217, 112, false},
+        // The right test turns it left, the left one right again.
+        {"walls a step ahead on both sides", 1, "obj_solid", 216, 96, true, true},
+        {"walls a step ahead on both sides, going left", -1, "obj_solid", 216, 96, true, true},
     };
     for (const auto& c : cases) {
         std::vector<std::string> rows(8, std::string(20, '.'));
@@ -149,11 +153,15 @@ TEST(Wumpet, WhereItLooksForWallsAndEnemies) {
         SCOPED_TRACE(c.what);
         Instance* wumpet = room.Make("obj_wumpet", 200, 96);
         SetVar(wumpet, kv_hspeed, c.speed);
-        Instance* obstacle = room.Make(c.object, c.x, c.y);
-        SetVar(obstacle, kv_alarm, 0, 10); // a standing enemy never sets off
-        SetVar(obstacle, kv_gravity, 0);
+        for (const double x : {c.x, c.mirrored ? 400 - c.x : c.x}) {
+            Instance* obstacle = room.Make(c.object, x, c.y);
+            SetVar(obstacle, kv_alarm, 0, 10); // a standing enemy never sets off
+            SetVar(obstacle, kv_gravity, 0);
+            if (!c.mirrored) break;
+        }
         room.Step();
-        EXPECT_NEAR(Var(wumpet, kv_hspeed), c.turns ? -0.5 * c.speed : c.speed, kNear);
+        const double expected = c.mirrored ? 0.5 : c.turns ? -0.5 * c.speed : c.speed;
+        EXPECT_NEAR(Var(wumpet, kv_hspeed), expected, kNear);
     }
 }
 
@@ -173,6 +181,39 @@ TEST(Wumpet, BetweenTwoEnemiesItEndsWalkingRight) {
         SetVar(middle, kv_hspeed, speed);
         room.Step();
         EXPECT_NEAR(Var(middle, kv_hspeed), 0.5, kNear) << "a turn always sets half a pixel";
+    }
+}
+
+// It stands where the row under its box, as wide as the box, meets ground,
+// one-way or solid, or a slope; anywhere else gravity takes it. Its box is
+// (200, y) to (215, y + 15).
+TEST(Wumpet, StandsWhereTheRowUnderItsBoxMeetsGround) {
+    const struct {
+        const char* what;
+        double y;
+        const char* ground;
+        double groundX;
+        bool stands;
+    } cases[] = {
+        {"right on one-way ground", 96, "obj_solidtop", 200, true},
+        {"a row above it", 95, "obj_solidtop", 200, false},
+        {"on a solid", 96, "obj_solid", 200, true},
+        {"ground under its left column", 96, "obj_solidtop", 185, true},
+        {"ground ending left of its box", 96, "obj_solidtop", 184, false},
+        {"ground under its right column", 96, "obj_solidtop", 215, true},
+        {"ground starting right of its box", 96, "obj_solidtop", 216, false},
+        {"over the high corner of a steep slope", 96, "obj_slope_sr", 200, true},
+    };
+    for (const auto& c : cases) {
+        CEnemyRoom room(std::vector<std::string>(10, std::string(20, '.')));
+        ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+        SCOPED_TRACE(c.what);
+        room.Make(c.ground, c.groundX, 112);
+        Instance* wumpet = room.Make("obj_wumpet", 200, c.y);
+        SetVar(wumpet, kv_vspeed, 1);
+        room.Step();
+        EXPECT_EQ(Var(wumpet, kv_gravity), c.stands ? 0 : 0.25);
+        EXPECT_NEAR(Var(wumpet, kv_vspeed), c.stands ? 0 : 1.25, kNear);
     }
 }
 
