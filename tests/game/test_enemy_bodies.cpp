@@ -107,8 +107,11 @@ TEST(EnemyBodies, TheStompedBodyDropsOut) {
     SetVar(body, kv_image_index, 1);
     EXPECT_EQ(Var(body, kv_image_yscale), -1);
     EXPECT_EQ(Var(body, kv_vspeed), 0);
+    room.Step(5);
+    EXPECT_NEAR(Var(body, kv_y), 60 + 3, kNear) << "0.2 + 0.4 + ... + 1.0";
+    EXPECT_EQ(Var(body, kv_image_index), 1) << "its frame frozen";
     const std::vector<double> ys = Track(room, body, 200);
-    ExpectFallsOut(ys, 60, 0);
+    ExpectFallsOut(ys, 63, 1);
     EXPECT_GT(ys.size(), 20u);
 }
 
