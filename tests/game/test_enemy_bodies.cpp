@@ -157,6 +157,33 @@ TEST(EnemyBodies, TheSquashedWumpetLandsAndLiesTwentySteps) {
     }
 }
 
+// On a slope it lands likewise: its fall ends at the first touch, it is
+// lifted out of the slope and never falls again, and is gone 20 steps later.
+TEST(EnemyBodies, TheSquashedWumpetLandsOnASlope) {
+    std::vector<std::string> rows(8, std::string(24, '.'));
+    rows[1][1] = 'p';
+    rows[6][4] = 'R';
+    CEnemyRoom room(rows);
+    ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+    Instance* body = room.Make("obj_stomped", 64, 40);
+    const int32_t id = body->id;
+    std::vector<double> ys, gravities;
+    for (int32_t i = 0; i < 200; ++i) {
+        room.Step();
+        Instance* now = Instance_FindById(id);
+        if (now == nullptr || !now->IsLive()) break;
+        ys.push_back(Var(now, kv_y));
+        gravities.push_back(Var(now, kv_gravity));
+    }
+    size_t touch = 0;
+    while (touch < ys.size() && gravities[touch] > 0) ++touch;
+    ASSERT_LT(touch, ys.size()) << "it touched the slope";
+    EXPECT_GT(touch, 5u) << "after a fall";
+    EXPECT_EQ(ys.size(), touch + 20) << "gone in the 20th step after the touch";
+    EXPECT_LT(ys.back(), 96) << "on the slope, not below it";
+    for (size_t i = touch + 1; i < ys.size(); ++i) ASSERT_LE(ys[i], ys[i - 1]) << "never falling again";
+}
+
 // Squashed over the pit it falls out of the room and is gone there.
 TEST(EnemyBodies, TheSquashedWumpetOverAPitFallsAway) {
     CEnemyRoom room(Ground());
