@@ -431,6 +431,7 @@ TEST(Wumpet, KnockedByABumpedBlock) {
         EXPECT_EQ(room.Count("obj_enemy_dead"), c.knocked ? 1u : 0u);
         EXPECT_EQ(room.Count("obj_100pts"), c.knocked ? 1u : 0u);
         EXPECT_EQ(room.Plays("snd_kick"), c.knocked ? 1 : 0);
+        EXPECT_TRUE(room.PlainPlays("snd_kick")) << "priority 0, no loop";
         EXPECT_EQ(CTheGame::Slot(room.Hero(), var_hitpoint), 3) << "no chain";
         if (c.knocked) {
             // The wumpet has no ground under it here: it fell by the gravity first.
