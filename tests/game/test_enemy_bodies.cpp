@@ -236,8 +236,9 @@ std::vector<Drawn> DrawnAt(const CRecordingDevice& device, int32_t sprite) {
 
 // An eaten enemy is shown from its second step. A sprite whose origin is
 // its left edge is drawn centred on the body's x; any other at x, moved 16
-// towards the hero's back when mirrored; one reaching far below its origin
-// 16 higher.
+// the way the hero faces when mirrored (a mirrored sprite's box no longer
+// starts at x, whatever its origin); one reaching far below its origin 16
+// higher.
 TEST(EnemyBodies, WhereAnEatenEnemyIsDrawn) {
     const struct {
         const char* sprite;
@@ -246,6 +247,9 @@ TEST(EnemyBodies, WhereAnEatenEnemyIsDrawn) {
     } cases[] = {
         {"spr_wumpet", 1, 1, 192, 60},           // origin (0, 0): round(200 + 8) - 16
         {"spr_wumpet", 1, -1, 192, 60},
+        // Mirrored, its box lies left of x: drawn at x + 16 towards the facing.
+        {"spr_wumpet", -1, 1, 200, 60},          // at 216, the quad from 216 - 16
+        {"spr_wumpet", -1, -1, 168, 60},         // at 184
         {"spr_prylebeetle", 1, 1, 192, 60},      // origin (8, 0): at 200 - 16 + 16, quad from 192
         {"spr_prylebeetle", 1, -1, 192, 60},
         {"spr_prylebeetle", -1, 1, 208, 60},     // mirrored: at 216, the quad from 216 - 8
