@@ -94,6 +94,12 @@ public:
 
     // How many voices of the sound started so far.
     int64_t Plays(const std::string& sound) const { return ::Plays(game, sound); }
+    // Whether every start of the sound so far was at priority 0, not looping.
+    bool PlainPlays(const std::string& sound) const {
+        for (const HarnessSoundPlay* play : PlaysOf(game, sound))
+            if (play->priority != 0 || play->loop) return false;
+        return true;
+    }
 
     CTheGame game;
 

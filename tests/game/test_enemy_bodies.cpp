@@ -107,8 +107,11 @@ TEST(EnemyBodies, TheStompedBodyDropsOut) {
     SetVar(body, kv_image_index, 1);
     EXPECT_EQ(Var(body, kv_image_yscale), -1);
     EXPECT_EQ(Var(body, kv_vspeed), 0);
+    room.Step(5);
+    EXPECT_NEAR(Var(body, kv_y), 60 + 3, kNear) << "0.2 + 0.4 + ... + 1.0";
+    EXPECT_EQ(Var(body, kv_image_index), 1) << "its frame frozen";
     const std::vector<double> ys = Track(room, body, 200);
-    ExpectFallsOut(ys, 60, 0);
+    ExpectFallsOut(ys, 63, 1);
     EXPECT_GT(ys.size(), 20u);
 }
 
@@ -152,6 +155,33 @@ TEST(EnemyBodies, TheSquashedWumpetLandsAndLiesTwentySteps) {
             EXPECT_NEAR(ys[touch], c.y + 0.25 - c.lift, kNear) << "the first step's fall, then the lift";
         }
     }
+}
+
+// On a slope it lands likewise: its fall ends at the first touch, it is
+// lifted out of the slope and never falls again, and is gone 20 steps later.
+TEST(EnemyBodies, TheSquashedWumpetLandsOnASlope) {
+    std::vector<std::string> rows(8, std::string(24, '.'));
+    rows[1][1] = 'p';
+    rows[6][4] = 'R';
+    CEnemyRoom room(rows);
+    ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+    Instance* body = room.Make("obj_stomped", 64, 40);
+    const int32_t id = body->id;
+    std::vector<double> ys, gravities;
+    for (int32_t i = 0; i < 200; ++i) {
+        room.Step();
+        Instance* now = Instance_FindById(id);
+        if (now == nullptr || !now->IsLive()) break;
+        ys.push_back(Var(now, kv_y));
+        gravities.push_back(Var(now, kv_gravity));
+    }
+    size_t touch = 0;
+    while (touch < ys.size() && gravities[touch] > 0) ++touch;
+    ASSERT_LT(touch, ys.size()) << "it touched the slope";
+    EXPECT_GT(touch, 5u) << "after a fall";
+    EXPECT_EQ(ys.size(), touch + 20) << "gone in the 20th step after the touch";
+    EXPECT_LT(ys.back(), 96) << "on the slope, not below it";
+    for (size_t i = touch + 1; i < ys.size(); ++i) ASSERT_LE(ys[i], ys[i - 1]) << "never falling again";
 }
 
 // Squashed over the pit it falls out of the room and is gone there.
@@ -206,8 +236,9 @@ std::vector<Drawn> DrawnAt(const CRecordingDevice& device, int32_t sprite) {
 
 // An eaten enemy is shown from its second step. A sprite whose origin is
 // its left edge is drawn centred on the body's x; any other at x, moved 16
-// towards the hero's back when mirrored; one reaching far below its origin
-// 16 higher.
+// the way the hero faces when mirrored (a mirrored sprite's box no longer
+// starts at x, whatever its origin); one reaching far below its origin 16
+// higher.
 TEST(EnemyBodies, WhereAnEatenEnemyIsDrawn) {
     const struct {
         const char* sprite;
@@ -216,6 +247,9 @@ TEST(EnemyBodies, WhereAnEatenEnemyIsDrawn) {
     } cases[] = {
         {"spr_wumpet", 1, 1, 192, 60},           // origin (0, 0): round(200 + 8) - 16
         {"spr_wumpet", 1, -1, 192, 60},
+        // Mirrored, its box lies left of x: drawn at x + 16 towards the facing.
+        {"spr_wumpet", -1, 1, 200, 60},          // at 216, the quad from 216 - 16
+        {"spr_wumpet", -1, -1, 168, 60},         // at 184
         {"spr_prylebeetle", 1, 1, 192, 60},      // origin (8, 0): at 200 - 16 + 16, quad from 192
         {"spr_prylebeetle", 1, -1, 192, 60},
         {"spr_prylebeetle", -1, 1, 208, 60},     // mirrored: at 216, the quad from 216 - 8

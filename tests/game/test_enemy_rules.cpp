@@ -107,6 +107,7 @@ TEST(EnemyRules, TheKillersTable) {
             EXPECT_EQ(room.Plays("snd_kick"), 1);
             EXPECT_EQ(room.Plays("snd_bump"), 1);
             EXPECT_EQ(room.Plays("snd_kick3"), 0);
+            EXPECT_TRUE(room.PlainPlays("snd_kick") && room.PlainPlays("snd_bump")) << "priority 0, no loop";
         } else {
             EXPECT_EQ(room.Plays("snd_kick3"), 1) << "the chain's third sound";
             EXPECT_EQ(room.Plays("snd_kick"), 0);

@@ -19,6 +19,13 @@ int64_t Order(const CTheGame& game, const std::string& sound) {
     return -1;
 }
 
+// Whether every start of the sound so far was at priority 0, not looping.
+bool PlainPlays(const CTheGame& game, const std::string& sound) {
+    for (const HarnessSoundPlay* play : PlaysOf(game, sound))
+        if (play->priority != 0 || play->loop) return false;
+    return true;
+}
+
 TEST(HeroDamage, AHitCostsAPointAndTheHeroBlinksUnhurtableFor120StepsThenTheLastPointKills) {
     CHeroLevel level(GroundLevel(""));
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
@@ -33,6 +40,7 @@ TEST(HeroDamage, AHitCostsAPointAndTheHeroBlinksUnhurtableFor120StepsThenTheLast
     ASSERT_EQ(level.Plays("snd_warp"), 1u);
     ASSERT_EQ(level.Plays("snd_ow"), 1u);
     EXPECT_LT(Order(level.game, "snd_warp"), Order(level.game, "snd_ow"));
+    EXPECT_TRUE(PlainPlays(level.game, "snd_warp") && PlainPlays(level.game, "snd_ow"));
 
     int32_t dim = 0, bright = 0, shielded = 0;
     for (int32_t n = 1; n <= 120; ++n) {
@@ -86,6 +94,7 @@ TEST(HeroDamage, RidingTheShoeAHitCostsTheShoeNotHealth) {
     ASSERT_EQ(level.Plays("snd_magic"), 1u);
     ASSERT_EQ(level.Plays("snd_ow"), 1u);
     EXPECT_LT(Order(level.game, "snd_magic"), Order(level.game, "snd_ow"));
+    EXPECT_TRUE(PlainPlays(level.game, "snd_magic") && PlainPlays(level.game, "snd_ow"));
     EXPECT_EQ(level.Plays("snd_warp"), 0u);
     EXPECT_TRUE(level.game.harness.Instances(KR(obj_hobrinshoe)).empty());
     std::vector<Instance*> puffs = level.game.harness.Instances(KR(obj_statuesmoke));

@@ -115,6 +115,56 @@ TEST(Wumpet, TwoWumpetsTurnAtEachOther) {
     EXPECT_NEAR(Var(right, kv_hspeed), 0.5, kNear);
 }
 
+// The strips it looks through, edge by edge, in one step from standing on
+// the ground with its box at (200, 96) to (215, 111): a wall counts in the
+// column one step ahead of the box, down to the box's last row but one; an
+// enemy in the strip two steps ahead, down to the box's last row.
+TEST(Wumpet, WhereItLooksForWallsAndEnemies) {
+    const struct {
+        const char* what;
+        double speed;
+        const char* object;
+        double x, y; // of the wall or the standing wumpet
+        bool turns;
+        bool mirrored = false; // the same again on the other side
+    } cases[] = {
+        {"wall a step ahead on the right", 1, "obj_solid", 216, 96, true},
+        {"wall two steps ahead on the right", 1, "obj_solid", 217, 96, false},
+        {"wall a step ahead on the left", -1, "obj_solid", 184, 96, true},
+        {"wall two steps ahead on the left", -1, "obj_solid", 183, 96, false},
+        {"wall ending on the box's top row", 1, "obj_solid", 216, 81, true},
+        {"wall starting on the box's bottom row", 1, "obj_solid", 216, 111, false},
+        {"wall starting a row above it", 1, "obj_solid", 216, 110, true},
+        {"enemy two steps ahead on the right", 1, "obj_wumpet", 217, 96, true},
+        {"enemy three steps ahead on the right", 1, "obj_wumpet", 218, 96, false},
+        {"enemy two steps ahead on the left", -1, "obj_wumpet", 183, 96, true},
+        {"enemy three steps ahead on the left", -1, "obj_wumpet", 182, 96, false},
+        {"enemy starting on the box's bottom row", 1, "obj_wumpet", 217, 111, true},
+        {"enemy starting below the box", 1, "obj_wumpet", 217, 112, false},
+        // The right test turns it left, the left one right again.
+        {"walls a step ahead on both sides", 1, "obj_solid", 216, 96, true, true},
+        {"walls a step ahead on both sides, going left", -1, "obj_solid", 216, 96, true, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> rows(8, std::string(20, '.'));
+        rows[7] = std::string(20, '#');
+        CEnemyRoom room(rows);
+        ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+        SCOPED_TRACE(c.what);
+        Instance* wumpet = room.Make("obj_wumpet", 200, 96);
+        SetVar(wumpet, kv_hspeed, c.speed);
+        for (const double x : {c.x, c.mirrored ? 400 - c.x : c.x}) {
+            Instance* obstacle = room.Make(c.object, x, c.y);
+            SetVar(obstacle, kv_alarm, 0, 10); // a standing enemy never sets off
+            SetVar(obstacle, kv_gravity, 0);
+            if (!c.mirrored) break;
+        }
+        room.Step();
+        const double expected = c.mirrored ? 0.5 : c.turns ? -0.5 * c.speed : c.speed;
+        EXPECT_NEAR(Var(wumpet, kv_hspeed), expected, kNear);
+    }
+}
+
 // With enemies within reach on both sides the first test turns it left and
 // the second right again: it ends walking right, whichever way it went.
 TEST(Wumpet, BetweenTwoEnemiesItEndsWalkingRight) {
@@ -131,6 +181,39 @@ TEST(Wumpet, BetweenTwoEnemiesItEndsWalkingRight) {
         SetVar(middle, kv_hspeed, speed);
         room.Step();
         EXPECT_NEAR(Var(middle, kv_hspeed), 0.5, kNear) << "a turn always sets half a pixel";
+    }
+}
+
+// It stands where the row under its box, as wide as the box, meets ground,
+// one-way or solid, or a slope; anywhere else gravity takes it. Its box is
+// (200, y) to (215, y + 15).
+TEST(Wumpet, StandsWhereTheRowUnderItsBoxMeetsGround) {
+    const struct {
+        const char* what;
+        double y;
+        const char* ground;
+        double groundX;
+        bool stands;
+    } cases[] = {
+        {"right on one-way ground", 96, "obj_solidtop", 200, true},
+        {"a row above it", 95, "obj_solidtop", 200, false},
+        {"on a solid", 96, "obj_solid", 200, true},
+        {"ground under its left column", 96, "obj_solidtop", 185, true},
+        {"ground ending left of its box", 96, "obj_solidtop", 184, false},
+        {"ground under its right column", 96, "obj_solidtop", 215, true},
+        {"ground starting right of its box", 96, "obj_solidtop", 216, false},
+        {"over the high corner of a steep slope", 96, "obj_slope_sr", 200, true},
+    };
+    for (const auto& c : cases) {
+        CEnemyRoom room(std::vector<std::string>(10, std::string(20, '.')));
+        ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+        SCOPED_TRACE(c.what);
+        room.Make(c.ground, c.groundX, 112);
+        Instance* wumpet = room.Make("obj_wumpet", 200, c.y);
+        SetVar(wumpet, kv_vspeed, 1);
+        room.Step();
+        EXPECT_EQ(Var(wumpet, kv_gravity), c.stands ? 0 : 0.25);
+        EXPECT_NEAR(Var(wumpet, kv_vspeed), c.stands ? 0 : 1.25, kNear);
     }
 }
 
@@ -348,6 +431,7 @@ TEST(Wumpet, KnockedByABumpedBlock) {
         EXPECT_EQ(room.Count("obj_enemy_dead"), c.knocked ? 1u : 0u);
         EXPECT_EQ(room.Count("obj_100pts"), c.knocked ? 1u : 0u);
         EXPECT_EQ(room.Plays("snd_kick"), c.knocked ? 1 : 0);
+        EXPECT_TRUE(room.PlainPlays("snd_kick")) << "priority 0, no loop";
         EXPECT_EQ(CTheGame::Slot(room.Hero(), var_hitpoint), 3) << "no chain";
         if (c.knocked) {
             // The wumpet has no ground under it here: it fell by the gravity first.
