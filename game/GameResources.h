@@ -264,3 +264,9 @@ KIT_OBJECT(obj_stomped, 166);
 KIT_OBJECT(obj_spinsmoke, 196);
 KIT_SPRITE(spr_wumpet);
 KIT_SPRITE(spr_gorlet_dead);
+// the carry protocol and the key
+KIT_OBJECT(obj_key, 116);
+KIT_OBJECT(obj_door_locked, 127);
+KIT_OBJECT(obj_holdparent, 141);
+KIT_OBJECT(obj_parblock, 142);
+KIT_SOUND(snd_chest);

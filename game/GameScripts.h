@@ -122,3 +122,24 @@ void Enemy_HeroContact(Instance* self, Instance* other, void (*remains)(Instance
 // A body's fall out of the level: held at 4 a step once its speed has passed
 // 4, gone below the room.
 void EnemyBody_Fall(Instance* self, Instance* other);
+
+// The carry protocol (game/shared/Carry.cpp): the standard forms of the
+// carryables' handlers, each run by the carryable itself. The parent's
+// step, user event 0 and user event 1 are the fall-out below the room, the
+// ground physics of a free item and the follow of a held one. The landing
+// takes the ground as other; the pick-up, the throw and the room end's
+// hand-off tell whether they happened, for an item's own additions; the
+// pick-up's from-above guard is for the items the hero may land on.
+enum class Carry_Facing {
+    None,   // the item keeps its look
+    Frame,  // frame 0 with the hero facing right, 1 facing left
+    Direct, // its own direct: the hero's, 1 or -1
+};
+void Carry_FallOut(Instance* self, Instance* other);
+void Carry_GroundPhysics(Instance* self, Instance* other);
+void Carry_Follow(Instance* self, Instance* other);
+void Carry_Land(Instance* self, Instance* other);
+bool Carry_PickUp(Instance* self, Instance* other, bool fromAbove);
+void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing);
+bool Carry_Throw(Instance* self, Instance* other);
+bool Carry_HandOff(Instance* self, Instance* other);

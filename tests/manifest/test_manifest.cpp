@@ -497,6 +497,30 @@ TEST(ManifestArt, ThePauseMenusPiecesShowAFrameEach) {
     }
 }
 
+// mirror= turns each odd frame into the frame before it, left to right: the
+// carried key points right in frame 0 and left in frame 1. A colour picks
+// the key's metal.
+TEST(ManifestArt, MirroredFramesAreTheFrameBeforeTurnedAround) {
+    ManifestSprite s;
+    s.name = "spr_key";
+    s.width = 16, s.height = 12, s.frames = 3, s.shape = "key";
+    s.colour = 0x40C040;
+    s.mirror = true;
+    const std::vector<ArtImage> frames = Art_SpriteFrames(s);
+    ASSERT_EQ(frames.size(), 3u);
+    const ArtImage &right = frames[0], &left = frames[1];
+    for (int32_t y = 0; y < s.height; ++y)
+        for (int32_t x = 0; x < s.width; ++x)
+            ASSERT_EQ(left.pixels[size_t(y * 16 + x)], right.pixels[size_t(y * 16 + 15 - x)]) << x << "," << y;
+    EXPECT_NE(left.pixels, right.pixels) << "not the same both ways";
+    EXPECT_EQ(frames[2].pixels, right.pixels) << "an even frame is drawn as itself";
+    size_t green = 0;
+    for (uint32_t p : right.pixels) green += (p >> 24) != 0 && ((p >> 8) & 0xFF) > 2 * ((p >> 16) & 0xFF);
+    EXPECT_GT(green, 10u) << "in the sprite's colour";
+    s.mirror = false;
+    EXPECT_EQ(Art_SpriteFrames(s)[1].pixels, right.pixels) << "unmirrored, frames of one colour are alike";
+}
+
 // A sprite font's frames are its characters drawn white: from the TrueType
 // file, or as patterns without one.
 TEST(ManifestArt, SpriteFontFramesAreTheirCharacters) {

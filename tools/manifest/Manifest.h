@@ -57,6 +57,7 @@ struct ManifestSprite {
     uint32_t colour = 0; // 0xRRGGBB
     int32_t glyphs = -1; // a sprite font: frame f is the character glyphs + f, -1 none
     bool lowerGold = false; // a sprite font whose lower-case letters are its capitals in gold
+    bool mirror = false;    // each odd frame is the frame before it mirrored left to right
     std::string form, pose; // the hero's figure (shape=hero): its form's colours and its posture
 };
 

@@ -305,9 +305,8 @@ void GildLowerCase(const ManifestSprite& s, std::vector<ArtImage>& frames) {
     }
 }
 
-} // namespace
-
-std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::string& glyphFont) {
+// The frames as the sprite's shape draws them, before any mirroring.
+std::vector<ArtImage> DrawnFrames(const ManifestSprite& s, const std::string& glyphFont) {
     if (s.glyphs >= 0) {
         std::vector<ArtImage> frames = GlyphFrames(s, glyphFont);
         if (s.lowerGold) GildLowerCase(s, frames);
@@ -350,6 +349,23 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::strin
             }
         }
         frames.push_back(std::move(img));
+    }
+    return frames;
+}
+
+} // namespace
+
+std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::string& glyphFont) {
+    std::vector<ArtImage> frames = DrawnFrames(s, glyphFont);
+    if (!s.mirror) return frames;
+    for (size_t f = 1; f < frames.size(); f += 2) {
+        const ArtImage& from = frames[f - 1];
+        ArtImage& to = frames[f];
+        to = from;
+        for (int32_t y = 0; y < from.height; ++y)
+            for (int32_t x = 0; x < from.width; ++x)
+                to.pixels[size_t(y) * size_t(from.width) + size_t(x)] =
+                    from.pixels[size_t(y) * size_t(from.width) + size_t(from.width - 1 - x)];
     }
     return frames;
 }

@@ -31,7 +31,8 @@ uint32_t Art_NameColour(const std::string& name);
 // little and a light bar marks the frame's number, so frames differ.
 // A sprite font's frames (glyphs=) are its characters, white, drawn from the
 // TrueType file glyphFont at the largest size that fits a frame; without a
-// file they are the characters' patterns of Art_Font.
+// file they are the characters' patterns of Art_Font. With mirror= each odd
+// frame is the frame before it turned left to right.
 std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& sprite, const std::string& glyphFont = "");
 
 // A background: a tile set shows each tile with its rim, a plain one a

@@ -222,7 +222,7 @@ std::vector<ArtImage> Keys(const ManifestSprite& s) {
     };
     for (int32_t f = 0; f < s.frames; ++f) {
         ArtImage img = Blank(s);
-        Figure(img, key, kMetal[f % 3]);
+        Figure(img, key, s.colour != 0 ? 0xFF000000u | s.colour : kMetal[f % 3]);
         frames.push_back(std::move(img));
     }
     return frames;

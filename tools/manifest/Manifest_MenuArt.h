@@ -11,7 +11,8 @@
 // The frames of a sprite whose shape is one of "menupanel" (frame f the
 // panel of page f: main, inventory, costumes), "medal" (a gold coin with an
 // emblem of the frame's own), "star" (a five-pointed star: sapphire,
-// emerald, ruby, then an empty outline), "key" (dark, ice and gold),
+// emerald, ruby, then an empty outline), "key" (dark, ice and gold, or all
+// of the sprite's colour when it has one),
 // "items" (the inventory's items, frame = item number), "mushroom" (the
 // first of them, the red mushroom) and "costume" (a
 // folded outfit in the sprite's own colour); false for any other shape.

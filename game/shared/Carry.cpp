@@ -1,0 +1,186 @@
+// What every carryable shares: the hero picks it up while he touches it with
+// Ctrl down, carries it in front of him (and through pipes and doors), and
+// throws it when Ctrl goes up; let go, it slides, falls and lands under its
+// own simple physics. The items are 16 x 16 with their origin at the top
+// left, and the offsets below rely on it.
+#include "Game.h"
+
+namespace {
+
+constexpr double kGravity = 0.25;
+constexpr double kFastestFall = 4;
+constexpr double kFriction = 0.075;
+constexpr double kStopBelow = 0.125;
+constexpr double kPopOut = -4;          // out of a block it has sunk into
+constexpr double kOffCeiling = 1;
+constexpr double kToss = 1.5;           // added to the hero's own speed
+constexpr double kTossUp = -1;
+constexpr double kKickSteps = 10;       // the hero's kick pose
+constexpr double kLandFrom = 11;        // a top closer above the ground's top than this passes through
+constexpr double kSize = 16;
+constexpr double kFromAbove = 27;       // the hero's top must be lower than this above the item's
+constexpr double kAheadRight = 2, kAheadLeft = -18, kBelowHeroTop = 15;
+constexpr double kDoorLeft = -8, kDoorBelow = 16;
+constexpr double kHolding = 2;
+
+bool Meets(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object,
+           bool precise = false) {
+    return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, object, precise ? 1 : 0, 0));
+}
+
+bool Exists(Instance* self, Instance* other, int32_t object) { return Kit_True(KB(instance_exists, object)); }
+
+// The first hero's slot, and the slot written on every hero.
+double Hero(int32_t slot) {
+    CLocal v;
+    Kit_GetSlotOn(KR(obj_pelko), slot, v);
+    return v.Real();
+}
+void SetHero(int32_t slot, double v) { Kit_SetSlotOn(KR(obj_pelko), slot, CLocal(v)); }
+
+bool CtrlDown(Instance* self, Instance* other) { return Kit_True(KB(keyboard_check, kKeyCtrl)); }
+
+// Sent off from the hero's hands his way at his speed and a little more,
+// and a little up. A hero facing neither way leaves the item's hspeed.
+void Toss(Instance* self) {
+    const double direct = Hero(var_direct), heroSpeed = KV_ON(KR(obj_pelko), hspeed);
+    if (Kit_Eq(direct, 1)) KV(hspeed) = heroSpeed + kToss;
+    if (Kit_Eq(direct, -1)) KV(hspeed) = heroSpeed - kToss;
+}
+
+void FaceTheHero(Instance* self, Carry_Facing facing) {
+    const double front = Kit_Eq(Hero(var_direct), 1) ? 1 : -1;
+    if (facing == Carry_Facing::Frame) KV(image_index) = front == 1 ? 0 : 1;
+    if (facing == Carry_Facing::Direct) KS(direct) = front;
+}
+
+} // namespace
+
+void Carry_FallOut(Instance* self, Instance* other) {
+    if (Kit_Gt(KV(y), KV(room_height)) && Kit_Eq(KS(held), 0)) KB(instance_destroy);
+}
+
+void Carry_GroundPhysics(Instance* self, Instance* other) {
+    if (Kit_Eq(KS(held), 1)) return;
+    const int32_t solid = KR(obj_solid);
+    const double below = KV(bbox_bottom) + 1;
+    // The landing sets gravity back to 0; standing keeps it as it was.
+    if (Meets(self, other, KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop))) KV(vspeed) = 0;
+    else KV(gravity) = kGravity;
+    while (Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom), KR(obj_slopeparent), true))
+        KV(y) -= 1;
+    if (Meets(self, other, KV(bbox_left), KV(bbox_top) + 4, KV(bbox_right), KV(bbox_bottom) - 2, KR(obj_parblock)) &&
+        !Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_top) + 4, solid))
+        KV(vspeed) = kPopOut;
+    if (Kit_Lt(KV(vspeed), 0) && Meets(self, other, KV(x), KV(y) - 1, KV(x) + kSize - 1, KV(y) - 1, solid))
+        KV(vspeed) = kOffCeiling;
+    if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
+    // Friction works in the air too.
+    if (Kit_Gt(KV(hspeed), 0)) KV(hspeed) -= kFriction;
+    if (Kit_Lt(KV(hspeed), 0)) KV(hspeed) += kFriction;
+    if (Kit_Gt(KV(hspeed), -kStopBelow) && Kit_Lt(KV(hspeed), kStopBelow)) KV(hspeed) = 0;
+    // Walls turn it back at full speed.
+    if (Kit_Gt(KV(hspeed), 0) &&
+        Meets(self, other, KV(bbox_right) - 2, KV(bbox_top), KV(bbox_right) + 1, KV(bbox_bottom) - 2, solid))
+        KV(hspeed) = -KV(hspeed);
+    if (Kit_Lt(KV(hspeed), 0) &&
+        Meets(self, other, KV(bbox_left) - 1, KV(bbox_top), KV(bbox_left) + 2, KV(bbox_bottom) - 2, solid))
+        KV(hspeed) = -KV(hspeed);
+}
+
+void Carry_Follow(Instance* self, Instance* other) {
+    if (Exists(self, other, KR(obj_deadpelko))) {
+        // Let go on the spot, without a toss.
+        KS(held) = 0;
+    } else if (Exists(self, other, KR(obj_pelko))) {
+        const double direct = Hero(var_direct), heroX = KV_ON(KR(obj_pelko), x), heroY = KV_ON(KR(obj_pelko), y);
+        if (Kit_Eq(direct, 1)) {
+            KV(x) = heroX + kAheadRight;
+            KV(y) = heroY + kBelowHeroTop;
+        }
+        if (Kit_Eq(direct, -1)) {
+            KV(x) = heroX + kAheadLeft;
+            KV(y) = heroY + kBelowHeroTop;
+        }
+    } else if (Exists(self, other, KR(obj_warppelko))) {
+        // The traveller draws it himself.
+        KV(visible) = 0;
+        Kit_SetSlotOn(KR(obj_warppelko), var_myitem, CLocal(KV(id).Real()));
+        KV(x) = KV_ON(KR(obj_warppelko), x).Get();
+        KV(y) = KV_ON(KR(obj_warppelko), y).Get();
+    } else if (Exists(self, other, KR(obj_doorpelko))) {
+        KV(visible) = 0;
+        Kit_SetSlotOn(KR(obj_doorpelko), var_myitem, CLocal(KV(sprite_index).Real()));
+        KV(x) = KV_ON(KR(obj_doorpelko), x) + kDoorLeft;
+        KV(y) = KV_ON(KR(obj_doorpelko), y) + kDoorBelow;
+    }
+}
+
+void Carry_Land(Instance* self, Instance* other) {
+    const double groundY = KV_OF(other, y);
+    if (!Kit_Lt(KV(y), groundY - kLandFrom) || !Kit_Gt(KV(vspeed), 0)) return;
+    KV(y) = groundY - kSize;
+    KV(vspeed) = 0;
+    KV(gravity) = 0;
+}
+
+bool Carry_PickUp(Instance* self, Instance* other, bool fromAbove) {
+    if (!Kit_Eq(KS(held), 0) || !Kit_Eq(Hero(var_holding), 0) || !Kit_Eq(Hero(var_stompstyle), 0) ||
+        !CtrlDown(self, other) || !Kit_Eq(Hero(var_isduck), 0) || !Kit_Lt(Hero(var_jumpnow), 3) ||
+        Exists(self, other, KR(obj_slider)))
+        return false;
+    if (fromAbove && !Kit_Gt(KV_ON(KR(obj_pelko), y), KV(y) - kFromAbove)) return false;
+    SetHero(var_holding, kHolding);
+    KS(held) = 1;
+    KV(gravity) = 0;
+    KV(speed) = 0;
+    return true;
+}
+
+void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing) {
+    if (Kit_Eq(KS(held), 1)) {
+        KB(event_user, 1);
+        if (Exists(self, other, KR(obj_pelko))) {
+            FaceTheHero(self, facing);
+            // He lost his grip: he re-formed after a pipe, or something emptied his hands.
+            if (Kit_Eq(Hero(var_holding), 0)) {
+                if (CtrlDown(self, other)) {
+                    SetHero(var_holding, kHolding);
+                } else {
+                    KB(audio_play_sound, KR(snd_kick), 0, 0);
+                    SetHero(var_holding, 0);
+                    KS(held) = 0;
+                    Toss(self);
+                    KV(vspeed) = kTossUp;
+                }
+            }
+        }
+    }
+    KB(event_user, 0);
+    // Back in sight once the hero has come out of the pipe or the door.
+    if (Kit_Eq(KV(visible), 0) && Exists(self, other, KR(obj_pelko))) KV(visible) = 1;
+}
+
+bool Carry_Throw(Instance* self, Instance* other) {
+    if (!Exists(self, other, KR(obj_pelko)) || !Kit_Eq(KS(held), 1) || !Kit_Eq(Hero(var_holding), kHolding))
+        return false;
+    KB(audio_play_sound, KR(snd_kick), 0, 0);
+    SetHero(var_iamkicking, 1);
+    CKitVarOn(KR(obj_pelko), kv_alarm, 6) = kKickSteps;
+    SetHero(var_holding, 0);
+    KS(held) = 0;
+    Toss(self);
+    // Already against a wall, on either side: it flies the other way.
+    const int32_t solid = KR(obj_solid);
+    if (Meets(self, other, KV(bbox_right), KV(bbox_top), KV(bbox_right) + 1, KV(bbox_bottom) - 2, solid) ||
+        Meets(self, other, KV(bbox_left) - 1, KV(bbox_top), KV(bbox_left), KV(bbox_bottom) - 2, solid))
+        KV(hspeed) = -KV(hspeed);
+    KV(vspeed) = kTossUp;
+    return true;
+}
+
+bool Carry_HandOff(Instance* self, [[maybe_unused]] Instance* other) {
+    if (!Kit_Eq(KS(held), 1)) return false;
+    KG(carrieditem) = KV(object_index).Get();
+    return true;
+}
