@@ -27,11 +27,12 @@ inline std::map<char, std::string> KeyLegend() { return {{'k', "obj_key"}}; }
 
 // With Ctrl held down the hero picks up the key he stands on and goes on
 // holding Ctrl; false when he has not within a few steps.
-inline bool PickUp(CHeroLevel& level) {
-    level.Hold(kKeyCtrl);
+inline bool PickUp(CTheGame& game) {
+    game.harness.Key(game.harness.StepsRun(), kKeyCtrl, true);
     for (int32_t i = 0; i < 5; ++i) {
-        level.Step();
-        if (level.Hero() != nullptr && level.Slot(var_holding) == 2) return true;
+        game.harness.Step();
+        Instance* hero = game.First(kr_obj_pelko);
+        if (hero != nullptr && CTheGame::Slot(hero, var_holding) == 2) return true;
     }
     return false;
 }

@@ -21,14 +21,17 @@ public:
     static constexpr double kDoorX = 48, kDoorY = 112;
     static constexpr double kSecondHeroX = 320, kSecondHeroY = 96;
 
-    // door: the object standing at the door's cell, "" none.
-    explicit CTwoRooms(const std::string& door = "obj_door") {
+    // door: the object standing at the door's cell, "" none. With camera
+    // the second room is a level with its camera in its top-left cell, ahead
+    // of its hero.
+    explicit CTwoRooms(const std::string& door = "obj_door", bool camera = false) {
         std::vector<std::string> first(9, std::string(30, '.')), second = first;
         first[6][3] = 'p';
         if (!door.empty()) first[7][3] = 'd';
         second[6][20] = 'p';
+        if (camera) second[0][0] = 'c';
         first[8] = second[8] = std::string(30, '#');
-        std::map<char, std::string> legend = {{'p', "obj_pelko"}, {'#', "obj_solid"}};
+        std::map<char, std::string> legend = {{'p', "obj_pelko"}, {'#', "obj_solid"}, {'c', "obj_camera"}};
         if (!door.empty()) legend['d'] = door;
         firstRoom = game.AddRoom("rmWarpFirst", first, 16, legend);
         secondRoom = game.AddRoom("rmWarpSecond", second, 16, legend);

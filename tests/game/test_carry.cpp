@@ -132,7 +132,7 @@ TEST(Carry, ReleasingCtrlThrowsTheItemAwayFromAnyWallItTouches) {
         SCOPED_TRACE(c.what);
         CHeroLevel level(GroundLevel(c.feet, c.body), KeyLegend());
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
-        ASSERT_TRUE(PickUp(level));
+        ASSERT_TRUE(PickUp(level.game));
         if (c.walk != 0) {
             level.Hold(c.walk);
             level.Step(8);
@@ -170,7 +170,7 @@ TEST(Carry, AHeroWhoLostHisGripTakesHoldAgainOrDropsTheItem) {
         SCOPED_TRACE(ctrl ? "Ctrl down" : "Ctrl up");
         CHeroLevel level(KeyAtTheHero(), KeyLegend());
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
-        ASSERT_TRUE(PickUp(level));
+        ASSERT_TRUE(PickUp(level.game));
         level.Step();
         level.SetSlot(var_holding, 0);
         if (!ctrl) level.Release(kKeyCtrl);
@@ -196,7 +196,7 @@ TEST(Carry, AHeroWhoLostHisGripTakesHoldAgainOrDropsTheItem) {
 TEST(Carry, TheHerosDeathLetsGoOfTheItemOnTheSpot) {
     CHeroLevel level(KeyAtTheHero(), KeyLegend());
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
-    ASSERT_TRUE(PickUp(level));
+    ASSERT_TRUE(PickUp(level.game));
     Instance* key = FirstKey(level.game);
     const ItemNow before = ItemOf(key);
     SetGlobal(gvar_hp, 1);
@@ -224,7 +224,7 @@ TEST(Carry, OfTwoItemsTouchedAtOnceOnlyTheFirstIsPickedUp) {
     Instance* second = MakeAt(level.game, "obj_key", 40, 112);
     ASSERT_NE(second, nullptr);
     level.Step();
-    ASSERT_TRUE(PickUp(level));
+    ASSERT_TRUE(PickUp(level.game));
     level.Step(3);
     EXPECT_EQ(ItemOf(first).held, 1);
     EXPECT_EQ(ItemOf(second).held, 0);
@@ -420,7 +420,7 @@ TEST(Carry, ThroughAPipeTheItemTravelsWithTheHero) {
         for (size_t r = 8; r < rows.size(); ++r) rows[r] = std::string(20, '#');
         CHeroLevel level(rows, KeyLegend());
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
-        ASSERT_TRUE(PickUp(level));
+        ASSERT_TRUE(PickUp(level.game));
         MakeAt(level.game, "obj_warptop", 32, 128);
         MakeAt(level.game, "obj_right", 32, 192);
         MakeAt(level.game, "obj_up", 224, 176);
