@@ -111,6 +111,26 @@ TEST(Carry, WalkingIntoAnItemWithCtrlDownPicksItUpAndItStaysInFront) {
     EXPECT_EQ(level.Plays("snd_kick"), 0u);
 }
 
+// Ducking the hero takes nothing, however long Ctrl is down; the pick-up
+// is tried in every step of contact, so he takes it as he stands up.
+TEST(Carry, ADuckingHeroTakesTheItemOnlyAsHeStandsUp) {
+    CHeroLevel level(KeyAtTheHero(), KeyLegend());
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    level.Hold(kKeyDown);
+    level.Step(2);
+    ASSERT_EQ(level.Slot(var_isduck), 1);
+    level.Hold(kKeyCtrl);
+    level.Step(10);
+    Instance* key = FirstKey(level.game);
+    EXPECT_EQ(ItemOf(key).held, 0);
+    EXPECT_EQ(level.Slot(var_holding), 0);
+    level.Release(kKeyDown);
+    level.Step();
+    EXPECT_EQ(level.Slot(var_isduck), 0);
+    EXPECT_EQ(ItemOf(key).held, 1);
+    EXPECT_EQ(level.Slot(var_holding), 2);
+}
+
 // The release throws it the hero's way at his speed and 1.5 more, a little
 // up, with the kick pose; against a wall on either side it flies the other
 // way. Its motion in the release step shows the way it was thrown.
