@@ -40,8 +40,8 @@ void SetHero(int32_t slot, double v) { Kit_SetSlotOn(KR(obj_pelko), slot, CLocal
 
 bool CtrlDown(Instance* self, Instance* other) { return Kit_True(KB(keyboard_check, kKeyCtrl)); }
 
-// Sent off from the hero's hands his way at his speed and a little more,
-// and a little up. A hero facing neither way leaves the item's hspeed.
+// Sent off from the hero's hands his way, at his speed and a little more;
+// a hero facing neither way leaves the item's hspeed as it was.
 void Toss(Instance* self) {
     const double direct = Hero(var_direct), heroSpeed = KV_ON(KR(obj_pelko), hspeed);
     if (Kit_Eq(direct, 1)) KV(hspeed) = heroSpeed + kToss;
