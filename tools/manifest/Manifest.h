@@ -10,7 +10,7 @@
 //   script     INDEX NAME
 //   object     INDEX NAME [parent= sprite= mask= depth= solid= visible= persistent= events=]
 //   sprite     NAME [size=WxH origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N
-//                    colour=RRGGBB glyphs=FIRST_CHARACTER_CODE lowergold=0|1]
+//                    colour=RRGGBB glyphs=FIRST_CHARACTER_CODE lowergold=0|1 mirror=0|1]
 //   background NAME [size=WxH tile=WxH colour=RRGGBB title=TEXT titley=Y shape=WORD]
 //   sound      NAME kind=sfx|music [seconds=N]
 //   font       NAME [sprite= first= last= size=]
