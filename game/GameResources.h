@@ -264,3 +264,6 @@ KIT_OBJECT(obj_stomped, 166);
 KIT_OBJECT(obj_spinsmoke, 196);
 KIT_SPRITE(spr_wumpet);
 KIT_SPRITE(spr_gorlet_dead);
+// the hazards' contact and the pipe plants
+KIT_OBJECT(obj_spinthump, 197);
+KIT_SOUND(snd_stomp);
