@@ -460,7 +460,8 @@ TEST(ManifestArt, TheBitingPlantOpensItsJawsAndLiesOnItsSide) {
     for (size_t k = 0; k < 2; ++k)
         for (int32_t y = 0; y < 33; ++y)
             for (int32_t x = 0; x < 16; ++x)
-                ASSERT_EQ(lying[k].pixels[size_t(x) * 33 + size_t(32 - y)], upright[k].pixels[size_t(y) * 16 + size_t(x)])
+                ASSERT_EQ(lying[k].pixels[size_t(x) * 33 + size_t(32 - y)],
+                          upright[k].pixels[size_t(y) * 16 + size_t(x)])
                     << "frame " << k << " at " << x << "," << y;
 }
 
