@@ -23,7 +23,7 @@ const Member kMembers[] = {
 };
 constexpr double kStartX = 160, kStartY = 96;
 
-TEST(HazardContact, TheHeroContactTable) {
+TEST(HazardContact, TheHazardContactTable) {
     enum Outcome { kHurt, kBounce, kSpinKill, kNothing };
     const struct {
         const char* what;
@@ -130,6 +130,68 @@ TEST(HazardContact, EachStepOfTouchingCounts) {
     SetSlot(room.Hero(), var_invincible, 1);
     room.Step(3);
     EXPECT_EQ(g_heroCalls.hurts, 3);
+}
+
+// The choices a hazard states, run on a plain probe as its contact with
+// the held-still hero: the stomp line lowered by the hazard's own vspeed,
+// the spin outcomes, the squash, and the hidden hazard.
+bool AlwaysHidden(Instance*) { return true; }
+void SquashedBody(Instance* self, Instance* other) { KB(instance_create, KV(x), KV(y), KR(obj_stomped)); }
+
+TEST(HazardContact, TheChoicesOfAHazard) {
+    enum Outcome { kHurt, kBounce, kSpinKill, kSquash, kNothing };
+    const struct {
+        const char* what;
+        HazardChoices choices;
+        double vspeed, heroDy, stompstyle;
+        Outcome outcome;
+    } cases[] = {
+        {"the line takes the fall: above it", {.lineTakesFall = true, .spin = HazardSpin::kBounce}, 3, -30.5, 1,
+         kBounce},
+        {"the line takes the fall: under it", {.lineTakesFall = true, .spin = HazardSpin::kBounce}, 3, -29.5, 1,
+         kHurt},
+        {"the plain line ignores the fall", {.spin = HazardSpin::kBounce}, 3, -27.5, 1, kBounce},
+        {"spin bounce, shoe or not", {.spin = HazardSpin::kBounce}, 0, -28, 1, kBounce},
+        {"spin kill", {.spin = HazardSpin::kKill, .smokeX = 3, .smokeY = -5}, 0, -28, 1, kSpinKill},
+        {"squashed", {.squashed = SquashedBody}, 0, -28, 0, kSquash},
+        {"squashed, spinning", {.squashed = SquashedBody}, 0, -28, 1, kSpinKill},
+        {"no squash: hurt", {}, 0, -28, 0, kHurt},
+        {"hidden", {.hidden = AlwaysHidden, .squashed = SquashedBody}, 0, -28, 0, kNothing},
+    };
+    CHazardRoom room(HazardField(20, 10));
+    const int32_t probe = room.game.AddProbe("obj_test_hazard");
+    ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+    SetGlobal(gvar_shoestate, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_heroCalls = {};
+        const int64_t stomps = room.Plays("snd_stomp");
+        const size_t smoke = room.Count("obj_spinsmoke"), bodies = room.Count("obj_stomped");
+        const size_t points = room.Count("obj_100pts");
+        Instance* hazard = Instance_FindById(int32_t(kb_instance_create(nullptr, nullptr, 160, 96, probe)));
+        ASSERT_NE(hazard, nullptr);
+        SetVar(hazard, kv_vspeed, c.vspeed);
+        Instance* hero = room.Hero();
+        room.PutHero(160, 96 + c.heroDy, {.stompstyle = c.stompstyle, .vspeed = 2});
+        SetSlot(hero, var_hitpoint, 0);
+        Hazard_HeroContact(hazard, hero, c.choices);
+
+        EXPECT_EQ(hazard->IsLive(), c.outcome != kSpinKill && c.outcome != kSquash);
+        EXPECT_EQ(g_heroCalls.hurts, c.outcome == kHurt ? 1 : 0);
+        EXPECT_EQ(g_heroCalls.bounces, c.outcome == kBounce || c.outcome == kSquash ? 1 : 0);
+        EXPECT_EQ(room.Plays("snd_stomp") - stomps, c.outcome == kBounce ? 1 : 0);
+        EXPECT_EQ(room.Count("obj_spinsmoke") - smoke, c.outcome == kSpinKill ? 1u : 0u);
+        EXPECT_EQ(room.Count("obj_stomped") - bodies, c.outcome == kSquash ? 1u : 0u);
+        EXPECT_EQ(room.Count("obj_100pts") - points, c.outcome == kSquash ? 1u : 0u) << "the hero's chain";
+        EXPECT_EQ(CTheGame::Slot(hero, var_hitpoint), c.outcome == kSquash ? 1 : 0);
+        EXPECT_EQ(Var(hero, kv_vspeed), c.outcome == kSpinKill ? 0 : 2);
+        if (c.outcome == kSpinKill && c.choices.smokeX != 0) {
+            Instance* puff = room.All("obj_spinsmoke").back();
+            EXPECT_EQ(Var(puff, kv_x), 163);
+            EXPECT_EQ(Var(puff, kv_y), 91);
+        }
+        if (hazard->IsLive()) kb_instance_destroy(hazard, nullptr);
+    }
 }
 
 } // namespace

@@ -260,7 +260,7 @@ TEST(PipePlants, TheDownwardAndLeftPlantsDrawTheirPicturesTurned) {
 
 // Carried out of the room by its own motion a plant is gone, with no body
 // and no points, unless it went out over the top.
-TEST(PipePlants, LeavingTheRoom) {
+TEST(PipePlants, CarriedOutOfTheRoom) {
     // The field is 320 x 192.
     const struct {
         const Member& member;
