@@ -270,3 +270,6 @@ KIT_OBJECT(obj_door_locked, 127);
 KIT_OBJECT(obj_holdparent, 141);
 KIT_OBJECT(obj_parblock, 142);
 KIT_SOUND(snd_chest);
+// the hazards' contact and the pipe plants
+KIT_OBJECT(obj_spinthump, 197);
+KIT_SOUND(snd_stomp);

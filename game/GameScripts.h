@@ -112,13 +112,49 @@ void Door_DrawLocked(Instance* self, Instance* other, int32_t sprite);
 // The dark and gold doors: open when the special item of the entry is owned,
 // else the hero says why he cannot get in.
 void Door_EnterWithItem(Instance* self, Instance* other, int32_t item);
-// What the enemies share (game/shared/EnemyRules.cpp). The hero touching an
-// enemy (self; other the hero): with star power about nothing happens; a
-// hero coming down from more than 27 pixels above spin-stomps it (smoke, no
-// points) or stomps it (remains makes its squashed body, then points on the
-// hero's chain and the hero's bounce); else the hero is hurt unless he
-// cannot be just now.
+// What the enemies share (game/shared/EnemyRules.cpp). The hero touching a
+// walking enemy (self; other the hero) is the hazards' contact below with
+// the walkers' choices: a spin stomp kills it in smoke where it stands, a
+// plain one squashes it into the body remains makes.
 void Enemy_HeroContact(Instance* self, Instance* other, void (*remains)(Instance* self, Instance* other));
+// The hazards' side of meeting the hero and a bumped block
+// (game/shared/HazardContact.cpp). The hero contact, other the touching
+// hero: with star power about nothing happens, nor while the hazard hides;
+// a hero whose top is more than 27 pixels above the hazard's (less its own
+// vspeed when lineTakesFall) comes down on it: spin-jumping he meets the
+// spin outcome (a kill in smoke at (x + smokeX, y + smokeY), or his bounce
+// with a thump at his feet), else a hazard with a squashed body is squashed
+// (the body, points on his chain, his bounce); any other touch hurts him
+// unless he cannot be just now. The bumped block, other the block: while it
+// rises, snd_kick, a flat 100 at (x + pointsX, y), the death effect.
+enum class HazardSpin { kKill, kKillInShoe, kBounce };
+struct HazardChoices {
+    bool (*hidden)(Instance* self) = nullptr; // none: never hidden
+    bool lineTakesFall = false;
+    HazardSpin spin = HazardSpin::kKill;
+    double smokeX = 0, smokeY = 0;
+    void (*squashed)(Instance* self, Instance* other) = nullptr; // none: a plain stomp hurts
+};
+void Hazard_HeroContact(Instance* self, Instance* other, const HazardChoices& choices);
+void Hazard_BumpedBlock(Instance* self, Instance* other, double pointsX = 0);
+// The biting plants in pipe mouths (game/shared/PipePlant.cpp): hidden at
+// their start, they come out at speed `out` along their axis unless the
+// hero's x lies strictly between x + closeFrom and x + closeTo, stay out,
+// go back and are snapped to their start again. A hidden plant neither
+// hurts nor can be stomped; spin-jumping the hero bounces off one, and
+// kills it in smoke at (x + smokeX, y + smokeY) only riding the shoe.
+struct PipePlant {
+    bool sideways; // moves along x, else along y
+    double out;
+    double closeFrom, closeTo;
+    double smokeX, smokeY;
+};
+void PipePlant_Create(Instance* self, Instance* other);
+void PipePlant_Waiting(Instance* self, Instance* other, const PipePlant& plant);  // alarm 1
+void PipePlant_Outside(Instance* self, Instance* other, const PipePlant& plant);  // alarm 2
+void PipePlant_GoingBack(Instance* self, Instance* other, const PipePlant& plant); // alarm 3
+void PipePlant_Inside(Instance* self, Instance* other, const PipePlant& plant);   // alarm 0
+void PipePlant_HeroContact(Instance* self, Instance* other, const PipePlant& plant);
 // A body's fall out of the level: held at 4 a step once its speed has passed
 // 4, gone below the room.
 void EnemyBody_Fall(Instance* self, Instance* other);

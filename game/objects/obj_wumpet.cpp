@@ -76,10 +76,4 @@ KIT_EVENT(200, obj_wumpet, Collision, 8) {
 }
 
 // A block bumped from below knocks it out for a flat 100.
-KIT_EVENT(201, obj_wumpet, Collision, 142) {
-    if (!Kit_Lt(KV_OF(other, vspeed), 0)) return;
-    KB(audio_play_sound, KR(snd_kick), 0, 0);
-    KB(instance_create, KV(x), KV(y), KR(obj_100pts));
-    KB(event_user, 0);
-    KB(instance_destroy);
-}
+KIT_EVENT(201, obj_wumpet, Collision, 142) { Hazard_BumpedBlock(self, other); }

@@ -426,6 +426,45 @@ TEST(ManifestArt, DoorsSwingOpenOverTheirFrames) {
     }
 }
 
+// The biting plant: its head at the top over a stem that reaches its
+// bottom, its jaws wider open in the first frame than in the second; on its
+// side it is the same picture turned, its head at the right.
+TEST(ManifestArt, TheBitingPlantOpensItsJawsAndLiesOnItsSide) {
+    ManifestSprite up;
+    up.name = "spr_plant";
+    up.width = 16, up.height = 33, up.frames = 2;
+    up.shape = "biteplant";
+    ManifestSprite side = up;
+    side.width = 33, side.height = 16;
+    side.shape = "biteplant-side";
+    const std::vector<ArtImage> upright = Art_SpriteFrames(up), lying = Art_SpriteFrames(side);
+    ASSERT_EQ(upright.size(), 2u);
+    ASSERT_EQ(lying.size(), 2u);
+    // How many pixels of the head's top half are darker than the head: the mouth.
+    auto mouth = [](const ArtImage& f) {
+        size_t n = 0;
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 16; ++x) {
+                const uint32_t p = f.pixels[size_t(y) * 16 + size_t(x)];
+                n += (p >> 24) != 0 && (p >> 16 & 0xFF) < 0x50 && (p >> 8 & 0xFF) < 0x50;
+            }
+        return n;
+    };
+    EXPECT_GT(mouth(upright[0]), mouth(upright[1]) + 10) << "open, then shut";
+    const ArtImage& f = upright[0];
+    auto at = [&](int32_t x, int32_t y) { return f.pixels[size_t(y) * 16 + size_t(x)]; };
+    EXPECT_NE(at(8, 32) >> 24, 0u) << "the stem reaches the bottom";
+    EXPECT_EQ(at(0, 32) >> 24, 0u);
+    const uint32_t head = at(3, 6);
+    EXPECT_GT(head >> 16 & 0xFF, head >> 8 & 0xFF) << "a red head";
+    for (size_t k = 0; k < 2; ++k)
+        for (int32_t y = 0; y < 33; ++y)
+            for (int32_t x = 0; x < 16; ++x)
+                ASSERT_EQ(lying[k].pixels[size_t(x) * 33 + size_t(32 - y)],
+                          upright[k].pixels[size_t(y) * 16 + size_t(x)])
+                    << "frame " << k << " at " << x << "," << y;
+}
+
 TEST(ManifestArt, HudMetersShowTheirAmountFrameByFrame) {
     auto lit = [](const ArtImage& img, uint32_t colourOf) {
         size_t n = 0;

@@ -18,7 +18,9 @@ inline std::filesystem::path TestFolder(const std::string& prefix) {
     const std::filesystem::path base = root != nullptr && root[0] != '\0' ? std::filesystem::path(root)
                                                                           : std::filesystem::temp_directory_path();
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = test != nullptr ? test->name() : "process-" + std::to_string(getpid());
+    // Tests of one name in two suites run side by side: the suite is part of the name.
+    const std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name()
+                                             : "process-" + std::to_string(getpid());
     const std::filesystem::path folder = base / (prefix + "-" + name);
     std::filesystem::create_directories(folder);
     return folder;

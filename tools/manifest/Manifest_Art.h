@@ -71,3 +71,9 @@ bool Art_DoorSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames)
 // shapes wumpet (a walker, its frames stepping with each foot in turn) and
 // wumpet-squashed. False for any other shape.
 bool Art_EnemySprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
+// The hazards' pictures (Manifest_HazardArt.cpp): the sprites of the shapes
+// biteplant (the pipes' biting plant upright, its jaws open in even frames
+// and shut in odd ones) and biteplant-side (the same lying on its side, its
+// head at the right). False for any other shape.
+bool Art_HazardSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
