@@ -264,3 +264,17 @@ KIT_OBJECT(obj_stomped, 166);
 KIT_OBJECT(obj_spinsmoke, 196);
 KIT_SPRITE(spr_wumpet);
 KIT_SPRITE(spr_gorlet_dead);
+// the coins, the moving pick-ups and the level prize
+KIT_OBJECT(obj_coin, 89);
+KIT_OBJECT(obj_parblock, 142);
+KIT_OBJECT(obj_poison, 155);
+KIT_OBJECT(obj_blockcoin, 174);
+KIT_OBJECT(obj_veggiecoin, 175);
+KIT_OBJECT(obj_sparkletrail, 199);
+KIT_OBJECT(obj_lightsource_attach, 212);
+KIT_OBJECT(obj_endlevelitem, 227);
+KIT_SPRITE(spr_pcoin);
+KIT_SOUND(snd_coin);
+KIT_SOUND(snd_powerup);
+KIT_SOUND(snd_jwin);
+KIT_SOUND(Winner);

@@ -316,6 +316,7 @@ std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::strin
     if (s.shape == "hero") return Art_HeroFrames(s);
     std::vector<ArtImage> map;
     if (Art_MapSprite(s, map) || Art_DoorSprite(s, map) || Art_EnemySprite(s, map)) return map;
+    if (Art_ItemSprite(s, map)) return map;
     if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {
         std::vector<ArtImage> hud;
         for (int32_t f = 0; f < s.frames; ++f)

@@ -70,3 +70,10 @@ bool Art_DoorSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames)
 // shapes wumpet (a walker, its frames stepping with each foot in turn) and
 // wumpet-squashed. False for any other shape.
 bool Art_EnemySprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
+// The pick-ups' pictures (Manifest_ItemArt.cpp): the sprites of the shapes
+// spincoin (a gold coin turning over its frames: face, narrowing, edge on,
+// narrowing), switchcoin (the same turn as a dashed blue outline),
+// lifemushroom (the green extra life) and poisonmushroom (the purple poison
+// with a skull's face). False for any other shape.
+bool Art_ItemSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
