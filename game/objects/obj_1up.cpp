@@ -35,8 +35,8 @@ void PickUp_Heal(Instance* self, Instance* other, double health) {
     KB(instance_destroy);
 }
 
-// It sets off away from the side the hero is on; with no hero about (in a
-// pipe, say), to the right.
+// It sets off towards the hero when he is to its left; else, and with no
+// hero about (in a pipe, say), to the right.
 KIT_EVENT(725, obj_1up, Create, 0) {
     KV(gravity) = kGravity;
     const bool heroLeft =
