@@ -176,6 +176,37 @@ TEST(PickUps, FallsOffALedgeAndLandsOnTheGroundBelow) {
     }
 }
 
+// Coming down into one-way ground from its side, it lands on the ground's
+// top at once only when its own top is more than 11 pixels above the
+// ground's; else it drops on, and the next step's look below sets it on top.
+TEST(PickUps, LandsAtOnceOnlyFromMoreThanElevenPixelsAbove) {
+    const struct {
+        double topAfterMove; // the pick-up's y once it meets the ground, whose top is at 64
+        bool landsAtOnce;
+    } cases[] = {{52, true}, {52.75, true}, {53, false}, {56, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("meeting the ground at y " + std::to_string(c.topAfterMove));
+        std::vector<std::string> rows = Flat(false);
+        rows[4][11] = '='; // x 176 to 191, y 64 to 79
+        CEnemyRoom room(rows);
+        ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+        Instance* pickup = room.Make("obj_1up", 160, c.topAfterMove - 0.75);
+        SetVar(pickup, kv_vspeed, 0.5); // 0.75 with the gravity
+        room.Step();
+        ASSERT_EQ(Var(pickup, kv_x), 161) << "its box now reaches the ground's first column";
+        if (c.landsAtOnce) {
+            EXPECT_EQ(Var(pickup, kv_y), 48);
+            EXPECT_EQ(Var(pickup, kv_vspeed), 0);
+        } else {
+            EXPECT_NEAR(Var(pickup, kv_y), c.topAfterMove, kNear);
+            EXPECT_NEAR(Var(pickup, kv_vspeed), 0.75, kNear);
+        }
+        room.Step();
+        EXPECT_EQ(Var(pickup, kv_y), 48) << "on top either way";
+        EXPECT_EQ(Var(pickup, kv_vspeed), 0);
+    }
+}
+
 // Overlapping a slope, it is lifted out of it within one step, by no more
 // than it takes.
 TEST(PickUps, IsLiftedOutOfASlopeInOneStep) {
