@@ -133,7 +133,7 @@ void Coin_Collect(Instance* self, Instance* other);
 double Coin_KnockOut(Instance* self, Instance* other, double look);
 void Coin_Launch(Instance* self, Instance* other);
 
-// The health pick-ups' touch (game/objects/obj_1up.cpp): 100 points, the
+// The health pick-ups' touch (game/shared/PickUps.cpp): 100 points, the
 // health given, the power-up sounds, the touching hero (other) blinking and
 // unhurtable for a while, and the pick-up gone.
 void PickUp_Heal(Instance* self, Instance* other, double health);

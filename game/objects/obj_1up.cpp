@@ -13,7 +13,6 @@ constexpr double kOffCeiling = 1;
 constexpr double kSize = 16;
 constexpr double kLandFrom = 11; // a top closer above the ground's top than this is no landing
 constexpr double kFullHealth = 4;
-constexpr double kShielded = 60; // steps of blinking, unhurtable, after a health pick-up
 
 double Probe(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object,
              bool precise = false) {
@@ -21,19 +20,6 @@ double Probe(Instance* self, Instance* other, double x1, double y1, double x2, d
 }
 
 } // namespace
-
-void PickUp_Heal(Instance* self, Instance* other, double health) {
-    KB(instance_create, KV(x), KV(y), KR(obj_100pts));
-    KS_OF(other, invincible) = 1;
-    KG(hp) = health;
-    // Two voices of the jingle together make it the louder.
-    KB(audio_play_sound, KR(snd_powerup), 0, 0);
-    KB(audio_play_sound, KR(snd_jwin), 0, 0);
-    KB(audio_play_sound, KR(snd_jwin), 0, 0);
-    CKitVar(other, kv_alarm, 3) = kShielded;
-    CKitVar(other, kv_alarm, 1) = 1;
-    KB(instance_destroy);
-}
 
 // It sets off towards the hero when he is to its left; else, and with no
 // hero about (in a pipe, say), to the right.
