@@ -148,3 +148,5 @@ KIT_BUILTIN_REAL(room_next, 1);
 KIT_BUILTIN_REAL(show_debug_message, 1);
 // the enemies' parents and bodies and the walking wumpet
 KIT_VARIABLE(sprite_width);
+// the coins, the moving pick-ups and the level prize
+KIT_BUILTIN_REAL(ds_list_insert, 3);

@@ -273,3 +273,16 @@ KIT_SOUND(snd_chest);
 // the hazards' contact and the pipe plants
 KIT_OBJECT(obj_spinthump, 197);
 KIT_SOUND(snd_stomp);
+// the coins, the moving pick-ups and the level prize
+KIT_OBJECT(obj_coin, 89);
+KIT_OBJECT(obj_poison, 155);
+KIT_OBJECT(obj_blockcoin, 174);
+KIT_OBJECT(obj_veggiecoin, 175);
+KIT_OBJECT(obj_sparkletrail, 199);
+KIT_OBJECT(obj_lightsource_attach, 212);
+KIT_OBJECT(obj_endlevelitem, 227);
+KIT_SPRITE(spr_pcoin);
+KIT_SOUND(snd_coin);
+KIT_SOUND(snd_powerup);
+KIT_SOUND(snd_jwin);
+KIT_SOUND(Winner);

@@ -179,3 +179,18 @@ bool Carry_PickUp(Instance* self, Instance* other, bool fromAbove);
 void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing);
 bool Carry_Throw(Instance* self, Instance* other);
 bool Carry_HandOff(Instance* self, Instance* other);
+
+// The coins (game/shared/Coins.cpp). Collected by the hero: the coin counted
+// with its sound, its points where it was placed and a sparkle, then gone.
+// Knocked out by a block (other) rising under it: a popping coin takes its
+// place at its start, in the look given (-1: the plain coin's), and the coin
+// is gone; the popping coin's id, or noone and nothing done while the block
+// is not rising. Launched: a popping coin counted with its sound, thrown up.
+void Coin_Collect(Instance* self, Instance* other);
+double Coin_KnockOut(Instance* self, Instance* other, double look);
+void Coin_Launch(Instance* self, Instance* other);
+
+// The health pick-ups' touch (game/shared/PickUps.cpp): 100 points, the
+// health given, the power-up sounds, the touching hero (other) blinking and
+// unhurtable for a while, and the pick-up gone.
+void PickUp_Heal(Instance* self, Instance* other, double health);

@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(86);
+KIT_SLOT_COUNT(90);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -167,3 +167,10 @@ KIT_VAR(harmpelko, 82);
 KIT_VAR(thrown, 83);
 KIT_VAR(bugfix, 84);
 KIT_VAR(fixup, 85);
+// the coins, the moving pick-ups and the level prize (obj_pcoin's ID;
+// obj_endlevelitem's bobbing and its light; the light's myobj, which
+// obj_lightsource_attach follows)
+KIT_VAR(offset, 86);
+KIT_VAR(offsetnext, 87);
+KIT_VAR(mylight, 88);
+KIT_VAR(myobj, 89);

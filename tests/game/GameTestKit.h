@@ -4,11 +4,16 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "graphics/Graphics_DeviceTexture.h"
+#include "graphics/Graphics_Texture.h"
 #include "platform/d3d9/D3D9_Recording.h"
+#include "sprite/CSprite.h"
+#include "sprite/Sprite_Main.h"
 #include "shared/TheGame.h"
 
 inline void SetGlobal(int32_t k, double v) { Kit_SetReal(Kit_Global(k), v); }
@@ -84,4 +89,34 @@ inline std::vector<ScreenQuad> ScreenQuads(const CRecordingDevice& device, bool 
         quads.insert(quads.end(), some.begin(), some.end());
     }
     return quads;
+}
+
+// Where a frame of the sprite was drawn: the drawn quads' top-left corners.
+struct Drawn {
+    float x, y;
+};
+inline std::vector<Drawn> DrawnAt(const CRecordingDevice& device, int32_t sprite) {
+    std::vector<Drawn> found;
+    const CSprite* s = Sprite_Get(sprite);
+    constexpr size_t kStride = 24, kQuad = 6 * kStride;
+    for (const CRecordingDevice::Draw& d : device.draws) {
+        if (d.stride != kStride) continue;
+        for (size_t q = 0; q + kQuad <= d.vertices.size(); q += kQuad) {
+            float x0 = 1e9f, y0 = 1e9f, u0 = 1e9f, v0 = 1e9f;
+            for (size_t v = 0; v < 6; ++v) {
+                float p[2], t[2];
+                std::memcpy(p, &d.vertices[q + v * kStride], 8);
+                std::memcpy(t, &d.vertices[q + v * kStride + 16], 8);
+                x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), u0 = std::min(u0, t[0]), v0 = std::min(v0, t[1]);
+            }
+            for (int32_t f = 0; f < s->GetNumber(); ++f) {
+                const TexturePageEntry* e = s->GetPageEntry(f);
+                const TextureEntry* page = Texture_GetEntry(e->texture);
+                if (page == nullptr || d.texture != page->texture->texture) continue;
+                if (std::fabs(u0 / page->texelWidth - e->sourceX) < 1 && std::fabs(v0 / page->texelHeight - e->sourceY) < 1)
+                    found.push_back({x0, y0});
+            }
+        }
+    }
+    return found;
 }

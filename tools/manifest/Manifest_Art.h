@@ -77,3 +77,10 @@ bool Art_EnemySprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames
 // and shut in odd ones) and biteplant-side (the same lying on its side, its
 // head at the right). False for any other shape.
 bool Art_HazardSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
+// The pick-ups' pictures (Manifest_ItemArt.cpp): the sprites of the shapes
+// spincoin (a gold coin turning over its frames: face, narrowing, edge on,
+// narrowing), switchcoin (the same turn as a dashed blue outline),
+// lifemushroom (the green extra life) and poisonmushroom (the purple poison
+// with a skull's face). False for any other shape.
+bool Art_ItemSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);

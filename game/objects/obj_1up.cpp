@@ -1,0 +1,80 @@
+// The extra life, and the walk it shares with the mushroom and the poison:
+// along the ground at a pixel a step, back from walls, off ledges, up out of
+// slopes, a hop when the block under it is bumped.
+#include "Game.h"
+
+namespace {
+
+constexpr double kWalk = 1;
+constexpr double kGravity = 0.25;
+constexpr double kFastestFall = 4;
+constexpr double kHop = -4;
+constexpr double kOffCeiling = 1;
+constexpr double kSize = 16;
+constexpr double kLandFrom = 11; // a top closer above the ground's top than this is no landing
+constexpr double kFullHealth = 4;
+
+double Probe(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object,
+             bool precise = false) {
+    return KB(collision_rectangle, x1, y1, x2, y2, object, precise ? 1 : 0, 0);
+}
+
+} // namespace
+
+// It sets off towards the hero when he is to its left; else, and with no
+// hero about (in a pipe, say), to the right.
+KIT_EVENT(725, obj_1up, Create, 0) {
+    KV(gravity) = kGravity;
+    const bool heroLeft =
+        Kit_True(KB(instance_exists, KR(obj_pelko))) && Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x));
+    KV(hspeed) = heroLeft ? -kWalk : kWalk;
+    KV(image_speed) = 0.15;
+}
+
+// Each test sees what an earlier one changed. Walls are looked for above the
+// two bottom rows, so a low step does not turn it back.
+KIT_EVENT(726, obj_1up, Step, 0) {
+    const int32_t solid = KR(obj_solid);
+    if (Kit_Gt(KV(hspeed), 0)) {
+        const double ahead = KV(x) + KV(hspeed) + kSize - 1;
+        if (Kit_True(Probe(self, other, ahead, KV(y), ahead, KV(y) + 13, solid))) KV(hspeed) = -kWalk;
+    }
+    if (Kit_Lt(KV(hspeed), 0)) {
+        const double ahead = KV(x) + KV(hspeed) - 1;
+        if (Kit_True(Probe(self, other, ahead, KV(y), ahead, KV(y) + 13, solid))) KV(hspeed) = kWalk;
+    }
+    const double below = KV(y) + kSize;
+    const double ground = Probe(self, other, KV(x), below, KV(x) + kSize - 1, below, KR(obj_solidtop));
+    if (Kit_True(ground) || Kit_True(Probe(self, other, KV(x), below, KV(x) + kSize - 1, below, KR(obj_slopeparent), true))) {
+        KV(gravity) = 0;
+        KV(vspeed) = 0;
+        if (Kit_True(ground)) KV(y) = KV_ON(int32_t(ground), y) - kSize;
+    } else {
+        KV(gravity) = kGravity;
+    }
+    // The motion phase still adds gravity to this.
+    if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
+    while (Kit_True(Probe(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom),
+                          KR(obj_slopeparent), true)))
+        KV(y) -= 1;
+    // The bumped block it stands on rises into its lower half.
+    if (Kit_True(Probe(self, other, KV(bbox_left), KV(bbox_top) + 4, KV(bbox_right), KV(bbox_bottom) - 2,
+                       KR(obj_parblock))))
+        KV(vspeed) = kHop;
+    if (Kit_Lt(KV(vspeed), 0) && Kit_True(Probe(self, other, KV(x), KV(y) - 1, KV(x) + kSize - 1, KV(y) - 1, solid)))
+        KV(vspeed) = kOffCeiling;
+    if (Kit_Gt(KV(y), KV(room_height))) KB(instance_destroy);
+}
+
+KIT_EVENT(727, obj_1up, Collision, 0) { PickUp_Heal(self, other, kFullHealth); }
+
+// Falling onto ground from high enough it stands on the ground's top; a
+// touch from the side or from below does nothing here.
+KIT_EVENT(728, obj_1up, Collision, 8) {
+    const double groundY = KV_OF(other, y);
+    if (Kit_Lt(KV(y), groundY - kLandFrom) && Kit_Gt(KV(vspeed), 0)) {
+        KV(y) = groundY - kSize;
+        KV(vspeed) = 0;
+        KV(gravity) = 0;
+    }
+}
