@@ -73,6 +73,11 @@ TEST(HazardContact, TheHazardContactTable) {
             Instance* hero = room.Hero();
             Instance* now = Instance_FindById(plantId);
             EXPECT_EQ(now != nullptr && now->IsLive(), c.outcome != kSpinKill);
+            if (c.outcome != kSpinKill) {
+                EXPECT_EQ(Var(now, kv_x), px);
+                EXPECT_EQ(Var(now, kv_y), py);
+                EXPECT_EQ(Var(now, kv_alarm, 1), 99) << "its cycle goes on untouched";
+            }
             EXPECT_EQ(g_heroCalls.hurts, c.outcome == kHurt ? 1 : 0);
             if (c.outcome == kHurt) {
                 EXPECT_EQ(g_heroCalls.hurtBy, room.Object(m.name));

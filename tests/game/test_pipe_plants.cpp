@@ -38,6 +38,48 @@ double OutBy(Instance* plant, const Member& m) {
 double MiddleX(const Member& m, double x) { return m.sideways ? x + 16 : x; }
 double MiddleY(const Member& m, double y) { return m.sideways ? y : y + 16; }
 
+// Each plant is an enemy drawn with its upright or side picture and touched
+// through its tall or long mask, which lies over the pipe's mouth from x, y.
+TEST(PipePlants, EachIsAnEnemyWithItsPictureAndMask) {
+    const struct {
+        const Member& member;
+        const char* sprite;
+        int32_t width, height, xorigin, yorigin;
+        double left, top, right, bottom; // the box, from x, y
+    } cases[] = {
+        {kMembers[0], "spr_tasquelplant", 16, 33, 8, -1, -8, 0, 7, 31},
+        {kMembers[1], "spr_tasquelplant", 16, 33, 8, -1, -8, 0, 7, 31},
+        {kMembers[2], "spr_tasquelplant_side", 33, 16, 2, 8, 0, -8, 31, 7},
+        {kMembers[3], "spr_tasquelplant_side", 33, 16, 2, 8, 0, -8, 31, 7},
+    };
+    CHazardRoom room(HazardField(30, 12));
+    ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member.name);
+        const ManifestObject& object = room.game.manifest.objects[size_t(room.Object(c.member.name))];
+        EXPECT_EQ(object.parent, "obj_parenemy2");
+        EXPECT_EQ(object.depth, -1) << "until its create event";
+        EXPECT_TRUE(object.visible);
+        EXPECT_FALSE(object.solid);
+        EXPECT_FALSE(object.persistent);
+        const int32_t sprite = room.game.manifest.Find("sprite", c.sprite);
+        ASSERT_GE(sprite, 0);
+        const ManifestSprite& s = room.game.manifest.sprites[size_t(sprite)];
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        EXPECT_EQ(s.xorigin, c.xorigin);
+        EXPECT_EQ(s.yorigin, c.yorigin);
+        EXPECT_EQ(s.frames, 2);
+
+        Instance* plant = room.Make(c.member.name, kStartX, kStartY);
+        EXPECT_EQ(Var(plant, kv_sprite_index), sprite);
+        EXPECT_EQ(Var(plant, kv_bbox_left), kStartX + c.left);
+        EXPECT_EQ(Var(plant, kv_bbox_top), kStartY + c.top);
+        EXPECT_EQ(Var(plant, kv_bbox_right), kStartX + c.right);
+        EXPECT_EQ(Var(plant, kv_bbox_bottom), kStartY + c.bottom);
+    }
+}
+
 // With the hero away: hidden 99 steps after the first 100, rising 45 (the
 // alarm armed by the lower-numbered one is counted once at once), out 99,
 // sinking 46 to 0.75 past the start, then snapped back: 289 a cycle, after
