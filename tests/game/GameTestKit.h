@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "code/Code_Function.h"
 #include "graphics/Graphics_DeviceTexture.h"
 #include "graphics/Graphics_Texture.h"
 #include "platform/d3d9/D3D9_Recording.h"
@@ -120,3 +121,48 @@ inline std::vector<Drawn> DrawnAt(const CRecordingDevice& device, int32_t sprite
     }
     return found;
 }
+
+// Every call of one builtin while it lives, in order, with the object of the
+// instance that called and the arguments as reals; the call does nothing.
+template <const auto& Builtin>
+class CBuiltinSpy {
+public:
+    struct Call {
+        int32_t object;
+        std::vector<double> args;
+    };
+    CBuiltinSpy() {
+        s_seen = &seen;
+        m_row = &Code_Function_Rows[Builtin.record.id];
+        m_saved = m_row->handler;
+        m_row->handler = &Record;
+    }
+    ~CBuiltinSpy() {
+        m_row->handler = m_saved;
+        s_seen = nullptr;
+    }
+    CBuiltinSpy(const CBuiltinSpy&) = delete;
+    CBuiltinSpy& operator=(const CBuiltinSpy&) = delete;
+
+    // What instances of the object called, in order.
+    std::vector<Call> Of(int32_t object) const {
+        std::vector<Call> found;
+        for (const Call& c : seen)
+            if (c.object == object) found.push_back(c);
+        return found;
+    }
+
+    std::vector<Call> seen;
+
+private:
+    static void Record(Value* result, Instance* self, Instance*, int32_t argc, Value* args) {
+        Kit_SetReal(*result, 0);
+        if (s_seen == nullptr) return;
+        Call c{self != nullptr ? self->object_index : -1, {}};
+        for (int32_t i = 0; i < argc; ++i) c.args.push_back(Kit_Real(args[i]));
+        s_seen->push_back(std::move(c));
+    }
+    static inline std::vector<Call>* s_seen = nullptr;
+    BuiltinFunction* m_row = nullptr;
+    BuiltinHandler m_saved = nullptr;
+};

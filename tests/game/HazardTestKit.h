@@ -97,44 +97,6 @@ private:
     }
 };
 
-// Every draw_sprite_ext while it lives, with the object of the instance that drew.
-class CSpriteExtSpy {
-public:
-    struct Drawn {
-        int32_t object;
-        double args[9]; // sprite, frame, x, y, xscale, yscale, angle, colour, alpha
-    };
-    CSpriteExtSpy() {
-        s_seen = &seen;
-        m_row = &Code_Function_Rows[kb_draw_sprite_ext.record.id];
-        m_saved = m_row->handler;
-        m_row->handler = &Record;
-    }
-    ~CSpriteExtSpy() {
-        m_row->handler = m_saved;
-        s_seen = nullptr;
-    }
-    CSpriteExtSpy(const CSpriteExtSpy&) = delete;
-    CSpriteExtSpy& operator=(const CSpriteExtSpy&) = delete;
-
-    std::vector<Drawn> Of(int32_t object) const {
-        std::vector<Drawn> found;
-        for (const Drawn& d : seen)
-            if (d.object == object) found.push_back(d);
-        return found;
-    }
-
-    std::vector<Drawn> seen;
-
-private:
-    static void Record(Value* result, Instance* self, Instance*, int32_t argc, Value* args) {
-        Kit_SetReal(*result, 0);
-        if (s_seen == nullptr || argc != 9) return;
-        Drawn d{self != nullptr ? self->object_index : -1, {}};
-        for (int32_t i = 0; i < 9; ++i) d.args[i] = Kit_Real(args[i]);
-        s_seen->push_back(d);
-    }
-    static inline std::vector<Drawn>* s_seen = nullptr;
-    BuiltinFunction* m_row = nullptr;
-    BuiltinHandler m_saved = nullptr;
-};
+// Every draw_sprite_ext while it lives, with the object of the instance that
+// drew: sprite, frame, x, y, xscale, yscale, angle, colour, alpha.
+using CSpriteExtSpy = CBuiltinSpy<kb_draw_sprite_ext>;

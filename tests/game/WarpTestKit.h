@@ -88,44 +88,19 @@ inline void SetArrival(Instance* warp, double postchange, double x, double y, do
 }
 
 // Every draw_sprite while it lives, with the object of the instance that drew.
-class CSpriteDrawSpy {
+class CSpriteDrawSpy : public CBuiltinSpy<kb_draw_sprite> {
 public:
     struct Drawn {
         int32_t object;
         int32_t sprite;
         double frame, x, y;
     };
-    CSpriteDrawSpy() {
-        s_seen = &seen;
-        m_row = &Code_Function_Rows[kb_draw_sprite.record.id];
-        m_saved = m_row->handler;
-        m_row->handler = &Record;
-    }
-    ~CSpriteDrawSpy() {
-        m_row->handler = m_saved;
-        s_seen = nullptr;
-    }
-    CSpriteDrawSpy(const CSpriteDrawSpy&) = delete;
-    CSpriteDrawSpy& operator=(const CSpriteDrawSpy&) = delete;
 
     // What instances of the object drew, in order.
     std::vector<Drawn> Of(int32_t object) const {
         std::vector<Drawn> found;
-        for (const Drawn& d : seen)
-            if (d.object == object) found.push_back(d);
+        for (const Call& c : CBuiltinSpy::Of(object))
+            if (c.args.size() >= 4) found.push_back({c.object, int32_t(c.args[0]), c.args[1], c.args[2], c.args[3]});
         return found;
     }
-
-    std::vector<Drawn> seen;
-
-private:
-    static void Record(Value* result, Instance* self, Instance*, int32_t argc, Value* args) {
-        Kit_SetReal(*result, 0);
-        if (s_seen == nullptr || argc < 4) return;
-        s_seen->push_back({self != nullptr ? self->object_index : -1, int32_t(Kit_Real(args[0])), Kit_Real(args[1]),
-                           Kit_Real(args[2]), Kit_Real(args[3])});
-    }
-    static inline std::vector<Drawn>* s_seen = nullptr;
-    BuiltinFunction* m_row = nullptr;
-    BuiltinHandler m_saved = nullptr;
 };

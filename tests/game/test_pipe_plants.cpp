@@ -292,8 +292,9 @@ TEST(PipePlants, TheDownwardAndLeftPlantsDrawTheirPicturesTurned) {
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.member.name);
-        const std::vector<CSpriteExtSpy::Drawn> drawn = spy.Of(room.Object(e.member.name));
+        const std::vector<CSpriteExtSpy::Call> drawn = spy.Of(room.Object(e.member.name));
         ASSERT_EQ(drawn.size(), 1u);
+        ASSERT_EQ(drawn[0].args.size(), 9u);
         for (int32_t i = 0; i < 9; ++i) EXPECT_NEAR(drawn[0].args[i], e.args[i], kNear) << "argument " << i;
     }
     EXPECT_TRUE(spy.Of(room.Object(kMembers[0].name)).empty());
