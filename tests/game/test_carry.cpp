@@ -177,7 +177,9 @@ TEST(Carry, ReleasingCtrlThrowsTheItemAwayFromAnyWallItTouches) {
         EXPECT_EQ(level.Plays("snd_kick"), 1u);
         EXPECT_EQ(PlaysOf(level.game, "snd_kick")[0]->priority, 0);
         EXPECT_FALSE(PlaysOf(level.game, "snd_kick")[0]->loop);
-        level.Step(10);
+        level.Step(9);
+        EXPECT_EQ(level.Slot(var_iamkicking), 1);
+        level.Step();
         EXPECT_EQ(level.Slot(var_iamkicking), 0) << "the kick pose lasts 10 steps";
     }
 }
