@@ -177,7 +177,9 @@ TEST(Carry, ReleasingCtrlThrowsTheItemAwayFromAnyWallItTouches) {
         EXPECT_EQ(level.Plays("snd_kick"), 1u);
         EXPECT_EQ(PlaysOf(level.game, "snd_kick")[0]->priority, 0);
         EXPECT_FALSE(PlaysOf(level.game, "snd_kick")[0]->loop);
-        level.Step(10);
+        level.Step(9);
+        EXPECT_EQ(level.Slot(var_iamkicking), 1);
+        level.Step();
         EXPECT_EQ(level.Slot(var_iamkicking), 0) << "the kick pose lasts 10 steps";
     }
 }
@@ -289,30 +291,43 @@ std::vector<std::string> Floor(const std::string& row7 = "") {
 }
 
 // On the ground it loses 0.075 a step until it would be slower than 0.125,
-// then stops; a wall turns it back with all the speed it has.
+// then stops; a wall on either side turns it back with all the speed it has.
 TEST(Carry, AThrownItemSlidesToAStopAndWallsTurnItBackAtFullSpeed) {
-    CItemRoom room(Floor("....#"));
-    ASSERT_TRUE(room.Start()) << room.game.harness.Error();
-    Instance* key = room.Key(16, 112, 3);
-    const std::vector<ItemNow> seen = room.Run(key, 60);
-    double expected = 3;
-    bool turned = false;
-    for (size_t i = 0; i < seen.size(); ++i) {
-        SCOPED_TRACE(i);
-        expected = expected > 0 ? expected - 0.075 : expected + 0.075;
-        if (std::abs(expected) < 0.125) expected = 0;
-        if (!turned && seen[i].hspeed < 0) {
-            turned = true;
-            expected = -expected;
-            EXPECT_GE(seen[i].x + 15 + 1, 64) << "at the wall";
+    const struct {
+        const char* what;
+        std::string row; // the item's own row
+        double x, way;   // where it starts, and the way it slides
+        double wallX;    // the wall's near edge: its right edge, or its left
+    } cases[] = {
+        {"right into a wall", "....#", 16, 1, 64},
+        {"left into a wall", "#", 64, -1, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CItemRoom room(Floor(c.row));
+        ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+        Instance* key = room.Key(c.x, 112, 3 * c.way);
+        const std::vector<ItemNow> seen = room.Run(key, 60);
+        double expected = 3 * c.way;
+        bool turned = false;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            SCOPED_TRACE(i);
+            expected = expected > 0 ? expected - 0.075 : expected + 0.075;
+            if (std::abs(expected) < 0.125) expected = 0;
+            if (!turned && seen[i].hspeed * c.way < 0) {
+                turned = true;
+                expected = -expected;
+                if (c.way > 0) EXPECT_GE(seen[i].x + 15 + 1, c.wallX) << "at the wall";
+                else EXPECT_LE(seen[i].x - 1, c.wallX) << "at the wall";
+            }
+            EXPECT_NEAR(seen[i].hspeed, expected, kSpeedNear);
+            EXPECT_EQ(seen[i].y, 112);
         }
-        EXPECT_NEAR(seen[i].hspeed, expected, kSpeedNear);
-        EXPECT_EQ(seen[i].y, 112);
+        EXPECT_TRUE(turned);
+        EXPECT_EQ(seen.back().hspeed, 0);
+        EXPECT_EQ(seen[38].hspeed, 0) << "39 steps from 3";
+        EXPECT_NE(seen[37].hspeed, 0);
     }
-    EXPECT_TRUE(turned);
-    EXPECT_EQ(seen.back().hspeed, 0);
-    EXPECT_EQ(seen[38].hspeed, 0) << "39 steps from 3";
-    EXPECT_NE(seen[37].hspeed, 0);
 }
 
 // Rising into a ceiling it turns down at 1; falling it never goes faster

@@ -65,8 +65,40 @@ TEST(Key, TouchingALockedDoorPutsAnOpenDoorInItsPlace) {
         ASSERT_NE(smoke, nullptr);
         EXPECT_EQ(Var(smoke, kv_xstart), kLockX);
         EXPECT_EQ(Var(smoke, kv_ystart), kY);
+        EXPECT_LT(open->id, smoke->id) << "the door first, then its smoke";
         EXPECT_EQ(PlaysOf(rooms.game, "snd_chest")[0]->priority, 0);
         EXPECT_TRUE(rooms.game.dialogs.dialogs.empty());
+    }
+}
+
+// A key lying free that opens a door empties the hero's hands all the
+// same: what he carries he takes up again with Ctrl down, else it drops with
+// a toss but no kick pose.
+TEST(Key, AFreeKeyOpeningADoorEmptiesTheHerosHandsOfWhatHeCarries) {
+    constexpr double kFarX = 240, kFloorY = 112;
+    for (const bool ctrl : {true, false}) {
+        SCOPED_TRACE(ctrl ? "Ctrl down" : "Ctrl up");
+        CHeroLevel level(KeyAtTheHero(), KeyLegend());
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        Instance* carried = FirstKey(level.game);
+        SetSlot(carried, var_held, 1);
+        level.SetSlot(var_holding, 2);
+        if (ctrl) level.Hold(kKeyCtrl);
+        level.Step();
+        const int32_t doorId = MakeAt(level.game, "obj_door_locked", kFarX, kFloorY)->id;
+        const int32_t freeId = MakeAt(level.game, "obj_key", kFarX, kFloorY)->id;
+        level.Step();
+        EXPECT_EQ(Instance_FindById(doorId), nullptr);
+        EXPECT_EQ(Instance_FindById(freeId), nullptr);
+        EXPECT_NE(level.game.First(kr_obj_door), nullptr);
+        EXPECT_EQ(level.Plays("snd_chest"), 1u);
+        EXPECT_EQ(level.Slot(var_holding), ctrl ? 2 : 0);
+        EXPECT_EQ(ItemOf(carried).held, ctrl ? 1 : 0);
+        EXPECT_EQ(level.Plays("snd_kick"), ctrl ? 0u : 1u);
+        EXPECT_EQ(level.Slot(var_iamkicking), 0);
+        if (ctrl) continue;
+        EXPECT_NEAR(ItemOf(carried).hspeed, 1.5 - 0.075, 1e-4);
+        EXPECT_NEAR(ItemOf(carried).vspeed, -1, 1e-6);
     }
 }
 
