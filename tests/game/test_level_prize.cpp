@@ -92,15 +92,15 @@ TEST(LevelPrize, BobsThroughItsCycleAndSparklesEveryFortySteps) {
     }
 }
 
-// A star lights up a step after its creation in its shrine's colour, the
-// light following the prize; a key or an item makes no light. The touch puts
+// A star lights up a step after its creation in its shrine's colour (red
+// past the emerald), the light following the prize; a key or an item makes no light. The touch puts
 // the light out.
 TEST(LevelPrize, AStarGlowsInItsShrinesColourUntilTaken) {
     const struct {
         const char* sprite;
         double frame, colour; // -1: no light
     } cases[] = {
-        {"spr_vstars", 0, 16711680}, {"spr_vstars", 1, 32768}, {"spr_vstars", 2, 255},
+        {"spr_vstars", 0, 16711680}, {"spr_vstars", 1, 32768}, {"spr_vstars", 2, 255}, {"spr_vstars", 3, 255},
         {"spr_spkeys", 0, -1},       {"spr_invitems", 2, -1},
     };
     for (const auto& c : cases) {

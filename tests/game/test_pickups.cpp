@@ -344,7 +344,9 @@ TEST(PickUps, TheHealthPickUpsHealAndShieldTheHero) {
         EXPECT_EQ(g_heroCalls.hurts, 0);
         EXPECT_EQ(CTheGame::Global(gvar_state), 3);
         EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 2);
-        room.Step(60);
+        room.Step(59);
+        EXPECT_EQ(CTheGame::Slot(hero, var_invincible), 1) << "still shielded a step before the end";
+        room.Step();
         EXPECT_EQ(CTheGame::Slot(hero, var_invincible), 0) << "the shield ends with the hero's own alarm";
     }
 }
