@@ -66,6 +66,13 @@ bool HeroForm_Sprites(double state, HeroFormSprites& out);
 // Self shows the pose of the hero's current form; under no form its sprite stays.
 void HeroForm_ShowPose(Instance* self, Instance* other, int32_t HeroFormSprites::*pose);
 
+// Ground met from above (game/shared/Ground.cpp): self, height pixels tall,
+// falling onto the piece other with its top more than 11 pixels above the
+// piece's stands on it and stops; any other touch passes. Lifting: self goes
+// up a pixel at a time until its box is clear of every slope.
+void Ground_Land(Instance* self, Instance* other, double height);
+void Ground_LiftOutOfSlopes(Instance* self, Instance* other);
+
 // A slope's pull on a hero who walks toward its low side (downhill: 1 right,
 // -1 left), by its gradient times his horizontal speed
 // (game/shared/SlopePull.cpp).

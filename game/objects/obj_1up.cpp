@@ -11,7 +11,6 @@ constexpr double kFastestFall = 4;
 constexpr double kHop = -4;
 constexpr double kOffCeiling = 1;
 constexpr double kSize = 16;
-constexpr double kLandFrom = 11; // a top closer above the ground's top than this is no landing
 constexpr double kFullHealth = 4;
 
 double Probe(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object,
@@ -54,9 +53,7 @@ KIT_EVENT(726, obj_1up, Step, 0) {
     }
     // The motion phase still adds gravity to this.
     if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
-    while (Kit_True(Probe(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom),
-                          KR(obj_slopeparent), true)))
-        KV(y) -= 1;
+    Ground_LiftOutOfSlopes(self, other);
     // The bumped block it stands on rises into its lower half.
     if (Kit_True(Probe(self, other, KV(bbox_left), KV(bbox_top) + 4, KV(bbox_right), KV(bbox_bottom) - 2,
                        KR(obj_parblock))))
@@ -70,11 +67,4 @@ KIT_EVENT(727, obj_1up, Collision, 0) { PickUp_Heal(self, other, kFullHealth); }
 
 // Falling onto ground from high enough it stands on the ground's top; a
 // touch from the side or from below does nothing here.
-KIT_EVENT(728, obj_1up, Collision, 8) {
-    const double groundY = KV_OF(other, y);
-    if (Kit_Lt(KV(y), groundY - kLandFrom) && Kit_Gt(KV(vspeed), 0)) {
-        KV(y) = groundY - kSize;
-        KV(vspeed) = 0;
-        KV(gravity) = 0;
-    }
-}
+KIT_EVENT(728, obj_1up, Collision, 8) { Ground_Land(self, other, kSize); }

@@ -8,7 +8,6 @@ namespace {
 constexpr double kWalk = 0.5;
 constexpr double kGravity = 0.25;
 constexpr double kFastestFall = 4;
-constexpr double kLandFrom = 11; // a top closer above the ground's top than this passes through
 constexpr double kHeight = 16;
 
 bool Meets(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object, bool precise) {
@@ -60,20 +59,13 @@ KIT_EVENT(198, obj_wumpet, Step, 0) {
     }
     // The motion phase still adds gravity to this.
     if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
-    while (Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom), slopes, true)) KV(y) -= 1;
+    Ground_LiftOutOfSlopes(self, other);
 }
 
 KIT_EVENT(199, obj_wumpet, Collision, 0) { Enemy_HeroContact(self, other, Squashed); }
 
 // Falling onto one-way ground from high enough it stands on the ground's top.
-KIT_EVENT(200, obj_wumpet, Collision, 8) {
-    const double groundY = KV_OF(other, y);
-    if (Kit_Lt(KV(y), groundY - kLandFrom) && Kit_Gt(KV(vspeed), 0)) {
-        KV(y) = groundY - kHeight;
-        KV(vspeed) = 0;
-        KV(gravity) = 0;
-    }
-}
+KIT_EVENT(200, obj_wumpet, Collision, 8) { Ground_Land(self, other, kHeight); }
 
 // A block bumped from below knocks it out for a flat 100.
 KIT_EVENT(201, obj_wumpet, Collision, 142) { Hazard_BumpedBlock(self, other); }

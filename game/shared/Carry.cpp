@@ -16,7 +16,6 @@ constexpr double kOffCeiling = 1;
 constexpr double kToss = 1.5;           // added to the hero's own speed
 constexpr double kTossUp = -1;
 constexpr double kKickSteps = 10;       // the hero's kick pose
-constexpr double kLandFrom = 11;        // a top closer above the ground's top than this passes through
 constexpr double kSize = 16;
 constexpr double kFromAbove = 27;       // the hero's top must be lower than this above the item's
 constexpr double kAheadRight = 2, kAheadLeft = -18, kBelowHeroTop = 15;
@@ -67,8 +66,7 @@ void Carry_GroundPhysics(Instance* self, Instance* other) {
     // The landing sets gravity back to 0; standing keeps it as it was.
     if (Meets(self, other, KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop))) KV(vspeed) = 0;
     else KV(gravity) = kGravity;
-    while (Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom), KR(obj_slopeparent), true))
-        KV(y) -= 1;
+    Ground_LiftOutOfSlopes(self, other);
     if (Meets(self, other, KV(bbox_left), KV(bbox_top) + 4, KV(bbox_right), KV(bbox_bottom) - 2, KR(obj_parblock)) &&
         !Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_top) + 4, solid))
         KV(vspeed) = kPopOut;
@@ -116,13 +114,7 @@ void Carry_Follow(Instance* self, Instance* other) {
     }
 }
 
-void Carry_Land(Instance* self, Instance* other) {
-    const double groundY = KV_OF(other, y);
-    if (!Kit_Lt(KV(y), groundY - kLandFrom) || !Kit_Gt(KV(vspeed), 0)) return;
-    KV(y) = groundY - kSize;
-    KV(vspeed) = 0;
-    KV(gravity) = 0;
-}
+void Carry_Land(Instance* self, Instance* other) { Ground_Land(self, other, kSize); }
 
 bool Carry_PickUp(Instance* self, Instance* other, bool fromAbove) {
     if (!Kit_Eq(KS(held), 0) || !Kit_Eq(Hero(var_holding), 0) || !Kit_Eq(Hero(var_stompstyle), 0) ||
