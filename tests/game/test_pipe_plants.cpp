@@ -207,6 +207,7 @@ TEST(PipePlants, KilledByARisingBlock) {
             SetVar(plant, kv_y, y);
             SetVar(plant, kv_image_speed, 0);
             SetVar(plant, kv_image_index, 1);
+            const double sprite = Var(plant, kv_sprite_index); // the plant is gone once killed
             room.Make("obj_brick", MiddleX(m, x) - 8, MiddleY(m, y) - 8, {});
             SetVar(room.First("obj_brick"), kv_vspeed, c.blockVspeed);
             room.Step();
@@ -224,7 +225,7 @@ TEST(PipePlants, KilledByARisingBlock) {
             Instance* body = room.First("obj_enemy_dead");
             EXPECT_EQ(Var(body, kv_x), x + m.bodyX);
             EXPECT_EQ(Var(body, kv_y), y + 16);
-            EXPECT_EQ(Var(body, kv_sprite_index), Var(plant, kv_sprite_index));
+            EXPECT_EQ(Var(body, kv_sprite_index), sprite);
             EXPECT_EQ(Var(body, kv_image_index), 1);
             EXPECT_EQ(Var(body, kv_image_xscale), m.bodyXscale);
             EXPECT_EQ(Var(body, kv_image_yscale), -1) << "upside down";
