@@ -209,3 +209,10 @@ void PickUp_Heal(Instance* self, Instance* other, double health);
 // block is ready (ready 0).
 void Block_MakeSolid(Instance* self, Instance* other);
 bool Block_HeroBumps(Instance* self, Instance* other);
+// The bump's rhythm: the create (its frame speed, ready, its solid piece);
+// the start (ready 1, rising, alarm 0 in 4 steps); alarm 0 turns it down for
+// another 4 steps (alarm 1); alarm 1 settles it back at its start.
+void Block_Create(Instance* self, Instance* other, double imageSpeed);
+void Block_StartBump(Instance* self, Instance* other);
+void Block_TurnDown(Instance* self, Instance* other);
+void Block_Settle(Instance* self, Instance* other);
