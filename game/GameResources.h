@@ -286,3 +286,13 @@ KIT_SOUND(snd_coin);
 KIT_SOUND(snd_powerup);
 KIT_SOUND(snd_jwin);
 KIT_SOUND(Winner);
+// the block parent and the question blocks
+KIT_OBJECT(obj_powerupsprout, 157);
+KIT_OBJECT(obj_viner, 176);
+KIT_OBJECT(obj_pipenet_activator, 206);
+KIT_SPRITE(spr_qblock_empty);
+KIT_SPRITE(spr_1up);
+KIT_SPRITE(spr_poison);
+KIT_SPRITE(spr_star);
+KIT_SPRITE(spr_hobrinshoe);
+KIT_SOUND(snd_sprout);

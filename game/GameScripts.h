@@ -201,3 +201,18 @@ void Coin_Launch(Instance* self, Instance* other);
 // health given, the power-up sounds, the touching hero (other) blinking and
 // unhurtable for a while, and the pick-up gone.
 void PickUp_Heal(Instance* self, Instance* other, double health);
+
+// The bumpable blocks (game/shared/BlockBump.cpp). A block is not solid
+// itself: Block_MakeSolid puts a new obj_solid on its cell at (x, y) and keeps
+// it in mysolid. Block_HeroBumps: a hero's box (obj_pelko, bounding boxes)
+// meets the strip (x, y + 15)-(x + 15, y + 16) under the block while the
+// block is ready (ready 0).
+void Block_MakeSolid(Instance* self, Instance* other);
+bool Block_HeroBumps(Instance* self, Instance* other);
+// The bump's rhythm: the create (its frame speed, ready, its solid piece);
+// the start (ready 1, rising, alarm 0 in 4 steps); alarm 0 turns it down for
+// another 4 steps (alarm 1); alarm 1 settles it back at its start.
+void Block_Create(Instance* self, Instance* other, double imageSpeed);
+void Block_StartBump(Instance* self, Instance* other);
+void Block_TurnDown(Instance* self, Instance* other);
+void Block_Settle(Instance* self, Instance* other);

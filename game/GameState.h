@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(90);
+KIT_SLOT_COUNT(94);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -174,3 +174,11 @@ KIT_VAR(offset, 86);
 KIT_VAR(offsetnext, 87);
 KIT_VAR(mylight, 88);
 KIT_VAR(myobj, 89);
+// the bumpable blocks (obj_parblock and its children): the block's solid
+// piece; the question blocks (obj_block_multicoin, obj_block_multicoin_shroom,
+// obj_block_sprout): the coin period, the mushroom due and the power-up held;
+// they also use ready and ID
+KIT_VAR(mysolid, 90);
+KIT_VAR(cointime, 91);
+KIT_VAR(mush, 92);
+KIT_VAR(sprout, 93);

@@ -465,6 +465,45 @@ TEST(ManifestArt, TheBitingPlantOpensItsJawsAndLiesOnItsSide) {
                     << "frame " << k << " at " << x << "," << y;
 }
 
+// The question block: an opaque gold square with its white "?" and a
+// glint that moves across it from frame to frame, the last frame plain; the
+// used block has no mark, and the three blocks are told apart by colour.
+TEST(ManifestArt, TheQuestionBlocksShowWhatTheyAre) {
+    ManifestSprite q;
+    q.name = "spr_qblock";
+    q.width = 16, q.height = 16, q.frames = 4;
+    q.shape = "qblock";
+    const std::vector<ArtImage> frames = Art_SpriteFrames(q);
+    ASSERT_EQ(frames.size(), 4u);
+    auto at = [](const ArtImage& f, int32_t x, int32_t y) { return f.pixels[size_t(y) * 16 + size_t(x)]; };
+    auto white = [&](const ArtImage& f) {
+        size_t n = 0;
+        for (uint32_t p : f.pixels) n += p == 0xFFFFFFFFu;
+        return n;
+    };
+    for (const ArtImage& f : frames)
+        for (uint32_t p : f.pixels) ASSERT_EQ(p >> 24, 0xFFu) << "a solid block";
+    EXPECT_EQ(at(frames[3], 8, 3), 0xFFFFFFFFu) << "the mark's top";
+    EXPECT_EQ(at(frames[3], 7, 11), 0xFFFFFFFFu) << "its dot";
+    EXPECT_NE(at(frames[3], 7, 9), 0xFFFFFFFFu) << "the gap above the dot";
+    EXPECT_GE(white(frames[3]), 20u);
+    for (size_t k = 0; k + 1 < frames.size(); ++k) EXPECT_NE(frames[k].pixels, frames[k + 1].pixels) << k;
+    const uint32_t gold = at(frames[3], 4, 8);
+    EXPECT_GT(gold >> 16 & 0xFF, gold & 0xFF) << "gold: more red than blue";
+
+    ManifestSprite used = q;
+    used.frames = 1;
+    used.shape = "usedblock";
+    ManifestSprite signal = used;
+    signal.shape = "activationblock";
+    const ArtImage empty = Art_SpriteFrames(used)[0], blue = Art_SpriteFrames(signal)[0];
+    EXPECT_EQ(white(empty), 0u) << "no mark";
+    EXPECT_LT(at(empty, 4, 8) >> 8 & 0xFF, gold >> 8 & 0xFF) << "duller than the gold";
+    const uint32_t face = at(blue, 3, 3);
+    EXPECT_GT(face & 0xFF, face >> 16 & 0xFF) << "blue";
+    EXPECT_NE(at(blue, 8, 4), face) << "the diamond on its face";
+}
+
 TEST(ManifestArt, HudMetersShowTheirAmountFrameByFrame) {
     auto lit = [](const ArtImage& img, uint32_t colourOf) {
         size_t n = 0;

@@ -84,3 +84,10 @@ bool Art_HazardSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frame
 // lifemushroom (the green extra life) and poisonmushroom (the purple poison
 // with a skull's face). False for any other shape.
 bool Art_ItemSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
+// The question blocks' pictures (Manifest_BlockArt.cpp): the sprites of the
+// shapes qblock (the gold block with its "?", a glint crossing its face over
+// the frames), usedblock (the empty block in dull brown) and
+// activationblock (blue, the pipe signal's diamond on its face). False for
+// any other shape.
+bool Art_BlockSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);

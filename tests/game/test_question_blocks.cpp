@@ -1,0 +1,451 @@
+// The question blocks: the real hero jumping into a coin block, the bump's
+// rise and fall, what each block gives and when, for the hero's head and for
+// the bumps of anything else, the multicoin period, the power-up table, the
+// activation block's rhythm, the enemy on a rising block and a used block.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EnemyTestKit.h"
+#include "HeroTestKit.h"
+
+namespace {
+
+constexpr double kBlockX = 160, kBlockY = 64;
+constexpr int32_t kPeriodEnd = 201; // alarm 2 of a period begun by a coin in step 1
+
+// Open air over ground, the hero held still far to the left.
+std::vector<std::string> Open() {
+    std::vector<std::string> rows(10, std::string(24, '.'));
+    rows[1][1] = 'p';
+    rows[9] = std::string(24, '#');
+    return rows;
+}
+
+// The outside bumpers' side of a bump, as the block bumper and the pipe
+// signal do it: a block that may be bumped rises for 4 steps, with its coin
+// due at their end.
+void StandInBump(Instance*, Instance* other) {
+    if (CTheGame::Slot(other, var_ready) != 0) return;
+    SetSlot(other, var_ready, 1);
+    SetVar(other, kv_vspeed, -2);
+    SetVar(other, kv_alarm, 4, 0);
+    SetVar(other, kv_alarm, 4, 10);
+}
+
+// A room with one block of the kind at (160, 64), bumped by the still hero's
+// head or by a stand-in bumper in the steps a test chooses.
+class CBlockRoom {
+public:
+    explicit CBlockRoom(const std::string& block) : m_name(block) {
+        room.game.AddCode("kls_Object_obj_blockbumper_Collision_142", StandInBump);
+    }
+    bool Start() {
+        if (!room.Start()) return false;
+        block = room.Make(m_name, kBlockX, kBlockY);
+        HeroAway();
+        return block != nullptr;
+    }
+
+    // The hero's head in the strip under the block, or far from it; at rest.
+    void HeroUnder() { PutHero(Var(block, kv_x) + 8, Var(block, kv_ystart) + 11); }
+    void HeroAway() { PutHero(16, 16); }
+
+    // Runs steps 0 to n - 1, the hero's head against the block in the steps
+    // heroAt, a bumper over it in the steps outsideAt; after runs after each.
+    void Run(int32_t n, const std::set<int32_t>& heroAt, const std::set<int32_t>& outsideAt = {},
+             const std::function<void(int32_t)>& after = {}) {
+        for (int32_t t = 0; t < n; ++t) {
+            if (heroAt.count(t) != 0) HeroUnder();
+            else HeroAway();
+            Instance* bumper = outsideAt.count(t) != 0 ? room.Make("obj_blockbumper", kBlockX - 4, kBlockY - 4) : nullptr;
+            room.Step();
+            if (bumper != nullptr) kb_instance_destroy(bumper, bumper);
+            if (after) after(t);
+        }
+        HeroAway();
+    }
+
+    size_t Count(const std::string& object) const { return room.Count(object); }
+    bool Empty() const {
+        return Var(block, kv_sprite_index) == room.game.manifest.Find("sprite", "spr_qblock_empty");
+    }
+
+    CEnemyRoom room{Open()};
+    Instance* block = nullptr;
+
+private:
+    void PutHero(double x, double y) {
+        SetVar(room.Hero(), kv_x, x);
+        SetVar(room.Hero(), kv_y, y);
+        SetVar(room.Hero(), kv_vspeed, 0);
+    }
+    std::string m_name;
+};
+
+// The first step from which the object has an instance, -1 for none.
+int32_t FirstStepWith(CBlockRoom& r, int32_t n, const std::set<int32_t>& heroAt, const std::set<int32_t>& outsideAt,
+                      const std::string& object) {
+    int32_t first = -1;
+    r.Run(n, heroAt, outsideAt, [&](int32_t t) {
+        if (first < 0 && r.Count(object) > 0) first = t;
+    });
+    return first;
+}
+
+// Every block puts an invisible solid piece on its own cell, which stays
+// there while the block moves; the frame speed is the block's own.
+TEST(QuestionBlocks, EachPutsItsSolidPieceOnItsCell) {
+    const struct {
+        const char* block;
+        double imageSpeed;
+        const char* sprite;
+    } cases[] = {
+        {"obj_block_coin", 0.15, "spr_qblock"},        {"obj_block_multicoin", 0.15, "spr_qblock"},
+        {"obj_block_multicoin_shroom", 0.15, "spr_qblock"}, {"obj_block_sprout", 0.15, "spr_qblock"},
+        {"obj_block_vine", 0.15, "spr_qblock"},        {"obj_block_pipenet", 0, "spr_activationblock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        CBlockRoom r(c.block);
+        ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+        EXPECT_NEAR(Var(r.block, kv_image_speed), c.imageSpeed, 1e-6);
+        EXPECT_EQ(Var(r.block, kv_sprite_index), r.room.game.manifest.Find("sprite", c.sprite));
+        EXPECT_EQ(Var(r.block, kv_depth), 1);
+        EXPECT_EQ(CTheGame::Slot(r.block, var_ready), 0);
+        Instance* piece = Instance_FindById(int32_t(CTheGame::Slot(r.block, var_mysolid)));
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->object_index, KR(obj_solid));
+        EXPECT_EQ(Var(piece, kv_x), kBlockX);
+        EXPECT_EQ(Var(piece, kv_y), kBlockY);
+        r.Run(3, {0});
+        EXPECT_EQ(Var(piece, kv_y), kBlockY) << "the piece stays put while the block rises";
+    }
+}
+
+// The real hero jumps into a coin block from below: the coin comes out at
+// once, counted, and its 100 points come when it ends 16 pixels above; the
+// block rises 8 pixels in 4 steps and is back in 4 more, then empty and
+// still solid: a second jump gives nothing and stops at the block.
+TEST(QuestionBlocks, TheHeroJumpingIntoACoinBlockGetsOneCoin) {
+    std::vector<std::string> rows(9, std::string(40, '.'));
+    rows[6][3] = 'p';
+    rows[4][3] = 'q';
+    rows[8] = std::string(40, '#');
+    CHeroLevel level(rows, {{'q', "obj_block_coin"}});
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    const int32_t coinBlock = level.game.manifest.Find("object", "obj_block_coin");
+    const int32_t popping = level.game.manifest.Find("object", "obj_blockcoin");
+    Instance* block = level.game.harness.First(coinBlock);
+    const double score = View(kv_score);
+    level.Press(kKeyShift, 30);
+    int32_t bumpedAt = -1;
+    std::vector<double> rise; // the block's height above its cell from the bump on
+    for (int32_t t = 0; t < 40 && rise.size() < 10; ++t) {
+        level.Step();
+        if (bumpedAt < 0 && level.game.harness.First(popping) != nullptr) {
+            bumpedAt = t;
+            Instance* coin = level.game.harness.First(popping);
+            EXPECT_EQ(Var(coin, kv_xstart), 48);
+            EXPECT_EQ(Var(coin, kv_ystart), 64) << "made at the block";
+            EXPECT_EQ(CTheGame::Global(gvar_coins), 1) << "counted as it comes out";
+            EXPECT_LE(level.Builtin(kv_bbox_top), 80) << "the head in the strip under the block";
+        }
+        if (bumpedAt >= 0) rise.push_back(64 - Var(block, kv_y));
+    }
+    ASSERT_GE(bumpedAt, 0) << "no coin";
+    EXPECT_EQ(rise, (std::vector<double>{2, 4, 6, 8, 6, 4, 2, 0, 0, 0}));
+    EXPECT_EQ(Var(block, kv_sprite_index), level.game.manifest.Find("sprite", "spr_qblock_empty"));
+    EXPECT_EQ(View(kv_score), score) << "no points before the coin's flight ends";
+    for (int32_t t = 0; t < 60 && level.game.harness.First(popping) != nullptr; ++t) level.Step();
+    EXPECT_EQ(level.game.harness.First(popping), nullptr);
+    Instance* points = level.game.harness.First(KR(obj_100pts));
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(Var(points, kv_ystart), 64 - 16);
+    EXPECT_EQ(View(kv_score), score + 100);
+
+    level.Step(60);
+    level.Press(kKeyShift, 30);
+    double highest = 1e9;
+    for (int32_t t = 0; t < 60; ++t) {
+        level.Step();
+        highest = std::min(highest, level.Builtin(kv_bbox_top));
+    }
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 1);
+    EXPECT_EQ(level.game.harness.Instances(popping).size(), 0u);
+    EXPECT_GE(highest, 64 + 15) << "the used block is solid: the head gets no higher than its bottom row";
+    EXPECT_EQ(Var(block, kv_y), 64);
+}
+
+// What each block gives, and the step it comes in, counted from the bump:
+// the hero's head starts a bump in the block's step, another bumper in the
+// collision phase, so the block's alarms are a step nearer then. The coin
+// block's coin comes at once for the hero and at the top of the bump for the
+// others; the multicoin blocks' coin a step after the hero's bump; the rest
+// give at the landing, 7 steps after the bump, as alarm 1, armed in alarm
+// 0's own phase, counts its first step there and then.
+TEST(QuestionBlocks, WhatABumpGivesAndWhen) {
+    const struct {
+        const char* block;
+        bool hero;
+        const char* given;
+        int32_t at;
+    } cases[] = {
+        {"obj_block_coin", true, "obj_blockcoin", 0},
+        {"obj_block_coin", false, "obj_blockcoin", 4},
+        {"obj_block_multicoin", true, "obj_blockcoin", 1},
+        {"obj_block_multicoin", false, "obj_blockcoin", 4},
+        {"obj_block_multicoin_shroom", true, "obj_blockcoin", 1},
+        {"obj_block_multicoin_shroom", false, "obj_blockcoin", 4},
+        {"obj_block_sprout", true, "obj_powerupsprout", 7},
+        {"obj_block_sprout", false, "obj_powerupsprout", 7},
+        {"obj_block_vine", true, "obj_viner", 7},
+        {"obj_block_vine", false, "obj_viner", 7},
+        {"obj_block_pipenet", true, "obj_pipenet_activator", 7},
+        {"obj_block_pipenet", false, "obj_pipenet_activator", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + (c.hero ? " by the hero" : " by a bumper"));
+        CBlockRoom r(c.block);
+        ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+        const std::set<int32_t> at0 = {0};
+        EXPECT_EQ(FirstStepWith(r, 12, c.hero ? at0 : std::set<int32_t>{}, c.hero ? std::set<int32_t>{} : at0, c.given),
+                  c.at);
+        EXPECT_EQ(r.Count(c.given), 1u);
+        Instance* given = r.room.First(c.given);
+        EXPECT_EQ(Var(given, kv_xstart), kBlockX);
+        if (c.at == 7) {
+            EXPECT_EQ(Var(given, kv_ystart), kBlockY) << "the block back on its cell";
+        }
+        EXPECT_EQ(Var(r.block, kv_y), kBlockY);
+        EXPECT_EQ(Var(r.block, kv_vspeed), 0);
+    }
+}
+
+// The bump's path: the hero's bump rises 4 steps and falls 4; a bumper's
+// starts after the step's motion, so the block rises and falls 3 steps, 6
+// pixels, and its alarm 1 finds it home.
+TEST(QuestionBlocks, TheBumpsPath) {
+    for (const bool hero : {true, false}) {
+        SCOPED_TRACE(hero ? "the hero" : "a bumper");
+        CBlockRoom r("obj_block_multicoin");
+        ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+        std::vector<double> rise;
+        std::vector<double> ready;
+        r.Run(10, hero ? std::set<int32_t>{0} : std::set<int32_t>{}, hero ? std::set<int32_t>{} : std::set<int32_t>{0},
+              [&](int32_t) {
+                  rise.push_back(kBlockY - Var(r.block, kv_y));
+                  ready.push_back(CTheGame::Slot(r.block, var_ready));
+              });
+        if (hero) EXPECT_EQ(rise, (std::vector<double>{2, 4, 6, 8, 6, 4, 2, 0, 0, 0}));
+        else EXPECT_EQ(rise, (std::vector<double>{0, 2, 4, 6, 4, 2, 0, 0, 0, 0}));
+        EXPECT_EQ(ready, (std::vector<double>{1, 1, 1, 1, 1, 1, 1, 0, 0, 0})) << "armed again at the landing";
+    }
+}
+
+// The multicoin block: a coin a bump for the 200 steps after its first
+// coin; the first bump after them gives one last coin and empties it, and so
+// does a period that ends while a bump is under way. A landing in the step
+// the period ends comes first in that step's alarms and arms it once more.
+TEST(QuestionBlocks, TheMulticoinPeriod) {
+    const struct {
+        const char* what;
+        std::set<int32_t> bumps;
+        double coins;
+        bool empty;
+    } cases[] = {
+        {"bumps in the period", {0, 20, 40, 180}, 4, false},
+        {"the first bump after it", {0, 205, 230}, 2, true},
+        {"the period ends under a bump", {0, 197, 230}, 2, true},
+        {"the landing in the period's last step", {0, 194, 220, 240}, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBlockRoom r("obj_block_multicoin");
+        ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+        std::vector<double> cointime;
+        r.Run(260, c.bumps, {}, [&](int32_t t) {
+            if (t == kPeriodEnd - 1 || t == kPeriodEnd) cointime.push_back(CTheGame::Slot(r.block, var_cointime));
+        });
+        EXPECT_EQ(cointime, (std::vector<double>{1, 2}));
+        EXPECT_EQ(CTheGame::Global(gvar_coins), c.coins);
+        EXPECT_EQ(r.Empty(), c.empty);
+        EXPECT_EQ(CTheGame::Slot(r.block, var_ready), c.empty ? 1 : 0);
+    }
+}
+
+// The multicoin block with a mushroom: coins in its period, then the next
+// bump gives no coin and its landing grows a mushroom, once; a period that
+// ends between a bump and its coin makes that bump the mushroom's, one that
+// ends after the coin leaves the mushroom to the next bump.
+TEST(QuestionBlocks, TheMulticoinMushroom) {
+    const struct {
+        const char* what;
+        std::set<int32_t> hero, outside;
+        double coins;
+        int32_t mushroomAt; // -1 none
+    } cases[] = {
+        {"bumps in the period", {0, 20}, {}, 2, -1},
+        {"the first bump after it", {0, 205, 230}, {}, 1, 212},
+        {"the period ends after a bump's coin", {0, 197, 220}, {}, 2, 227},
+        {"the period ends with a bump's coin due", {0, 200}, {}, 1, 207},
+        {"a bumper's coin due past the period", {0}, {199}, 1, 206},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBlockRoom r("obj_block_multicoin_shroom");
+        ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+        int32_t mushroomAt = -1;
+        r.Run(260, c.hero, c.outside, [&](int32_t t) {
+            if (mushroomAt < 0 && r.Count("obj_powerupsprout") > 0) mushroomAt = t;
+        });
+        EXPECT_EQ(CTheGame::Global(gvar_coins), c.coins);
+        EXPECT_EQ(mushroomAt, c.mushroomAt);
+        EXPECT_EQ(r.Empty(), c.mushroomAt >= 0);
+        if (c.mushroomAt < 0) continue;
+        ASSERT_EQ(r.Count("obj_powerupsprout"), 1u);
+        Instance* sprout = r.room.First("obj_powerupsprout");
+        EXPECT_EQ(Var(sprout, kv_x), kBlockX);
+        EXPECT_EQ(Var(sprout, kv_y), kBlockY);
+        EXPECT_EQ(Var(sprout, kv_sprite_index), KR(spr_mushroom));
+        EXPECT_EQ(CTheGame::Slot(r.block, var_ID), sprout->id);
+    }
+}
+
+// The power-up block grows what its sprout names at its landing, then is
+// empty; a value outside the table gives a sprout with no sprite, which
+// holds nothing.
+TEST(QuestionBlocks, ThePowerUpTable) {
+    const struct {
+        double sprout;
+        const char* sprite; // "" none
+    } cases[] = {
+        {0, "spr_mushroom"}, {1, "spr_1up"},  {2, "spr_poison"}, {3, "spr_star"},
+        {4, "spr_hobrinshoe"}, {5, ""},       {-1, ""},          {1.5, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sprout " << c.sprout);
+        CBlockRoom r("obj_block_sprout");
+        ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+        EXPECT_EQ(CTheGame::Slot(r.block, var_sprout), 0) << "a mushroom unless told otherwise";
+        SetSlot(r.block, var_sprout, c.sprout);
+        r.Run(20, {0, 10});
+        ASSERT_EQ(r.Count("obj_powerupsprout"), 1u) << "one bump only";
+        Instance* sprout = r.room.First("obj_powerupsprout");
+        EXPECT_EQ(Var(sprout, kv_x), kBlockX);
+        EXPECT_EQ(Var(sprout, kv_y), kBlockY);
+        EXPECT_EQ(Var(sprout, kv_sprite_index), *c.sprite ? r.room.game.manifest.Find("sprite", c.sprite) : -1);
+        EXPECT_EQ(CTheGame::Slot(r.block, var_ID), sprout->id);
+        EXPECT_TRUE(r.Empty());
+        EXPECT_EQ(r.room.Plays("snd_sprout"), 0) << "the sprout's own sound";
+    }
+}
+
+// The vine block: a growing vine from its cell at the landing with its
+// sound, then empty. The activation block: a signal with its sound at each
+// landing, never empty; the hero's head resting under it bumps it again as
+// soon as it is armed, 14 steps after each bump, as its alarm 2 too counts
+// its first step in the phase that arms it.
+TEST(QuestionBlocks, TheVineAndTheActivationBlock) {
+    {
+        CBlockRoom vine("obj_block_vine");
+        ASSERT_TRUE(vine.Start()) << vine.room.game.harness.Error();
+        vine.Run(30, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
+        EXPECT_EQ(vine.Count("obj_viner"), 1u);
+        EXPECT_EQ(vine.room.Plays("snd_sprout"), 1);
+        EXPECT_TRUE(vine.room.PlainPlays("snd_sprout"));
+        EXPECT_TRUE(vine.Empty());
+    }
+
+    CBlockRoom net("obj_block_pipenet");
+    ASSERT_TRUE(net.Start()) << net.room.game.harness.Error();
+    std::set<int32_t> resting;
+    for (int32_t t = 0; t < 45; ++t) resting.insert(t);
+    std::vector<int32_t> bumps, signals;
+    bool wasRising = false;
+    size_t made = 0;
+    net.Run(45, resting, {}, [&](int32_t t) {
+        const bool rising = Var(net.block, kv_vspeed) < 0;
+        if (rising && !wasRising) bumps.push_back(t);
+        wasRising = rising;
+        const size_t now = size_t(net.room.Plays("snd_magic"));
+        if (now > made) signals.push_back(t), made = now;
+    });
+    EXPECT_EQ(bumps, (std::vector<int32_t>{0, 14, 28, 42}));
+    EXPECT_EQ(signals, (std::vector<int32_t>{7, 21, 35}));
+    EXPECT_TRUE(net.room.PlainPlays("snd_magic"));
+    EXPECT_EQ(Var(net.block, kv_sprite_index), net.room.game.manifest.Find("sprite", "spr_activationblock"));
+    EXPECT_GE(net.Count("obj_pipenet_activator"), 1u);
+    Instance* signal = net.room.First("obj_pipenet_activator");
+    EXPECT_EQ(Var(signal, kv_x), kBlockX);
+    EXPECT_EQ(Var(signal, kv_y), kBlockY);
+}
+
+// A wumpet on a block the hero bumps is knocked out while the block rises,
+// in any of its 4 rising steps, and never by the falling block, however
+// much they overlap.
+TEST(QuestionBlocks, ARisingBlockKnocksTheEnemyOnIt) {
+    const double heightAfter[] = {kBlockY - 2, kBlockY - 4, kBlockY - 6, kBlockY - 8,
+                                  kBlockY - 6, kBlockY - 4, kBlockY - 2, kBlockY};
+    for (int32_t k = 0; k < 8; ++k) {
+        SCOPED_TRACE(testing::Message() << "on the block from step " << k);
+        CBlockRoom r("obj_block_coin");
+        ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+        r.Run(k, {0});
+        // Standing on the block's cell at step 0, then 2 pixels into the block as it will be.
+        Instance* wumpet = r.room.Make("obj_wumpet", kBlockX, heightAfter[k] - 14);
+        r.Run(1, k == 0 ? std::set<int32_t>{0} : std::set<int32_t>{});
+        const bool knocked = k < 4;
+        EXPECT_EQ(r.Count("obj_wumpet"), knocked ? 0u : 1u);
+        EXPECT_EQ(r.Count("obj_100pts"), knocked ? 1u : 0u);
+        EXPECT_EQ(r.room.Plays("snd_kick"), knocked ? 1 : 0);
+        if (!knocked) {
+            EXPECT_TRUE(wumpet->IsLive());
+        }
+    }
+}
+
+// A used block ignores the hero's head and the bumpers: it stays on its
+// cell, gives nothing and stays solid.
+TEST(QuestionBlocks, AUsedBlockIgnoresEverything) {
+    for (const char* block : {"obj_block_coin", "obj_block_sprout", "obj_block_vine", "obj_block_multicoin"}) {
+        SCOPED_TRACE(block);
+        CBlockRoom r(block);
+        ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+        if (std::string(block) == "obj_block_multicoin") {
+            r.Run(230, {0, 205}); // past its period
+        } else {
+            r.Run(20, {0});
+        }
+        ASSERT_TRUE(r.Empty());
+        const double coins = CTheGame::Global(gvar_coins);
+        const size_t given = r.Count("obj_powerupsprout") + r.Count("obj_viner");
+        std::set<int32_t> all;
+        for (int32_t t = 0; t < 30; ++t) all.insert(t);
+        r.Run(30, all, {0, 10, 20}, [&](int32_t) {
+            EXPECT_EQ(Var(r.block, kv_y), kBlockY);
+            EXPECT_EQ(Var(r.block, kv_vspeed), 0);
+        });
+        EXPECT_EQ(CTheGame::Global(gvar_coins), coins);
+        EXPECT_EQ(r.Count("obj_powerupsprout") + r.Count("obj_viner"), given);
+        EXPECT_EQ(CTheGame::Slot(r.block, var_ready), 1);
+        EXPECT_NE(Instance_FindById(int32_t(CTheGame::Slot(r.block, var_mysolid))), nullptr) << "still solid";
+    }
+}
+
+// A look given by a creation code stays until the block is used.
+TEST(QuestionBlocks, AnotherLookStaysUntilUsed) {
+    CBlockRoom r("obj_block_coin");
+    ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+    const double brick = r.room.game.manifest.Find("sprite", "spr_brick");
+    SetVar(r.block, kv_sprite_index, brick);
+    r.Run(7, {0});
+    EXPECT_EQ(Var(r.block, kv_sprite_index), brick);
+    r.Run(1, {});
+    EXPECT_TRUE(r.Empty());
+}
+
+} // namespace
