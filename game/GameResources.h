@@ -286,3 +286,12 @@ KIT_SOUND(snd_coin);
 KIT_SOUND(snd_powerup);
 KIT_SOUND(snd_jwin);
 KIT_SOUND(Winner);
+// the bricks, the flip block and the throwable bricks
+KIT_OBJECT(obj_brick, 34);
+KIT_OBJECT(obj_flipblock, 35);
+KIT_OBJECT(obj_bluebrick, 36);
+KIT_OBJECT(obj_redbrick, 37);
+KIT_OBJECT(obj_flipblock_flip, 178);
+KIT_OBJECT(obj_thrownbrick, 179);
+KIT_OBJECT(obj_redbrick_th, 180);
+KIT_SPRITE(spr_shard_y);

@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(90);
+KIT_SLOT_COUNT(92);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -174,3 +174,8 @@ KIT_VAR(offset, 86);
 KIT_VAR(offsetnext, 87);
 KIT_VAR(mylight, 88);
 KIT_VAR(myobj, 89);
+// the bricks and the flip block (obj_brick, obj_flipblock, obj_bluebrick,
+// obj_redbrick, obj_flipblock_flip): the block's solid piece and the turns
+// still to spin; they also use ready and ID
+KIT_VAR(mysolid, 90);
+KIT_VAR(flips, 91);
