@@ -202,6 +202,14 @@ void Coin_Launch(Instance* self, Instance* other);
 // unhurtable for a while, and the pick-up gone.
 void PickUp_Heal(Instance* self, Instance* other, double health);
 
+// The bumpable blocks (game/shared/BlockBump.cpp). A block is not solid
+// itself: Block_MakeSolid puts a new obj_solid on its cell at (x, y) and keeps
+// it in mysolid. Block_HeroBumps: a hero's box (obj_pelko, bounding boxes)
+// meets the strip (x, y + 15)-(x + 15, y + 16) under the block while the
+// block is ready (ready 0).
+void Block_MakeSolid(Instance* self, Instance* other);
+bool Block_HeroBumps(Instance* self, Instance* other);
+
 // The bricks and the flip block (game/shared/Bricks.cpp). Shattered: snd_break,
 // four shards flung upward (from below all from the block's corner, from
 // above the right pair from its middle), each given the sprite unless it is

@@ -174,8 +174,9 @@ KIT_VAR(offset, 86);
 KIT_VAR(offsetnext, 87);
 KIT_VAR(mylight, 88);
 KIT_VAR(myobj, 89);
-// the bricks and the flip block (obj_brick, obj_flipblock, obj_bluebrick,
-// obj_redbrick, obj_flipblock_flip): the block's solid piece and the turns
-// still to spin; they also use ready and ID
+// the bumpable blocks (obj_parblock and its children): the block's solid piece
 KIT_VAR(mysolid, 90);
+// the bricks and the flip block (obj_brick, obj_flipblock, obj_bluebrick,
+// obj_redbrick, obj_flipblock_flip): the turns still to spin; they also use
+// ready, ID and mysolid
 KIT_VAR(flips, 91);
