@@ -3,23 +3,8 @@
 #include "Game.h"
 
 namespace {
-
 constexpr double kBumpSpeed = 2, kHalfBump = 4;
-
-// The block itself lets everything through; its solid piece stays put on
-// its cell while the sprite rises and falls.
-void Block_MakeSolid(Instance* self, Instance* other) {
-    KS(mysolid) = KB(instance_create, KV(x), KV(y), KR(obj_solid));
 }
-
-// The hero's box meets the strip under the block while it is ready.
-bool Block_HeroBumps(Instance* self, Instance* other) {
-    if (!Kit_Eq(KS(ready), 0)) return false;
-    const double x = KV(x), y = KV(y);
-    return Kit_True(KB(collision_rectangle, x, y + 15, x + 15, y + 16, KR(obj_pelko), 0, 0));
-}
-
-} // namespace
 
 KIT_EVENT(154, obj_flipblock, Create, 0) {
     KV(image_speed) = 0; // it shows its face until it spins
