@@ -68,3 +68,94 @@ TEST(Bricks, AHeadAgainstTheStripBumpsItEvery8Steps) {
 }
 
 } // namespace
+
+namespace {
+
+// The hero comes down from a spin jump onto the block: the step he is sent
+// back up, or -1 when a second passes without.
+int32_t SpinOnto(CBrickLevel& level, Instance* block) {
+    SetVar(level.Hero(), kv_x, Var(block, kv_x) + 8);
+    SetVar(level.Hero(), kv_y, Var(block, kv_y) - 32 - 24);
+    level.SetSlot(var_stompstyle, 1);
+    level.SetSlot(var_word, 2);
+    for (int32_t step = 1; step <= 60; ++step) {
+        level.Step();
+        if (level.Now().vspeed < 0) return step;
+    }
+    return -1;
+}
+
+// Landing from a spin jump bounces the hero at once and breaks the brick a
+// step later, from above, even in the middle of a bump; riding the shoe
+// nothing happens and he stands on it.
+TEST(Bricks, ASpinJumpLandingBreaksIt) {
+    const struct {
+        const char* what;
+        double shoestate;
+        bool bumping, breaks;
+    } cases[] = {{"at rest", 0, false, true}, {"in a bump", 0, true, true}, {"riding", 2, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBrickLevel level(BrickLevel({"", "", "", "", "", "", "", ".........b"}));
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SetGlobal(gvar_shoestate, c.shoestate);
+        Instance* brick = level.First("obj_brick");
+        if (c.bumping) SetSlot(brick, var_ready, 1); // a bump under way, held at rest
+        const int32_t landed = SpinOnto(level, brick);
+        if (!c.breaks) {
+            EXPECT_EQ(landed, -1);
+            EXPECT_EQ(level.Count("obj_brick"), 1u);
+            EXPECT_EQ(level.Plays("snd_break"), 0u);
+            EXPECT_EQ(level.Now().y, 112 - 32) << "standing on it";
+            continue;
+        }
+        ASSERT_GT(landed, 0);
+        EXPECT_NEAR(level.Now().vspeed, -4 + 0.3, kNear) << "the bounce, and a step of gravity";
+        ASSERT_EQ(level.Count("obj_brick"), 1u) << "still there in the landing step";
+        EXPECT_EQ(Var(brick, kv_alarm, 0), 1);
+        level.Step();
+        EXPECT_EQ(level.Count("obj_brick"), 0u);
+        EXPECT_EQ(Shards(level), ShardLayout(144, 112, true));
+        EXPECT_EQ(level.Plays("snd_break"), 1u);
+    }
+}
+
+// A bump from outside (a shell's bumper, a pipe signal, an explosion) sets
+// ready, the rise and alarms 0 and 10 to 4: a brick breaks in the fourth
+// step, 6 pixels up, whatever the hero's form; a flip block turns down there
+// and spins 4 steps later.
+TEST(Bricks, AnOutsideBumpBreaksABrickAndSpinsAFlipBlock) {
+    const struct {
+        const char* block;
+        double form;
+    } cases[] = {{"obj_brick", 0}, {"obj_brick", 1}, {"obj_flipblock", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + " form " + std::to_string(int(c.form)));
+        CBrickLevel level(BrickLevel({"", "", "", ".........b", ".........f"}), c.form);
+        ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        Instance* block = level.First(c.block);
+        SetSlot(block, var_ready, 1);
+        SetVar(block, kv_vspeed, -2);
+        SetVar(block, kv_alarm, 4, 0);
+        SetVar(block, kv_alarm, 4, 10);
+        level.Step(3);
+        ASSERT_EQ(level.Count(c.block), 1u);
+        const double x = Var(block, kv_x), y = Var(block, kv_y);
+        level.Step();
+        if (std::string(c.block) == "obj_brick") {
+            EXPECT_EQ(level.Count("obj_brick"), 0u);
+            EXPECT_EQ(Shards(level), ShardLayout(x, y, true));
+            EXPECT_EQ(y, 48 - 6);
+            EXPECT_EQ(level.Plays("snd_break"), 1u);
+            continue;
+        }
+        EXPECT_EQ(Var(block, kv_vspeed), 2);
+        level.Step(4);
+        EXPECT_EQ(level.Count("obj_flipblock"), 0u);
+        ASSERT_EQ(level.Count("obj_flipblock_flip"), 1u);
+        EXPECT_EQ(Var(level.First("obj_flipblock_flip"), kv_y), 64) << "at its rest";
+        EXPECT_EQ(level.Count("obj_shard"), 0u);
+    }
+}
+
+} // namespace
