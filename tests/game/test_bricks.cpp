@@ -158,4 +158,145 @@ TEST(Bricks, AnOutsideBumpBreaksABrickAndSpinsAFlipBlock) {
     }
 }
 
+// ---- the throwable bricks ----
+
+// A level of throwable bricks with the hero held where the test puts him
+// (his own movement left out), Ctrl down.
+struct CThrowLevel : CBrickLevel {
+    explicit CThrowLevel(const std::vector<std::string>& rows) : CBrickLevel(rows) {
+        game.SetCode("kls_Object_obj_pelko_Step_0", HeroHoldsStill);
+    }
+    bool StartAt(double x, double y) {
+        if (!Start()) return false;
+        SetVar(Hero(), kv_gravity, 0);
+        SetVar(Hero(), kv_x, x);
+        SetVar(Hero(), kv_y, y);
+        Hold(kKeyCtrl);
+        return true;
+    }
+};
+
+// With Ctrl held the hero takes a brick he touches from beside it (two
+// pixels off either side) or standing on it, never from below; the carried
+// brick starts at his x, 16 below his y, and the red brick gives the red one.
+TEST(ThrowableBricks, TakenFromBesideOrOnTopNeverFromBelow) {
+    // The brick sits on the ground at (96, 112), or hangs at (96, 64) with
+    // the hero under it. Beside it, how far the hero's box reaches
+    // short of the brick's edge.
+    enum Where { kLeft, kRight, kOnTop, kBelow };
+    const struct {
+        const char* what;
+        char brick;
+        Where where;
+        double gap;
+        const char* carried; // nullptr: not taken
+    } cases[] = {
+        {"beside, left", 'u', kLeft, 2, "obj_thrownbrick"},  {"just too far left", 'u', kLeft, 3, nullptr},
+        {"beside, right", 'u', kRight, 2, "obj_thrownbrick"}, {"just too far right", 'u', kRight, 3, nullptr},
+        {"on top", 'u', kOnTop, 0, "obj_thrownbrick"},        {"red, on top", 'd', kOnTop, 0, "obj_redbrick_th"},
+        {"below it", 'u', kBelow, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> rows = BrickLevel();
+        rows[c.where == kBelow ? 4 : 7][6] = c.brick;
+        CThrowLevel level(rows);
+        ASSERT_TRUE(level.StartAt(0, 96)) << level.game.harness.Error();
+        Instance* hero = level.Hero();
+        const double toLeft = Var(hero, kv_x) - Var(hero, kv_bbox_left);
+        const double toRight = Var(hero, kv_bbox_right) - Var(hero, kv_x);
+        double x = 104, y = 96;
+        if (c.where == kLeft) x = 96 - c.gap - toRight;
+        if (c.where == kRight) x = 111 + c.gap + toLeft;
+        if (c.where == kOnTop) y = 112 - 32;
+        // Below, his head reaches two rows into the brick and still misses.
+        if (c.where == kBelow) y = 78 - (Var(hero, kv_bbox_top) - Var(hero, kv_y));
+        SetVar(hero, kv_x, x);
+        SetVar(hero, kv_y, y);
+        level.Step();
+        const size_t thrown = level.Count("obj_thrownbrick") + level.Count("obj_redbrick_th");
+        if (c.carried == nullptr) {
+            EXPECT_EQ(thrown, 0u);
+            EXPECT_EQ(level.Count("obj_bluebrick") + level.Count("obj_redbrick"), 1u);
+            continue;
+        }
+        EXPECT_EQ(level.Count("obj_bluebrick") + level.Count("obj_redbrick"), 0u);
+        ASSERT_EQ(thrown, 1u);
+        Instance* carried = level.First(c.carried);
+        ASSERT_NE(carried, nullptr);
+        EXPECT_EQ(Var(carried, kv_object_index), level.Object(c.carried));
+        EXPECT_EQ(Var(carried, kv_x), x);
+        EXPECT_EQ(Var(carried, kv_y), y + 16);
+    }
+}
+
+// Standing on a blue and a red brick, the hero takes only the first in
+// instance order: the other is locked for the step and free the next, when
+// the carried brick has put itself into his hands (holding set here).
+TEST(ThrowableBricks, TwoTouchedInOneStepGiveOneCarriedBrick) {
+    std::vector<std::string> rows = BrickLevel();
+    rows[7][6] = 'd';
+    rows[7][7] = 'u';
+    CThrowLevel level(rows);
+    ASSERT_TRUE(level.StartAt(112, 112 - 32)) << level.game.harness.Error();
+    level.Step();
+    EXPECT_EQ(level.Count("obj_thrownbrick"), 1u) << "the blue one, first by object";
+    EXPECT_EQ(level.Count("obj_redbrick_th"), 0u);
+    Instance* red = level.First("obj_redbrick");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(CTheGame::Slot(red, var_ready), 1);
+    EXPECT_EQ(Var(red, kv_alarm, 0), 1);
+    level.SetSlot(var_holding, 2);
+    level.Step();
+    EXPECT_EQ(CTheGame::Slot(red, var_ready), 0);
+    EXPECT_EQ(level.Count("obj_redbrick"), 1u);
+    EXPECT_EQ(level.Count("obj_redbrick_th"), 0u);
+}
+
+// No brick is taken without Ctrl, ducking, climbing, sliding or carrying.
+TEST(ThrowableBricks, TheHeroTakesNoneWhenNotFreeToCarry) {
+    const struct {
+        const char* what;
+        int32_t slot;
+        double value;
+        bool slider, ctrl;
+    } cases[] = {
+        {"free", -1, 0, false, true},          {"no Ctrl", -1, 0, false, false},
+        {"ducking", var_isduck, 1, false, true}, {"climbing", var_jumpnow, 3, false, true},
+        {"clinging", var_jumpnow, 4, false, true}, {"sliding", -1, 0, true, true},
+        {"carrying", var_holding, 2, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> rows = BrickLevel();
+        rows[7][6] = 'u';
+        CThrowLevel level(rows);
+        ASSERT_TRUE(level.StartAt(104, 112 - 32)) << level.game.harness.Error();
+        if (!c.ctrl) level.Release(kKeyCtrl);
+        if (c.slot >= 0) level.SetSlot(c.slot, c.value);
+        if (c.slider) level.Make("obj_slider", 0, 0);
+        level.Step();
+        const bool free = std::string(c.what) == "free";
+        EXPECT_EQ(level.Count("obj_thrownbrick"), free ? 1u : 0u);
+        EXPECT_EQ(level.Count("obj_bluebrick"), free ? 0u : 1u);
+    }
+}
+
+// Without a hero none of the blocks reacts, and nothing goes wrong.
+TEST(Bricks, NothingHappensWithoutAHero) {
+    std::vector<std::string> rows = BrickLevel({"", "", "", "..b.f.u.d"});
+    rows[6][3] = '.';
+    CBrickLevel level(rows);
+    ASSERT_TRUE(level.game.StartIn("rmHeroTest")) << level.game.harness.Error();
+    level.Hold(kKeyCtrl);
+    level.Step(30);
+    for (const char* block : {"obj_brick", "obj_flipblock", "obj_bluebrick", "obj_redbrick"}) {
+        SCOPED_TRACE(block);
+        ASSERT_EQ(level.Count(block), 1u);
+        EXPECT_EQ(CTheGame::Slot(level.First(block), var_ready), 0);
+        EXPECT_EQ(Var(level.First(block), kv_vspeed), 0);
+    }
+    EXPECT_TRUE(level.game.dialogs.dialogs.empty());
+}
+
 } // namespace
