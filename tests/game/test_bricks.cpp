@@ -123,7 +123,8 @@ TEST(Bricks, ASpinJumpLandingBreaksIt) {
 // A bump from outside (a shell's bumper, a pipe signal, an explosion) sets
 // ready, the rise and alarms 0 and 10 to 4: a brick breaks in the fourth
 // step, 6 pixels up, whatever the hero's form; a flip block turns down there
-// and spins 4 steps later.
+// and spins 3 steps later (alarm 1, set by alarm 0, is counted down in the
+// same phase).
 TEST(Bricks, AnOutsideBumpBreaksABrickAndSpinsAFlipBlock) {
     const struct {
         const char* block;
@@ -150,7 +151,9 @@ TEST(Bricks, AnOutsideBumpBreaksABrickAndSpinsAFlipBlock) {
             continue;
         }
         EXPECT_EQ(Var(block, kv_vspeed), 2);
-        level.Step(4);
+        level.Step(2);
+        ASSERT_EQ(level.Count("obj_flipblock"), 1u);
+        level.Step();
         EXPECT_EQ(level.Count("obj_flipblock"), 0u);
         ASSERT_EQ(level.Count("obj_flipblock_flip"), 1u);
         EXPECT_EQ(Var(level.First("obj_flipblock_flip"), kv_y), 64) << "at its rest";
