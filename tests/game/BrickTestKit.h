@@ -26,10 +26,15 @@ inline std::vector<std::string> BrickLevel(std::vector<std::string> above = {}) 
     return rows;
 }
 
-// The block parent's destroy, as the game has it: the block's solid piece
-// goes with the block.
+// The block parent's destroy, for a game that lacks its own: the block's
+// solid piece goes with the block.
 inline void BlockTakesItsSolid(Instance* self, Instance* other) {
     KIT_WITH(int32_t(KS(mysolid))) KB(instance_destroy);
+}
+inline bool GameHasCode(const std::string& name) {
+    for (int32_t row = 0; row < g_VortaneCodeCount; ++row)
+        if (g_VortaneCodes[row].function != nullptr && name == g_VortaneCodes[row].name) return true;
+    return false;
 }
 
 class CBrickLevel : public CHeroLevel {
@@ -37,7 +42,8 @@ public:
     explicit CBrickLevel(const std::vector<std::string>& rows, double form = 0,
                          std::map<char, std::string> extra = {})
         : CHeroLevel(rows, Legend(std::move(extra)), form) {
-        game.SetCode("kls_Object_obj_parblock_Destroy_0", BlockTakesItsSolid);
+        if (!GameHasCode("kls_Object_obj_parblock_Destroy_0"))
+            game.SetCode("kls_Object_obj_parblock_Destroy_0", BlockTakesItsSolid);
     }
 
     int32_t Object(const std::string& name) const { return game.manifest.Find("object", name); }
