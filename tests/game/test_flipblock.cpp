@@ -3,8 +3,9 @@
 // again after every turn; a spin-jump landing shatters it at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BrickTestKit.h"
-#include "EnemyTestKit.h"
 
 namespace {
 
