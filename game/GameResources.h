@@ -296,3 +296,12 @@ KIT_SPRITE(spr_poison);
 KIT_SPRITE(spr_star);
 KIT_SPRITE(spr_hobrinshoe);
 KIT_SOUND(snd_sprout);
+// the bricks, the flip block and the throwable bricks
+KIT_OBJECT(obj_brick, 34);
+KIT_OBJECT(obj_flipblock, 35);
+KIT_OBJECT(obj_bluebrick, 36);
+KIT_OBJECT(obj_redbrick, 37);
+KIT_OBJECT(obj_flipblock_flip, 178);
+KIT_OBJECT(obj_thrownbrick, 179);
+KIT_OBJECT(obj_redbrick_th, 180);
+KIT_SPRITE(spr_shard_y);

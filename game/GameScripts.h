@@ -216,3 +216,16 @@ void Block_Create(Instance* self, Instance* other, double imageSpeed);
 void Block_StartBump(Instance* self, Instance* other);
 void Block_TurnDown(Instance* self, Instance* other);
 void Block_Settle(Instance* self, Instance* other);
+
+// The bricks and the flip block (game/shared/Bricks.cpp). Shattered: snd_break,
+// four shards flung upward (from below all from the block's corner, from
+// above the right pair from its middle), each given the sprite unless it is
+// -1, and the block gone. Spin landing: the hero's box meets the strip
+// (x, y - 4)-(x + 15, y) on the block while he comes down from a spin jump,
+// not riding the shoe. Taken: the hero, Ctrl held and free to carry, touches
+// a throwable brick from beside or above it; the carried brick of the object
+// given takes its place in his hands and every throwable brick is locked for
+// a step, so one step takes one brick.
+void Brick_Shatter(Instance* self, Instance* other, bool fromAbove, double sprite);
+bool Brick_SpinLanding(Instance* self, Instance* other);
+void Brick_HeroTakes(Instance* self, Instance* other, int32_t carried);

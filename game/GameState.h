@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(94);
+KIT_SLOT_COUNT(95);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -182,3 +182,7 @@ KIT_VAR(mysolid, 90);
 KIT_VAR(cointime, 91);
 KIT_VAR(mush, 92);
 KIT_VAR(sprout, 93);
+// the bricks and the flip block (obj_brick, obj_flipblock, obj_bluebrick,
+// obj_redbrick, obj_flipblock_flip): the turns still to spin; they also use
+// ready, ID and mysolid
+KIT_VAR(flips, 94);

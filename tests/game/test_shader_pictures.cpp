@@ -51,7 +51,7 @@ TEST(ShaderPictures, EachShaderShowsTheLevelVisiblyUnlikeThePlainView) {
     CTheGame game;
     game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
     std::vector<std::string> rows = PictureRows();
-    rows[13][5] = 'p';
+    rows[12][5] = 'p'; // the hero is two cells tall
     rows[12][12] = 'k';
     rows[13][20] = 's';
     ASSERT_TRUE(StartPictureRoom(game, "rmPicture", rows,
@@ -111,7 +111,7 @@ TEST(ShaderPictures, ThePauseMenuShowsItsPanelOverTheBlurredLevel) {
     CTheGame game;
     game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
     std::vector<std::string> rows = PictureRows();
-    rows[13][12] = 'p';
+    rows[12][12] = 'p';
     for (int32_t y = 4; y < 13; y += 3) rows[y][1] = rows[y][25] = 'k'; // beside the panel
     ASSERT_TRUE(StartPictureRoom(game, "rmPausePicture", rows, {{'p', "obj_pelko"}, {'k', "obj_checkpoint"}}))
         << game.harness.Error();

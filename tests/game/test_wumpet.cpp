@@ -434,10 +434,10 @@ TEST(Wumpet, KnockedByABumpedBlock) {
         EXPECT_TRUE(room.PlainPlays("snd_kick")) << "priority 0, no loop";
         EXPECT_EQ(CTheGame::Slot(room.Hero(), var_hitpoint), 3) << "no chain";
         if (c.knocked) {
-            // The wumpet has no ground under it here: it fell by the gravity first.
+            // The wumpet stands on the brick's solid piece, which stays put.
             EXPECT_EQ(Var(room.First("obj_100pts"), kv_x), 160);
-            EXPECT_NEAR(Var(room.First("obj_100pts"), kv_y), 80.25, kNear);
-            EXPECT_NEAR(Var(room.First("obj_enemy_dead"), kv_y), 80.25 + 16, kNear);
+            EXPECT_NEAR(Var(room.First("obj_100pts"), kv_y), 80, kNear);
+            EXPECT_NEAR(Var(room.First("obj_enemy_dead"), kv_y), 80 + 16, kNear);
         }
     }
 }

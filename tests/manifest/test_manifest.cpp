@@ -504,6 +504,48 @@ TEST(ManifestArt, TheQuestionBlocksShowWhatTheyAre) {
     EXPECT_NE(at(blue, 8, 4), face) << "the diamond on its face";
 }
 
+// The flip block turns about its middle row: full, narrower, edge on,
+// narrower; the brick's glint makes its frames differ; the throwable bricks
+// are blue and red, and a shard is a piece with a corner gone.
+TEST(ManifestArt, TheBricksTurnGlintAndShatter) {
+    auto sprite = [](const char* shape, int32_t size, int32_t frames) {
+        ManifestSprite s;
+        s.name = std::string("spr_") + shape;
+        s.width = s.height = size, s.frames = frames;
+        s.shape = shape;
+        return Art_SpriteFrames(s);
+    };
+    auto opaqueRows = [](const ArtImage& f) {
+        int32_t rows = 0;
+        for (int32_t y = 0; y < f.height; ++y)
+            for (int32_t x = 0; x < f.width; ++x)
+                if (f.pixels[size_t(y) * size_t(f.width) + size_t(x)] >> 24 != 0) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    const std::vector<ArtImage> flip = sprite("flipblock", 16, 4);
+    ASSERT_EQ(flip.size(), 4u);
+    EXPECT_EQ(opaqueRows(flip[0]), 16);
+    EXPECT_EQ(opaqueRows(flip[1]), opaqueRows(flip[3]));
+    EXPECT_LT(opaqueRows(flip[2]), opaqueRows(flip[1]));
+    EXPECT_LE(opaqueRows(flip[2]), 2) << "edge on";
+    const std::vector<ArtImage> brick = sprite("brick", 16, 4);
+    ASSERT_EQ(brick.size(), 4u);
+    for (size_t k = 1; k < 4; ++k) EXPECT_NE(brick[k].pixels, brick[k - 1].pixels) << k;
+    EXPECT_EQ(opaqueRows(brick[0]), 16) << "a full block";
+    const uint32_t blue = sprite("bluebrick", 16, 4)[0].pixels[8 * 16 + 3];
+    const uint32_t red = sprite("redbrick", 16, 4)[0].pixels[8 * 16 + 3];
+    EXPECT_GT(blue & 0xFF, blue >> 16 & 0xFF);
+    EXPECT_GT(red >> 16 & 0xFF, red & 0xFF);
+    for (const char* shard : {"shard", "shard-yellow"}) {
+        const ArtImage piece = sprite(shard, 8, 1).at(0);
+        EXPECT_NE(piece.pixels[3 * 8 + 3] >> 24, 0u) << shard;
+        EXPECT_EQ(piece.pixels[0 * 8 + 7] >> 24, 0u) << shard << ": its corner knocked off";
+    }
+}
+
 TEST(ManifestArt, HudMetersShowTheirAmountFrameByFrame) {
     auto lit = [](const ArtImage& img, uint32_t colourOf) {
         size_t n = 0;

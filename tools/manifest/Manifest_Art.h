@@ -91,3 +91,11 @@ bool Art_ItemSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames)
 // activationblock (blue, the pipe signal's diamond on its face). False for
 // any other shape.
 bool Art_BlockSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
+// The bricks' pictures (Manifest_BrickArt.cpp): the sprites of the shapes
+// brick (baked bricks in mortar, a glint crossing over the frames),
+// flipblock (a yellow panel turning about its middle row: face, narrowing,
+// edge on, narrowing), bluebrick and redbrick (a bevelled block with a
+// handhold, the same glint), shard and shard-yellow (a broken piece of the
+// brick and of the flip block). False for any other shape.
+bool Art_BrickSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
