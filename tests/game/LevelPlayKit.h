@@ -1,0 +1,91 @@
+// Playing a level's rooms under the harness from the key scripts in
+// game/keys/: one file a room, "STEP KEY down|up" a line, the steps counted
+// from the room's entry, the keys the engine's virtual-key codes.
+//
+//   CLevelPlay play;
+//   ASSERT_TRUE(play.Enter("rmSeekingSwitches")) << play.game.harness.Error();
+//   ASSERT_TRUE(play.Play("rmSeekingSwitches", "rmSeekingSwitchesB", 900));
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameTestKit.h"
+
+struct KeyEvent {
+    int64_t step;
+    int32_t key;
+    bool down;
+};
+
+// The key script of a room; empty, with a failure added, when it cannot be read.
+inline std::vector<KeyEvent> KeyScript(const std::string& room) {
+    const std::filesystem::path path = std::filesystem::path(VORTANE_GAME_DIR) / "keys" / (room + ".txt");
+    std::ifstream in(path);
+    if (!in) ADD_FAILURE() << "cannot read " << path;
+    std::vector<KeyEvent> keys;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        KeyEvent e{};
+        std::string state;
+        if (!(words >> e.step >> e.key >> state) || (state != "down" && state != "up")) {
+            ADD_FAILURE() << path << ": a bad line \"" << line << "\"";
+            continue;
+        }
+        e.down = state == "down";
+        keys.push_back(e);
+    }
+    return keys;
+}
+
+class CLevelPlay {
+public:
+    // Starts a new game and enters the room as its world-map panel does:
+    // the level's first room, so its banner is due.
+    bool Enter(const std::string& room) {
+        if (!game.Start()) return false;
+        Instance* controller = game.First(kr_obj_persistent);
+        if (controller == nullptr) return false;
+        kb_event_user(controller, controller, 1); // the new-game reset
+        SetGlobal(gvar_pelkostart, 0);
+        kb_room_goto(nullptr, nullptr, game.manifest.Find("room", room));
+        game.harness.Step(1);
+        m_entered = game.harness.StepsRun();
+        return CurrentRoom() == game.manifest.Find("room", room);
+    }
+
+    // Plays the room's key script from its entry until the game is in the
+    // next room, for at most limit steps; what each step leaves is seen
+    // by watch. True when the next room was reached.
+    template <class Watch>
+    bool Play(const std::string& room, const std::string& next, int64_t limit, Watch watch) {
+        for (const KeyEvent& e : KeyScript(room)) game.harness.Key(m_entered + e.step, e.key, e.down);
+        const int32_t target = game.manifest.Find("room", next);
+        while (game.harness.StepsRun() - m_entered < limit) {
+            game.harness.Step(1);
+            watch(game.harness.StepsRun() - m_entered);
+            if (CurrentRoom() == target) {
+                m_entered = game.harness.StepsRun();
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Play(const std::string& room, const std::string& next, int64_t limit) {
+        return Play(room, next, limit, [](int64_t) {});
+    }
+
+    // The steps since the room was entered.
+    int64_t InRoom() const { return game.harness.StepsRun() - m_entered; }
+    Instance* Hero() const { return game.First(kr_obj_pelko); }
+
+    CTheGame game;
+
+private:
+    int64_t m_entered = 0;
+};

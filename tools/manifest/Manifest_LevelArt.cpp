@@ -1,0 +1,175 @@
+// The frozen levels' pictures, drawn from nothing but their shape words: the
+// ground tile set under snow with its slopes, ledges and pipes, and the
+// backdrops behind it, an ice cave and snowy hills at night.
+#include <algorithm>
+#include <cmath>
+
+#include "Manifest_Art.h"
+
+namespace {
+
+constexpr int32_t kTile = 16;
+constexpr int32_t kSnow = 4; // the snow's depth on the ground's top
+
+// A small fixed noise of a pixel, 0 to 255.
+uint32_t Noise(int32_t x, int32_t y, uint32_t seed) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return (h ^ (h >> 16)) & 0xFFu;
+}
+
+// Frozen earth: blue-grey stones in darker grout.
+uint32_t Earth(int32_t x, int32_t y) {
+    const bool grout = (y % 8 == 7) || ((x + (y / 8 % 2) * 5) % 10 == 9);
+    const double f = 0.9 + 0.1 * (Noise(x, y, 3) % 4) / 3.0;
+    return Art_Shade(grout ? 0x3A4660u : 0x6A7898u, f);
+}
+
+// Snow, brightest at its top, with a blue shadow where it meets the earth.
+uint32_t Snow(int32_t below) {
+    if (below == kSnow - 1) return Art_Shade(0x9AB0D8u, 1.0);
+    return Art_Shade(0xF0F6FFu, 1.0 - 0.05 * below);
+}
+
+// The ground of one tile whose top at column x is surface(x) rows down
+// (none above the top row: no snow, earth all through).
+template <class Surface>
+void GroundTile(ArtImage& img, int32_t tx, int32_t ty, Surface surface) {
+    for (int32_t x = 0; x < kTile; ++x) {
+        const int32_t top = surface(x);
+        for (int32_t y = std::max(0, top); y < kTile; ++y) {
+            const int32_t below = y - top;
+            Art_Put(img, tx + x, ty + y, below < kSnow ? Snow(below) : Earth(tx + x, y));
+        }
+    }
+}
+
+constexpr int32_t kBare = -100; // a surface far above: earth without snow
+
+// A pipe's column: green, lit from the left, darker at its rims.
+uint32_t Pipe(int32_t x, int32_t width) {
+    const double t = (x + 0.5) / width;
+    const double light = 0.55 + 0.75 * std::exp(-std::pow((t - 0.3) / 0.22, 2));
+    if (x == 0 || x == width - 1) return Art_Shade(0x0C3A18u, 1.0);
+    return Art_Shade(0x30A050u, light);
+}
+
+// Half of a pipe, 32 wide over two tiles: the mouth's rim across the whole
+// width, the body 2 pixels in from each side.
+void PipeHalf(ArtImage& img, int32_t tx, int32_t ty, bool right, bool mouth) {
+    for (int32_t y = 0; y < kTile; ++y)
+        for (int32_t x = 0; x < kTile; ++x) {
+            const int32_t across = x + (right ? kTile : 0);
+            if (mouth && y < 12) {
+                uint32_t c = Pipe(across, 2 * kTile);
+                if (y == 0 || y == 11) c = Art_Shade(0x0C3A18u, 1.0);
+                Art_Put(img, tx + x, ty + y, c);
+            } else if (across >= 2 && across < 2 * kTile - 2) {
+                Art_Put(img, tx + x, ty + y, Pipe(across - 2, 2 * kTile - 4));
+            }
+        }
+}
+
+// A one-way ledge of packed ice, 6 rows deep, with icicles under it.
+void Ledge(ArtImage& img, int32_t tx, int32_t ty) {
+    for (int32_t y = 0; y < kTile; ++y)
+        for (int32_t x = 0; x < kTile; ++x) {
+            uint32_t c = 0;
+            if (y < 2) c = Snow(y);
+            else if (y < 6) c = Art_Shade(0x8CC8E8u, y == 5 ? 0.7 : 1.0 - 0.05 * (Noise(x, y, 9) % 3));
+            else if ((x == 3 && y < 10) || (x == 11 && y < 12) || (x == 7 && y < 8))
+                c = Art_Shade(0xC8E8FFu, 1.0 - 0.06 * (y - 6));
+            if (c != 0) Art_Put(img, tx + x, ty + y, c);
+        }
+}
+
+// A block of clear ice, bevelled, for walls and ceilings.
+void IceBlock(ArtImage& img, int32_t tx, int32_t ty) {
+    for (int32_t y = 0; y < kTile; ++y)
+        for (int32_t x = 0; x < kTile; ++x) {
+            double f = 1.0;
+            if (x == 0 || y == 0) f = 1.3;
+            else if (x == kTile - 1 || y == kTile - 1) f = 0.6;
+            else if (x == y || x == y + 1) f = 1.15; // a shine across it
+            Art_Put(img, tx + x, ty + y, Art_Shade(0x5E9CC8u, f));
+        }
+}
+
+// The tile set of the background shape "icelevel", 16 x 16 tiles:
+//   row 0: ground under snow, earth, the gentle slope up to the right (its
+//          left and right tiles), the gentle slope up to the left (left,
+//          right), the steep slopes up to the right and up to the left
+//   row 1: a one-way ice ledge, a pipe's mouth (left, right), a pipe's
+//          body (left, right), an ice block, the ground's left and right
+//          ends under snow
+ArtImage IceLevel() {
+    ArtImage img = Art_Clear(8 * kTile, 2 * kTile);
+    GroundTile(img, 0, 0, [](int32_t) { return 0; });
+    GroundTile(img, kTile, 0, [](int32_t) { return kBare; });
+    // A gentle slope rises a row every two columns over its 32 pixels.
+    auto gentle = [](int32_t across) { return (31 - across) / 2; };
+    GroundTile(img, 2 * kTile, 0, [&](int32_t x) { return gentle(x); });
+    GroundTile(img, 3 * kTile, 0, [&](int32_t x) { return gentle(x + kTile); });
+    GroundTile(img, 4 * kTile, 0, [&](int32_t x) { return gentle(31 - x); });
+    GroundTile(img, 5 * kTile, 0, [&](int32_t x) { return gentle(31 - x - kTile); });
+    GroundTile(img, 6 * kTile, 0, [](int32_t x) { return 15 - x; });
+    GroundTile(img, 7 * kTile, 0, [](int32_t x) { return x; });
+    Ledge(img, 0, kTile);
+    PipeHalf(img, 1 * kTile, kTile, false, true);
+    PipeHalf(img, 2 * kTile, kTile, true, true);
+    PipeHalf(img, 3 * kTile, kTile, false, false);
+    PipeHalf(img, 4 * kTile, kTile, true, false);
+    IceBlock(img, 5 * kTile, kTile);
+    // The ground's ends: the snow rounds off over the edge.
+    GroundTile(img, 6 * kTile, kTile, [](int32_t x) { return x < 3 ? 3 - x : 0; });
+    GroundTile(img, 7 * kTile, kTile, [](int32_t x) { return x > 12 ? x - 12 : 0; });
+    return img;
+}
+
+// An ice cave: deep blue rock with pale ice crystals, lighter towards the
+// middle, icicles hanging from the top; each of the set's frames lets other
+// crystals glint, so the animated backdrop shimmers.
+ArtImage IceCave(const ManifestBackground& b, uint32_t glint) {
+    ArtImage img = Art_Clear(b.width, b.height);
+    for (int32_t y = 0; y < b.height; ++y)
+        for (int32_t x = 0; x < b.width; ++x) {
+            const double mid = 1.0 - std::fabs(y - b.height * 0.55) / b.height;
+            uint32_t c = Art_Shade(0x142850u, 0.7 + 0.6 * mid + 0.05 * (Noise(x / 4, y / 4, 31) % 3));
+            const uint32_t n = Noise(x / 3, y / 3, 41);
+            if (n > 250) c = Noise(x / 3, y / 3, glint) > 128 ? 0xFFE8F8FFu : 0xFF7AB8E0u;
+            // Icicles: a row of narrowing spikes along the top.
+            const int32_t length = 8 + int32_t(Noise(x / 12, 0, 53) % 28);
+            const int32_t centre = (x / 12) * 12 + 6;
+            if (y < length && std::abs(x - centre) * length <= 6 * (length - y)) c = Art_Shade(0x3C6C9Cu, 1.0 - 0.4 * y / length);
+            img.pixels[size_t(y) * size_t(b.width) + size_t(x)] = c;
+        }
+    return img;
+}
+
+// Snowy hills under a night sky: the sky darkening upwards with stars, two
+// rows of rolling white hills, the farther one bluer.
+ArtImage SnowHills(const ManifestBackground& b) {
+    ArtImage img = Art_Clear(b.width, b.height);
+    for (int32_t y = 0; y < b.height; ++y)
+        for (int32_t x = 0; x < b.width; ++x) {
+            const double down = double(y) / std::max(1, b.height - 1);
+            uint32_t c = Art_Shade(0x0C1838u, 0.8 + 1.4 * down * down);
+            if (Noise(x, y, 61) > 253 && down < 0.5) c = 0xFFF0F4FFu;
+            const double far = b.height * (0.55 + 0.06 * std::sin(x * 0.021) + 0.03 * std::sin(x * 0.057));
+            const double near = b.height * (0.72 + 0.07 * std::sin(x * 0.013 + 1.7) + 0.02 * std::sin(x * 0.09));
+            if (y >= near) c = Art_Shade(0xD8E4F4u, 1.0 - 0.25 * (y - near) / b.height);
+            else if (y >= far) c = Art_Shade(0x8898C0u, 1.0 - 0.3 * (y - far) / b.height);
+            img.pixels[size_t(y) * size_t(b.width) + size_t(x)] = c;
+        }
+    return img;
+}
+
+} // namespace
+
+bool Art_LevelBackground(const ManifestBackground& b, ArtImage& image) {
+    if (b.shape == "icelevel") image = IceLevel();
+    else if (b.shape == "icecave") image = IceCave(b, Noise(b.width, b.height, uint32_t(b.name.size())) + uint32_t(b.name.back()));
+    else if (b.shape == "snowhills") image = SnowHills(b);
+    else return false;
+    return true;
+}
