@@ -1,0 +1,154 @@
+// The first level, SEEKING SWITCHES, played by its key scripts: from the
+// way in, where the world map's panel enters it, down the pipe into the ice
+// cave, through the cave's pipe link and its door, to the prize and back to
+// the world map; each room starts cleanly with the hero on the ground, and
+// looks like a level on the headless device, HUD and all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GamePictures.h"
+#include "LevelPlayKit.h"
+#include "shared/HeadlessGL.h"
+
+namespace {
+
+const char* const kRooms[] = {"rmSeekingSwitches", "rmSeekingSwitchesB", "rmSeekingSwitchesC"};
+
+bool OnGround(Instance* hero) {
+    return CTheGame::Slot(hero, var_isjump) == 0 && Var(hero, kv_vspeed) == 0 &&
+           kb_collision_point(hero, hero, Var(hero, kv_x), Var(hero, kv_y) + 32, KR(obj_solidtop), 0, 0) >= 0;
+}
+
+TEST(SeekingSwitches, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
+    for (const char* room : kRooms) {
+        SCOPED_TRACE(room);
+        CLevelPlay play;
+        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        Instance* hero = play.Hero();
+        ASSERT_NE(hero, nullptr);
+        const double x = Var(hero, kv_x), y = Var(hero, kv_y);
+        play.game.harness.Step(20);
+        hero = play.Hero();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(Var(hero, kv_x), x);
+        EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
+        EXPECT_TRUE(OnGround(hero));
+        EXPECT_EQ(play.game.harness.Instances(KR(obj_camera)).size(), 1u) << "the music player's camera";
+        EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
+        EXPECT_EQ(CTheGame::Global(gvar_activeshader), KR(sha_bloom));
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+}
+
+// What the play met on its way through a room.
+struct Seen {
+    int32_t stomps = 0;      // wumpets squashed underfoot
+    double lowestHp = 99;
+    bool pipeLink = false;   // the traveller came out of the hanging pipe
+    bool wasStomped = false;
+};
+
+void Watch(CLevelPlay& play, Seen& seen) {
+    const bool stomped = !play.game.harness.Instances(KR(obj_stomped)).empty();
+    if (stomped && !seen.wasStomped) ++seen.stomps;
+    seen.wasStomped = stomped;
+    seen.lowestHp = std::min(seen.lowestHp, CTheGame::Global(gvar_hp));
+    if (Instance* t = play.game.First(kr_obj_warppelko); t != nullptr && Var(t, kv_x) == 944) seen.pipeLink = true;
+}
+
+TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmSeekingSwitches")) << play.game.harness.Error();
+
+    // The way in: three coins on the snow and two from blocks, a wumpet
+    // stomped, down the pipe.
+    Seen way;
+    ASSERT_TRUE(play.Play("rmSeekingSwitches", "rmSeekingSwitchesB", 600, [&](int64_t) { Watch(play, way); }));
+    EXPECT_EQ(way.stomps, 1);
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 5);
+    EXPECT_EQ(Var(nullptr, kv_score), 600);
+    EXPECT_EQ(way.lowestHp, 4) << "never hurt";
+
+    // The ice cave: the coin blocks, through the pipe link, the checkpoint,
+    // two more wumpets, over the pipe plant, along the ledges, in at the door.
+    Seen cave;
+    ASSERT_TRUE(play.Play("rmSeekingSwitchesB", "rmSeekingSwitchesC", 1600, [&](int64_t) { Watch(play, cave); }));
+    EXPECT_TRUE(cave.pipeLink);
+    EXPECT_EQ(cave.stomps, 2);
+    EXPECT_NE(CTheGame::Global(gvar_midwaypoint), -1) << "the checkpoint was touched";
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 22);
+    EXPECT_EQ(Var(nullptr, kv_score), 600 + 2400);
+    EXPECT_EQ(cave.lowestHp, 4);
+
+    // The prize room: up the ledges for four coins to the bunny; ten
+    // seconds later the world map, the bunny in the inventory.
+    Seen prize;
+    ASSERT_TRUE(play.Play("rmSeekingSwitchesC", "rmMapScreen", 900, [&](int64_t) { Watch(play, prize); }));
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 22 + 4);
+    EXPECT_EQ(Var(nullptr, kv_score), 600 + 2400 + 400);
+    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 3) << "the bunny";
+    EXPECT_EQ(prize.lowestHp, 4);
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
+// The share of a picture's pixels in a box that differ from another's.
+double ShareDiffering(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0;
+    size_t n = 0, all = 0;
+    for (uint32_t y = top; y < bottom && y < a.height; ++y)
+        for (uint32_t x = left; x < right && x < a.width; ++x, ++all) n += PixelsDiffer(a.At(x, y), b.At(x, y));
+    return all == 0 ? 0 : double(n) / double(all);
+}
+
+// The share of the pixels whose colour is not the picture's commonest.
+double ShareNotCommonest(const Picture& p) {
+    std::vector<uint32_t> sorted = p.pixels;
+    std::sort(sorted.begin(), sorted.end());
+    size_t best = 0;
+    for (size_t i = 0, j; i < sorted.size(); i = j) {
+        for (j = i; j < sorted.size() && sorted[j] == sorted[i]; ++j) {}
+        best = std::max(best, j - i);
+    }
+    return sorted.empty() ? 0 : 1.0 - double(best) / double(sorted.size());
+}
+
+// Each room on the headless device, kept as ROOM.png: a picture full of the
+// level (not one flat colour), with the HUD's health, score and coins along
+// its top, which go when the camera hides the HUD.
+TEST(SeekingSwitchesPictures, EachRoomShowsTheLevelAndTheHud) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    // Each game empties the test's folder as it starts: the pictures are
+    // written once the last has started.
+    std::vector<std::pair<std::string, Picture>> kept;
+    std::filesystem::path folder;
+    for (const char* room : kRooms) {
+        SCOPED_TRACE(room);
+        CLevelPlay play;
+        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        play.game.harness.Step(40); // past the fade-in
+        for (Instance* i : play.game.harness.Instances(WITH_ALL)) SetVar(i, kv_image_speed, 0);
+        play.game.harness.Step(1);
+        const Picture shown = LastPresented();
+        ASSERT_EQ(shown.width, 432u);
+        ASSERT_EQ(shown.height, 240u);
+        kept.push_back({room, shown});
+        folder = play.game.folder;
+        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
+
+        SetSlot(play.game.First(kr_obj_camera), var_docamera, 1);
+        play.game.harness.Step(1);
+        const Picture bare = LastPresented();
+        EXPECT_GT(ShareDiffering(shown, bare, 2, 2, 60, 16), 0.1) << "the health meter";
+        EXPECT_GT(ShareDiffering(shown, bare, 370, 2, 430, 30), 0.1) << "the score and the coins";
+        EXPECT_LT(ShareDiffering(shown, bare, 0, 40, 432, 220), 0.01) << "the level itself stands still";
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
+}
+
+} // namespace
