@@ -87,8 +87,10 @@ bool Art_HazardSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frame
 // The pick-ups' pictures (Manifest_ItemArt.cpp): the sprites of the shapes
 // spincoin (a gold coin turning over its frames: face, narrowing, edge on,
 // narrowing), switchcoin (the same turn as a dashed blue outline),
-// lifemushroom (the green extra life) and poisonmushroom (the purple poison
-// with a skull's face). False for any other shape.
+// lifemushroom (the green extra life), poisonmushroom (the purple poison
+// with a skull's face), sparkles (glints twinkling in turn over the
+// frames) and points (a pop-up's points, read from its name: spr_100pts
+// shows 100). False for any other shape.
 bool Art_ItemSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 
 // The question blocks' pictures (Manifest_BlockArt.cpp): the sprites of the
