@@ -55,14 +55,17 @@ uint32_t Pipe(int32_t x, int32_t width) {
 }
 
 // Half of a pipe, 32 wide over two tiles: the mouth's rim across the whole
-// width, the body 2 pixels in from each side.
-void PipeHalf(ArtImage& img, int32_t tx, int32_t ty, bool right, bool mouth) {
+// width (at the top, or at the bottom of a hanging pipe), the body 2 pixels
+// in from each side.
+enum class Mouth { kNone, kTop, kBottom };
+void PipeHalf(ArtImage& img, int32_t tx, int32_t ty, bool right, Mouth mouth) {
     for (int32_t y = 0; y < kTile; ++y)
         for (int32_t x = 0; x < kTile; ++x) {
             const int32_t across = x + (right ? kTile : 0);
-            if (mouth && y < 12) {
+            const int32_t rim = mouth == Mouth::kTop ? y : mouth == Mouth::kBottom ? kTile - 1 - y : -1;
+            if (rim >= 0 && rim < 12) {
                 uint32_t c = Pipe(across, 2 * kTile);
-                if (y == 0 || y == 11) c = Art_Shade(0x0C3A18u, 1.0);
+                if (rim == 0 || rim == 11) c = Art_Shade(0x0C3A18u, 1.0);
                 Art_Put(img, tx + x, ty + y, c);
             } else if (across >= 2 && across < 2 * kTile - 2) {
                 Art_Put(img, tx + x, ty + y, Pipe(across - 2, 2 * kTile - 4));
@@ -102,8 +105,9 @@ void IceBlock(ArtImage& img, int32_t tx, int32_t ty) {
 //   row 1: a one-way ice ledge, a pipe's mouth (left, right), a pipe's
 //          body (left, right), an ice block, the ground's left and right
 //          ends under snow
+//   row 2, from its second tile: a hanging pipe's mouth (left, right)
 ArtImage IceLevel() {
-    ArtImage img = Art_Clear(8 * kTile, 2 * kTile);
+    ArtImage img = Art_Clear(8 * kTile, 3 * kTile);
     GroundTile(img, 0, 0, [](int32_t) { return 0; });
     GroundTile(img, kTile, 0, [](int32_t) { return kBare; });
     // A gentle slope rises a row every two columns over its 32 pixels.
@@ -115,10 +119,12 @@ ArtImage IceLevel() {
     GroundTile(img, 6 * kTile, 0, [](int32_t x) { return 15 - x; });
     GroundTile(img, 7 * kTile, 0, [](int32_t x) { return x; });
     Ledge(img, 0, kTile);
-    PipeHalf(img, 1 * kTile, kTile, false, true);
-    PipeHalf(img, 2 * kTile, kTile, true, true);
-    PipeHalf(img, 3 * kTile, kTile, false, false);
-    PipeHalf(img, 4 * kTile, kTile, true, false);
+    PipeHalf(img, 1 * kTile, kTile, false, Mouth::kTop);
+    PipeHalf(img, 2 * kTile, kTile, true, Mouth::kTop);
+    PipeHalf(img, 3 * kTile, kTile, false, Mouth::kNone);
+    PipeHalf(img, 4 * kTile, kTile, true, Mouth::kNone);
+    PipeHalf(img, 1 * kTile, 2 * kTile, false, Mouth::kBottom);
+    PipeHalf(img, 2 * kTile, 2 * kTile, true, Mouth::kBottom);
     IceBlock(img, 5 * kTile, kTile);
     // The ground's ends: the snow rounds off over the edge.
     GroundTile(img, 6 * kTile, kTile, [](int32_t x) { return x < 3 ? 3 - x : 0; });
@@ -126,21 +132,19 @@ ArtImage IceLevel() {
     return img;
 }
 
-// An ice cave: deep blue rock with pale ice crystals, lighter towards the
-// middle, icicles hanging from the top; each of the set's frames lets other
-// crystals glint, so the animated backdrop shimmers.
+// An ice cave: deep blue rock in soft bands with pale ice crystals; it
+// tiles both ways (a tall room repeats it downwards), so nothing in it
+// marks a top or a bottom. Each of the set's frames lets other crystals
+// glint, so the animated backdrop shimmers.
 ArtImage IceCave(const ManifestBackground& b, uint32_t glint) {
+    constexpr double kTwoPi = 6.283185307179586;
     ArtImage img = Art_Clear(b.width, b.height);
     for (int32_t y = 0; y < b.height; ++y)
         for (int32_t x = 0; x < b.width; ++x) {
-            const double mid = 1.0 - std::fabs(y - b.height * 0.55) / b.height;
-            uint32_t c = Art_Shade(0x142850u, 0.7 + 0.6 * mid + 0.05 * (Noise(x / 4, y / 4, 31) % 3));
+            const double band = 0.5 + 0.5 * std::cos(kTwoPi * (y + 12 * std::sin(kTwoPi * x / b.width)) / b.height);
+            uint32_t c = Art_Shade(0x142850u, 0.85 + 0.35 * band + 0.05 * (Noise(x / 4, y / 4, 31) % 3));
             const uint32_t n = Noise(x / 3, y / 3, 41);
             if (n > 250) c = Noise(x / 3, y / 3, glint) > 128 ? 0xFFE8F8FFu : 0xFF7AB8E0u;
-            // Icicles: a row of narrowing spikes along the top.
-            const int32_t length = 8 + int32_t(Noise(x / 12, 0, 53) % 28);
-            const int32_t centre = (x / 12) * 12 + 6;
-            if (y < length && std::abs(x - centre) * length <= 6 * (length - y)) c = Art_Shade(0x3C6C9Cu, 1.0 - 0.4 * y / length);
             img.pixels[size_t(y) * size_t(b.width) + size_t(x)] = c;
         }
     return img;
