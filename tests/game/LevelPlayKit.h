@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameTestKit.h"
+#include "support/Support_DS_Map.h"
 
 struct KeyEvent {
     int64_t step;
@@ -45,6 +46,8 @@ inline std::vector<KeyEvent> KeyScript(const std::string& room) {
 
 class CLevelPlay {
 public:
+    static constexpr int32_t kShiftKey = 16;
+
     // Starts a new game and enters the room as its world-map panel does:
     // the level's first room, so its banner is due.
     bool Enter(const std::string& room) {
@@ -57,6 +60,29 @@ public:
         game.harness.Step(1);
         m_entered = game.harness.StepsRun();
         return CurrentRoom() == game.manifest.Find("room", room);
+    }
+
+    // Starts a new game in File A on the world map with the place known and
+    // the balloon on its panel at (x, y), and enters the place as the player
+    // does, with Shift: true once the game is in the place's room.
+    bool EnterFromMap(const char* place, double x, double y, const std::string& room) {
+        if (!game.Start()) return false;
+        Instance* controller = game.First(kr_obj_persistent);
+        if (controller == nullptr) return false;
+        kb_event_user(controller, controller, 1); // the new-game reset
+        SetGlobal(gvar_file, 0);
+        DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), place, 1);
+        SetGlobal(gvar_balloonx, x);
+        SetGlobal(gvar_balloony, y);
+        kb_room_goto(nullptr, nullptr, KR(rmMapScreen));
+        game.harness.Step(2);
+        const int64_t now = game.harness.StepsRun();
+        game.harness.Key(now, kShiftKey, true);
+        game.harness.Key(now + 1, kShiftKey, false);
+        const int32_t target = game.manifest.Find("room", room);
+        for (int32_t i = 0; i < 60 && CurrentRoom() != target; ++i) game.harness.Step(1);
+        m_entered = game.harness.StepsRun();
+        return CurrentRoom() == target;
     }
 
     // Plays the room's key script from its entry until the game is in the

@@ -62,7 +62,9 @@ void Watch(CLevelPlay& play, Seen& seen) {
 
 TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     CLevelPlay play;
-    ASSERT_TRUE(play.Enter("rmSeekingSwitches")) << play.game.harness.Error();
+    // The level's panel stands at (176, 240) on the map.
+    ASSERT_TRUE(play.EnterFromMap("SEEKING SWITCHES", 184, 248, "rmSeekingSwitches")) << play.game.harness.Error();
+    EXPECT_EQ(CTheGame::Global(gvar_pelkostart), 1) << "the music player took the level's start";
 
     // The way in: three coins on the snow and two from blocks, a wumpet
     // stomped, down the pipe.
@@ -85,13 +87,17 @@ TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     EXPECT_EQ(cave.lowestHp, 4);
 
     // The prize room: up the ledges for four coins to the bunny; ten
-    // seconds later the world map, the bunny in the inventory.
+    // seconds later the world map, the bunny in the inventory, and the map
+    // saves the game.
     Seen prize;
     ASSERT_TRUE(play.Play("rmSeekingSwitchesC", "rmMapScreen", 900, [&](int64_t) { Watch(play, prize); }));
     EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 22 + 4);
     EXPECT_EQ(Var(nullptr, kv_score), 600 + 2400 + 400);
     EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 3) << "the bunny";
     EXPECT_EQ(prize.lowestHp, 4);
+    play.game.harness.Step(2);
+    EXPECT_EQ(CTheGame::Global(gvar_autosave), 0);
+    EXPECT_TRUE(std::filesystem::exists(play.game.AppDataFile("Quill Brasswork/Vortane/SaveA.dat")));
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }
 
