@@ -44,6 +44,45 @@ TEST(SeekingSwitches, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
     }
 }
 
+// The ice cave's pipe link through the wall, both ways: down the right-hand
+// pipe before the wall and out of the pipe hanging behind it; up into the
+// hanging pipe with a jump and out of the top of the left-hand pipe. The
+// hero stands where he comes out.
+TEST(SeekingSwitches, TheCavesPipeLinkLeadsThroughTheWallAndBack) {
+    const struct {
+        const char* way;
+        double x, y;
+        std::vector<int32_t> keys; // held for 10 steps
+        double outX, outY;
+    } cases[] = {
+        {"down the right-hand pipe", 656, 224, {40}, 944, 256},
+        {"up the hanging pipe", 944, 256, {38, 16}, 624, 224},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        CLevelPlay play;
+        ASSERT_TRUE(play.Enter("rmSeekingSwitchesB")) << play.game.harness.Error();
+        SetVar(play.Hero(), kv_x, c.x);
+        SetVar(play.Hero(), kv_y, c.y);
+        play.game.harness.Step(5);
+        const int64_t now = play.game.harness.StepsRun();
+        for (int32_t key : c.keys) {
+            play.game.harness.Key(now, key, true);
+            play.game.harness.Key(now + 10, key, false);
+        }
+        play.game.harness.Step(10);
+        EXPECT_EQ(play.Hero(), nullptr) << "in the pipe";
+        play.game.harness.Step(150);
+        Instance* hero = play.Hero();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(Var(hero, kv_x), c.outX);
+        EXPECT_EQ(Var(hero, kv_y), c.outY);
+        EXPECT_TRUE(OnGround(hero));
+        EXPECT_EQ(CurrentRoom(), play.game.manifest.Find("room", "rmSeekingSwitchesB")) << "the same room";
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+}
+
 // What the play met on its way through a room.
 struct Seen {
     int32_t stomps = 0;      // wumpets squashed underfoot
