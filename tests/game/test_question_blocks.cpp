@@ -186,26 +186,29 @@ TEST(QuestionBlocks, TheHeroJumpingIntoACoinBlockGetsOneCoin) {
 // block's coin comes at once for the hero and at the top of the bump for the
 // others; the multicoin blocks' coin a step after the hero's bump; the rest
 // give at the landing, 7 steps after the bump, as alarm 1, armed in alarm
-// 0's own phase, counts its first step there and then.
+// 0's own phase, counts its first step there and then. What comes out
+// starts where the block is at that moment: a coin given on the way up
+// starts as high as the block has risen.
 TEST(QuestionBlocks, WhatABumpGivesAndWhen) {
     const struct {
         const char* block;
         bool hero;
         const char* given;
         int32_t at;
+        double y;
     } cases[] = {
-        {"obj_block_coin", true, "obj_blockcoin", 0},
-        {"obj_block_coin", false, "obj_blockcoin", 4},
-        {"obj_block_multicoin", true, "obj_blockcoin", 1},
-        {"obj_block_multicoin", false, "obj_blockcoin", 4},
-        {"obj_block_multicoin_shroom", true, "obj_blockcoin", 1},
-        {"obj_block_multicoin_shroom", false, "obj_blockcoin", 4},
-        {"obj_block_sprout", true, "obj_powerupsprout", 7},
-        {"obj_block_sprout", false, "obj_powerupsprout", 7},
-        {"obj_block_vine", true, "obj_viner", 7},
-        {"obj_block_vine", false, "obj_viner", 7},
-        {"obj_block_pipenet", true, "obj_pipenet_activator", 7},
-        {"obj_block_pipenet", false, "obj_pipenet_activator", 7},
+        {"obj_block_coin", true, "obj_blockcoin", 0, kBlockY},
+        {"obj_block_coin", false, "obj_blockcoin", 4, kBlockY - 6},
+        {"obj_block_multicoin", true, "obj_blockcoin", 1, kBlockY - 2},
+        {"obj_block_multicoin", false, "obj_blockcoin", 4, kBlockY - 6},
+        {"obj_block_multicoin_shroom", true, "obj_blockcoin", 1, kBlockY - 2},
+        {"obj_block_multicoin_shroom", false, "obj_blockcoin", 4, kBlockY - 6},
+        {"obj_block_sprout", true, "obj_powerupsprout", 7, kBlockY},
+        {"obj_block_sprout", false, "obj_powerupsprout", 7, kBlockY},
+        {"obj_block_vine", true, "obj_viner", 7, kBlockY},
+        {"obj_block_vine", false, "obj_viner", 7, kBlockY},
+        {"obj_block_pipenet", true, "obj_pipenet_activator", 7, kBlockY},
+        {"obj_block_pipenet", false, "obj_pipenet_activator", 7, kBlockY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.block) + (c.hero ? " by the hero" : " by a bumper"));
@@ -217,9 +220,7 @@ TEST(QuestionBlocks, WhatABumpGivesAndWhen) {
         EXPECT_EQ(r.Count(c.given), 1u);
         Instance* given = r.room.First(c.given);
         EXPECT_EQ(Var(given, kv_xstart), kBlockX);
-        if (c.at == 7) {
-            EXPECT_EQ(Var(given, kv_ystart), kBlockY) << "the block back on its cell";
-        }
+        EXPECT_EQ(Var(given, kv_ystart), c.y);
         EXPECT_EQ(Var(r.block, kv_y), kBlockY);
         EXPECT_EQ(Var(r.block, kv_vspeed), 0);
     }
