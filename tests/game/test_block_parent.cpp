@@ -10,6 +10,9 @@
 
 #include "EnemyTestKit.h"
 #include "HeroTestKit.h"
+#include "object/Object_Class.h"
+#include "object/Object_Main.h"
+#include "sprite/Sprite_Main.h"
 
 void kls_Object_obj_key_Step_2(Instance* self, Instance* other);
 
@@ -37,6 +40,24 @@ void StandInBump(Instance*, Instance* other) {
     SetVar(other, kv_vspeed, -2);
     SetVar(other, kv_alarm, 4, 0);
     SetVar(other, kv_alarm, 4, 10);
+}
+
+// The parent as the game holds it: object 142 with no parent of its own,
+// the question block's picture as its look and mask, visible, neither solid
+// nor persistent, at depth -1.
+TEST(BlockParent, TheParentAsTheGameHoldsIt) {
+    CEnemyRoom room(Open());
+    ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+    EXPECT_EQ(Object_Find("obj_parblock"), 142);
+    const GameObject* parent = Object_GetByIndex(142);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_LT(parent->m_parent, 0);
+    EXPECT_EQ(parent->m_sprite, Sprite_Find("spr_qblock"));
+    EXPECT_LT(parent->m_mask, 0) << "its sprite is its mask";
+    EXPECT_EQ(parent->m_depth, -1);
+    EXPECT_TRUE(parent->IsVisible());
+    EXPECT_FALSE(parent->IsSolid());
+    EXPECT_FALSE(parent->IsPersistent());
 }
 
 // A block of the family with nothing of its own, moving at the speed given,
