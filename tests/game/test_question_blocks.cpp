@@ -21,25 +21,6 @@ namespace {
 constexpr double kBlockX = 160, kBlockY = 64;
 constexpr int32_t kPeriodEnd = 201; // alarm 2 of a period begun by a coin in step 1
 
-// Open air over ground, the hero held still far to the left.
-std::vector<std::string> Open() {
-    std::vector<std::string> rows(10, std::string(24, '.'));
-    rows[1][1] = 'p';
-    rows[9] = std::string(24, '#');
-    return rows;
-}
-
-// The outside bumpers' side of a bump, as the block bumper and the pipe
-// signal do it: a block that may be bumped rises for 4 steps, with its coin
-// due at their end.
-void StandInBump(Instance*, Instance* other) {
-    if (CTheGame::Slot(other, var_ready) != 0) return;
-    SetSlot(other, var_ready, 1);
-    SetVar(other, kv_vspeed, -2);
-    SetVar(other, kv_alarm, 4, 0);
-    SetVar(other, kv_alarm, 4, 10);
-}
-
 // A room with one block of the kind at (160, 64), bumped by the still hero's
 // head or by a stand-in bumper in the steps a test chooses.
 class CBlockRoom {
@@ -78,7 +59,7 @@ public:
         return Var(block, kv_sprite_index) == room.game.manifest.Find("sprite", "spr_qblock_empty");
     }
 
-    CEnemyRoom room{Open()};
+    CEnemyRoom room{OpenGroundRows()};
     Instance* block = nullptr;
 
 private:
