@@ -7,30 +7,25 @@ namespace {
 constexpr double kBumpSpeed = 2, kHalfBump = 4;
 }
 
-KIT_EVENT(149, obj_brick, Create, 0) {
-    KV(image_speed) = 0.15;
-    KS(ready) = 0;
-    Block_MakeSolid(self, other);
-}
+KIT_EVENT(149, obj_brick, Create, 0) { Block_Create(self, other, 0.15); }
 
 // Outside bumpers come here straight away, whatever the hero's form.
 KIT_EVENT(150, obj_brick, Alarm, 0) { Brick_Shatter(self, other, true, -1); }
 
 KIT_EVENT(151, obj_brick, Alarm, 1) {
-    KV(vspeed) = 0;
-    KV(y) = KV(ystart);
+    Block_Settle(self, other);
     KS(ready) = 0;
 }
 
 // The top of a bump by the hero's head.
 KIT_EVENT(152, obj_brick, Alarm, 2) {
     if (Kit_Gt(KG(state), 0)) Brick_Shatter(self, other, false, -1);
-    KV_AT(alarm, 1) = kHalfBump;
-    KV(vspeed) = kBumpSpeed;
+    Block_TurnDown(self, other);
 }
 
 KIT_EVENT(153, obj_brick, Step, 0) {
     if (!Kit_True(KB(instance_exists, KR(obj_pelko)))) return;
+    // Its own alarm 0 is the break, so the hero's bump turns on alarm 2.
     if (Block_HeroBumps(self, other)) {
         KS(ready) = 1;
         KV(vspeed) = -kBumpSpeed;

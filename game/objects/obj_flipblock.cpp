@@ -2,37 +2,23 @@
 // jump landing on it shatters it into yellow shards at once.
 #include "Game.h"
 
-namespace {
-constexpr double kBumpSpeed = 2, kHalfBump = 4;
-}
-
 KIT_EVENT(154, obj_flipblock, Create, 0) {
-    KV(image_speed) = 0; // it shows its face until it spins
-    KS(ready) = 0;
-    Block_MakeSolid(self, other);
+    Block_Create(self, other, 0); // it shows its face until it spins
 }
 
 // The top of a bump, by the hero or from outside.
-KIT_EVENT(155, obj_flipblock, Alarm, 0) {
-    KV_AT(alarm, 1) = kHalfBump;
-    KV(vspeed) = kBumpSpeed;
-}
+KIT_EVENT(155, obj_flipblock, Alarm, 0) { Block_TurnDown(self, other); }
 
 // Back at rest it spins; its solid piece goes with it.
 KIT_EVENT(156, obj_flipblock, Alarm, 1) {
-    KV(vspeed) = 0;
-    KV(y) = KV(ystart);
+    Block_Settle(self, other);
     KB(instance_create, KV(x), KV(y), KR(obj_flipblock_flip));
     KB(instance_destroy);
 }
 
 KIT_EVENT(157, obj_flipblock, Step, 0) {
     if (!Kit_True(KB(instance_exists, KR(obj_pelko)))) return;
-    if (Block_HeroBumps(self, other)) {
-        KS(ready) = 1;
-        KV(vspeed) = -kBumpSpeed;
-        KV_AT(alarm, 0) = kHalfBump;
-    }
+    if (Block_HeroBumps(self, other)) Block_StartBump(self, other);
     if (Brick_SpinLanding(self, other)) {
         KIT_WITH(KR(obj_pelko)) KB(event_user, 1);
         Brick_Shatter(self, other, true, KR(spr_shard_y));

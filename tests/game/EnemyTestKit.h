@@ -49,6 +49,25 @@ inline void CountHeroBounce(Instance* self, Instance*) {
 }
 inline void HeroHoldsStill(Instance*, Instance*) {}
 
+// Open air over ground 24 cells wide, the hero near the top far to the left.
+inline std::vector<std::string> OpenGroundRows() {
+    std::vector<std::string> rows(10, std::string(24, '.'));
+    rows[1][1] = 'p';
+    rows[9] = std::string(24, '#');
+    return rows;
+}
+
+// The outside bumpers' side of a bump, as the block bumper and the pipe
+// signal do it: a block that may be bumped rises for 4 steps, with its coin
+// due at their end.
+inline void StandInBump(Instance*, Instance* other) {
+    if (CTheGame::Slot(other, var_ready) != 0) return;
+    SetSlot(other, var_ready, 1);
+    SetVar(other, kv_vspeed, -2);
+    SetVar(other, kv_alarm, 4, 0);
+    SetVar(other, kv_alarm, 4, 10);
+}
+
 class CEnemyRoom {
 public:
     // The room's rows, in 16-pixel cells, with any characters of the test's own.

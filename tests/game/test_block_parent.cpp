@@ -10,17 +10,13 @@
 
 #include "EnemyTestKit.h"
 #include "HeroTestKit.h"
+#include "object/Object_Class.h"
+#include "object/Object_Main.h"
+#include "sprite/Sprite_Main.h"
 
 void kls_Object_obj_key_Step_2(Instance* self, Instance* other);
 
 namespace {
-
-std::vector<std::string> Open() {
-    std::vector<std::string> rows(10, std::string(24, '.'));
-    rows[1][1] = 'p';
-    rows[9] = std::string(24, '#');
-    return rows;
-}
 
 // The vspeed of each object's instance as its end step begins: what the
 // collision phase left it.
@@ -31,12 +27,22 @@ void RecordKeySpeed(Instance* self, Instance* other) {
     kls_Object_obj_key_Step_2(self, other);
 }
 
-void StandInBump(Instance*, Instance* other) {
-    if (CTheGame::Slot(other, var_ready) != 0) return;
-    SetSlot(other, var_ready, 1);
-    SetVar(other, kv_vspeed, -2);
-    SetVar(other, kv_alarm, 4, 0);
-    SetVar(other, kv_alarm, 4, 10);
+// The parent as the game holds it: object 142 with no parent of its own,
+// the question block's picture as its look and mask, visible, neither solid
+// nor persistent, at depth -1.
+TEST(BlockParent, TheParentAsTheGameHoldsIt) {
+    CEnemyRoom room(OpenGroundRows());
+    ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+    EXPECT_EQ(Object_Find("obj_parblock"), 142);
+    const GameObject* parent = Object_GetByIndex(142);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_LT(parent->m_parent, 0);
+    EXPECT_EQ(parent->m_sprite, Sprite_Find("spr_qblock"));
+    EXPECT_LT(parent->m_mask, 0) << "its sprite is its mask";
+    EXPECT_EQ(parent->m_depth, -1);
+    EXPECT_TRUE(parent->IsVisible());
+    EXPECT_FALSE(parent->IsSolid());
+    EXPECT_FALSE(parent->IsPersistent());
 }
 
 // A block of the family with nothing of its own, moving at the speed given,
@@ -54,7 +60,7 @@ TEST(BlockParent, ARisingBlockThrowsUpWhatTouchesIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.who << " on a block at speed " << c.blockSpeed);
-        CEnemyRoom room(Open());
+        CEnemyRoom room(OpenGroundRows());
         const int32_t probe = room.game.AddProbe("obj_blockprobe");
         room.game.manifest.objects.back().parent = "obj_parblock";
         room.game.manifest.objects.back().sprite = "spr_qblock";
@@ -144,7 +150,7 @@ TEST(BlockParent, ABlockTakesItsSolidPieceWithIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CEnemyRoom room(Open());
+        CEnemyRoom room(OpenGroundRows());
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         Instance* block = room.Make("obj_block_coin", 160, 64);
         room.Make("obj_block_coin", 192, 64);

@@ -123,6 +123,39 @@ TEST(Bricks, ASpinJumpLandingBreaksIt) {
     }
 }
 
+// Only a spin jump on its way down breaks a brick or a flip block from
+// above: not a plain landing, nor a spin-jumping hero at rest on it or
+// rising. The hero is held on the block's top with the speed of the case.
+TEST(Bricks, OnlyASpinJumpComingDownBreaksIt) {
+    const struct {
+        const char* what;
+        double stompstyle, vspeed;
+        bool breaks;
+    } cases[] = {{"spinning down", 1, 1, true},
+                 {"a plain landing", 0, 1, false},
+                 {"spinning, at rest", 1, 0, false},
+                 {"spinning, rising", 1, -1, false}};
+    for (const char block : {'b', 'f'}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(1, block) + ": " + c.what);
+            CBrickLevel level(BrickLevel({"", "", "", "", "", "", "", std::string(9, '.') + block}));
+            level.game.SetCode("kls_Object_obj_pelko_Step_0", HeroHoldsStill);
+            ASSERT_TRUE(level.Start()) << level.game.harness.Error();
+            for (int32_t step = 0; step < 3; ++step) {
+                SetVar(level.Hero(), kv_x, 152);
+                SetVar(level.Hero(), kv_y, 112 - 32);
+                SetVar(level.Hero(), kv_vspeed, c.vspeed);
+                SetVar(level.Hero(), kv_gravity, 0);
+                level.SetSlot(var_stompstyle, c.stompstyle);
+                level.Step();
+            }
+            EXPECT_EQ(level.Count("obj_shard"), c.breaks ? 4u : 0u);
+            EXPECT_EQ(level.Plays("snd_break"), c.breaks ? 1u : 0u);
+            EXPECT_EQ(level.Count(block == 'b' ? "obj_brick" : "obj_flipblock"), c.breaks ? 0u : 1u);
+        }
+    }
+}
+
 // A bump from outside (a shell's bumper, a pipe signal, an explosion) sets
 // ready, the rise and alarms 0 and 10 to 4: a brick breaks in the fourth
 // step, 6 pixels up, whatever the hero's form; a flip block turns down there
@@ -183,12 +216,13 @@ struct CThrowLevel : CBrickLevel {
 };
 
 // With Ctrl held the hero takes a brick he touches from beside it (two
-// pixels off either side) or standing on it, never from below; the carried
-// brick starts at his x, 16 below his y, and the red brick gives the red one.
+// pixels off either side) or standing on it (not a pixel above it), never
+// from below (the two rows at its foot do not count); the carried brick
+// starts at his x, 16 below his y, and the red brick gives the red one.
 TEST(ThrowableBricks, TakenFromBesideOrOnTopNeverFromBelow) {
     // The brick sits on the ground at (96, 112), or hangs at (96, 64) with
-    // the hero under it. Beside it, how far the hero's box reaches
-    // short of the brick's edge.
+    // the hero under it. The gap: beside it, how far the hero's box stops
+    // short of the brick's edge; on top, how far above it.
     enum Where { kLeft, kRight, kOnTop, kBelow };
     const struct {
         const char* what;
@@ -200,7 +234,9 @@ TEST(ThrowableBricks, TakenFromBesideOrOnTopNeverFromBelow) {
         {"beside, left", 'u', kLeft, 2, "obj_thrownbrick"},  {"just too far left", 'u', kLeft, 3, nullptr},
         {"beside, right", 'u', kRight, 2, "obj_thrownbrick"}, {"just too far right", 'u', kRight, 3, nullptr},
         {"on top", 'u', kOnTop, 0, "obj_thrownbrick"},        {"red, on top", 'd', kOnTop, 0, "obj_redbrick_th"},
-        {"below it", 'u', kBelow, 0, nullptr},
+        {"a pixel above it", 'u', kOnTop, 1, nullptr},
+        // Below, how many rows his head reaches into the brick.
+        {"below it", 'u', kBelow, 2, nullptr},               {"three rows into it", 'u', kBelow, 3, "obj_thrownbrick"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,9 +250,9 @@ TEST(ThrowableBricks, TakenFromBesideOrOnTopNeverFromBelow) {
         double x = 104, y = 96;
         if (c.where == kLeft) x = 96 - c.gap - toRight;
         if (c.where == kRight) x = 111 + c.gap + toLeft;
-        if (c.where == kOnTop) y = 112 - 32;
-        // Below, his head reaches two rows into the brick and still misses.
-        if (c.where == kBelow) y = 78 - (Var(hero, kv_bbox_top) - Var(hero, kv_y));
+        if (c.where == kOnTop) y = 112 - 32 - c.gap;
+        // Below, two rows into the brick his head still misses it.
+        if (c.where == kBelow) y = 80 - c.gap - (Var(hero, kv_bbox_top) - Var(hero, kv_y));
         SetVar(hero, kv_x, x);
         SetVar(hero, kv_y, y);
         level.Step();

@@ -11,14 +11,6 @@
 
 namespace {
 
-// Open air over ground, the hero held still far to the left.
-std::vector<std::string> Open() {
-    std::vector<std::string> rows(10, std::string(24, '.'));
-    rows[1][1] = 'p';
-    rows[9] = std::string(24, '#');
-    return rows;
-}
-
 Instance* Only(CEnemyRoom& room, const std::string& object) {
     std::vector<Instance*> all = room.All(object);
     EXPECT_EQ(all.size(), 1u) << object;
@@ -46,7 +38,7 @@ TEST(Coins, ATouchCollectsTheCoin) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.coin) + (c.visible != 0 ? " shown" : " hidden"));
-        CEnemyRoom room(Open());
+        CEnemyRoom room(OpenGroundRows());
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         SetGlobal(gvar_coins, 7);
         const double score = View(kv_score);
@@ -101,7 +93,7 @@ TEST(Coins, ATakenCoinsSparkleGoesAfterItsTwinkle) {
 // The switch coin shown and hidden again, untouched, is out of reach again
 // until it is shown once more.
 TEST(Coins, AHiddenSwitchCoinWaitsToBeShown) {
-    CEnemyRoom room(Open());
+    CEnemyRoom room(OpenGroundRows());
     ASSERT_TRUE(room.Start()) << room.game.harness.Error();
     Instance* coin = room.Make("obj_pcoin", 160, 64);
     EXPECT_EQ(Var(coin, kv_visible), 0) << "hidden from its creation";
@@ -138,7 +130,7 @@ TEST(Coins, ABlockRisingUnderACoinKnocksItOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.coin) + " visible " + std::to_string(int(c.visible)) + " block speed " +
                      std::to_string(int(c.blockSpeed)));
-        CEnemyRoom room(Open());
+        CEnemyRoom room(OpenGroundRows());
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         const double score = View(kv_score);
         Instance* coin = room.Make(c.coin, 160, 64);
@@ -191,7 +183,7 @@ TEST(Coins, ABlockRisingUnderACoinKnocksItOut) {
 // vanishes as it falls back within 16 pixels of the block, its points one
 // block above the block.
 TEST(Coins, AQuestionBlocksCoinPopsOneBlockAbove) {
-    CEnemyRoom room(Open());
+    CEnemyRoom room(OpenGroundRows());
     ASSERT_TRUE(room.Start()) << room.game.harness.Error();
     SetGlobal(gvar_coins, 3);
     const double score = View(kv_score);

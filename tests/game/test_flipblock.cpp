@@ -140,4 +140,21 @@ TEST(FlipBlock, ASpinJumpLandingShattersItAtOnce) {
     }
 }
 
+// While it spins nothing breaks it: a spin jump onto the spinning cell falls
+// through it to the ground below, and it spins on.
+TEST(FlipBlock, WhileItSpinsASpinJumpFallsThrough) {
+    CBrickLevel level(BrickLevel());
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    level.Make("obj_flipblock_flip", 144, 112);
+    SetVar(level.Hero(), kv_x, 144 + 8);
+    SetVar(level.Hero(), kv_y, 112 - 32 - 24);
+    level.SetSlot(var_stompstyle, 1);
+    level.SetSlot(var_word, 2);
+    level.Step(40);
+    EXPECT_EQ(level.Now().y, 128 - 32) << "on the ground under the cell";
+    EXPECT_EQ(level.Count("obj_flipblock_flip"), 1u);
+    EXPECT_EQ(level.Count("obj_shard"), 0u);
+    EXPECT_EQ(level.Plays("snd_break"), 0u);
+}
+
 } // namespace

@@ -11,30 +11,15 @@
 
 #include "EnemyTestKit.h"
 #include "HeroTestKit.h"
+#include "object/Object_Class.h"
+#include "object/Object_Main.h"
+#include "sprite/CSprite.h"
+#include "sprite/Sprite_Main.h"
 
 namespace {
 
 constexpr double kBlockX = 160, kBlockY = 64;
 constexpr int32_t kPeriodEnd = 201; // alarm 2 of a period begun by a coin in step 1
-
-// Open air over ground, the hero held still far to the left.
-std::vector<std::string> Open() {
-    std::vector<std::string> rows(10, std::string(24, '.'));
-    rows[1][1] = 'p';
-    rows[9] = std::string(24, '#');
-    return rows;
-}
-
-// The outside bumpers' side of a bump, as the block bumper and the pipe
-// signal do it: a block that may be bumped rises for 4 steps, with its coin
-// due at their end.
-void StandInBump(Instance*, Instance* other) {
-    if (CTheGame::Slot(other, var_ready) != 0) return;
-    SetSlot(other, var_ready, 1);
-    SetVar(other, kv_vspeed, -2);
-    SetVar(other, kv_alarm, 4, 0);
-    SetVar(other, kv_alarm, 4, 10);
-}
 
 // A room with one block of the kind at (160, 64), bumped by the still hero's
 // head or by a stand-in bumper in the steps a test chooses.
@@ -74,7 +59,7 @@ public:
         return Var(block, kv_sprite_index) == room.game.manifest.Find("sprite", "spr_qblock_empty");
     }
 
-    CEnemyRoom room{Open()};
+    CEnemyRoom room{OpenGroundRows()};
     Instance* block = nullptr;
 
 private:
@@ -94,6 +79,48 @@ int32_t FirstStepWith(CBlockRoom& r, int32_t n, const std::set<int32_t>& heroAt,
         if (first < 0 && r.Count(object) > 0) first = t;
     });
     return first;
+}
+
+// The six blocks as the game holds them: their numbers, all children of
+// the block parent, visible, neither solid nor persistent, at depth 1 with
+// the square mask, and their 16-pixel pictures with the frames they turn
+// through; the used look is one frame.
+TEST(QuestionBlocks, TheBlocksAsTheGameHoldsThem) {
+    CBlockRoom r("obj_block_coin");
+    ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+    const struct {
+        const char* block;
+        int32_t index;
+        const char* sprite;
+        int32_t frames;
+    } cases[] = {
+        {"obj_block_coin", 23, "spr_qblock", 4},          {"obj_block_multicoin", 24, "spr_qblock", 4},
+        {"obj_block_multicoin_shroom", 25, "spr_qblock", 4}, {"obj_block_sprout", 26, "spr_qblock", 4},
+        {"obj_block_vine", 28, "spr_qblock", 4},          {"obj_block_pipenet", 29, "spr_activationblock", 1},
+        {nullptr, -1, "spr_qblock_empty", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block != nullptr ? c.block : c.sprite);
+        const CSprite* sprite = Sprite_Get(Sprite_Find(c.sprite));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->GetNumber(), c.frames);
+        EXPECT_EQ(sprite->GetWidth(), 16);
+        EXPECT_EQ(sprite->GetHeight(), 16);
+        EXPECT_EQ(sprite->GetXOrigin(), 0);
+        EXPECT_EQ(sprite->GetYOrigin(), 0);
+        if (c.block == nullptr) continue;
+        EXPECT_EQ(Object_Find(c.block), c.index);
+        const GameObject* object = Object_GetByIndex(c.index);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->m_parent, KR(obj_parblock));
+        EXPECT_EQ(object->m_sprite, Sprite_Find(c.sprite));
+        EXPECT_EQ(object->m_mask, Sprite_Find("spr_square"));
+        EXPECT_EQ(object->m_depth, 1);
+        EXPECT_TRUE(object->IsVisible());
+        EXPECT_FALSE(object->IsSolid());
+        EXPECT_FALSE(object->IsPersistent());
+    }
+    EXPECT_EQ(Sprite_Find("spr_qblock_empty"), 82);
 }
 
 // Every block puts an invisible solid piece on its own cell, which stays
@@ -186,26 +213,29 @@ TEST(QuestionBlocks, TheHeroJumpingIntoACoinBlockGetsOneCoin) {
 // block's coin comes at once for the hero and at the top of the bump for the
 // others; the multicoin blocks' coin a step after the hero's bump; the rest
 // give at the landing, 7 steps after the bump, as alarm 1, armed in alarm
-// 0's own phase, counts its first step there and then.
+// 0's own phase, counts its first step there and then. What comes out
+// starts where the block is at that moment: a coin given on the way up
+// starts as high as the block has risen.
 TEST(QuestionBlocks, WhatABumpGivesAndWhen) {
     const struct {
         const char* block;
         bool hero;
         const char* given;
         int32_t at;
+        double y;
     } cases[] = {
-        {"obj_block_coin", true, "obj_blockcoin", 0},
-        {"obj_block_coin", false, "obj_blockcoin", 4},
-        {"obj_block_multicoin", true, "obj_blockcoin", 1},
-        {"obj_block_multicoin", false, "obj_blockcoin", 4},
-        {"obj_block_multicoin_shroom", true, "obj_blockcoin", 1},
-        {"obj_block_multicoin_shroom", false, "obj_blockcoin", 4},
-        {"obj_block_sprout", true, "obj_powerupsprout", 7},
-        {"obj_block_sprout", false, "obj_powerupsprout", 7},
-        {"obj_block_vine", true, "obj_viner", 7},
-        {"obj_block_vine", false, "obj_viner", 7},
-        {"obj_block_pipenet", true, "obj_pipenet_activator", 7},
-        {"obj_block_pipenet", false, "obj_pipenet_activator", 7},
+        {"obj_block_coin", true, "obj_blockcoin", 0, kBlockY},
+        {"obj_block_coin", false, "obj_blockcoin", 4, kBlockY - 6},
+        {"obj_block_multicoin", true, "obj_blockcoin", 1, kBlockY - 2},
+        {"obj_block_multicoin", false, "obj_blockcoin", 4, kBlockY - 6},
+        {"obj_block_multicoin_shroom", true, "obj_blockcoin", 1, kBlockY - 2},
+        {"obj_block_multicoin_shroom", false, "obj_blockcoin", 4, kBlockY - 6},
+        {"obj_block_sprout", true, "obj_powerupsprout", 7, kBlockY},
+        {"obj_block_sprout", false, "obj_powerupsprout", 7, kBlockY},
+        {"obj_block_vine", true, "obj_viner", 7, kBlockY},
+        {"obj_block_vine", false, "obj_viner", 7, kBlockY},
+        {"obj_block_pipenet", true, "obj_pipenet_activator", 7, kBlockY},
+        {"obj_block_pipenet", false, "obj_pipenet_activator", 7, kBlockY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.block) + (c.hero ? " by the hero" : " by a bumper"));
@@ -217,9 +247,7 @@ TEST(QuestionBlocks, WhatABumpGivesAndWhen) {
         EXPECT_EQ(r.Count(c.given), 1u);
         Instance* given = r.room.First(c.given);
         EXPECT_EQ(Var(given, kv_xstart), kBlockX);
-        if (c.at == 7) {
-            EXPECT_EQ(Var(given, kv_ystart), kBlockY) << "the block back on its cell";
-        }
+        EXPECT_EQ(Var(given, kv_ystart), c.y);
         EXPECT_EQ(Var(r.block, kv_y), kBlockY);
         EXPECT_EQ(Var(r.block, kv_vspeed), 0);
     }
