@@ -67,10 +67,7 @@ TEST(Coins, ATouchCollectsTheCoin) {
 // The sparkle of a taken coin twinkles once through its seven frames, at
 // 0.2 a step, and is gone; it does not stay on the screen.
 TEST(Coins, ATakenCoinsSparkleGoesAfterItsTwinkle) {
-    std::vector<std::string> rows(10, std::string(24, '.'));
-    rows[1][1] = 'p';
-    rows[9] = std::string(24, '#');
-    CEnemyRoom room(rows);
+    CEnemyRoom room(OpenGroundRows());
     ASSERT_TRUE(room.Start()) << room.game.harness.Error();
     room.Make("obj_coin", 160, 64);
     SetVar(room.Hero(), kv_x, 168);
