@@ -9,38 +9,24 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameTestKit.h"
+#include "KeyFile.h"
 #include "support/Support_DS_Map.h"
 
-struct KeyEvent {
-    int64_t step;
-    int32_t key;
-    bool down;
-};
+using KeyEvent = KeyFileEvent;
 
-// The key script of a room; empty, with a failure added, when it cannot be read.
-inline std::vector<KeyEvent> KeyScript(const std::string& room) {
-    const std::filesystem::path path = std::filesystem::path(VORTANE_GAME_DIR) / "keys" / (room + ".txt");
+// The key file game/keys/NAME.txt, read as vortane-headless reads it; empty,
+// with a failure added, when it cannot be read.
+inline std::vector<KeyEvent> KeyScript(const std::string& name) {
+    const std::filesystem::path path = std::filesystem::path(VORTANE_GAME_DIR) / "keys" / (name + ".txt");
     std::ifstream in(path);
     if (!in) ADD_FAILURE() << "cannot read " << path;
     std::vector<KeyEvent> keys;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        KeyEvent e{};
-        std::string state;
-        if (!(words >> e.step >> e.key >> state) || (state != "down" && state != "up")) {
-            ADD_FAILURE() << path << ": a bad line \"" << line << "\"";
-            continue;
-        }
-        e.down = state == "down";
-        keys.push_back(e);
-    }
+    int badLine = 0;
+    if (!KeyFile_Read(in, keys, &badLine)) ADD_FAILURE() << path << ":" << badLine << ": not \"STEP KEY down|up\"";
     return keys;
 }
 
