@@ -305,3 +305,6 @@ KIT_OBJECT(obj_flipblock_flip, 178);
 KIT_OBJECT(obj_thrownbrick, 179);
 KIT_OBJECT(obj_redbrick_th, 180);
 KIT_SPRITE(spr_shard_y);
+
+// the opening rooms: the shop's door back into the town
+KIT_ROOM(rmFrostByteTown, 6);

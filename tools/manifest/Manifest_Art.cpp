@@ -432,6 +432,7 @@ ArtImage Sky(const ManifestBackground& b) {
 ArtImage Art_Background(const ManifestBackground& b) {
     ArtImage land;
     if (Art_MapBackground(b, land)) return land;
+    if (Art_LevelBackground(b, land)) return land;
     if (b.coloured && b.tileWidth == 0) return Sky(b);
     ArtImage img;
     img.width = b.width;

@@ -61,6 +61,12 @@ std::vector<uint8_t> Art_Sound(const ManifestSound& sound);
 bool Art_MapSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 bool Art_MapBackground(const ManifestBackground& background, ArtImage& image);
 
+// The snowy country's level pictures (Manifest_LevelArt.cpp): the tile set
+// of the shape frostland (snowy ground, slopes, ice ledges, pipes, houses
+// and the shop's inside) and the backdrops of the shapes snowhills and
+// snowmountain. False for any other shape.
+bool Art_LevelBackground(const ManifestBackground& background, ArtImage& image);
+
 // The doors' pictures (Manifest_DoorArt.cpp): the sprites of the shapes
 // door (swinging open over its frames and shut again, in the wood of its
 // colour), doorway (the dark inside), crackedwall and padlock. False for
