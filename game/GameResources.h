@@ -307,4 +307,8 @@ KIT_OBJECT(obj_redbrick_th, 180);
 KIT_SPRITE(spr_shard_y);
 
 // the opening rooms: the shop's door back into the town
+KIT_ROOM(rmTutorial, 5);
 KIT_ROOM(rmFrostByteTown, 6);
+KIT_ROOM(rmFrostByteShop, 7);
+// the level-start banner
+KIT_SPRITE(spr_pelkostart);
