@@ -7,11 +7,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "GamePictures.h"
 #include "OpeningRoomsKit.h"
+#include "shared/HeadlessGL.h"
 
 namespace {
 
@@ -173,6 +176,70 @@ TEST(OpeningRooms, TheCutsceneStageHasGroundUnderItsFigures) {
         EXPECT_LT(kb_collision_point(nullptr, nullptr, f[0], feet - 1, KR(obj_solidtop), 1, 0), 0) << "and not in it";
     }
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// How many different colours a picture shows in a box (right and bottom
+// excluded).
+size_t ColoursIn(const Picture& p, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+    std::set<uint32_t> seen;
+    for (uint32_t y = top; y < bottom && y < p.height; ++y)
+        for (uint32_t x = left; x < right && x < p.width; ++x) seen.insert(p.At(x, y) & 0xFFFFFFu);
+    return seen.size();
+}
+
+size_t PixelsDifferingIn(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right,
+                         uint32_t bottom) {
+    size_t n = 0;
+    for (uint32_t y = top; y < bottom && y < a.height; ++y)
+        for (uint32_t x = left; x < right && x < a.width; ++x) n += PixelsDiffer(a.At(x, y), b.At(x, y));
+    return n;
+}
+
+// A picture of each room on the headless device, kept as a PNG in the
+// test's own folder of pictures: each shows a scene of many colours, and the level rooms
+// their HUD (the health, score and coins along the top), which goes when
+// the camera hides it.
+TEST(OpeningRooms, EachRoomPicturesAsAScene) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    const struct {
+        const char* room;
+        const char* through; // the room whose script leads in, or ""
+        int64_t steps;       // of the room's own script before the picture
+        bool hud;
+    } cases[] = {
+        {"rmCutscene", "", 40, false},
+        {"rmTutorial", "", 480, true},
+        {"rmFrostByteTown", "", 300, true},
+        {"rmFrostByteShop", "rmFrostByteTown", 60, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        CTheGame game;
+        game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+        const std::string first = *c.through != 0 ? c.through : c.room;
+        ASSERT_TRUE(StartNewGameIn(game, first)) << game.harness.Error();
+        if (first != "rmCutscene") PressScript(game, KeyScript(first));
+        if (*c.through != 0) {
+            ASSERT_TRUE(PlayInto(game, c.room, 600));
+            PressScript(game, KeyScript(c.room));
+        }
+        game.harness.Step(c.steps);
+        for (Instance* i : game.harness.Instances(WITH_ALL)) SetVar(i, kv_image_speed, 0);
+        game.harness.Step(1);
+        const Picture shown = LastPresented();
+        ASSERT_FALSE(shown.pixels.empty());
+        WritePng(shown, TestFolder("pictures") / (std::string(c.room) + ".png"));
+        EXPECT_GT(ColoursIn(shown, 0, 40, shown.width, shown.height), 40u) << "a scene, not a blank";
+        if (!c.hud) continue;
+        Instance* camera = game.First(kr_obj_camera);
+        ASSERT_NE(camera, nullptr);
+        SetSlot(camera, var_docamera, 1);
+        game.harness.Step(1);
+        const Picture hidden = LastPresented();
+        SetSlot(camera, var_docamera, 0);
+        EXPECT_GT(PixelsDifferingIn(shown, hidden, 0, 0, 40, 16), 20u) << "the health meter";
+        EXPECT_GT(PixelsDifferingIn(shown, hidden, 360, 0, shown.width, 32), 40u) << "the score and coins";
+    }
 }
 
 } // namespace

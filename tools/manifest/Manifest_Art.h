@@ -63,8 +63,8 @@ bool Art_MapBackground(const ManifestBackground& background, ArtImage& image);
 
 // The snowy country's level pictures (Manifest_LevelArt.cpp): the tile set
 // of the shape frostland (snowy ground, slopes, ice ledges, pipes, houses
-// and the shop's inside) and the backdrops of the shapes snowhills and
-// snowmountain. False for any other shape.
+// and the shop's inside) and the backdrops of the shapes snowhills,
+// snowmountain and frostsky (the stars alone). False for any other shape.
 bool Art_LevelBackground(const ManifestBackground& background, ArtImage& image);
 
 // The doors' pictures (Manifest_DoorArt.cpp): the sprites of the shapes

@@ -1,7 +1,8 @@
 // The snowy country's level pictures, drawn from their shape words alone:
 // the tile set its rooms are laid with (ground under snow, slopes, ice
-// ledges, pipes, the town's houses and the shop's inside) and the two night
-// backdrops behind them, hills and a mountain under the stars.
+// ledges, pipes, the town's houses and the shop's inside) and the night
+// backdrops behind them: hills and a mountain under the stars, and the
+// starry sky above them.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -83,9 +84,9 @@ void Wall(ArtImage& img, int32_t left, int32_t top, uint32_t rgb) {
 //   row 0: snowy ground's top at its left end, in the middle, at its right
 //          end; frozen earth; a steep slope rising right, one rising left;
 //          a gentle slope rising right, two tiles wide
-//   row 1: the gentle slope rising left, two tiles; an ice ledge; snow on
-//          a ledge's top; a pipe's rim, left and right; its body, left and
-//          right
+//   row 1: the gentle slope rising left, two tiles; an ice ledge; a
+//          wooden stair rising left; a pipe's rim, left and right; its
+//          body, left and right
 //   row 2: a house's log wall, a lit window, roof left end, middle, right
 //          end, a chimney, a fence, the shop's sign
 //   row 3: the shop's floor, its back wall, a shelf of jars, the counter's
@@ -110,8 +111,10 @@ ArtImage FrostLand() {
         for (int32_t x = 0; x < kTile; ++x)
             Art_Put(img, at(2) + x, kTile + y,
                     Art_Shade(y == 0 ? 0xE8F8FFu : y == 6 ? 0x5A98B8u : kIce, 1.0 - 0.03 * y + 0.04 * (Noise(x, y, 9) % 2)));
-    for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < kTile; ++x) Art_Put(img, at(3) + x, kTile + y, Art_Shade(y == 3 ? kSnowShade : kSnow, 1.0));
+    // A wooden stair down to the right, indoors.
+    for (int32_t y = 0; y < kTile; ++y)
+        for (int32_t x = y; x < kTile; ++x)
+            Art_Put(img, at(3) + x, kTile + y, Art_Shade(x - y < 3 ? 0xC89A5Au : (y % 4 == 3 ? kWoodDark : kWood), 1.0));
     Pipe(img, at(4), kTile, 0, true);
     Pipe(img, at(5), kTile, 1, true);
     Pipe(img, at(6), kTile, 0, false);
@@ -191,6 +194,18 @@ double Ridge(int32_t x, int32_t w, double base, double amplitude, int32_t waves,
     return base - amplitude * (0.6 * std::sin(waves * t + phase) + 0.4 * std::sin((2 * waves + 1) * t + 2 * phase));
 }
 
+// The night sky alone, as dark as the backdrops' tops: above them in a
+// room taller than the view.
+ArtImage FrostSky(const ManifestBackground& b) {
+    ArtImage img = Art_Clear(b.width, b.height);
+    for (int32_t y = 0; y < b.height; ++y)
+        for (int32_t x = 0; x < b.width; ++x) {
+            const uint32_t spot = Noise(x, y, 5) * 256u + Noise(y, x, 41);
+            Art_Put(img, x, y, spot % 1000 < 6 ? (spot % 3 == 0 ? 0xFFFFF2C8u : 0xFFE8F0FFu) : Art_Shade(0x0A1434u, 1.0));
+        }
+    return img;
+}
+
 // Rolling snowy hills in two ranks under the night sky.
 ArtImage SnowHills(const ManifestBackground& b) {
     ArtImage img = Art_Clear(b.width, b.height);
@@ -237,6 +252,7 @@ bool Art_LevelBackground(const ManifestBackground& b, ArtImage& image) {
     if (b.shape == "frostland") image = FrostLand();
     else if (b.shape == "snowhills") image = SnowHills(b);
     else if (b.shape == "snowmountain") image = SnowMountain(b);
+    else if (b.shape == "frostsky") image = FrostSky(b);
     else return false;
     return true;
 }
