@@ -312,3 +312,8 @@ KIT_ROOM(rmFrostByteTown, 6);
 KIT_ROOM(rmFrostByteShop, 7);
 // the level-start banner
 KIT_SPRITE(spr_pelkostart);
+// the balloon lift
+KIT_OBJECT(obj_balloon, 3);
+KIT_OBJECT(obj_balloon_top, 204);
+KIT_SPRITE(spr_balloon);
+KIT_SOUND(snd_byebye);

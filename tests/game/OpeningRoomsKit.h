@@ -17,9 +17,10 @@ struct ScriptedKey {
     bool down;
 };
 
-// The room's key script; a line that does not read is a test failure.
-inline std::vector<ScriptedKey> KeyScript(const std::string& room) {
-    const std::string path = std::string(VORTANE_GAME_DIR) + "/keys/" + room + ".txt";
+// A key script of game/keys (the room's name, or the room's name and the
+// way it takes out); a line that does not read is a test failure.
+inline std::vector<ScriptedKey> KeyScript(const std::string& name) {
+    const std::string path = std::string(VORTANE_GAME_DIR) + "/keys/" + name + ".txt";
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << "no key script " << path;
     std::vector<ScriptedKey> keys;

@@ -2,9 +2,11 @@
 // home town and its shop. Each starts without a run-time error with the
 // hero on the ground; the tutorial is played through by its key script
 // from its start to the pipe that leads into the town; the town's door
-// leads into the shop and the shop's door back out before it.
+// leads into the shop and the shop's door back out before it, and the
+// town's balloon back to the world map.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -22,7 +24,8 @@ namespace {
 constexpr int64_t kBannerSteps = 60;
 
 // The trace of a scripted play through rooms one after another, printed
-// when VORTANE_TRACE names them ("rmFrostByteTown,rmFrostByteShop"): a tool
+// when VORTANE_TRACE names them ("rmFrostByteTown,rmFrostByteShop", a room
+// with a script of another name "rmFrostByteTown:rmFrostByteTown-balloon"): a tool
 // for whoever changes a room and must fit its key script again. Each
 // room's script starts when the game enters that room.
 TEST(OpeningRooms, TraceOfAScript) {
@@ -32,15 +35,18 @@ TEST(OpeningRooms, TraceOfAScript) {
     std::stringstream list(names);
     for (std::string r; std::getline(list, r, ',');) rooms.push_back(r);
     const char* steps = std::getenv("VORTANE_TRACE_STEPS");
+    // A room's script is the room's own file, or the one named after a ":".
+    auto room = [](const std::string& r) { return r.substr(0, r.find(':')); };
+    auto script = [](const std::string& r) { return r.find(':') == std::string::npos ? r : r.substr(r.find(':') + 1); };
     CTheGame game;
-    ASSERT_TRUE(StartNewGameIn(game, rooms[0])) << game.harness.Error();
-    PressScript(game, KeyScript(rooms[0]));
+    ASSERT_TRUE(StartNewGameIn(game, room(rooms[0]))) << game.harness.Error();
+    PressScript(game, KeyScript(script(rooms[0])));
     size_t at = 0;
     int64_t entry = game.harness.StepsRun();
     for (int64_t s = 0; s < (steps != nullptr ? std::atoll(steps) : 600); ++s) {
         game.harness.Step(1);
-        if (at + 1 < rooms.size() && CurrentRoom() == game.manifest.Find("room", rooms[at + 1])) {
-            PressScript(game, KeyScript(rooms[++at]));
+        if (at + 1 < rooms.size() && CurrentRoom() == game.manifest.Find("room", room(rooms[at + 1]))) {
+            PressScript(game, KeyScript(script(rooms[++at])));
             entry = game.harness.StepsRun();
         }
         Instance* hero = game.First(kr_obj_pelko);
@@ -156,6 +162,27 @@ TEST(OpeningRooms, TheShopsDoorLeadsInFromTheTownAndBackOut) {
     EXPECT_TRUE(StandsOnGround(hero));
     EXPECT_EQ(CTheGame::Global(gvar_postchange), 0);
     EXPECT_EQ(Plays(game, "Frostiest"), 1) << "one track without a break";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// Along the street to its east end and into the balloon, which rises out
+// of the view and takes the game back to the world map.
+TEST(OpeningRooms, TheTownIsLeftForTheMapByItsBalloon) {
+    CTheGame game;
+    ASSERT_TRUE(StartNewGameIn(game, "rmFrostByteTown")) << game.harness.Error();
+    const int64_t entry = game.harness.StepsRun();
+    PressScript(game, KeyScript("rmFrostByteTown-balloon"));
+    game.harness.Step(entry + 780 - game.harness.StepsRun());
+    Instance* balloon = game.First(kr_obj_balloon);
+    ASSERT_NE(balloon, nullptr);
+    Instance* hero = game.First(kr_obj_pelko);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(Var(hero, kv_vspeed), 0) << "standing in the basket";
+    EXPECT_LT(std::abs(Var(hero, kv_x) - Var(balloon, kv_x)), 24);
+    game.harness.Step(20);
+    EXPECT_EQ(game.First(kr_obj_pelko), nullptr) << "aboard";
+    EXPECT_EQ(CTheGame::Slot(balloon, var_moving), 1);
+    ASSERT_TRUE(PlayInto(game, "rmMapScreen", 400));
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 

@@ -66,6 +66,11 @@ bool Art_MapBackground(const ManifestBackground& background, ArtImage& image);
 // and the shop's inside) and the backdrops of the shapes snowhills,
 // snowmountain and frostsky (the stars alone). False for any other shape.
 bool Art_LevelBackground(const ManifestBackground& background, ArtImage& image);
+// ... and the balloon lift's sprites of the shapes basket (a wicker basket
+// whose top rim hangs 8 rows below the sprite's top, where its origin
+// lies) and envelope (the striped envelope with its ropes down to the
+// basket). False for any other shape.
+bool Art_LevelSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 
 // The doors' pictures (Manifest_DoorArt.cpp): the sprites of the shapes
 // door (swinging open over its frames and shut again, in the wood of its

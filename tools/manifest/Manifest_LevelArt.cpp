@@ -246,7 +246,58 @@ ArtImage SnowMountain(const ManifestBackground& b) {
     return img;
 }
 
+// ------------------------------------------------------------ the balloon lift
+
+// The basket: wicker between a dark rim and a dark foot, its walls at the
+// two ends 8 wide, drawn over the lower part of the hero who rides in it.
+ArtImage Basket(int32_t w, int32_t h) {
+    ArtImage img = Art_Clear(w, h);
+    for (int32_t y = 8; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool rim = y < 11 || y >= h - 2;
+            uint32_t c = rim ? Art_Shade(0x5E3A1Eu, 1.0) : Art_Shade(0xB07838u, ((x / 3 + y / 2) % 2 == 0) ? 1.1 : 0.85);
+            if (x == 0 || x == w - 1) c = Art_Shade(0x3E2612u, 1.0);
+            Art_Put(img, x, y, c);
+        }
+    // The ropes up from the corners.
+    for (int32_t y = 0; y < 8; ++y) {
+        Art_Put(img, 3, y, 0xFF5A4030u);
+        Art_Put(img, w - 4, y, 0xFF5A4030u);
+    }
+    return img;
+}
+
+// The envelope: a striped red and gold globe narrowing to its mouth, and
+// the ropes from the mouth down to the basket's corners.
+ArtImage Envelope(int32_t w, int32_t h) {
+    ArtImage img = Art_Clear(w, h);
+    const double cx = w / 2.0, ry = h * 0.40, cy = ry + 0.5, rx = w / 2.0 - 0.5;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            const double narrow = dy > 0 ? 1.0 - 0.55 * dy : 1.0;
+            if (narrow <= 0 || dx * dx / (narrow * narrow) + dy * dy > 1.0) continue;
+            const bool stripe = int32_t(std::floor((dx / narrow + 1.0) * 3.0)) % 2 == 0;
+            const double light = 1.15 - 0.3 * (dy + 1) / 2 - 0.3 * std::fabs(dx);
+            Art_Put(img, x, y, Art_Shade(stripe ? 0xE83838u : 0xF8D040u, light));
+        }
+    const int32_t mouth = int32_t(cy + ry * 0.9);
+    for (int32_t y = mouth; y < h; ++y) {
+        const double t = double(y - mouth) / std::max(1, h - 1 - mouth);
+        Art_Put(img, int32_t(cx - 8 - (27 - 8 - 3) * t), y, 0xFF5A4030u);
+        Art_Put(img, int32_t(cx + 7 + (27 - 8 - 4) * t), y, 0xFF5A4030u);
+    }
+    return img;
+}
+
 } // namespace
+
+bool Art_LevelSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
+    if (s.shape == "basket") frames.assign(size_t(std::max(1, s.frames)), Basket(s.width, s.height));
+    else if (s.shape == "envelope") frames.assign(size_t(std::max(1, s.frames)), Envelope(s.width, s.height));
+    else return false;
+    return true;
+}
 
 bool Art_LevelBackground(const ManifestBackground& b, ArtImage& image) {
     if (b.shape == "frostland") image = FrostLand();
