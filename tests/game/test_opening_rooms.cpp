@@ -229,33 +229,37 @@ size_t PixelsDifferingIn(const Picture& a, const Picture& b, uint32_t left, uint
 TEST(OpeningRooms, EachRoomPicturesAsAScene) {
     if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
     const struct {
+        const char* picture;
         const char* room;
+        const char* script;  // the room's script, "" none
         const char* through; // the room whose script leads in, or ""
         int64_t steps;       // of the room's own script before the picture
         bool hud;
     } cases[] = {
-        {"rmCutscene", "", 40, false},
-        {"rmTutorial", "", 480, true},
-        {"rmFrostByteTown", "", 300, true},
-        {"rmFrostByteShop", "rmFrostByteTown", 60, true},
+        {"rmCutscene", "rmCutscene", "", "", 40, false},
+        {"rmTutorial", "rmTutorial", "rmTutorial", "", 480, true},
+        {"rmFrostByteTown", "rmFrostByteTown", "rmFrostByteTown", "", 300, true},
+        {"rmFrostByteTown-balloon", "rmFrostByteTown", "rmFrostByteTown-balloon", "", 780, true},
+        {"rmFrostByteShop", "rmFrostByteShop", "rmFrostByteShop", "rmFrostByteTown", 60, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.room);
+        SCOPED_TRACE(c.picture);
         CTheGame game;
         game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
-        const std::string first = *c.through != 0 ? c.through : c.room;
-        ASSERT_TRUE(StartNewGameIn(game, first)) << game.harness.Error();
-        if (first != "rmCutscene") PressScript(game, KeyScript(first));
         if (*c.through != 0) {
+            ASSERT_TRUE(StartNewGameIn(game, c.through)) << game.harness.Error();
+            PressScript(game, KeyScript(c.through));
             ASSERT_TRUE(PlayInto(game, c.room, 600));
-            PressScript(game, KeyScript(c.room));
+        } else {
+            ASSERT_TRUE(StartNewGameIn(game, c.room)) << game.harness.Error();
         }
+        if (*c.script != 0) PressScript(game, KeyScript(c.script));
         game.harness.Step(c.steps);
         for (Instance* i : game.harness.Instances(WITH_ALL)) SetVar(i, kv_image_speed, 0);
         game.harness.Step(1);
         const Picture shown = LastPresented();
         ASSERT_FALSE(shown.pixels.empty());
-        WritePng(shown, TestFolder("pictures") / (std::string(c.room) + ".png"));
+        WritePng(shown, TestFolder("pictures") / (std::string(c.picture) + ".png"));
         EXPECT_GT(ColoursIn(shown, 0, 40, shown.width, shown.height), 40u) << "a scene, not a blank";
         if (!c.hud) continue;
         Instance* camera = game.First(kr_obj_camera);
