@@ -353,6 +353,10 @@ TEST_F(HeroDeath, BeforeAnyCheckpointTheHeroGoesBackToTheLevelsFirstRoom) {
     ASSERT_EQ(CurrentRoom(), first);
     EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
     EXPECT_EQ(CTheGame::Global(gvar_midwaylife), -2);
+    // The attempt starts again under the level-start banner, which freezes
+    // the level for its first 60 steps.
+    EXPECT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 1u);
+    game.harness.Step(60);
     Instance* hero = game.First(kr_obj_pelko);
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(Var(hero, kv_x), 64);

@@ -29,6 +29,12 @@ std::unique_ptr<CEnemyRoom> NewRoom(bool musicPlayer) {
 
 Instance* Prize(CEnemyRoom& room) { return room.First("obj_endlevelitem"); }
 
+// The prize room follows the other rooms of its level, so no level-start
+// banner freezes it: the one a fresh entry makes is taken away.
+void WithoutBanner(CEnemyRoom& room) {
+    for (Instance* banner : room.All("obj_pelkostart")) kb_instance_destroy(banner, banner);
+}
+
 // What the room's creation code makes of the prize.
 void MakeIt(CEnemyRoom& room, const char* sprite, double frame) {
     SetVar(Prize(room), kv_sprite_index, room.game.manifest.Find("sprite", sprite));
@@ -137,6 +143,7 @@ TEST(LevelPrize, AStarGlowsInItsShrinesColourUntilTaken) {
 TEST(LevelPrize, TheTouchTakesItOnce) {
     std::unique_ptr<CEnemyRoom> room = NewRoom(true);
     ASSERT_TRUE(room->Start()) << room->game.harness.Error();
+    WithoutBanner(*room);
     MakeIt(*room, "spr_invitems", 4);
     Instance* prize = Prize(*room);
     Instance* player = room->First("obj_musicplayer");
@@ -197,6 +204,7 @@ TEST(LevelPrize, SixHundredStepsAfterTheTouchThePrizeIsBookedAndTheLevelLeft) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<CEnemyRoom> room = NewRoom(true);
         ASSERT_TRUE(room->Start()) << room->game.harness.Error();
+        WithoutBanner(*room);
         MakeIt(*room, c.sprite, c.frame);
         for (int32_t i = 0; i < 6; ++i) Kit_ArraySet(Kit_Global(gvar_specialitems), 0, i, CLocal(0.0).Get());
         SetGlobal(gvar_midwaypoint, -1);
