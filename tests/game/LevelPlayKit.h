@@ -44,7 +44,7 @@ public:
         SetGlobal(gvar_pelkostart, 0);
         kb_room_goto(nullptr, nullptr, game.manifest.Find("room", room));
         game.harness.Step(1);
-        m_entered = game.harness.StepsRun();
+        WaitOutTheBanner();
         return CurrentRoom() == game.manifest.Find("room", room);
     }
 
@@ -67,7 +67,7 @@ public:
         game.harness.Key(now + 1, kShiftKey, false);
         const int32_t target = game.manifest.Find("room", room);
         for (int32_t i = 0; i < 60 && CurrentRoom() != target; ++i) game.harness.Step(1);
-        m_entered = game.harness.StepsRun();
+        WaitOutTheBanner();
         return CurrentRoom() == target;
     }
 
@@ -99,5 +99,13 @@ public:
     CTheGame game;
 
 private:
+    // A level's first room stands frozen under its banner for a second; the
+    // room's script starts when the banner lets the level go.
+    void WaitOutTheBanner() {
+        for (int32_t i = 0; i < 2 || (i < 120 && game.First(kr_obj_pelkostart) != nullptr); ++i) game.harness.Step(1);
+        game.harness.Step(1); // the level's first step of its own
+        m_entered = game.harness.StepsRun();
+    }
+
     int64_t m_entered = 0;
 };
