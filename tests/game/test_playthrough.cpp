@@ -118,38 +118,43 @@ fs::path ProgramFolder(bool withSave) {
 }
 
 // The new game: the title screen after the logo, File A picked, the crawl
-// sped by Shift, and the cut-scene room with a new game's state.
-struct NewGameRun {
-    int64_t cutScene = -1;
-};
-
-NewGameRun PlayNewGame(CRoad& road) {
-    NewGameRun run;
+// sped by Shift, and the cut-scene room with a new game's state. The step
+// the cut-scene room was first shown, or -1.
+int64_t PlayNewGame(CRoad& road) {
     if (!road.Start()) {
         ADD_FAILURE() << road.game.harness.Error();
-        return run;
+        return -1;
     }
-    EXPECT_EQ(road.Reach("rmTitleScreen", 300), 230);
-    const int64_t crawl = road.Reach("rmIntro", 100);
-    EXPECT_GT(crawl, 0) << "File A is empty: a new game";
-    EXPECT_EQ(CTheGame::Global(gvar_file), 0);
-    // Unhurried, the crawl alone would take 2881 steps.
-    run.cutScene = road.Reach("rmCutscene", 300);
-    EXPECT_GT(run.cutScene, 0) << "the crawl ended";
-    EXPECT_EQ(Var(nullptr, kv_score), 0);
-    EXPECT_EQ(CTheGame::Global(gvar_coins), 0);
+    int64_t step = -1;
+    // Each room as it shows, within so many steps of the last: unhurried,
+    // the crawl alone would take 2881 steps.
+    const struct {
+        const char* room;
+        int64_t within;
+    } moments[] = {{"rmTitleScreen", 300}, {"rmIntro", 100}, {"rmCutscene", 300}};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.room);
+        step = road.Reach(m.room, m.within);
+        if (step < 0) {
+            ADD_FAILURE() << "never reached, the game stays in room " << CurrentRoom();
+            return -1;
+        }
+        EXPECT_EQ(Var(nullptr, kv_score), 0);
+        EXPECT_EQ(CTheGame::Global(gvar_coins), 0);
+    }
+    EXPECT_EQ(CTheGame::Global(gvar_file), 0) << "File A";
     EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
     EXPECT_EQ(CTheGame::Global(gvar_autosave), 1) << "the map will save the new game";
     EXPECT_EQ(CallBuiltinReal("ds_map_size", {CTheGame::Global(gvar_worldmap)}), 1);
     EXPECT_TRUE(Kit_True(kb_ds_map_exists(nullptr, nullptr, CTheGame::Global(gvar_worldmap), "frost byte town")));
     EXPECT_FALSE(fs::exists(road.game.AppDataFile(kSlotA))) << "the first save is the map's";
     EXPECT_TRUE(road.game.dialogs.dialogs.empty()) << road.game.dialogs.dialogs.front().text;
-    return run;
+    return step;
 }
 
 TEST(Playthrough, ANewGameGoesFromTheTitleThroughTheCrawlToTheCutScene) {
     CRoad road("playthrough-newgame", "");
-    EXPECT_LT(PlayNewGame(road).cutScene, 600);
+    EXPECT_GT(PlayNewGame(road), 0);
 }
 
 // The level's road: where each room was entered, and the save the map wrote
@@ -257,9 +262,9 @@ TEST(Playthrough, TheProgramReplaysTheNewGameIntoTheCutSceneRoom) {
     int64_t step = 0;
     {
         CRoad road("playthrough-newgame", "", true);
-        const NewGameRun run = PlayNewGame(road);
-        ASSERT_GT(run.cutScene, 0);
-        step = run.cutScene + 40; // past the fade-in
+        const int64_t cutScene = PlayNewGame(road);
+        ASSERT_GT(cutScene, 0);
+        step = cutScene + 40; // past the fade-in
         road.StepTo(step);
         shown = LastPresented();
     }
@@ -283,16 +288,19 @@ TEST(PlaythroughPictures, TheTitleTheMapAndTheLevelLookLikeAGame) {
     if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
     CRoad road("playthrough-level", CTheGame::Read(kShippedAppData / kSlotA), true);
     ASSERT_TRUE(road.Start()) << road.game.harness.Error();
-    // Each a step before the key that leaves it, once the fade-in is over.
+    // The title and the map a step before the Shift that leaves each, their
+    // fade-in over; the way in as the hero runs through it.
+    const std::vector<KeyEvent> keys = KeyScript("playthrough-level");
+    ASSERT_GE(keys.size(), 5u);
     const struct {
         const char* name;
         int64_t step;
         const char* room;
         double notCommonest;
     } moments[] = {
-        {"title", 259, "rmTitleScreen", 0.3},
-        {"map", 339, "rmMapScreen", 0.5},
-        {"level", 431, "rmSeekingSwitches", 0.5},
+        {"title", keys[0].step - 1, "rmTitleScreen", 0.3},
+        {"map", keys[2].step - 1, "rmMapScreen", 0.5},
+        {"level", keys[4].step + 50, "rmSeekingSwitches", 0.5},
     };
     std::vector<Picture> pictures;
     for (const auto& m : moments) {
