@@ -154,7 +154,7 @@ int64_t PlayNewGame(CRoad& road) {
 
 TEST(Playthrough, ANewGameGoesFromTheTitleThroughTheCrawlToTheCutScene) {
     CRoad road("playthrough-newgame", "");
-    EXPECT_GT(PlayNewGame(road), 0);
+    EXPECT_EQ(PlayNewGame(road), 539) << "as the key file says";
 }
 
 // The level's road: where each room was entered, and the save the map wrote
@@ -206,6 +206,7 @@ TEST(Playthrough, ASavedFileGoesFromTheTitleThroughTheFirstLevelToThePrizeAndThe
     CRoad road("playthrough-level", shipped);
     const LevelRun run = PlayLevel(road);
     ASSERT_EQ(run.entered.size(), 6u);
+    EXPECT_EQ(run.saved, 3015) << "as the key file and the README say";
     EXPECT_EQ(road.seen.stomps, 3) << "wumpets stomped";
     EXPECT_TRUE(road.seen.pipeLink) << "through the cave's pipe link";
     EXPECT_EQ(road.seen.lowestHp, 4) << "never hurt";
