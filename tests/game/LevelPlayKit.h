@@ -7,6 +7,7 @@
 //   ASSERT_TRUE(play.Play("rmSeekingSwitches", "rmSeekingSwitchesB", 900));
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +29,22 @@ inline std::vector<KeyEvent> KeyScript(const std::string& name) {
     int badLine = 0;
     if (!KeyFile_Read(in, keys, &badLine)) ADD_FAILURE() << path << ":" << badLine << ": not \"STEP KEY down|up\"";
     return keys;
+}
+
+// What a play met on its way through a room, seen after each step by Watch.
+struct Seen {
+    int32_t stomps = 0;      // wumpets squashed underfoot
+    double lowestHp = 99;
+    bool pipeLink = false;   // the traveller came out of the hanging pipe
+    bool wasStomped = false;
+};
+
+inline void Watch(CTheGame& game, Seen& seen) {
+    const bool stomped = !game.harness.Instances(KR(obj_stomped)).empty();
+    if (stomped && !seen.wasStomped) ++seen.stomps;
+    seen.wasStomped = stomped;
+    seen.lowestHp = std::min(seen.lowestHp, CTheGame::Global(gvar_hp));
+    if (Instance* t = game.First(kr_obj_warppelko); t != nullptr && Var(t, kv_x) == 944) seen.pipeLink = true;
 }
 
 class CLevelPlay {
@@ -74,8 +91,8 @@ public:
     // Plays the room's key script from its entry until the game is in the
     // next room, for at most limit steps; what each step leaves is seen
     // by watch. True when the next room was reached.
-    template <class Watch>
-    bool Play(const std::string& room, const std::string& next, int64_t limit, Watch watch) {
+    template <class Watcher>
+    bool Play(const std::string& room, const std::string& next, int64_t limit, Watcher watch) {
         for (const KeyEvent& e : KeyScript(room)) game.harness.Key(m_entered + e.step, e.key, e.down);
         const int32_t target = game.manifest.Find("room", next);
         while (game.harness.StepsRun() - m_entered < limit) {

@@ -83,22 +83,6 @@ TEST(SeekingSwitches, TheCavesPipeLinkLeadsThroughTheWallAndBack) {
     }
 }
 
-// What the play met on its way through a room.
-struct Seen {
-    int32_t stomps = 0;      // wumpets squashed underfoot
-    double lowestHp = 99;
-    bool pipeLink = false;   // the traveller came out of the hanging pipe
-    bool wasStomped = false;
-};
-
-void Watch(CLevelPlay& play, Seen& seen) {
-    const bool stomped = !play.game.harness.Instances(KR(obj_stomped)).empty();
-    if (stomped && !seen.wasStomped) ++seen.stomps;
-    seen.wasStomped = stomped;
-    seen.lowestHp = std::min(seen.lowestHp, CTheGame::Global(gvar_hp));
-    if (Instance* t = play.game.First(kr_obj_warppelko); t != nullptr && Var(t, kv_x) == 944) seen.pipeLink = true;
-}
-
 TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     CLevelPlay play;
     // The level's panel stands at (176, 240) on the map.
@@ -108,7 +92,7 @@ TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     // The way in: three coins on the snow and two from blocks, a wumpet
     // stomped, down the pipe.
     Seen way;
-    ASSERT_TRUE(play.Play("rmSeekingSwitches", "rmSeekingSwitchesB", 600, [&](int64_t) { Watch(play, way); }));
+    ASSERT_TRUE(play.Play("rmSeekingSwitches", "rmSeekingSwitchesB", 600, [&](int64_t) { Watch(play.game, way); }));
     EXPECT_EQ(way.stomps, 1);
     EXPECT_EQ(CTheGame::Global(gvar_coins), 5);
     EXPECT_EQ(Var(nullptr, kv_score), 600);
@@ -117,7 +101,7 @@ TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     // The ice cave: the coin blocks, through the pipe link, the checkpoint,
     // two more wumpets, over the pipe plant, along the ledges, in at the door.
     Seen cave;
-    ASSERT_TRUE(play.Play("rmSeekingSwitchesB", "rmSeekingSwitchesC", 1600, [&](int64_t) { Watch(play, cave); }));
+    ASSERT_TRUE(play.Play("rmSeekingSwitchesB", "rmSeekingSwitchesC", 1600, [&](int64_t) { Watch(play.game, cave); }));
     EXPECT_TRUE(cave.pipeLink);
     EXPECT_EQ(cave.stomps, 2);
     EXPECT_NE(CTheGame::Global(gvar_midwaypoint), -1) << "the checkpoint was touched";
@@ -129,7 +113,7 @@ TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     // seconds later the world map, the bunny in the inventory, and the map
     // saves the game.
     Seen prize;
-    ASSERT_TRUE(play.Play("rmSeekingSwitchesC", "rmMapScreen", 900, [&](int64_t) { Watch(play, prize); }));
+    ASSERT_TRUE(play.Play("rmSeekingSwitchesC", "rmMapScreen", 900, [&](int64_t) { Watch(play.game, prize); }));
     EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 22 + 4);
     EXPECT_EQ(Var(nullptr, kv_score), 600 + 2400 + 400);
     EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 3) << "the bunny";
@@ -138,27 +122,6 @@ TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     EXPECT_EQ(CTheGame::Global(gvar_autosave), 0);
     EXPECT_TRUE(std::filesystem::exists(play.game.AppDataFile("Quill Brasswork/Vortane/SaveA.dat")));
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-}
-
-// The share of a picture's pixels in a box that differ from another's.
-double ShareDiffering(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
-    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0;
-    size_t n = 0, all = 0;
-    for (uint32_t y = top; y < bottom && y < a.height; ++y)
-        for (uint32_t x = left; x < right && x < a.width; ++x, ++all) n += PixelsDiffer(a.At(x, y), b.At(x, y));
-    return all == 0 ? 0 : double(n) / double(all);
-}
-
-// The share of the pixels whose colour is not the picture's commonest.
-double ShareNotCommonest(const Picture& p) {
-    std::vector<uint32_t> sorted = p.pixels;
-    std::sort(sorted.begin(), sorted.end());
-    size_t best = 0;
-    for (size_t i = 0, j; i < sorted.size(); i = j) {
-        for (j = i; j < sorted.size() && sorted[j] == sorted[i]; ++j) {}
-        best = std::max(best, j - i);
-    }
-    return sorted.empty() ? 0 : 1.0 - double(best) / double(sorted.size());
 }
 
 // Each room on the headless device, kept as ROOM.png: a picture full of the
