@@ -84,7 +84,7 @@ public:
         game.harness.Key(now + 1, kShiftKey, false);
         const int32_t target = game.manifest.Find("room", room);
         for (int32_t i = 0; i < 60 && CurrentRoom() != target; ++i) game.harness.Step(1);
-        WaitOutTheBanner();
+        m_entered = game.harness.StepsRun();
         return CurrentRoom() == target;
     }
 
