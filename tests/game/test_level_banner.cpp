@@ -1,7 +1,7 @@
 // The level-start banner: a level entered afresh stands frozen under a
-// black cover with the banner in its middle for 60 steps, then the view
-// follows the camera and the controller fades the level in; moving on
-// between the rooms of one level shows no banner.
+// black cover with the banner in its middle until the 59th step after the
+// room started, then the view follows the camera and the controller fades
+// the level in; moving on between the rooms of one level shows no banner.
 #include <gtest/gtest.h>
 
 #include "OpeningRoomsKit.h"
@@ -9,32 +9,51 @@
 
 namespace {
 
-constexpr int64_t kCovered = 60;
+// The banner's second alarm, set to 59 in the alarm phase of the step
+// after the room starts, is counted down in that same phase: the banner
+// lets the level go in the 59th step after the room started.
+constexpr int64_t kCovered = 59;
 
 TEST(LevelBanner, AFreshLevelStandsFrozenUnderTheBannerThenFadesIn) {
     CTheGame game;
-    ASSERT_TRUE(StartNewGameIn(game, "rmFrostByteTown")) << game.harness.Error();
-    ASSERT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 1u);
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
     {
         CSpriteDrawSpy drawn;
+        Instance* controller = game.First(kr_obj_persistent);
+        kb_event_user(controller, controller, 1); // a new game
+        kb_room_goto(nullptr, nullptr, KR(rmFrostByteTown));
         game.harness.Step(1);
+        ASSERT_EQ(CurrentRoom(), KR(rmFrostByteTown));
         const auto banner = drawn.Of(KR(obj_pelkostart));
-        ASSERT_EQ(banner.size(), 2u);
+        ASSERT_EQ(banner.size(), 2u) << "drawn from the room's first frame";
         EXPECT_EQ(banner[0].sprite, KR(spr_viewcover));
+        EXPECT_EQ(banner[0].x, 0);
+        EXPECT_EQ(banner[0].y, 0);
         EXPECT_EQ(banner[1].sprite, KR(spr_pelkostart));
         EXPECT_EQ(banner[1].x, 216);
         EXPECT_EQ(banner[1].y, 120);
     }
+    const auto banners = game.harness.Instances(KR(obj_pelkostart));
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(Var(banners[0], kv_x), 0);
+    EXPECT_EQ(Var(banners[0], kv_y), 0);
+    EXPECT_NE(game.First(kr_obj_pelko), nullptr) << "the room runs its first step";
+    game.harness.Step(1);
+    EXPECT_EQ(game.First(kr_obj_pelko), nullptr) << "the hero is frozen";
+    EXPECT_EQ(game.First(kr_obj_camera), nullptr) << "and the camera";
+    EXPECT_NE(game.First(kr_obj_persistent), nullptr) << "the controller runs on";
     // Keys reach no frozen instance.
     game.harness.Key(game.harness.StepsRun(), kKeyRight, true);
-    game.harness.Step(kCovered - 3);
-    EXPECT_EQ(game.First(kr_obj_pelko), nullptr) << "the hero is frozen";
+    game.harness.Step(kCovered - 2);
+    EXPECT_EQ(game.First(kr_obj_pelko), nullptr);
     EXPECT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 1u);
     EXPECT_NE(View(kv_view_object), KR(obj_camera));
-    game.harness.Step(2);
+    game.harness.Step(1);
     EXPECT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 0u);
     EXPECT_EQ(View(kv_view_object), KR(obj_camera));
-    EXPECT_LT(CTheGame::Slot(game.First(kr_obj_persistent), var_done), 0.1) << "the fade-in starts from black";
+    Instance* controller = game.First(kr_obj_persistent);
+    EXPECT_EQ(CTheGame::Slot(controller, var_mode), 0);
+    EXPECT_NEAR(CTheGame::Slot(controller, var_done), 1.0 / 30, 1e-9) << "the fade-in starts from black";
     Instance* hero = game.First(kr_obj_pelko);
     ASSERT_NE(hero, nullptr);
     EXPECT_LT(Var(hero, kv_x), 48.5) << "nothing moved under the banner, one step at most since";
