@@ -4,8 +4,10 @@
 // the level in; moving on between the rooms of one level shows no banner.
 #include <gtest/gtest.h>
 
+#include "GamePictures.h"
 #include "OpeningRoomsKit.h"
 #include "WarpTestKit.h"
+#include "shared/HeadlessGL.h"
 
 namespace {
 
@@ -72,6 +74,35 @@ TEST(LevelBanner, TheNextRoomOfTheSameLevelShowsNoBanner) {
     EXPECT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 0u);
     EXPECT_EQ(View(kv_view_object), KR(obj_camera));
     EXPECT_NE(game.First(kr_obj_pelko), nullptr);
+}
+
+// On the headless device: the view black but for the banner's plate in its
+// middle, its words lit in gold; kept as a PNG in the test's own folder.
+TEST(LevelBannerPicture, ShowsItsWordsOnAPlateAloneOnBlack) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    CTheGame game;
+    game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+    ASSERT_TRUE(StartNewGameIn(game, "rmFrostByteTown")) << game.harness.Error();
+    game.harness.Step(5);
+    const Picture shown = LastPresented();
+    ASSERT_FALSE(shown.pixels.empty());
+    WritePng(shown, TestFolder("pictures") / "banner.png");
+    // The plate: 96 x 15 about (216, 120), its origin (48, 7).
+    const uint32_t left = 168, top = 113, right = 264, bottom = 128;
+    size_t lit = 0, gold = 0;
+    for (uint32_t y = 0; y < shown.height; ++y)
+        for (uint32_t x = 0; x < shown.width; ++x) {
+            const uint32_t c = shown.At(x, y);
+            const uint32_t r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+            if (x < left || x >= right || y < top || y >= bottom) {
+                lit += r + g + b > 24;
+                continue;
+            }
+            gold += r > 200 && g > 170 && b < 160;
+        }
+    EXPECT_EQ(lit, 0u) << "black around the plate";
+    EXPECT_GT(gold, 60u) << "its words";
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
 } // namespace
