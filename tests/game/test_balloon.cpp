@@ -34,6 +34,66 @@ struct CBalloonLevel {
     Instance* balloon = nullptr;
 };
 
+// The basket and its envelope as the game's data holds them: the basket
+// drawn by its own draw event above the hero, its box the whole picture;
+// the envelope with no events, drawn by the engine.
+TEST(Balloon, TheBasketAndTheEnvelopeAreTheirTablesObjects) {
+    const struct {
+        const char* object;
+        int32_t index;
+        const char* sprite;
+        int32_t width, height, xorigin, yorigin, depth;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"obj_balloon", 3, "spr_balloon", 54, 24, 27, 8, -6, {"Create_0", "Step_2", "Draw_0"}},
+        {"obj_balloon_top", 204, "spr_balloon_top", 94, 128, 47, 0, 0, {}},
+    };
+    CBalloonLevel b;
+    ASSERT_TRUE(b.Start(200)) << b.level.game.harness.Error();
+    const Manifest& m = b.level.game.manifest;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        ASSERT_EQ(m.Find("object", c.object), c.index);
+        const ManifestObject& o = m.objects[size_t(c.index)];
+        EXPECT_EQ(o.parent, "");
+        EXPECT_EQ(o.sprite, c.sprite);
+        EXPECT_EQ(o.mask, "");
+        EXPECT_EQ(o.depth, c.depth);
+        EXPECT_TRUE(o.visible);
+        EXPECT_FALSE(o.solid);
+        EXPECT_FALSE(o.persistent);
+        EXPECT_EQ(o.events, c.events);
+        const ManifestSprite& s = m.sprites[size_t(m.Find("sprite", c.sprite))];
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        EXPECT_EQ(s.xorigin, c.xorigin);
+        EXPECT_EQ(s.yorigin, c.yorigin);
+    }
+    EXPECT_EQ(Var(b.balloon, kv_bbox_left), 200 - 27);
+    EXPECT_EQ(Var(b.balloon, kv_bbox_top), CBalloonLevel::kBasketY - 8);
+    EXPECT_EQ(Var(b.balloon, kv_bbox_right), 200 + 26);
+    EXPECT_EQ(Var(b.balloon, kv_bbox_bottom), CBalloonLevel::kBasketY + 15);
+    // Its floor, one-way ground 48 wide, and its walls 8 wide and 16 high.
+    const struct {
+        int32_t slot, object;
+        double left, top, right, bottom; // the box, from the balloon's x, y
+    } pieces[] = {
+        {var_c1, KR(obj_solidtop), -24, 8, 23, 23},
+        {var_c2, KR(obj_solid), -27, -8, -20, 7},
+        {var_c3, KR(obj_solid), 19, -8, 26, 7},
+    };
+    for (const auto& p : pieces) {
+        SCOPED_TRACE(p.slot);
+        Instance* piece = Instance_FindById(int32_t(CTheGame::Slot(b.balloon, p.slot)));
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->object_index, p.object);
+        EXPECT_EQ(Var(piece, kv_bbox_left), 200 + p.left);
+        EXPECT_EQ(Var(piece, kv_bbox_top), CBalloonLevel::kBasketY + p.top);
+        EXPECT_EQ(Var(piece, kv_bbox_right), 200 + p.right);
+        EXPECT_EQ(Var(piece, kv_bbox_bottom), CBalloonLevel::kBasketY + p.bottom);
+    }
+}
+
 // Whether the basket's box (48 wide, from its rim down to its floor) meets
 // the hero.
 bool InTheBasket(Instance* balloon) {
@@ -108,6 +168,7 @@ TEST(Balloon, RisesWithTheHeroAboardAndGoesToTheMapOnce) {
     ASSERT_TRUE(b.Start(56)) << b.level.game.harness.Error();
     Instance* top = b.level.game.First(kr_obj_balloon_top);
     ASSERT_NE(top, nullptr);
+    EXPECT_EQ(Var(top, kv_x), 56);
     EXPECT_EQ(Var(top, kv_y), CBalloonLevel::kBasketY - 136);
     SetSlot(b.level.Hero(), var_direct, -1);
     const double heroX = Var(b.level.Hero(), kv_x);
