@@ -64,6 +64,28 @@ TEST(LevelBanner, AFreshLevelStandsFrozenUnderTheBannerThenFadesIn) {
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
+// Its record: drawn in the GUI pass above the controller's fade cover
+// (depth -99), its picture 96 x 15 with its origin in its middle.
+TEST(LevelBanner, ItsObjectAndPictureAreTheTables) {
+    CTheGame game;
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    const Manifest& m = game.manifest;
+    const ManifestObject& o = m.objects[size_t(KR(obj_pelkostart))];
+    EXPECT_EQ(o.name, "obj_pelkostart");
+    EXPECT_EQ(o.parent, "");
+    EXPECT_EQ(o.sprite, "spr_pelkostart");
+    EXPECT_EQ(o.depth, -100);
+    EXPECT_LT(o.depth, m.objects[size_t(KR(obj_persistent))].depth);
+    EXPECT_TRUE(o.visible);
+    EXPECT_FALSE(o.persistent);
+    EXPECT_EQ(o.events, (std::vector<std::string>{"Create_0", "Alarm_0", "Alarm_1", "Draw_64"}));
+    const ManifestSprite& s = m.sprites[size_t(KR(spr_pelkostart))];
+    EXPECT_EQ(s.width, 96);
+    EXPECT_EQ(s.height, 15);
+    EXPECT_EQ(s.xorigin, 48);
+    EXPECT_EQ(s.yorigin, 7);
+}
+
 TEST(LevelBanner, TheNextRoomOfTheSameLevelShowsNoBanner) {
     CTheGame game;
     ASSERT_TRUE(game.Start()) << game.harness.Error();
