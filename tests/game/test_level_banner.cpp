@@ -44,10 +44,14 @@ TEST(LevelBanner, AFreshLevelStandsFrozenUnderTheBannerThenFadesIn) {
     EXPECT_EQ(game.First(kr_obj_pelko), nullptr) << "the hero is frozen";
     EXPECT_EQ(game.First(kr_obj_camera), nullptr) << "and the camera";
     EXPECT_NE(game.First(kr_obj_persistent), nullptr) << "the controller runs on";
-    // Keys reach no frozen instance.
+    // Keys reach no frozen instance: the held Right moves no one, Enter
+    // opens no pause menu.
     game.harness.Key(game.harness.StepsRun(), kKeyRight, true);
+    game.harness.Key(game.harness.StepsRun() + 5, kKeyEnter, true);
+    game.harness.Key(game.harness.StepsRun() + 6, kKeyEnter, false);
     game.harness.Step(kCovered - 2);
     EXPECT_EQ(game.First(kr_obj_pelko), nullptr);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty());
     EXPECT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 1u);
     EXPECT_NE(View(kv_view_object), KR(obj_camera));
     game.harness.Step(1);
@@ -61,6 +65,10 @@ TEST(LevelBanner, AFreshLevelStandsFrozenUnderTheBannerThenFadesIn) {
     EXPECT_LT(Var(hero, kv_x), 48.5) << "nothing moved under the banner, one step at most since";
     game.harness.Step(10);
     EXPECT_GT(Var(hero, kv_x), 48) << "the held key moves him now";
+    game.harness.Key(game.harness.StepsRun(), kKeyEnter, true);
+    game.harness.Key(game.harness.StepsRun() + 1, kKeyEnter, false);
+    game.harness.Step(2);
+    EXPECT_FALSE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "and Enter pauses";
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
