@@ -4,47 +4,17 @@
 // through the harness, and the hero's footing.
 #pragma once
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameTestKit.h"
-
-struct ScriptedKey {
-    int64_t step;
-    int32_t key;
-    bool down;
-};
-
-// A key script of game/keys (the room's name, or the room's name and the
-// way it takes out); a line that does not read is a test failure.
-inline std::vector<ScriptedKey> KeyScript(const std::string& name) {
-    const std::string path = std::string(VORTANE_GAME_DIR) + "/keys/" + name + ".txt";
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << "no key script " << path;
-    std::vector<ScriptedKey> keys;
-    std::string line;
-    for (int32_t number = 1; std::getline(in, line); ++number) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        ScriptedKey k{};
-        std::string state, rest;
-        const bool read = static_cast<bool>(words >> k.step >> k.key >> state) && !(words >> rest) &&
-                          (state == "down" || state == "up");
-        EXPECT_TRUE(read) << path << ":" << number << ": \"" << line << "\"";
-        if (!read) continue;
-        k.down = state == "down";
-        keys.push_back(k);
-    }
-    return keys;
-}
+#include "KeyScript.h"
 
 // The script pressed from the step that comes next on: its last step.
-inline int64_t PressScript(CTheGame& game, const std::vector<ScriptedKey>& keys) {
+inline int64_t PressScript(CTheGame& game, const std::vector<KeyEvent>& keys) {
     const int64_t entry = game.harness.StepsRun();
     int64_t last = entry;
-    for (const ScriptedKey& k : keys) {
+    for (const KeyEvent& k : keys) {
         game.harness.Key(entry + k.step, k.key, k.down);
         last = std::max(last, entry + k.step);
     }
