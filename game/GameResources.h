@@ -305,3 +305,15 @@ KIT_OBJECT(obj_flipblock_flip, 178);
 KIT_OBJECT(obj_thrownbrick, 179);
 KIT_OBJECT(obj_redbrick_th, 180);
 KIT_SPRITE(spr_shard_y);
+
+// the opening rooms: the shop's door back into the town
+KIT_ROOM(rmTutorial, 5);
+KIT_ROOM(rmFrostByteTown, 6);
+KIT_ROOM(rmFrostByteShop, 7);
+// the level-start banner
+KIT_SPRITE(spr_pelkostart);
+// the balloon lift
+KIT_OBJECT(obj_balloon, 3);
+KIT_OBJECT(obj_balloon_top, 204);
+KIT_SPRITE(spr_balloon);
+KIT_SOUND(snd_byebye);

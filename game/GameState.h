@@ -55,7 +55,7 @@ KIT_GVAR(autosave, 41);
 KIT_GVAR(file, 42);
 
 // Instance variables, in the order their objects arrived.
-KIT_SLOT_COUNT(95);
+KIT_SLOT_COUNT(102);
 // the controller
 KIT_VAR(done, 0);
 KIT_VAR(mode, 1);
@@ -186,3 +186,12 @@ KIT_VAR(sprout, 93);
 // obj_redbrick, obj_flipblock_flip): the turns still to spin; they also use
 // ready, ID and mysolid
 KIT_VAR(flips, 94);
+// the balloon lift (obj_balloon): its floor and walls, whether it rises,
+// and the hero's look at boarding
+KIT_VAR(c1, 95);
+KIT_VAR(c2, 96);
+KIT_VAR(c3, 97);
+KIT_VAR(moving, 98);
+KIT_VAR(drawx, 99);
+KIT_VAR(drawspr, 100);
+KIT_VAR(drawdir, 101);

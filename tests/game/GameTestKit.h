@@ -35,6 +35,16 @@ inline void SetView(const VariableLinkRecord& variable, double v) { SetVar(nullp
 // The room the game is in.
 inline int32_t CurrentRoom() { return int32_t(View(kv_room)); }
 
+// A text file's lines as the game writes them, broken at "\r\n".
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
 // Each start of the sound since the game began, and how many there were.
 inline std::vector<const HarnessSoundPlay*> PlaysOf(const CTheGame& game, const std::string& sound) {
     std::vector<const HarnessSoundPlay*> found;

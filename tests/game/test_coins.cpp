@@ -64,6 +64,29 @@ TEST(Coins, ATouchCollectsTheCoin) {
     }
 }
 
+// The sparkle of a taken coin twinkles once through its seven frames, at
+// 0.2 a step, and is gone; it does not stay on the screen.
+TEST(Coins, ATakenCoinsSparkleGoesAfterItsTwinkle) {
+    CEnemyRoom room(OpenGroundRows());
+    ASSERT_TRUE(room.Start()) << room.game.harness.Error();
+    room.Make("obj_coin", 160, 64);
+    SetVar(room.Hero(), kv_x, 168);
+    SetVar(room.Hero(), kv_y, 48);
+    room.Step();
+    Instance* sparkle = Only(room, "obj_sparkletrail");
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_NEAR(Var(sparkle, kv_image_speed), 0.2, 1e-6);
+    int32_t steps = 0;
+    while (room.Count("obj_sparkletrail") > 0 && steps < 100) {
+        room.Step();
+        ++steps;
+    }
+    EXPECT_EQ(room.Count("obj_sparkletrail"), 0u);
+    // Seven frames at 0.2 a step take 35 steps; the engine sees the end of
+    // the animation on the step after.
+    EXPECT_EQ(steps, 36);
+}
+
 // The switch coin shown and hidden again, untouched, is out of reach again
 // until it is shown once more.
 TEST(Coins, AHiddenSwitchCoinWaitsToBeShown) {

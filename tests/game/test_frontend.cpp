@@ -82,15 +82,6 @@ Instance* ToTitle(CTheGame& game, bool started = false) {
     return game.First(kr_obj_titlescreen);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
 TEST(TitleScreen, ShowsTheThreeFilesAndMovesBetweenThem) {
     CTheGame game;
     Instance* title = ToTitle(game);

@@ -312,6 +312,18 @@ TEST_F(HeroDeath, WithARestartLeftTheHeroGoesBackToTheCheckpoint) {
     EXPECT_EQ(Var(hero, kv_y), checkpointY);
     EXPECT_TRUE(game.harness.Instances(KR(obj_deadpelko)).empty());
     EXPECT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 1u);
+    // The attempt starts again under the level-start banner: frozen at the
+    // checkpoint, let go 59 steps after the room started, the view then
+    // following the camera.
+    game.harness.Step(1);
+    EXPECT_EQ(game.First(kr_obj_pelko), nullptr) << "frozen under the banner";
+    EXPECT_NE(View(kv_view_object), KR(obj_camera));
+    game.harness.Step(58);
+    EXPECT_TRUE(game.harness.Instances(KR(obj_pelkostart)).empty());
+    EXPECT_EQ(View(kv_view_object), KR(obj_camera));
+    hero = game.First(kr_obj_pelko);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(Var(hero, kv_x), checkpointX);
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
@@ -353,6 +365,10 @@ TEST_F(HeroDeath, BeforeAnyCheckpointTheHeroGoesBackToTheLevelsFirstRoom) {
     ASSERT_EQ(CurrentRoom(), first);
     EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
     EXPECT_EQ(CTheGame::Global(gvar_midwaylife), -2);
+    // The attempt starts again under the level-start banner, which freezes
+    // the level for its first 60 steps.
+    EXPECT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 1u);
+    game.harness.Step(60);
     Instance* hero = game.First(kr_obj_pelko);
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(Var(hero, kv_x), 64);

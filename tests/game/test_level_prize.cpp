@@ -4,7 +4,9 @@
 // that follows, to the world map or the shrine's story scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,12 @@ std::unique_ptr<CEnemyRoom> NewRoom(bool musicPlayer) {
 }
 
 Instance* Prize(CEnemyRoom& room) { return room.First("obj_endlevelitem"); }
+
+// The prize room follows the other rooms of its level, so no level-start
+// banner freezes it: the one a fresh entry makes is taken away.
+void WithoutBanner(CEnemyRoom& room) {
+    for (Instance* banner : room.All("obj_pelkostart")) kb_instance_destroy(banner, banner);
+}
 
 // What the room's creation code makes of the prize.
 void MakeIt(CEnemyRoom& room, const char* sprite, double frame) {
@@ -75,6 +83,8 @@ TEST(LevelPrize, BobsThroughItsCycleAndSparklesEveryFortySteps) {
     device->keepDraws = true;
     const int32_t sprite = room->game.manifest.Find("sprite", "spr_invitems");
     static const double kCycle[] = {1, 0, -1, -2, -1, 0, 1, 2};
+    // Each sparkle twinkles and goes: they are told apart by their ids.
+    std::set<int32_t> sparkles;
     for (int32_t step = 1; step <= 170; ++step) {
         device->draws.clear();
         room->Step();
@@ -83,13 +93,14 @@ TEST(LevelPrize, BobsThroughItsCycleAndSparklesEveryFortySteps) {
         const double offset = step < 10 ? 0 : kCycle[(step / 10 - 1) % 8];
         ASSERT_EQ(drawn[0].x, kPrizeX) << "step " << step;
         ASSERT_EQ(drawn[0].y, kPrizeY + offset) << "step " << step;
-        ASSERT_EQ(room->Count("obj_sparkletrail"), size_t(1 + (step - 1) / 40)) << "step " << step;
+        for (Instance* sparkle : room->All("obj_sparkletrail")) {
+            if (!sparkles.insert(sparkle->id).second) continue;
+            EXPECT_EQ(Var(sparkle, kv_x), kPrizeX + 8);
+            EXPECT_EQ(Var(sparkle, kv_y), kPrizeY - 8);
+        }
+        ASSERT_EQ(sparkles.size(), size_t(1 + (step - 1) / 40)) << "step " << step;
     }
     device->keepDraws = false;
-    for (Instance* sparkle : room->All("obj_sparkletrail")) {
-        EXPECT_EQ(Var(sparkle, kv_x), kPrizeX + 8);
-        EXPECT_EQ(Var(sparkle, kv_y), kPrizeY - 8);
-    }
 }
 
 // A star lights up a step after its creation in its shrine's colour (red
@@ -132,6 +143,7 @@ TEST(LevelPrize, AStarGlowsInItsShrinesColourUntilTaken) {
 TEST(LevelPrize, TheTouchTakesItOnce) {
     std::unique_ptr<CEnemyRoom> room = NewRoom(true);
     ASSERT_TRUE(room->Start()) << room->game.harness.Error();
+    WithoutBanner(*room);
     MakeIt(*room, "spr_invitems", 4);
     Instance* prize = Prize(*room);
     Instance* player = room->First("obj_musicplayer");
@@ -150,13 +162,14 @@ TEST(LevelPrize, TheTouchTakesItOnce) {
     EXPECT_EQ(jingle[0]->priority, 99);
     EXPECT_FALSE(jingle[0]->loop);
     EXPECT_EQ(Var(prize, kv_alarm, 0), 600);
-    const size_t sparkles = room->Count("obj_sparkletrail");
+    int32_t lastSparkle = -1;
+    for (Instance* sparkle : room->All("obj_sparkletrail")) lastSparkle = std::max(lastSparkle, sparkle->id);
 
     room->Step(100);
     EXPECT_EQ(room->Plays("Winner"), 1);
     EXPECT_EQ(room->Count("obj_smoke"), 1u);
     EXPECT_EQ(Var(prize, kv_alarm, 0), 500) << "the timer runs on, not set again";
-    EXPECT_EQ(room->Count("obj_sparkletrail"), sparkles);
+    for (Instance* sparkle : room->All("obj_sparkletrail")) EXPECT_LE(sparkle->id, lastSparkle) << "a new sparkle";
     EXPECT_EQ(Var(prize, kv_visible), 0);
 }
 
@@ -191,6 +204,7 @@ TEST(LevelPrize, SixHundredStepsAfterTheTouchThePrizeIsBookedAndTheLevelLeft) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<CEnemyRoom> room = NewRoom(true);
         ASSERT_TRUE(room->Start()) << room->game.harness.Error();
+        WithoutBanner(*room);
         MakeIt(*room, c.sprite, c.frame);
         for (int32_t i = 0; i < 6; ++i) Kit_ArraySet(Kit_Global(gvar_specialitems), 0, i, CLocal(0.0).Get());
         SetGlobal(gvar_midwaypoint, -1);

@@ -24,6 +24,12 @@ bool GoTo(CTheGame& game, const char* room) {
     return Var(nullptr, kv_room) == game.manifest.Find("room", room);
 }
 
+// The level-start banner a fresh attempt makes, which freezes the level for
+// 60 steps (its own tests tell), taken away: the player's own timing shows.
+void WithoutBanner(CTheGame& game) {
+    for (Instance* banner : game.harness.Instances(KR(obj_pelkostart))) kb_instance_destroy(banner, banner);
+}
+
 // A level attempt about to start, without an active checkpoint.
 void NewAttempt() {
     SetGlobal(gvar_pelkostart, 0);
@@ -43,6 +49,7 @@ TEST(MusicPlayer, TheTrackPlaysOnThroughRoomsNamingTheSameOne) {
     EXPECT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 1u) << "the level-start banner";
     EXPECT_EQ(CTheGame::Global(gvar_pelkostart), 1);
     EXPECT_EQ(CTheGame::Global(gvar_midwayroom), game.manifest.Find("room", "rmLevelA"));
+    WithoutBanner(game);
     const int64_t made = game.harness.StepsRun() - 1; // the room started in the step GoTo ran
     game.harness.Step(3);
     ASSERT_EQ(PlaysOf(game, "Baw").size(), 1u);
@@ -68,6 +75,7 @@ TEST(MusicPlayer, ARoomWithAnotherTrackStopsTheOldOneAtItsStart) {
     SetGlobal(gvar_levelmusic, 5);
     game.harness.Step(1);
     ASSERT_TRUE(GoTo(game, "rmLevelA"));
+    WithoutBanner(game);
     ASSERT_EQ(PlaysOf(game, "Frostiest").size(), 1u);
     EXPECT_EQ(PlaysOf(game, "Frostiest")[0]->stoppedStep, game.harness.StepsRun() - 1);
     EXPECT_EQ(CTheGame::Global(gvar_levelmusic), 0);
@@ -101,6 +109,7 @@ TEST(MusicPlayer, StarPowerAndTheHerosDeathHoldTheTrackBack) {
     NewAttempt();
     SetGlobal(gvar_stelvan, 12);
     ASSERT_TRUE(GoTo(game, "rmLevelA"));
+    WithoutBanner(game);
     game.harness.Step(10);
     EXPECT_TRUE(PlaysOf(game, "Baw").empty());
 

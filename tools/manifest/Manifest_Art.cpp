@@ -95,6 +95,12 @@ uint32_t Art_Shade(uint32_t rgb, double f) {
     return 0xFF000000u | c(16) << 16 | c(8) << 8 | c(0);
 }
 
+uint32_t Art_Noise(int32_t x, int32_t y, uint32_t seed) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return (h ^ (h >> 16)) & 0xFFu;
+}
+
 void Art_Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb) {
     if (x >= 0 && y >= 0 && x < img.width && y < img.height)
         img.pixels[size_t(y) * size_t(img.width) + size_t(x)] = argb;
@@ -318,6 +324,7 @@ std::vector<ArtImage> DrawnFrames(const ManifestSprite& s, const std::string& gl
     if (Art_HazardSprite(s, map)) return map;
     if (Art_ItemSprite(s, map)) return map;
     if (Art_BlockSprite(s, map) || Art_BrickSprite(s, map)) return map;
+    if (Art_LevelSprite(s, map)) return map;
     if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {
         std::vector<ArtImage> hud;
         for (int32_t f = 0; f < s.frames; ++f)
@@ -431,7 +438,7 @@ ArtImage Sky(const ManifestBackground& b) {
 
 ArtImage Art_Background(const ManifestBackground& b) {
     ArtImage land;
-    if (Art_MapBackground(b, land)) return land;
+    if (Art_MapBackground(b, land) || Art_LevelBackground(b, land) || Art_IceBackground(b, land)) return land;
     if (b.coloured && b.tileWidth == 0) return Sky(b);
     ArtImage img;
     img.width = b.width;

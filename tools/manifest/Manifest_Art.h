@@ -21,6 +21,8 @@ ArtImage Art_Clear(int32_t width, int32_t height);
 // The colour (RRGGBB) shaded by f, opaque; and a pixel set when it lies
 // inside the image.
 uint32_t Art_Shade(uint32_t rgb, double f);
+// A small fixed noise of a pixel, 0 to 255: the same for the same seed.
+uint32_t Art_Noise(int32_t x, int32_t y, uint32_t seed);
 void Art_Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb);
 
 // A colour of the name's own: bright enough to read on black.
@@ -61,6 +63,23 @@ std::vector<uint8_t> Art_Sound(const ManifestSound& sound);
 bool Art_MapSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 bool Art_MapBackground(const ManifestBackground& background, ArtImage& image);
 
+// The snowy country's level pictures (Manifest_LevelArt.cpp): the tile set
+// of the shape frostland (snowy ground, slopes, ice ledges, pipes, houses
+// and the shop's inside) and the backdrops of the shapes snowhills,
+// snowmountain and frostsky (the stars alone). False for any other shape.
+bool Art_LevelBackground(const ManifestBackground& background, ArtImage& image);
+// ... and the balloon lift's sprites of the shapes basket (a wicker basket
+// whose top rim hangs 8 rows below the sprite's top, where its origin
+// lies) and envelope (the striped envelope with its ropes down to the
+// basket). False for any other shape.
+bool Art_LevelSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
+// The frozen levels' pictures (Manifest_IceArt.cpp): the backgrounds of the
+// shapes icelevel (the ground tile set under snow: slopes, ledges, pipes,
+// ice blocks) and icecave (a cave of blue rock and glinting ice). False for
+// any other shape.
+bool Art_IceBackground(const ManifestBackground& background, ArtImage& image);
+
 // The doors' pictures (Manifest_DoorArt.cpp): the sprites of the shapes
 // door (swinging open over its frames and shut again, in the wood of its
 // colour), doorway (the dark inside), crackedwall and padlock. False for
@@ -81,8 +100,10 @@ bool Art_HazardSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frame
 // The pick-ups' pictures (Manifest_ItemArt.cpp): the sprites of the shapes
 // spincoin (a gold coin turning over its frames: face, narrowing, edge on,
 // narrowing), switchcoin (the same turn as a dashed blue outline),
-// lifemushroom (the green extra life) and poisonmushroom (the purple poison
-// with a skull's face). False for any other shape.
+// lifemushroom (the green extra life), poisonmushroom (the purple poison
+// with a skull's face), sparkles (glints twinkling in turn over the
+// frames) and points (a pop-up's points, read from its name: spr_100pts
+// shows 100). False for any other shape.
 bool Art_ItemSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 
 // The question blocks' pictures (Manifest_BlockArt.cpp): the sprites of the

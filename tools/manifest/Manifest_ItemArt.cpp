@@ -3,6 +3,7 @@
 // coin as a dashed blue outline of the same turn, and two mushrooms of their
 // own: the green extra life with its eyes, and the purple poison with a
 // skull's face on its stalk.
+#include <cctype>
 #include <cmath>
 
 #include "Manifest_Art.h"
@@ -81,14 +82,68 @@ ArtImage Mushroom(int32_t w, int32_t h, uint32_t cap, bool skull) {
     return img;
 }
 
+// Sparkles: three four-pointed glints, one high, one low and one between,
+// each growing and fading again at its own time over the frames.
+ArtImage Sparkles(int32_t w, int32_t h, int32_t frame, int32_t frames) {
+    ArtImage img = Art_Clear(w, h);
+    const double glints[3][3] = {{0.3, 0.25, 0.0}, {0.7, 0.5, 0.25}, {0.4, 0.75, 0.5}}; // x, y, when
+    for (const auto& g : glints) {
+        const double t = double(frame) / std::max(1, frames - 1) - g[2];
+        const double size = std::max(0.0, 1.0 - std::fabs(t - 0.25) * 3) * 4; // arm length
+        if (size < 0.5) continue;
+        const double cx = g[0] * w, cy = g[1] * h;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const double dx = std::fabs(x + 0.5 - cx), dy = std::fabs(y + 0.5 - cy);
+                const bool arm = (dx < 0.6 && dy < size) || (dy < 0.6 && dx < size);
+                if (arm || dx + dy < 1.2) Art_Put(img, x, y, dx + dy < 1.2 ? kWhite : 0xFFFFF0A0u);
+            }
+    }
+    return img;
+}
+
+// The points a pop-up shows, read from its sprite's name ("spr_100pts"
+// shows 100, "spr_1uppts" 1UP): small white figures, 3 x 5 each, outlined
+// in black so they read on any ground, centred in the frame.
+ArtImage Points(const std::string& name, int32_t w, int32_t h) {
+    static const struct {
+        char c;
+        uint16_t rows[5]; // 3 bits a row, the left column highest
+    } kFigures[] = {{'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'4', {5, 5, 7, 1, 1}},
+                    {'8', {7, 5, 7, 5, 7}}, {'U', {5, 5, 5, 5, 7}}, {'P', {7, 5, 7, 4, 4}}};
+    std::string text = name.size() > 7 ? name.substr(4, name.size() - 7) : ""; // between "spr_" and "pts"
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    ArtImage img = Art_Clear(w, h);
+    const int32_t width = int32_t(text.size()) * 4 - 1, left = (w - width) / 2, top = (h - 5) / 2;
+    for (int32_t pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < text.size(); ++i)
+            for (const auto& f : kFigures) {
+                if (f.c != text[i]) continue;
+                for (int32_t row = 0; row < 5; ++row)
+                    for (int32_t col = 0; col < 3; ++col) {
+                        if ((f.rows[row] >> (2 - col) & 1) == 0) continue;
+                        const int32_t x = left + int32_t(i) * 4 + col, y = top + row;
+                        if (pass == 1) Art_Put(img, x, y, kWhite);
+                        else
+                            for (int32_t dy = -1; dy <= 1; ++dy)
+                                for (int32_t dx = -1; dx <= 1; ++dx) Art_Put(img, x + dx, y + dy, kOutline);
+                    }
+            }
+    return img;
+}
+
 } // namespace
 
 bool Art_ItemSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
     const bool coin = s.shape == "spincoin" || s.shape == "switchcoin";
-    if (!coin && s.shape != "lifemushroom" && s.shape != "poisonmushroom") return false;
+    if (!coin && s.shape != "lifemushroom" && s.shape != "poisonmushroom" && s.shape != "sparkles" &&
+        s.shape != "points")
+        return false;
     frames.clear();
     for (int32_t f = 0; f < s.frames; ++f) {
-        if (coin) frames.push_back(Coin(s.width, s.height, CoinHalfWidth(f, s.frames), s.shape == "switchcoin"));
+        if (s.shape == "points") frames.push_back(Points(s.name, s.width, s.height));
+        else if (s.shape == "sparkles") frames.push_back(Sparkles(s.width, s.height, f, s.frames));
+        else if (coin) frames.push_back(Coin(s.width, s.height, CoinHalfWidth(f, s.frames), s.shape == "switchcoin"));
         else if (s.shape == "lifemushroom") frames.push_back(Mushroom(s.width, s.height, 0xFF30C040u, false));
         else frames.push_back(Mushroom(s.width, s.height, 0xFF8A30C0u, true));
     }

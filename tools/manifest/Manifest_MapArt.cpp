@@ -9,13 +9,6 @@
 namespace {
 
 
-// A small fixed noise of a pixel, 0 to 255.
-uint32_t Noise(int32_t x, int32_t y, uint32_t seed) {
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return (h ^ (h >> 16)) & 0xFFu;
-}
-
 uint32_t Shade(uint32_t rgb, double f) {
     auto c = [&](int shift) { return uint32_t(std::clamp(((rgb >> shift) & 0xFF) * f, 0.0, 255.0)); };
     return 0xFF000000u | c(16) << 16 | c(8) << 8 | c(0);
@@ -103,7 +96,7 @@ ArtImage Waves(int32_t w, int32_t h, int32_t frame) {
     ArtImage img = Art_Clear(w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            uint32_t c = Shade(0x2860B8u, 0.95 + 0.1 * (Noise(x, y, 7) % 3) / 2.0);
+            uint32_t c = Shade(0x2860B8u, 0.95 + 0.1 * (Art_Noise(x, y, 7) % 3) / 2.0);
             const int32_t row = (y + (x / 8 % 2) * (h / 2)) % h;
             const int32_t crest = (x + frame * 2 + (row > h / 2 ? w / 2 : 0)) % w;
             if ((row == 3 || row == 3 + h / 2) && crest < 5) c = crest == 0 || crest == 4 ? 0xFF5A90DAu : 0xFFA8CCF4u;
@@ -122,7 +115,7 @@ ArtImage LightRock(int32_t w, int32_t h, int32_t frame) {
         for (int32_t x = 0; x < w; ++x) {
             const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
             if (dx * dx + dy * dy <= 1.0)
-                Put(img, x, y, Shade(0x8A8278u, 1.1 - 0.35 * (dy + 1) / 2 - 0.2 * dx + 0.05 * (Noise(x, y, 3) % 3)));
+                Put(img, x, y, Shade(0x8A8278u, 1.1 - 0.35 * (dy + 1) / 2 - 0.2 * dx + 0.05 * (Art_Noise(x, y, 3) % 3)));
             // The crystal: a diamond rising out of the stone.
             const double ux = std::fabs(x + 0.5 - cx) / (w * 0.22), uy = std::fabs(y + 0.5 - h * 0.42) / (h * 0.38);
             if (ux + uy <= 1.0)
@@ -141,7 +134,7 @@ ArtImage LightRock(int32_t w, int32_t h, int32_t frame) {
 constexpr int32_t kTile = 16;
 
 uint32_t Ground(int32_t x, int32_t y, bool snow) {
-    const uint32_t n = Noise(x, y, snow ? 11 : 5);
+    const uint32_t n = Art_Noise(x, y, snow ? 11 : 5);
     if (snow) return Shade(0xC8D6E8u, 0.94 + 0.06 * (n % 4) / 3.0);
     uint32_t c = Shade(0x4E9E48u, 0.9 + 0.1 * (n % 4) / 3.0);
     if (n > 245) c = 0xFF78C060u; // a tuft
@@ -168,7 +161,7 @@ void Trail(ArtImage& img, int32_t tx, int32_t ty, int32_t mask, int32_t kind) {
                 const bool across = (mask & 10) != 0; // planks lie across the way
                 c = Shade(0xA87840u, ((across ? x : y) % 3 == 0) ? 0.7 : 1.0);
             } else {
-                c = Shade(kind == 0 ? 0xC8A064u : 0x8C7A66u, 0.92 + 0.08 * (Noise(x, y, 17) % 3) / 2.0);
+                c = Shade(kind == 0 ? 0xC8A064u : 0x8C7A66u, 0.92 + 0.08 * (Art_Noise(x, y, 17) % 3) / 2.0);
             }
             Put(img, tx + x, ty + y, c);
         }
@@ -260,7 +253,7 @@ ArtImage WorldLand() {
     Fill(img, 0 * kTile, 0, false);
     Fill(img, 1 * kTile, 0, true);
     for (int32_t y = 0; y < kTile; ++y)
-        for (int32_t x = 0; x < kTile; ++x) Put(img, 2 * kTile + x, y, Shade(0xE8D498u, 0.94 + 0.06 * (Noise(x, y, 23) % 3) / 2.0));
+        for (int32_t x = 0; x < kTile; ++x) Put(img, 2 * kTile + x, y, Shade(0xE8D498u, 0.94 + 0.06 * (Art_Noise(x, y, 23) % 3) / 2.0));
     Mountain(img, 3 * kTile, 0, true);
     Mountain(img, 4 * kTile, 0, false);
     Town(img, 5 * kTile, 0, false);

@@ -280,6 +280,26 @@ std::vector<ArtImage> Costumes(const ManifestSprite& s) {
     return frames;
 }
 
+// ---- the level-start banner ----
+
+// A small plate in the panel's colours with its words in the middle, shown
+// alone on black while a level gets ready.
+ArtImage Banner(const ManifestSprite& s) {
+    ArtImage img = Blank(s);
+    const int32_t w = s.width, h = s.height;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (!InRounded(x, y, w, h, 3)) continue;
+            const bool edge = !InRounded(x - 1, y - 1, w - 2, h - 2, 2) || x < 1 || y < 1 || x >= w - 1 || y >= h - 1;
+            Put(img, x, y, edge ? kPanelEdge : Mix(Shade(kPanel, 1.3), Shade(kPanel, 0.8), double(y) / h));
+        }
+    const std::string words = "GET READY!";
+    const int32_t advance = kPixelFaceWidth + 1, width = int32_t(words.size()) * advance - 1;
+    const int32_t left = (w - width) / 2, top = (h - kPixelFaceHeight) / 2;
+    for (size_t i = 0; i < words.size(); ++i) Letter(img, words[i], left + int32_t(i) * advance, top, 0xFFFFE27Au);
+    return img;
+}
+
 } // namespace
 
 bool Art_MenuFrames(const ManifestSprite& s, std::vector<ArtImage>& frames) {
@@ -294,6 +314,7 @@ bool Art_MenuFrames(const ManifestSprite& s, std::vector<ArtImage>& frames) {
     else if (s.shape == "items") frames = Items(s);
     else if (s.shape == "mushroom") frames = Items(s); // every frame the first item's
     else if (s.shape == "costume") frames = Costumes(s);
+    else if (s.shape == "banner") frames.assign(size_t(std::max(1, s.frames)), Banner(s));
     else return false;
     return true;
 }

@@ -1,21 +1,21 @@
 // vortane-headless [engine switches] --steps N [--keys FILE] [--png FILE]
 //
 // Runs N frames without pacing on the headless device, presses and releases
-// keys on the steps a key file gives ("step key down|up" a line), prints the
-// engine's log on standard output, writes the last presented picture as a
-// PNG, says on standard error how many frames ran and were presented, and
-// exits with the engine's exit code (0 when the steps ran out).
+// keys on the steps a key file gives ("STEP KEY down|up" a line, KeyFile.h),
+// prints the engine's log on standard output, writes the last presented
+// picture as a PNG, says on standard error how many frames ran and were
+// presented, and exits with the engine's exit code (0 when the steps ran out).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <png.h>
 
+#include "KeyFile.h"
 #include "game_codetable.h"
 #include "graphics/Graphics_DeviceTexture.h"
 #include "base/MemoryManager.h"
@@ -29,13 +29,7 @@
 
 namespace {
 
-struct KeyEvent {
-    int64_t step;
-    int32_t key;
-    bool down;
-};
-
-std::vector<KeyEvent> s_keys;
+std::vector<KeyFileEvent> s_keys;
 std::string s_pngPath;
 bool s_pngWritten = false;
 int64_t s_framesRun = 0;
@@ -56,26 +50,16 @@ bool ParseCount(const char* text, int64_t* out) {
     return true;
 }
 
-// One event a line: the step, the key code (1 .. 255) and "down" or "up".
 bool ReadKeys(const char* path, std::string* error) {
     std::ifstream in(path);
     if (!in) {
         *error = std::string("cannot read the key file ") + path;
         return false;
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        KeyEvent e{};
-        std::string state, rest;
-        if (!(words >> e.step >> e.key >> state) || (words >> rest) || e.step < 0 || e.key < 1 || e.key > 255 ||
-            (state != "down" && state != "up")) {
-            *error = std::string(path) + ":" + std::to_string(number) + ": expected \"STEP KEY down|up\"";
-            return false;
-        }
-        e.down = state == "down";
-        s_keys.push_back(e);
+    int badLine = 0;
+    if (!KeyFile_Read(in, s_keys, &badLine)) {
+        *error = std::string(path) + ":" + std::to_string(badLine) + ": expected \"STEP KEY down|up\"";
+        return false;
     }
     return true;
 }
@@ -84,7 +68,7 @@ bool ReadKeys(const char* path, std::string* error) {
 void BeforeFrame(int64_t frame) {
     s_framesRun = frame + 1;
     HWND window = Window_GetHandle();
-    for (const KeyEvent& e : s_keys) {
+    for (const KeyFileEvent& e : s_keys) {
         if (e.step != frame) continue;
         if (e.down) {
             Window_Proc(window, WM_KEYDOWN, WPARAM(e.key), LPARAM(1));

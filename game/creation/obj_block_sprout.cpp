@@ -1,0 +1,8 @@
+// The power-up blocks' creation codes: which power-up grows out of each
+// (0 mushroom, 1 extra life, 2 poison, 3 star, 4 shoe).
+#include "Game.h"
+
+// The tutorial's high block holds an extra life for the player who finds it.
+KIT_ROOM_CREATE(1127, rmTutorial) { KS(sprout) = 1; }
+
+KIT_ROOM_CREATE(1162, rmSeekingSwitchesB) { KS(sprout) = 4; }

@@ -1,0 +1,5 @@
+// The level prizes' creation codes: which item, star or key a level's end
+// gives.
+#include "Game.h"
+
+KIT_ROOM_CREATE(1171, rmSeekingSwitchesC) { KV(image_index) = 3; } // the bunny

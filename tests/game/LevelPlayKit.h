@@ -1,0 +1,112 @@
+// Playing a level's rooms under the harness from the key scripts in
+// game/keys/: one file a room, "STEP KEY down|up" a line, the steps counted
+// from the room's entry, the keys the engine's virtual-key codes.
+//
+//   CLevelPlay play;
+//   ASSERT_TRUE(play.Enter("rmSeekingSwitches")) << play.game.harness.Error();
+//   ASSERT_TRUE(play.Play("rmSeekingSwitches", "rmSeekingSwitchesB", 900));
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GameTestKit.h"
+#include "KeyScript.h"
+#include "support/Support_DS_Map.h"
+
+// What a play met on its way through a room, seen after each step by Watch.
+struct Seen {
+    int32_t stomps = 0;      // wumpets squashed underfoot
+    double lowestHp = 99;
+    bool pipeLink = false;   // the traveller came out of the hanging pipe
+    bool wasStomped = false;
+};
+
+inline void Watch(CTheGame& game, Seen& seen) {
+    const bool stomped = !game.harness.Instances(KR(obj_stomped)).empty();
+    if (stomped && !seen.wasStomped) ++seen.stomps;
+    seen.wasStomped = stomped;
+    seen.lowestHp = std::min(seen.lowestHp, CTheGame::Global(gvar_hp));
+    if (Instance* t = game.First(kr_obj_warppelko); t != nullptr && Var(t, kv_x) == 944) seen.pipeLink = true;
+}
+
+class CLevelPlay {
+public:
+    static constexpr int32_t kShiftKey = 16;
+
+    // Starts a new game and enters the room as its world-map panel does:
+    // the level's first room, so its banner is due.
+    bool Enter(const std::string& room) {
+        if (!game.Start()) return false;
+        Instance* controller = game.First(kr_obj_persistent);
+        if (controller == nullptr) return false;
+        kb_event_user(controller, controller, 1); // the new-game reset
+        SetGlobal(gvar_pelkostart, 0);
+        kb_room_goto(nullptr, nullptr, game.manifest.Find("room", room));
+        game.harness.Step(1);
+        WaitOutTheBanner();
+        return CurrentRoom() == game.manifest.Find("room", room);
+    }
+
+    // Starts a new game in File A on the world map with the place known and
+    // the balloon on its panel at (x, y), and enters the place as the player
+    // does, with Shift: true once the game is in the place's room.
+    bool EnterFromMap(const char* place, double x, double y, const std::string& room) {
+        if (!game.Start()) return false;
+        Instance* controller = game.First(kr_obj_persistent);
+        if (controller == nullptr) return false;
+        kb_event_user(controller, controller, 1); // the new-game reset
+        SetGlobal(gvar_file, 0);
+        DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), place, 1);
+        SetGlobal(gvar_balloonx, x);
+        SetGlobal(gvar_balloony, y);
+        kb_room_goto(nullptr, nullptr, KR(rmMapScreen));
+        game.harness.Step(2);
+        const int64_t now = game.harness.StepsRun();
+        game.harness.Key(now, kShiftKey, true);
+        game.harness.Key(now + 1, kShiftKey, false);
+        const int32_t target = game.manifest.Find("room", room);
+        for (int32_t i = 0; i < 60 && CurrentRoom() != target; ++i) game.harness.Step(1);
+        m_entered = game.harness.StepsRun();
+        return CurrentRoom() == target;
+    }
+
+    // Plays the room's key script from its entry until the game is in the
+    // next room, for at most limit steps; what each step leaves is seen
+    // by watch. True when the next room was reached.
+    template <class Watcher>
+    bool Play(const std::string& room, const std::string& next, int64_t limit, Watcher watch) {
+        for (const KeyEvent& e : KeyScript(room)) game.harness.Key(m_entered + e.step, e.key, e.down);
+        const int32_t target = game.manifest.Find("room", next);
+        while (game.harness.StepsRun() - m_entered < limit) {
+            game.harness.Step(1);
+            watch(game.harness.StepsRun() - m_entered);
+            if (CurrentRoom() == target) {
+                m_entered = game.harness.StepsRun();
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Play(const std::string& room, const std::string& next, int64_t limit) {
+        return Play(room, next, limit, [](int64_t) {});
+    }
+
+    // The steps since the room was entered.
+    int64_t InRoom() const { return game.harness.StepsRun() - m_entered; }
+    Instance* Hero() const { return game.First(kr_obj_pelko); }
+
+    CTheGame game;
+
+private:
+    // A level's first room stands frozen under its banner for a second; the
+    // room's script starts when the banner lets the level go.
+    void WaitOutTheBanner() {
+        for (int32_t i = 0; i < 2 || (i < 120 && game.First(kr_obj_pelkostart) != nullptr); ++i) game.harness.Step(1);
+        game.harness.Step(1); // the level's first step of its own
+        m_entered = game.harness.StepsRun();
+    }
+
+    int64_t m_entered = 0;
+};

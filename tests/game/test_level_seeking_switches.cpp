@@ -1,0 +1,162 @@
+// The first level, SEEKING SWITCHES, played by its key scripts: from the
+// way in, where the world map's panel enters it, down the pipe into the ice
+// cave, through the cave's pipe link and its door, to the prize and back to
+// the world map; each room starts cleanly with the hero on the ground, and
+// looks like a level on the headless device, HUD and all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GamePictures.h"
+#include "LevelPlayKit.h"
+#include "shared/HeadlessGL.h"
+
+namespace {
+
+const char* const kRooms[] = {"rmSeekingSwitches", "rmSeekingSwitchesB", "rmSeekingSwitchesC"};
+
+bool OnGround(Instance* hero) {
+    return CTheGame::Slot(hero, var_isjump) == 0 && Var(hero, kv_vspeed) == 0 &&
+           kb_collision_point(hero, hero, Var(hero, kv_x), Var(hero, kv_y) + 32, KR(obj_solidtop), 0, 0) >= 0;
+}
+
+TEST(SeekingSwitches, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
+    for (const char* room : kRooms) {
+        SCOPED_TRACE(room);
+        CLevelPlay play;
+        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        Instance* hero = play.Hero();
+        ASSERT_NE(hero, nullptr);
+        const double x = Var(hero, kv_x), y = Var(hero, kv_y);
+        play.game.harness.Step(20);
+        hero = play.Hero();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(Var(hero, kv_x), x);
+        EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
+        EXPECT_TRUE(OnGround(hero));
+        EXPECT_EQ(play.game.harness.Instances(KR(obj_camera)).size(), 1u) << "the music player's camera";
+        EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
+        EXPECT_EQ(CTheGame::Global(gvar_activeshader), KR(sha_bloom));
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+}
+
+// The ice cave's pipe link through the wall, both ways: down the right-hand
+// pipe before the wall and out of the pipe hanging behind it; up into the
+// hanging pipe with a jump and out of the top of the left-hand pipe. The
+// hero stands where he comes out.
+TEST(SeekingSwitches, TheCavesPipeLinkLeadsThroughTheWallAndBack) {
+    const struct {
+        const char* way;
+        double x, y;
+        std::vector<int32_t> keys; // held for 10 steps
+        double outX, outY;
+    } cases[] = {
+        {"down the right-hand pipe", 656, 224, {40}, 944, 256},
+        {"up the hanging pipe", 944, 256, {38, 16}, 624, 224},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        CLevelPlay play;
+        ASSERT_TRUE(play.Enter("rmSeekingSwitchesB")) << play.game.harness.Error();
+        SetVar(play.Hero(), kv_x, c.x);
+        SetVar(play.Hero(), kv_y, c.y);
+        play.game.harness.Step(5);
+        const int64_t now = play.game.harness.StepsRun();
+        for (int32_t key : c.keys) {
+            play.game.harness.Key(now, key, true);
+            play.game.harness.Key(now + 10, key, false);
+        }
+        play.game.harness.Step(10);
+        EXPECT_EQ(play.Hero(), nullptr) << "in the pipe";
+        play.game.harness.Step(150);
+        Instance* hero = play.Hero();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(Var(hero, kv_x), c.outX);
+        EXPECT_EQ(Var(hero, kv_y), c.outY);
+        EXPECT_TRUE(OnGround(hero));
+        EXPECT_EQ(CurrentRoom(), play.game.manifest.Find("room", "rmSeekingSwitchesB")) << "the same room";
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+}
+
+TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
+    CLevelPlay play;
+    // The level's panel stands at (176, 240) on the map.
+    ASSERT_TRUE(play.EnterFromMap("SEEKING SWITCHES", 184, 248, "rmSeekingSwitches")) << play.game.harness.Error();
+    EXPECT_EQ(CTheGame::Global(gvar_pelkostart), 1) << "the music player took the level's start";
+
+    // The way in: three coins on the snow and two from blocks, a wumpet
+    // stomped, down the pipe.
+    Seen way;
+    ASSERT_TRUE(play.Play("rmSeekingSwitches", "rmSeekingSwitchesB", 600, [&](int64_t) { Watch(play.game, way); }));
+    EXPECT_EQ(way.stomps, 1);
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 5);
+    EXPECT_EQ(Var(nullptr, kv_score), 600);
+    EXPECT_EQ(way.lowestHp, 4) << "never hurt";
+
+    // The ice cave: the coin blocks, through the pipe link, the checkpoint,
+    // two more wumpets, over the pipe plant, along the ledges, in at the door.
+    Seen cave;
+    ASSERT_TRUE(play.Play("rmSeekingSwitchesB", "rmSeekingSwitchesC", 1600, [&](int64_t) { Watch(play.game, cave); }));
+    EXPECT_TRUE(cave.pipeLink);
+    EXPECT_EQ(cave.stomps, 2);
+    EXPECT_NE(CTheGame::Global(gvar_midwaypoint), -1) << "the checkpoint was touched";
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 22);
+    EXPECT_EQ(Var(nullptr, kv_score), 600 + 2400);
+    EXPECT_EQ(cave.lowestHp, 4);
+
+    // The prize room: up the ledges for four coins to the bunny; ten
+    // seconds later the world map, the bunny in the inventory, and the map
+    // saves the game.
+    Seen prize;
+    ASSERT_TRUE(play.Play("rmSeekingSwitchesC", "rmMapScreen", 900, [&](int64_t) { Watch(play.game, prize); }));
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 22 + 4);
+    EXPECT_EQ(Var(nullptr, kv_score), 600 + 2400 + 400);
+    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 3) << "the bunny";
+    EXPECT_EQ(prize.lowestHp, 4);
+    play.game.harness.Step(2);
+    EXPECT_EQ(CTheGame::Global(gvar_autosave), 0);
+    EXPECT_TRUE(std::filesystem::exists(play.game.AppDataFile("Quill Brasswork/Vortane/SaveA.dat")));
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
+// Each room on the headless device, kept as ROOM.png: a picture full of the
+// level (not one flat colour), with the HUD's health, score and coins along
+// its top, which go when the camera hides the HUD.
+TEST(SeekingSwitchesPictures, EachRoomShowsTheLevelAndTheHud) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    // Each game empties the test's folder as it starts: the pictures are
+    // written once the last has started.
+    std::vector<std::pair<std::string, Picture>> kept;
+    std::filesystem::path folder;
+    for (const char* room : kRooms) {
+        SCOPED_TRACE(room);
+        CLevelPlay play;
+        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        play.game.harness.Step(40); // past the fade-in
+        for (Instance* i : play.game.harness.Instances(WITH_ALL)) SetVar(i, kv_image_speed, 0);
+        play.game.harness.Step(1);
+        const Picture shown = LastPresented();
+        ASSERT_EQ(shown.width, 432u);
+        ASSERT_EQ(shown.height, 240u);
+        kept.push_back({room, shown});
+        folder = play.game.folder;
+        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
+
+        SetSlot(play.game.First(kr_obj_camera), var_docamera, 1);
+        play.game.harness.Step(1);
+        const Picture bare = LastPresented();
+        EXPECT_GT(ShareDiffering(shown, bare, 2, 2, 60, 16), 0.1) << "the health meter";
+        EXPECT_GT(ShareDiffering(shown, bare, 370, 2, 430, 30), 0.1) << "the score and the coins";
+        EXPECT_LT(ShareDiffering(shown, bare, 0, 40, 432, 220), 0.01) << "the level itself stands still";
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
+}
+
+} // namespace
