@@ -54,6 +54,12 @@ inline std::vector<const HarnessSoundPlay*> PlaysOf(const CTheGame& game, const 
 }
 inline int64_t Plays(const CTheGame& game, const std::string& sound) { return int64_t(PlaysOf(game, sound).size()); }
 
+// The controller's new-game reset, as the title screen runs it.
+inline void NewGame(CTheGame& game) {
+    Instance* controller = game.First(kr_obj_persistent);
+    kb_event_user(controller, controller, 1);
+}
+
 // Presses and releases a key over the next two steps.
 inline void Tap(CTheGame& game, int32_t key) {
     const int64_t now = game.harness.StepsRun();

@@ -13,6 +13,7 @@
 
 #include "GameTestKit.h"
 #include "KeyScript.h"
+#include "OpeningRoomsKit.h"
 #include "support/Support_DS_Map.h"
 
 // What a play met on its way through a room, seen after each step by Watch.
@@ -38,13 +39,7 @@ public:
     // Starts a new game and enters the room as its world-map panel does:
     // the level's first room, so its banner is due.
     bool Enter(const std::string& room) {
-        if (!game.Start()) return false;
-        Instance* controller = game.First(kr_obj_persistent);
-        if (controller == nullptr) return false;
-        kb_event_user(controller, controller, 1); // the new-game reset
-        SetGlobal(gvar_pelkostart, 0);
-        kb_room_goto(nullptr, nullptr, game.manifest.Find("room", room));
-        game.harness.Step(1);
+        if (!StartNewGameIn(game, room)) return false;
         WaitOutTheBanner();
         return CurrentRoom() == game.manifest.Find("room", room);
     }
@@ -54,9 +49,7 @@ public:
     // does, with Shift: true once the game is in the place's room.
     bool EnterFromMap(const char* place, double x, double y, const std::string& room) {
         if (!game.Start()) return false;
-        Instance* controller = game.First(kr_obj_persistent);
-        if (controller == nullptr) return false;
-        kb_event_user(controller, controller, 1); // the new-game reset
+        NewGame(game);
         SetGlobal(gvar_file, 0);
         DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), place, 1);
         SetGlobal(gvar_balloonx, x);

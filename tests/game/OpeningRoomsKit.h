@@ -25,8 +25,7 @@ inline int64_t PressScript(CTheGame& game, const std::vector<KeyEvent>& keys) {
 // room; the room's first step has not run yet.
 inline bool StartNewGameIn(CTheGame& game, const std::string& room) {
     if (!game.Start()) return false;
-    Instance* controller = game.First(kr_obj_persistent);
-    kb_event_user(controller, controller, 1);
+    NewGame(game);
     const int32_t index = game.manifest.Find("room", room);
     kb_room_goto(nullptr, nullptr, index);
     game.harness.Step(1);

@@ -315,8 +315,7 @@ TEST(SaveSlot, ANewGamesSlotIsWholeAndLoads) {
         CTheGame game;
         ASSERT_TRUE(game.Start()) << game.harness.Error();
         game.harness.Step(1);
-        Instance* controller = game.First(kr_obj_persistent);
-        kb_event_user(controller, controller, 1);
+        NewGame(game);
         SetGlobal(gvar_file, 0);
         kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
         saved = CTheGame::Read(game.AppDataFile(kSlotA));

@@ -21,8 +21,7 @@ TEST(LevelBanner, AFreshLevelStandsFrozenUnderTheBannerThenFadesIn) {
     ASSERT_TRUE(game.Start()) << game.harness.Error();
     {
         CSpriteDrawSpy drawn;
-        Instance* controller = game.First(kr_obj_persistent);
-        kb_event_user(controller, controller, 1); // a new game
+        NewGame(game);
         kb_room_goto(nullptr, nullptr, KR(rmFrostByteTown));
         game.harness.Step(1);
         ASSERT_EQ(CurrentRoom(), KR(rmFrostByteTown));

@@ -38,8 +38,7 @@ std::string WrittenSave() {
         return "";
     }
     game.harness.Step(1);
-    Instance* controller = game.First(kr_obj_persistent);
-    kb_event_user(controller, controller, 1); // the new-game reset
+    NewGame(game);
     SetGlobal(gvar_file, 0);
     for (const char* place : {"frost byte town", "SEEKING SWITCHES"})
         DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), place, 1);

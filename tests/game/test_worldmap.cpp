@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kShift = 16, kCtrl = 17, kEnter = 13, kAlt = 18;
 
-// The controller's new-game reset, as the title screen runs it.
-void NewGame(CTheGame& game) {
-    Instance* controller = game.First(kr_obj_persistent);
-    kb_event_user(controller, controller, 1);
-}
-
 void Know(const char* place, double value = 1) {
     DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), place, value);
 }

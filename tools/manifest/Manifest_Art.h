@@ -25,6 +25,17 @@ uint32_t Art_Shade(uint32_t rgb, double f);
 uint32_t Art_Noise(int32_t x, int32_t y, uint32_t seed);
 void Art_Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb);
 
+// One tile of ground (size x size at left, top) whose surface in column x
+// lies surface(x) rows down: every pixel from the surface on is colour(x, y,
+// below), x and y inside the tile and below the rows under the surface.
+template <class Surface, class Colour>
+void Art_GroundTile(ArtImage& img, int32_t left, int32_t top, int32_t size, Surface surface, Colour colour) {
+    for (int32_t x = 0; x < size; ++x) {
+        const int32_t s = surface(x);
+        for (int32_t y = s < 0 ? 0 : s; y < size; ++y) Art_Put(img, left + x, top + y, colour(x, y, y - s));
+    }
+}
+
 // A colour of the name's own: bright enough to read on black.
 uint32_t Art_NameColour(const std::string& name);
 

@@ -1,7 +1,6 @@
 // The frozen levels' pictures, drawn from nothing but their shape words: the
 // ground tile set under snow with its slopes, ledges and pipes, and the ice
 // cave behind it.
-#include <algorithm>
 #include <cmath>
 
 #include "Manifest_Art.h"
@@ -28,13 +27,8 @@ uint32_t Snow(int32_t below) {
 // (none above the top row: no snow, earth all through).
 template <class Surface>
 void GroundTile(ArtImage& img, int32_t tx, int32_t ty, Surface surface) {
-    for (int32_t x = 0; x < kTile; ++x) {
-        const int32_t top = surface(x);
-        for (int32_t y = std::max(0, top); y < kTile; ++y) {
-            const int32_t below = y - top;
-            Art_Put(img, tx + x, ty + y, below < kSnow ? Snow(below) : Earth(tx + x, y));
-        }
-    }
+    Art_GroundTile(img, tx, ty, kTile, surface,
+                   [tx](int32_t x, int32_t y, int32_t below) { return below < kSnow ? Snow(below) : Earth(tx + x, y); });
 }
 
 constexpr int32_t kBare = -100; // a surface far above: earth without snow

@@ -29,16 +29,11 @@ uint32_t EarthAt(int32_t x, int32_t y) {
 // tile's top); above it the tile is clear.
 template <typename Surface>
 void Ground(ArtImage& img, int32_t left, int32_t topRow, Surface top, bool leftEdge, bool rightEdge) {
-    for (int32_t y = 0; y < kTile; ++y)
-        for (int32_t x = 0; x < kTile; ++x) {
-            const int32_t s = top(x);
-            if (y < s) continue;
-            uint32_t c = EarthAt(left + x, topRow + y);
-            const int32_t below = y - s;
-            if (below < 4) c = Art_Shade(below == 3 ? kSnowShade : kSnow, 1.0 - 0.04 * below);
-            if ((leftEdge && x == 0) || (rightEdge && x == kTile - 1)) c = Art_Shade(below < 4 ? kSnowShade : kEarthDark, 0.8);
-            Art_Put(img, left + x, topRow + y, c);
-        }
+    Art_GroundTile(img, left, topRow, kTile, top, [=](int32_t x, int32_t y, int32_t below) {
+        if ((leftEdge && x == 0) || (rightEdge && x == kTile - 1)) return Art_Shade(below < 4 ? kSnowShade : kEarthDark, 0.8);
+        if (below < 4) return Art_Shade(below == 3 ? kSnowShade : kSnow, 1.0 - 0.04 * below);
+        return EarthAt(left + x, topRow + y);
+    });
 }
 
 void Fill(ArtImage& img, int32_t left, int32_t top, int32_t w, int32_t h, uint32_t rgb) {
