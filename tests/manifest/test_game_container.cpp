@@ -61,6 +61,30 @@ TEST(GameContainer, AListedCodeRunsAsItsEventAndTheLoadCheckAgrees) {
 
 // Its resource records stay registered for the program's life, so it runs
 // after the other tests of this file.
+// A placed instance of an object whose events have no code yet is left out
+// of its room; an object with a written event, or with no events at all,
+// is placed.
+TEST(GameContainer, PlacedInstancesOfObjectsNotWrittenYetAreLeftOut) {
+    const std::string manifest = "room 0 rmOne size=64x64 placed=3\n"
+                                 "object 0 obj_wall\n"
+                                 "object 1 obj_sign events=Step_0,Draw_0\n"
+                                 "object 2 obj_hero events=Step_0,Create_0\n"
+                                 "placed rmOne 0 obj_hero 8,8\n"
+                                 "placed rmOne 1 obj_sign 24,8\n"
+                                 "placed rmOne 2 obj_wall 40,8\n";
+    Manifest m;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Manifest_Read({{"one.txt", manifest}}, m, errors)) << errors.front();
+    ManifestBuild build;
+    for (const ManifestCode& c : m.codes)
+        if (c.name == "kls_Object_obj_hero_Create_0") build.listedCodes.insert(c.number);
+    ASSERT_EQ(build.listedCodes.size(), 1u);
+    const std::string rooms = Manifest_RoomText(m, build);
+    EXPECT_NE(rooms.find("instance 8 8 \"obj_hero\""), std::string::npos) << rooms;
+    EXPECT_EQ(rooms.find("obj_sign"), std::string::npos) << rooms;
+    EXPECT_NE(rooms.find("instance 40 8 \"obj_wall\""), std::string::npos) << rooms;
+}
+
 TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
     const fs::path game = VORTANE_GAME_DIR;
     std::vector<ManifestFile> files;

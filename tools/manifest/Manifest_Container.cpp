@@ -84,6 +84,29 @@ int32_t Listed(const std::map<std::string, int32_t>& numbers, const ManifestBuil
     return it != numbers.end() && build.listedCodes.count(it->second) != 0 ? it->second : -1;
 }
 
+// The listed code of the object's event word (its type and sub-type set), or
+// -1 when the code table has none.
+int32_t EventCode(const Manifest& m, const std::map<std::string, int32_t>& numbers, const ManifestBuild& build,
+                  const ManifestObject& o, const std::string& word, int32_t& type, int32_t& sub) {
+    type = sub = 0;
+    Manifest_EventType(m, word, type, sub);
+    return Listed(numbers, build, "kls_Object_" + o.name + "_" + Manifest_EventWord(type) + "_" + std::to_string(sub));
+}
+
+// Whether the object's code is written: it declares no events, or at least
+// one of them is in the code table. A placed instance of an object still to
+// be written is left out of its room rather than standing there inert.
+bool Written(const Manifest& m, const std::map<std::string, int32_t>& numbers, const ManifestBuild& build,
+             const std::string& object) {
+    const int32_t index = m.Find("object", object);
+    if (index < 0) return true;
+    const ManifestObject& o = m.objects[size_t(index)];
+    int32_t type, sub;
+    for (const std::string& e : o.events)
+        if (EventCode(m, numbers, build, o, e, type, sub) >= 0) return true;
+    return o.events.empty();
+}
+
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // The room's colour: dark, of the room's own hue.
@@ -129,6 +152,7 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build) {
         // camera scrolls the view as the hero moves.
         text += "  view 0 0 0 " + view + " 0 0 " + view + " border 208 112\n";
         for (const ManifestPlaced& p : r.placed) {
+            if (!Written(m, numbers, build, p.object)) continue;
             text += "  instance " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + Quoted(p.object);
             if (p.code >= 0) {
                 const int32_t n = Listed(numbers, build, "kls_RoomCC_" + r.name + "_" + std::to_string(p.code) + "_Create");
@@ -285,12 +309,10 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
         f.visible = o.visible;
         f.persistent = o.persistent;
         for (const std::string& e : o.events) {
-            int32_t type = 0, sub = 0;
-            Manifest_EventType(m, e, type, sub);
+            int32_t type, sub;
+            const int32_t n = EventCode(m, numbers, build, o, e, type, sub);
             FormObjectEvent event;
             event.subType = sub;
-            const int32_t n = Listed(numbers, build, "kls_Object_" + o.name + "_" + Manifest_EventWord(type) + "_" +
-                                                          std::to_string(sub));
             if (n >= 0) event.actions.push_back({n, false, ""});
             f.events[type].push_back(event);
         }
