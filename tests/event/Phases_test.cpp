@@ -56,6 +56,28 @@ TEST_F(EventTest, AHandlerThatDeletesTheNextInstanceSkipsIt) {
     EXPECT_EQ(log, (std::vector<std::string>{Id(first)}));
 }
 
+// A handler that takes instances further on out of the list (here into
+// another object) leaves the walk going on from the next instance, past
+// those gone; the next step's walk visits the list as it is now.
+TEST_F(EventTest, AHandlerThatMovesInstancesAheadToAnotherObjectSkipsThem) {
+    GameObject* obj = MakeObject();
+    GameObject* other = MakeObject();
+    std::vector<Instance*> made;
+    On(obj, EVENT_STEP, STEP_NORMAL, [&](Instance* self, Instance*) {
+        log.push_back(Id(self));
+        if (self == made[0])
+            for (size_t i = 2; i < 12; ++i) made[i]->SetObject(other->m_index, true);
+    });
+    for (int32_t i = 0; i < 20; ++i) made.push_back(Add(obj));
+    Run_StepEvents(STEP_NORMAL);
+    std::vector<std::string> expected = {Id(made[0]), Id(made[1])};
+    for (size_t i = 12; i < 20; ++i) expected.push_back(Id(made[i]));
+    EXPECT_EQ(log, expected);
+    log.clear();
+    Run_StepEvents(STEP_NORMAL);
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(EventTest, AlarmsCountDownAndFireOnce) {
     GameObject* obj = MakeObject();
     GameObject* deaf = MakeObject();
