@@ -262,8 +262,15 @@ inline void Instance_Prefetch(const Instance* inst) {
     __builtin_prefetch(front);
     __builtin_prefetch(front + INSTANCE_LINE);
 }
-// Only the first line: all that the event walks read of the record.
-inline void Instance_PrefetchFront(const Instance* inst) { __builtin_prefetch(inst); }
+// Instances made one after another lie side by side in their pool, and an
+// object's list holds them in the order they were made: the front of the
+// record a few places on from inst (its first line, all that the event walks
+// read) is asked for by address alone. Where the guess is wrong the request
+// is wasted; nothing is read.
+inline void Instance_PrefetchAhead(const Instance* inst) {
+    constexpr uintptr_t kAhead = 8 * sizeof(Instance);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(inst) + kAhead));
+}
 
 // A room's list of instances through their next and prev links.
 struct InstanceList {

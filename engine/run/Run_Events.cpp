@@ -29,11 +29,14 @@ bool Visitable(const Instance* inst, uint64_t stamp) {
 
 // Visits the instances of an object's list from node n on, in list order;
 // the next one is taken first, so the visit may change the current one's lists.
+// A visit takes less time than fetching a record from memory, so the walk
+// asks for records further on; a visit may take those out of the list, so it
+// asks by the pool's order, never reading a node ahead (see Instance_PrefetchAhead).
 template <typename Visit>
 void VisitFrom(ObjectInstanceNode* n, uint64_t stamp, Visit&& visit) {
     while (n != nullptr) {
         ObjectInstanceNode* next = n->next;
-        if (next != nullptr) Instance_PrefetchFront(next->value);
+        Instance_PrefetchAhead(n->value);
         if (Visitable(n->value, stamp)) visit(n->value);
         n = next;
     }
