@@ -59,8 +59,6 @@ TEST(GameContainer, AListedCodeRunsAsItsEventAndTheLoadCheckAgrees) {
     EXPECT_EQ(h.Instances(2).size(), 2u);
 }
 
-// Its resource records stay registered for the program's life, so it runs
-// after the other tests of this file.
 // A placed instance of an object whose events have no code yet is left out
 // of its room; an object with a written event, or with no events at all,
 // is placed.
@@ -85,6 +83,8 @@ TEST(GameContainer, PlacedInstancesOfObjectsNotWrittenYetAreLeftOut) {
     EXPECT_NE(rooms.find("instance 40 8 \"obj_wall\""), std::string::npos) << rooms;
 }
 
+// Its resource records stay registered for the program's life, so it runs
+// after the other tests of this file.
 TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
     const fs::path game = VORTANE_GAME_DIR;
     std::vector<ManifestFile> files;
