@@ -1,6 +1,7 @@
-// One game step of a room of 10,000 or 100,000 instances whose object has
-// begin step, step and end step handlers and that move every step (the
-// per-instance counter gives the cost of one instance in one step); the same
+// One game step of a room of 1,000, 10,000 or 100,000 instances whose object
+// has begin step, step and end step handlers and that move every step (the
+// per-instance counter gives the cost of one instance in one step; 1,000
+// stay in the cache, so they show the step's own work apart from memory's); the same
 // on the game's own path: handlers that are rows of the compiled-code table
 // run by the code executor, instances with slot variables, falling under
 // gravity while they move sideways; the start
@@ -109,7 +110,7 @@ void BM_GameStep(benchmark::State& state) {
         double(state.iterations()) * instances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["steps"] = double(g_RunState.stepCounter);
 }
-BENCHMARK(BM_GameStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_GameStepRealPath(benchmark::State& state) {
     auto instances = static_cast<int32_t>(state.range(0));

@@ -254,22 +254,23 @@ private:
 constexpr size_t INSTANCE_LINE = 64;
 static_assert(sizeof(Instance) == 2 * INSTANCE_LINE);
 
-// Asks for the record ahead of its use, both lines: the walks go from record
-// to record, which need not lie in the walk's order.
-inline void Instance_Prefetch(const Instance* inst) {
-    if (inst == nullptr) return;
-    const char* front = reinterpret_cast<const char*>(inst);
-    __builtin_prefetch(front);
-    __builtin_prefetch(front + INSTANCE_LINE);
-}
-// Instances made one after another lie side by side in their pool, and an
-// object's list holds them in the order they were made: the front of the
-// record a few places on from inst (its first line, all that the event walks
-// read) is asked for by address alone. Where the guess is wrong the request
-// is wasted; nothing is read.
+// A walk goes from record to record through links, each read only once its
+// record is at hand, so it cannot ask far ahead through them. Instances made
+// one after another lie side by side in their pool, and the lists mostly hold
+// them in the order they were made: the walks ask for the record a few
+// places on from inst by address alone. Where the guess is wrong the request
+// is wasted; nothing is read, so a record ahead that was freed or taken out
+// of the list meanwhile does no harm.
+constexpr uintptr_t INSTANCE_PREFETCH_AHEAD = 8 * sizeof(Instance);
+// Its first line, all that the event walks read.
 inline void Instance_PrefetchAhead(const Instance* inst) {
-    constexpr uintptr_t kAhead = 8 * sizeof(Instance);
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(inst) + kAhead));
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(inst) + INSTANCE_PREFETCH_AHEAD));
+}
+// Both lines, for the animation and motion walks.
+inline void Instance_PrefetchRecordAhead(const Instance* inst) {
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(inst) + INSTANCE_PREFETCH_AHEAD;
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + INSTANCE_LINE));
 }
 
 // A room's list of instances through their next and prev links.

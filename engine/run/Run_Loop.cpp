@@ -1,7 +1,6 @@
 #include "run/Run_Loop.h"
 
 #include <cmath>
-#include <vector>
 
 #include "base/Common.h"
 #include "base/MemoryManager.h"
@@ -63,36 +62,6 @@ void PerformListed(Instance* inst, int32_t type, int32_t subType) {
         PerformFoundEvent(inst, inst, h->event, h->defining, type, subType);
 }
 
-// The records the last walk of the active list met, in its order. Each link
-// of the list is read only once its record is at hand, so a walk cannot ask
-// far ahead through the links; it asks for the record a few places on in
-// this order instead. The records are only asked for, never read: entries
-// left from a list that changed since, or from another room, cost a wasted
-// request and nothing more. Each walk writes the order it meets.
-class WalkOrder {
-public:
-    // inst is the walk's i-th record.
-    void Meet(size_t i, Instance* inst) {
-        Instance** records = m_records.data();
-        const size_t size = m_records.size();
-        if (i + kAhead < size) Instance_Prefetch(records[i + kAhead]);
-        if (i < size) records[i] = inst;
-        else Grow(inst);
-    }
-    // The walk met count records.
-    void End(size_t count) {
-        if (count < m_records.size()) m_records.resize(count);
-    }
-
-private:
-    // Apart, so that Meet stays small enough to sit in the walks.
-    [[gnu::noinline]] void Grow(Instance* inst) { m_records.push_back(inst); }
-
-    static constexpr size_t kAhead = 8;
-    std::vector<Instance*> m_records;
-};
-WalkOrder s_activeOrder;
-
 // trunc(index) >= count for a whole count, without working trunc out on
 // every instance: the two differ only below zero, where trunc is still asked.
 bool PastLastFrame(float index, float count) { return index >= count || (index < 0 && std::trunc(index) >= count); }
@@ -113,10 +82,9 @@ AnimationNotes Animate(Room* room) {
     bool counted = false;
     int32_t countedSprite = 0;
     float count = 0;
-    size_t met = 0;
-    for (Instance* inst = room->active.head; inst != nullptr; ++met) {
+    for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
-        s_activeOrder.Meet(met, inst);
+        Instance_PrefetchRecordAhead(inst);
         if (inst->IsLive()) {
             inst->xprevious = inst->x;
             inst->yprevious = inst->y;
@@ -139,12 +107,11 @@ AnimationNotes Animate(Room* room) {
                 PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
                 counted = false;
             }
-            if (inst->timeline_running) notes.anyTimeline = true;
-            if (inst->path_index >= 0) notes.anyPath = true;
+            notes.anyTimeline |= inst->timeline_running != 0;
+            notes.anyPath |= inst->path_index >= 0;
         }
         inst = next;
     }
-    s_activeOrder.End(met);
     return notes;
 }
 
@@ -342,29 +309,30 @@ bool Run_UpdateMotion(bool anyPath) {
         return g_RunLoopHooks.physicsStep(room, anyPath);
     uint64_t stamp = g_InstancePhaseStamp++;
     MotionTurn down;
-    size_t met = 0;
-    for (Instance* inst = room->active.head; inst != nullptr; ++met) {
+    // The hooks are wired before the game starts; no code changes them.
+    auto* const frictionGravity = g_RunLoopHooks.frictionGravity;
+    auto* const advancePath = g_RunLoopHooks.advancePath;
+    // The default hooks do nothing without friction, gravity or a path;
+    // gravity alone is the default step's, here without its calls.
+    const bool ownFrictionGravity = frictionGravity != Instance_ApplyFrictionGravity;
+    const bool ownPath = advancePath != nullptr && advancePath != Instance_StepPath;
+    const bool defaultPath = advancePath == Instance_StepPath;
+    for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
-        auto* const frictionGravity = g_RunLoopHooks.frictionGravity;
-        auto* const advancePath = g_RunLoopHooks.advancePath;
-        s_activeOrder.Meet(met, inst);
-        // The default hooks do nothing without friction, gravity or a path;
-        // gravity alone is the default step's, here without its calls.
-        if (frictionGravity != Instance_ApplyFrictionGravity || inst->friction != 0) {
+        Instance_PrefetchRecordAhead(inst);
+        if (ownFrictionGravity || inst->friction != 0) {
             Call(frictionGravity, inst);
         } else if (inst->gravity != 0) {
             down.Of(inst->gravity_direction);
             Instance_AddComponents(inst, down.c, down.s, inst->gravity);
         }
-        if (advancePath != nullptr && (advancePath != Instance_StepPath || inst->path_index >= 0) &&
-            advancePath(inst) && inst->creation_stamp <= stamp)
+        if ((ownPath || (defaultPath && inst->path_index >= 0)) && advancePath(inst) && inst->creation_stamp <= stamp)
             PerformListed(inst, EVENT_OTHER, EVENT_OTHER_PATH_END);
         double nx = static_cast<double>(inst->x) + static_cast<double>(inst->hspeed);
         double ny = static_cast<double>(inst->y) + static_cast<double>(inst->vspeed);
         inst->SetPosition(static_cast<float>(nx), static_cast<float>(ny));
         inst = next;
     }
-    s_activeOrder.End(met);
     return false;
 }
 
