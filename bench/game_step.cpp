@@ -119,7 +119,7 @@ void BM_GameStepRealPath(benchmark::State& state) {
     state.counters["per_instance_step"] = benchmark::Counter(
         double(state.iterations()) * instances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_GameStepRealPath)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameStepRealPath)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The room definition filled, then started (and ended) each time.
 void BM_RoomStart(benchmark::State& state) {

@@ -72,7 +72,8 @@ struct AnimationNotes {
 };
 
 AnimationNotes Animate(Room* room) {
-    AnimationNotes notes;
+    uint8_t timelines = 0;
+    int32_t paths = 0;
     // Without a handler of the animation's end no code runs in this walk,
     // so none can be added during it: no instance needs to ask.
     const ObjectEventObjects* ends = ObjectLists_Get(EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
@@ -107,12 +108,12 @@ AnimationNotes Animate(Room* room) {
                 PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
                 counted = false;
             }
-            notes.anyTimeline |= inst->timeline_running != 0;
-            notes.anyPath |= inst->path_index >= 0;
+            timelines |= inst->timeline_running;
+            paths |= ~inst->path_index; // its sign bit is set once a path_index is at least 0
         }
         inst = next;
     }
-    return notes;
+    return {timelines != 0, paths < 0};
 }
 
 // Acts on the request left by the step; false when the loop must stop.
@@ -315,8 +316,12 @@ bool Run_UpdateMotion(bool anyPath) {
     // The default hooks do nothing without friction, gravity or a path;
     // gravity alone is the default step's, here without its calls.
     const bool ownFrictionGravity = frictionGravity != Instance_ApplyFrictionGravity;
-    const bool ownPath = advancePath != nullptr && advancePath != Instance_StepPath;
-    const bool defaultPath = advancePath == Instance_StepPath;
+    // The path hook runs for the instances whose path_index is at least
+    // this: every one for a hook of the game's own, those on a path for the
+    // default, none without a hook.
+    const int64_t pathFrom = advancePath == nullptr           ? INT64_MAX
+                             : advancePath == Instance_StepPath ? 0
+                                                                : INT64_MIN;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
         Instance_PrefetchRecordAhead(inst);
@@ -326,7 +331,7 @@ bool Run_UpdateMotion(bool anyPath) {
             down.Of(inst->gravity_direction);
             Instance_AddComponents(inst, down.c, down.s, inst->gravity);
         }
-        if ((ownPath || (defaultPath && inst->path_index >= 0)) && advancePath(inst) && inst->creation_stamp <= stamp)
+        if (inst->path_index >= pathFrom && advancePath(inst) && inst->creation_stamp <= stamp)
             PerformListed(inst, EVENT_OTHER, EVENT_OTHER_PATH_END);
         double nx = static_cast<double>(inst->x) + static_cast<double>(inst->hspeed);
         double ny = static_cast<double>(inst->y) + static_cast<double>(inst->vspeed);

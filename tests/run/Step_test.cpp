@@ -348,4 +348,38 @@ TEST_F(StepTest, TheMotionPhaseGivesTheBitsOfTheDefaultStepsOfEachInstance) {
     Instance_SetEagerMotion(false);
 }
 
+// Without a path hook the walk only moves; a room with a physics world hands
+// its step the animation pass's word on whether any instance is on a path,
+// whatever the path index beside -1 (only a negative one means none).
+TEST_F(StepTest, ThePhysicsStepHearsWhetherAnyInstanceIsOnAPath) {
+    g_RunLoopHooks.frictionGravity = Instance_ApplyFrictionGravity;
+    g_RunLoopHooks.advancePath = nullptr;
+    GameObject* obj = MakeObject();
+    MakeRoom();
+    StartGame();
+    Instance* a = Current()->AddInstance(10, 0, obj->m_index);
+    Instance* b = Current()->AddInstance(20, 0, obj->m_index);
+    Instance_SetHspeed(a, 2);
+    a->path_index = 3;
+    EXPECT_FALSE(Run_UpdateMotion(false));
+    EXPECT_EQ(a->x, 12) << "no hook runs, and the walk moves on";
+
+    static std::vector<bool> heard;
+    heard.clear();
+    g_RunLoopHooks.physicsStep = [](Room*, bool anyPath) {
+        heard.push_back(anyPath);
+        return true;
+    };
+    alignas(16) static char world[16];
+    Current()->physicsWorld = reinterpret_cast<PhysicsWorld*>(world); // never read: the hook takes the step
+    Run_EnterMainLoop();
+    for (int32_t ab : {-1, 0x7FFFFFFF, INT32_MIN, 0}) {
+        a->path_index = ab < 0 ? -1 : ab;
+        b->path_index = ab;
+        Run_Frame();
+    }
+    Current()->physicsWorld = nullptr;
+    EXPECT_EQ(heard, (std::vector<bool>{false, true, false, true}));
+}
+
 } // namespace
