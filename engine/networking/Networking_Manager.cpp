@@ -61,6 +61,7 @@ void Deliver() {
     int32_t saved = g_RunState.asyncLoad;
     g_RunState.asyncLoad = s_resultMap;
     if (const ObjectEventObjects* list = ObjectLists_Get(EVENT_OTHER, EVENT_OTHER_NETWORKING)) {
+        ObjectDeleteHold hold;
         for (int32_t i = 0; i < list->count; ++i) {
             GameObject* obj = Object_GetByIndex(list->objects[i]);
             if (obj == nullptr) continue;

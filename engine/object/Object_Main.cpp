@@ -21,6 +21,25 @@ int32_t g_ObjectCount = 0;
 namespace {
 
 ObjectCompilePlaceHook s_compilePlace = nullptr;
+int32_t s_deleteHolds = 0;
+std::vector<GameObject*> s_heldDeletes;
+
+// Nothing may keep pointing at the freed record: its instances lose their
+// object (and their place in the ancestors' lists, which nothing would take
+// them out of later).
+void FreeDeleted(GameObject* doomed) {
+    while (doomed->m_instances.first != nullptr) {
+        Instance* inst = doomed->m_instances.first->value;
+        doomed->RemoveInstance(inst);
+        if (inst->cold->object == doomed) inst->cold->object = nullptr;
+    }
+    if (g_InstanceIds != nullptr) {
+        HashIterator<Instance> ids(g_InstanceIds);
+        while (Instance* inst = ids.Next())
+            if (inst->cold->previous_object == doomed) inst->cold->previous_object = nullptr;
+    }
+    delete doomed;
+}
 
 const char* NameForEvents(int32_t index) {
     const char* name = Object_GetName(index);
@@ -170,24 +189,23 @@ int32_t Object_Add() {
 bool Object_Delete(int32_t index) {
     GameObject* doomed = Object_GetByIndex(index);
     if (doomed == nullptr) return true;
-    // Nothing may keep pointing at the freed record: children lose their
-    // parent link, its instances their object (and their place in the
-    // ancestors' lists, which nothing would take them out of later).
+    // Gone for every lookup at once; children lose their parent link.
     HashIterator<GameObject> it(g_ObjectTable);
     while (GameObject* obj = it.Next())
         if (obj->m_parentObject == doomed) obj->m_parentObject = nullptr;
-    while (doomed->m_instances.first != nullptr) {
-        Instance* inst = doomed->m_instances.first->value;
-        doomed->RemoveInstance(inst);
-        if (inst->cold->object == doomed) inst->cold->object = nullptr;
-    }
-    if (g_InstanceIds != nullptr) {
-        HashIterator<Instance> ids(g_InstanceIds);
-        while (Instance* inst = ids.Next())
-            if (inst->cold->previous_object == doomed) inst->cold->previous_object = nullptr;
-    }
-    g_ObjectTable->Delete(index, CONTAINER_DELETE_VALUES);
+    g_ObjectTable->Delete(index, CONTAINER_KEEP_VALUES);
+    if (s_deleteHolds > 0) s_heldDeletes.push_back(doomed);
+    else FreeDeleted(doomed);
     return true;
+}
+
+ObjectDeleteHold::ObjectDeleteHold() { ++s_deleteHolds; }
+
+ObjectDeleteHold::~ObjectDeleteHold() {
+    if (--s_deleteHolds > 0) return;
+    // Freeing runs no code, so no delete joins the list meanwhile.
+    for (GameObject* doomed : s_heldDeletes) FreeDeleted(doomed);
+    s_heldDeletes.clear();
 }
 
 void Object_End() {

@@ -37,6 +37,18 @@ GameObject* Object_GetByIndex(int32_t index);
 int32_t Object_Find(const char* name);
 int32_t Object_Add();
 bool Object_Delete(int32_t index);
+// While a hold lasts, Object_Delete takes the object out of the table and its
+// children's parent links at once, but leaves its instances' list nodes and
+// its events to the end of the last hold, when it frees the object: a walk
+// over an object's instances holds, for a handler may delete the object
+// whose nodes and code the walk is going through.
+class ObjectDeleteHold {
+public:
+    ObjectDeleteHold();
+    ~ObjectDeleteHold();
+    ObjectDeleteHold(const ObjectDeleteHold&) = delete;
+    ObjectDeleteHold& operator=(const ObjectDeleteHold&) = delete;
+};
 // Destroys every object and the table.
 void Object_End();
 

@@ -56,6 +56,7 @@ void ForEachListed(int32_t type, int32_t subType, bool stampPerObject, RunObject
     uint64_t stamp = stampPerObject ? 0 : AdvanceStamp();
     const ObjectEventObjects* list = ObjectLists_Get(type, subType);
     if (list == nullptr) return;
+    ObjectDeleteHold hold;
     for (int32_t i = 0; i < list->count; ++i) {
         GameObject* obj = Object_GetByIndex(list->objects[i]);
         if (stampPerObject) stamp = AdvanceStamp();
@@ -160,6 +161,7 @@ template <typename Outside>
 void ViewPass(const Room* room, int32_t firstSubType, Outside&& outside) {
     uint64_t stamp = AdvanceStamp();
     if (!room->viewsEnabled) return;
+    ObjectDeleteHold hold;
     for (int32_t v = 0; v < 8; ++v) {
         const RoomView& view = room->views[v];
         if (!view.visible) continue;
@@ -268,6 +270,7 @@ void Run_StepEvents(int32_t subType) { Raise(EVENT_STEP, subType); }
 
 void Run_AlarmEvents() {
     uint64_t stamp = AdvanceStamp();
+    ObjectDeleteHold hold;
     for (int32_t a = 0; a < INSTANCE_ALARM_COUNT; ++a) {
         const ObjectEventObjects* list = ObjectLists_Get(EVENT_ALARM, a);
         for (int32_t i = 0; list != nullptr && i < list->count; ++i) {
@@ -398,6 +401,7 @@ void Run_OtherEvents(int32_t subType) {
 void Run_CollisionEvents() {
     int32_t count = 0;
     const ObjectCollisionPair* pairs = ObjectLists_Pairs(&count);
+    ObjectDeleteHold hold;
     for (int32_t p = 0; p < count; ++p) {
         uint64_t stamp = AdvanceStamp();
         GameObject* a = Object_GetByIndex(pairs[p].a);

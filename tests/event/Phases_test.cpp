@@ -78,6 +78,28 @@ TEST_F(EventTest, AHandlerThatMovesInstancesAheadToAnotherObjectSkipsThem) {
     EXPECT_EQ(log, expected);
 }
 
+// The walk goes on over the nodes and code of the object a handler deletes;
+// they are freed once the phase is over, and the instances keep no object.
+TEST_F(EventTest, AHandlerThatDeletesItsOwnObjectLetsTheWalkEnd) {
+    GameObject* obj = MakeObject();
+    const int32_t index = obj->m_index;
+    On(obj, EVENT_STEP, STEP_NORMAL, [&](Instance* self, Instance*) {
+        log.push_back(Id(self));
+        if (log.size() == 1) {
+            EXPECT_TRUE(Object_Delete(index));
+            EXPECT_FALSE(Object_Exists(index));
+        }
+    });
+    std::vector<Instance*> made;
+    for (int32_t i = 0; i < 3; ++i) made.push_back(Add(obj));
+    Run_StepEvents(STEP_NORMAL);
+    EXPECT_EQ(log, (std::vector<std::string>{Id(made[0]), Id(made[1]), Id(made[2])}));
+    for (Instance* inst : made) EXPECT_EQ(inst->cold->object, nullptr);
+    log.clear();
+    Run_StepEvents(STEP_NORMAL);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(EventTest, AlarmsCountDownAndFireOnce) {
     GameObject* obj = MakeObject();
     GameObject* deaf = MakeObject();
