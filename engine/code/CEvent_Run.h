@@ -22,7 +22,7 @@ inline void CEvent_RunRowCleared(CompiledEventFunction row, Instance* self, Inst
 inline bool CEvent_RunCheckedInto(CCode* code, Instance* self, Instance* other, Value* scratch) {
     Argument_Relative = 0;
     bool ok = g_CodeExecutor.executeChecked(self, other, code, scratch);
-    if (scratch->ref != nullptr) {
+    if (scratch->ref != nullptr) [[unlikely]] {
         Value_Free(scratch);
         *scratch = Value{};
     }

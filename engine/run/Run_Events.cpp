@@ -37,7 +37,8 @@ void VisitFrom(ObjectInstanceNode* n, uint64_t stamp, Visit&& visit) {
     while (n != nullptr) {
         ObjectInstanceNode* next = n->next;
         Instance_PrefetchAhead(n->value);
-        if (Visitable(n->value, stamp)) visit(n->value);
+        if (Visitable(n->value, stamp)) [[likely]]
+            visit(n->value);
         n = next;
     }
 }
@@ -79,7 +80,8 @@ void VisitListed(int32_t type, int32_t subType, bool stampPerObject, Visit&& vis
 template <typename Request, typename Run>
 [[gnu::noinline]] void RunWhileNoRequest(ObjectInstanceNode* n, uint64_t stamp, Request request, Run run) {
     VisitFrom(n, stamp, [&](Instance* inst) {
-        if (request() == -1) run(inst);
+        if (request() == -1) [[likely]]
+            run(inst);
     });
 }
 
