@@ -28,16 +28,14 @@ public:
     void Of(float degrees) {
         uint32_t bits;
         std::memcpy(&bits, &degrees, sizeof bits);
-        if (m_known && bits == m_bits) return;
+        if (bits == m_bits) return;
         Motion_CosSin(degrees, &c, &s);
         m_bits = bits;
-        m_known = true;
     }
     double c = 1, s = 0;
 
 private:
-    uint32_t m_bits = 0;
-    bool m_known = false;
+    uint64_t m_bits = UINT64_MAX; // no direction's bits: none known yet
 };
 
 // The direction and speed of a motion of hspeed and vspeed.

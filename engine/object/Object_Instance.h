@@ -6,7 +6,11 @@
 #include <cstdint>
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/Array.h"
 #include "base/Hash.h"
@@ -133,6 +137,30 @@ struct Instance {
         y = newY;
         MarkBoxDirty();
     }
+    // SetPosition(x + hspeed, y + vspeed): the step's move. The sum of two
+    // floats taken in double and rounded back is their float sum, so both
+    // coordinates go at once.
+    void MoveByComponents() {
+#if defined(__SSE2__)
+        const __m128 at = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&x)));
+        const __m128 by = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&hspeed)));
+        const __m128 to = _mm_add_ps(at, by);
+        // Either unequal (or NaN), as SetPosition's test has it.
+        if ((_mm_movemask_ps(_mm_cmpneq_ps(to, at)) & 3) == 0) return;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&x), _mm_castps_si128(to));
+        MarkBoxDirty();
+#else
+        SetPosition(x + hspeed, y + vspeed);
+#endif
+    }
+    // friction != 0 || gravity != 0, by one test of their bits without the
+    // signs (so -0 counts as 0, and NaN as not 0).
+    bool HasFrictionOrGravity() const {
+        uint32_t f, g;
+        std::memcpy(&f, &friction, sizeof f);
+        std::memcpy(&g, &gravity, sizeof g);
+        return ((f | g) << 1) != 0;
+    }
     void SetSprite(int32_t sprite);
     void SetMask(int32_t mask);
     void SetXScale(float scale);
@@ -217,6 +245,7 @@ private:
 public:
     int32_t object_index = 0;
     int32_t id = 0;
+    // x and y, as hspeed and vspeed, side by side for MoveByComponents.
     float x = 0, y = 0;
     float image_alpha = 1;
 

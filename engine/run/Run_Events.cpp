@@ -189,9 +189,7 @@ void BackToPrevious(Instance* inst) {
 
 void MoveOn(Instance* inst) {
     if (g_RunLoopHooks.advancePath != nullptr) g_RunLoopHooks.advancePath(inst);
-    double nx = double(inst->x) + double(inst->hspeed);
-    double ny = double(inst->y) + double(inst->vspeed);
-    inst->SetPosition(static_cast<float>(nx), static_cast<float>(ny));
+    inst->MoveByComponents();
 }
 
 void Collide(Instance* x, Instance* y) {

@@ -80,8 +80,8 @@ AnimationNotes Animate(Room* room) {
     const bool anyEnd = ends != nullptr && ends->count > 0;
     // Frame counts change only when code runs: the count of the last
     // instance's sprite serves the next of the same sprite until a handler ran.
-    bool counted = false;
-    int32_t countedSprite = 0;
+    constexpr int64_t kNoneCounted = INT64_MIN; // no sprite index
+    int64_t countedSprite = kNoneCounted;
     float count = 0;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
@@ -91,8 +91,7 @@ AnimationNotes Animate(Room* room) {
             inst->yprevious = inst->y;
             inst->path_positionprevious = inst->path_position;
             inst->image_index = inst->image_index + inst->image_speed;
-            if (!counted || inst->sprite_index != countedSprite) {
-                counted = true;
+            if (inst->sprite_index != countedSprite) {
                 countedSprite = inst->sprite_index;
                 count = static_cast<float>(inst->GetImageNumber());
             }
@@ -106,7 +105,7 @@ AnimationNotes Animate(Room* room) {
             }
             if (ended && anyEnd) {
                 PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
-                counted = false;
+                countedSprite = kNoneCounted;
             }
             timelines |= inst->timeline_running;
             paths |= ~inst->path_index; // its sign bit is set once a path_index is at least 0
@@ -303,19 +302,18 @@ void Run_ResetPendingLists() {
     if (g_ActivationQueue != nullptr) g_ActivationQueue->Clear();
 }
 
-bool Run_UpdateMotion(bool anyPath) {
-    Room* room = CurrentRoom();
-    if (room == nullptr) return false;
-    if (room->physicsWorld != nullptr && g_RunLoopHooks.physicsStep != nullptr)
-        return g_RunLoopHooks.physicsStep(room, anyPath);
-    uint64_t stamp = g_InstancePhaseStamp++;
+namespace {
+
+// The motion walk, OwnFrictionGravity telling whether the friction and
+// gravity hook is the game's own (run for every instance) or the default
+// (which does nothing without either; gravity alone is its step, here
+// without its calls).
+template <bool OwnFrictionGravity>
+void MoveAll(Room* room, uint64_t stamp) {
     MotionTurn down;
     // The hooks are wired before the game starts; no code changes them.
     auto* const frictionGravity = g_RunLoopHooks.frictionGravity;
     auto* const advancePath = g_RunLoopHooks.advancePath;
-    // The default hooks do nothing without friction, gravity or a path;
-    // gravity alone is the default step's, here without its calls.
-    const bool ownFrictionGravity = frictionGravity != Instance_ApplyFrictionGravity;
     // The path hook runs for the instances whose path_index is at least
     // this: every one for a hook of the game's own, those on a path for the
     // default, none without a hook.
@@ -325,19 +323,35 @@ bool Run_UpdateMotion(bool anyPath) {
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
         Instance_PrefetchRecordAhead(inst);
-        if (ownFrictionGravity || inst->friction != 0) {
+        if (OwnFrictionGravity) {
             Call(frictionGravity, inst);
-        } else if (inst->gravity != 0) {
-            down.Of(inst->gravity_direction);
-            Instance_AddComponents(inst, down.c, down.s, inst->gravity);
+        } else if (inst->HasFrictionOrGravity()) {
+            if (inst->friction != 0) {
+                Call(frictionGravity, inst);
+            } else {
+                down.Of(inst->gravity_direction);
+                Instance_AddComponents(inst, down.c, down.s, inst->gravity);
+            }
         }
         if (inst->path_index >= pathFrom && advancePath(inst) && inst->creation_stamp <= stamp)
             PerformListed(inst, EVENT_OTHER, EVENT_OTHER_PATH_END);
-        double nx = static_cast<double>(inst->x) + static_cast<double>(inst->hspeed);
-        double ny = static_cast<double>(inst->y) + static_cast<double>(inst->vspeed);
-        inst->SetPosition(static_cast<float>(nx), static_cast<float>(ny));
+        inst->MoveByComponents();
         inst = next;
     }
+}
+
+} // namespace
+
+bool Run_UpdateMotion(bool anyPath) {
+    Room* room = CurrentRoom();
+    if (room == nullptr) return false;
+    if (room->physicsWorld != nullptr && g_RunLoopHooks.physicsStep != nullptr)
+        return g_RunLoopHooks.physicsStep(room, anyPath);
+    uint64_t stamp = g_InstancePhaseStamp++;
+    if (g_RunLoopHooks.frictionGravity != Instance_ApplyFrictionGravity)
+        MoveAll<true>(room, stamp);
+    else
+        MoveAll<false>(room, stamp);
     return false;
 }
 

@@ -121,6 +121,41 @@ TEST_F(MotionStepTest, GravityAndSpeedsGiveThePlainFormulasFloatsBitForBit) {
     }
 }
 
+TEST_F(MotionStepTest, TheStepsMoveIsTheRoundedDoubleSumsBitForBit) {
+    Instance* moved = MakeInstance();
+    Instance* set = MakeInstance();
+    std::mt19937 random(2101988);
+    std::uniform_real_distribution<float> any(-1e6f, 1e6f);
+    const float edges[] = {0.0f, -0.0f, 1e-30f, -1e-38f, 16777216.0f, 3e38f, INFINITY, -INFINITY, NAN};
+    for (int round = 0; round < 3000; ++round) {
+        auto pick = [&](int k) { return round % k == 0 ? edges[random() % std::size(edges)] : any(random); };
+        float x = pick(3), y = pick(5), h = pick(7), v = pick(4);
+        if (round % 11 == 0) h = x * 1e-9f; // the sum rounds
+        if (round % 13 == 0) v = -y;        // the sum is +0 from -y
+        for (Instance* inst : {moved, set}) {
+            inst->SetPosition(x, y);
+            inst->hspeed = h;
+            inst->vspeed = v;
+            inst->BoundingBox();
+        }
+        moved->MoveByComponents();
+        set->SetPosition(float(double(x) + double(h)), float(double(y) + double(v)));
+        ASSERT_TRUE(SameBits(moved->x, set->x) && SameBits(moved->y, set->y)) << round;
+        ASSERT_EQ(moved->bbox_dirty, set->bbox_dirty) << round;
+    }
+}
+
+TEST_F(MotionStepTest, FrictionOrGravityIsAnyOfTheTwoUnequalToZero) {
+    Instance* inst = MakeInstance();
+    const float values[] = {0.0f, -0.0f, 1e-45f, -1.0f, 0.5f, INFINITY, NAN};
+    for (float f : values)
+        for (float g : values) {
+            inst->friction = f;
+            inst->gravity = g;
+            EXPECT_EQ(inst->HasFrictionOrGravity(), f != 0 || g != 0) << f << " " << g;
+        }
+}
+
 class PathFollowTest : public MotionTest {
 protected:
     void SetUp() override {
