@@ -35,11 +35,11 @@ bool Visitable(const Instance* inst, uint64_t stamp) {
 template <typename Visit>
 void VisitFrom(ObjectInstanceNode* n, uint64_t stamp, Visit&& visit) {
     while (n != nullptr) {
-        ObjectInstanceNode* next = n->next;
-        Instance_PrefetchAhead(n->value);
-        if (Visitable(n->value, stamp)) [[likely]]
-            visit(n->value);
-        n = next;
+        Instance* inst = n->value;
+        n = n->next;
+        Instance_PrefetchAhead(inst);
+        if (Visitable(inst, stamp)) [[likely]]
+            visit(inst);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "run/Run_Loop.h"
 
+#include <bit>
 #include <cmath>
 
 #include "base/Common.h"
@@ -83,6 +84,11 @@ AnimationNotes Animate(Room* room) {
     constexpr int64_t kNoneCounted = INT64_MIN; // no sprite index
     int64_t countedSprite = kNoneCounted;
     float count = 0;
+    // Below this the index's bits tell an index that ends nothing and keeps
+    // its value, at one compare: for a count above 0, those of [0, count);
+    // for a count of 0, from which nothing is taken, every one while no
+    // handler hears of the end. 0 sends every index through the whole test.
+    uint32_t keptBelow = 0;
     for (Instance* inst = room->active.head; inst != nullptr;) {
         Instance* next = inst->next;
         Instance_PrefetchRecordAhead(inst);
@@ -94,18 +100,21 @@ AnimationNotes Animate(Room* room) {
             if (inst->sprite_index != countedSprite) {
                 countedSprite = inst->sprite_index;
                 count = static_cast<float>(inst->GetImageNumber());
+                keptBelow = count > 0 ? std::bit_cast<uint32_t>(count) : count == 0 && !anyEnd ? UINT32_MAX : 0;
             }
-            bool ended = false;
-            if (PastLastFrame(inst->image_index, count)) {
-                inst->image_index -= count;
-                ended = true;
-            } else if (inst->image_index < 0) {
-                inst->image_index += count;
-                ended = true;
-            }
-            if (ended && anyEnd) {
-                PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
-                countedSprite = kNoneCounted;
+            if (std::bit_cast<uint32_t>(inst->image_index) >= keptBelow) [[unlikely]] {
+                bool ended = false;
+                if (PastLastFrame(inst->image_index, count)) {
+                    inst->image_index -= count;
+                    ended = true;
+                } else if (inst->image_index < 0) {
+                    inst->image_index += count;
+                    ended = true;
+                }
+                if (ended && anyEnd) {
+                    PerformListed(inst, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);
+                    countedSprite = kNoneCounted;
+                }
             }
             timelines |= inst->timeline_running;
             paths |= ~inst->path_index; // its sign bit is set once a path_index is at least 0

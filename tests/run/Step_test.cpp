@@ -3,6 +3,7 @@
 #include "RunTestFixture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -187,36 +188,46 @@ struct AnimationCase {
     bool event;
 };
 
-TEST_F(StepTest, TheAnimationPassWrapsTheImageAndRaisesAnimationEnd) {
+// Each case in a room of its own instance; withHandler gives the object an
+// animation end handler, which no object has otherwise.
+void AnimationCases(StepTest& t, bool withHandler) {
     static const AnimationCase kCases[] = {
-        {4, 1, 2, 3, false}, {4, 1, 3, 0, true}, {4, -1, 0, 3, true}, {4, 0.5f, 3.5f, 0, true},
-        {0, 1, 0, 1, true},  {-1, 1, 0, 1, true}, {-1, 0.25f, 5, 5.25f, true},
+        {4, 1, 2, 3, false},       {4, 1, 3, 0, true},          {4, -1, 0, 3, true},
+        {4, 0.5f, 3.5f, 0, true},  {4, 1, -1.5f, 3.5f, true},   {4, -0.0f, -0.0f, -0.0f, false},
+        {4, 0, 3.9999998f, 3.9999998f, false},                  {4, 0, NAN, NAN, false},
+        {0, 1, 0, 1, true},        {-1, 1, 0, 1, true},         {-1, 0.25f, 5, 5.25f, true},
+        {0, 0, -0.5f, -0.5f, true}, {-1, 0, -1.5f, -1.5f, true}, {-1, 0, NAN, NAN, false},
     };
     auto saved = Instance_SetSpriteLookup([](int32_t sprite, InstanceSpriteInfo* out) {
         if (sprite < 0) return false;
         out->frameCount = sprite;
         return true;
     });
-    GameObject* obj = MakeObject();
+    GameObject* obj = t.MakeObject();
     int32_t animations = 0;
-    On(obj, EVENT_OTHER, EVENT_OTHER_ANIMATION_END, [&](Instance*, Instance*) { ++animations; });
-    MakeRoom();
+    if (withHandler) t.On(obj, EVENT_OTHER, EVENT_OTHER_ANIMATION_END, [&](Instance*, Instance*) { ++animations; });
+    t.MakeRoom();
     StartGame();
     for (const AnimationCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames, speed " << c.speed << " from " << c.start);
-        Instance* inst = Current()->AddInstance(0, 0, obj->m_index);
+        Instance* inst = t.Current()->AddInstance(0, 0, obj->m_index);
         inst->sprite_index = c.frames;
         inst->image_speed = c.speed;
         inst->image_index = c.start;
         animations = 0;
         Run_Frame();
-        EXPECT_FLOAT_EQ(inst->image_index, c.expected);
-        EXPECT_EQ(animations, c.event ? 1 : 0);
+        EXPECT_EQ(std::bit_cast<uint32_t>(inst->image_index), std::bit_cast<uint32_t>(c.expected)) << inst->image_index;
+        EXPECT_EQ(animations, withHandler && c.event ? 1 : 0);
         inst->MarkDeleted();
-        Current()->RemoveDeleted();
+        t.Current()->RemoveDeleted();
     }
     Instance_SetSpriteLookup(saved);
 }
+
+TEST_F(StepTest, TheAnimationPassWrapsTheImageAndRaisesAnimationEnd) { AnimationCases(*this, true); }
+
+// Without a handler the images come out the same.
+TEST_F(StepTest, TheAnimationPassWrapsTheImageWithoutAnEndHandler) { AnimationCases(*this, false); }
 
 // The pass asks once for each run of instances of one sprite, and again
 // after an animation end handler, which may have changed the frame count.
