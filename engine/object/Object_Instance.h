@@ -153,14 +153,10 @@ struct Instance {
         SetPosition(x + hspeed, y + vspeed);
 #endif
     }
-    // friction != 0 || gravity != 0, by one test of their bits without the
-    // signs (so -0 counts as 0, and NaN as not 0).
-    bool HasFrictionOrGravity() const {
-        uint32_t f, g;
-        std::memcpy(&f, &friction, sizeof f);
-        std::memcpy(&g, &gravity, sizeof g);
-        return ((f | g) << 1) != 0;
-    }
+    // friction != 0 || gravity != 0, and friction != 0, by tests of their
+    // bits without the signs (so -0 counts as 0, and NaN as not 0).
+    bool HasFrictionOrGravity() const { return ((BitsOf(friction) | BitsOf(gravity)) << 1) != 0; }
+    bool HasFriction() const { return (BitsOf(friction) << 1) != 0; }
     void SetSprite(int32_t sprite);
     void SetMask(int32_t mask);
     void SetXScale(float scale);
@@ -272,6 +268,11 @@ public:
     float depth = 0;
 
 private:
+    static uint32_t BitsOf(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        return bits;
+    }
     // Works direction and speed out of hspeed and vspeed (Motion_Instance.cpp).
     void ResolveMotionNow() const;
     void MarkComputedBoxDirty();

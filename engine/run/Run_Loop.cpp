@@ -335,7 +335,7 @@ void MoveAll(Room* room, uint64_t stamp) {
         if (OwnFrictionGravity) {
             Call(frictionGravity, inst);
         } else if (inst->HasFrictionOrGravity()) {
-            if (inst->friction != 0) {
+            if (inst->HasFriction()) {
                 Call(frictionGravity, inst);
             } else {
                 down.Of(inst->gravity_direction);

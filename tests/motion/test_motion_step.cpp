@@ -153,6 +153,7 @@ TEST_F(MotionStepTest, FrictionOrGravityIsAnyOfTheTwoUnequalToZero) {
             inst->friction = f;
             inst->gravity = g;
             EXPECT_EQ(inst->HasFrictionOrGravity(), f != 0 || g != 0) << f << " " << g;
+            EXPECT_EQ(inst->HasFriction(), f != 0) << f;
         }
 }
 
