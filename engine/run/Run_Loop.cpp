@@ -72,6 +72,11 @@ struct AnimationNotes {
     bool anyPath = false;
 };
 
+// Only a physics world's step hears whether any instance is on a path; a
+// room without one leaves that out of the walk (NotePaths false) and the
+// note says there may be, so that a world made later in the step asks each
+// instance itself.
+template <bool NotePaths>
 AnimationNotes Animate(Room* room) {
     uint8_t timelines = 0;
     int32_t paths = 0;
@@ -117,11 +122,11 @@ AnimationNotes Animate(Room* room) {
                 }
             }
             timelines |= inst->timeline_running;
-            paths |= ~inst->path_index; // its sign bit is set once a path_index is at least 0
+            if (NotePaths) paths |= ~inst->path_index; // its sign bit is set once a path_index is at least 0
         }
         inst = next;
     }
-    return {timelines != 0, paths < 0};
+    return {timelines != 0, !NotePaths || paths < 0};
 }
 
 // Acts on the request left by the step; false when the loop must stop.
@@ -255,7 +260,7 @@ void Run_Frame() {
     if (room == nullptr) return;
 
     StepMarker update(0xff0000ffu, "Update");
-    AnimationNotes notes = Animate(room);
+    AnimationNotes notes = room->physicsWorld != nullptr ? Animate<true>(room) : Animate<false>(room);
     Run_StepEvents(1);
     if (PhaseEnds()) return;
     Call(g_RunLoopHooks.networkPoll);

@@ -389,8 +389,19 @@ TEST_F(StepTest, ThePhysicsStepHearsWhetherAnyInstanceIsOnAPath) {
         b->path_index = ab;
         Run_Frame();
     }
-    Current()->physicsWorld = nullptr;
     EXPECT_EQ(heard, (std::vector<bool>{false, true, false, true}));
+
+    // A world made in the step, after the animation pass, is told there may
+    // be instances on a path: its step asks each itself.
+    Current()->physicsWorld = nullptr;
+    a->path_index = b->path_index = -1;
+    On(obj, EVENT_STEP, STEP_BEGIN, [this](Instance*, Instance*) {
+        Current()->physicsWorld = reinterpret_cast<PhysicsWorld*>(world);
+    });
+    heard.clear();
+    Run_Frame();
+    Current()->physicsWorld = nullptr;
+    EXPECT_EQ(heard, (std::vector<bool>{true}));
 }
 
 } // namespace
