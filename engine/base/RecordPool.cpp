@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "base/MemoryManager.h"
 
 // Under the address sanitizer a free record is poisoned, so a use after free
@@ -34,6 +36,7 @@ struct RecordPool::Slab {
     void* block = nullptr; // the engine block
     char* base = nullptr;  // the first record, aligned
     FreeRecord* free = nullptr;
+    size_t records = 0; // its size
     int32_t used = 0; // records from the front handed out at least once
     int32_t live = 0;
 };
@@ -42,14 +45,37 @@ struct RecordPool::Slabs {
     std::vector<Slab> list; // ascending base
 };
 
+namespace {
+// The page size the system can back a large run of memory with.
+constexpr size_t kHugePage = size_t(2) << 20;
+} // namespace
+
+// Each slab holds twice the records of the one before, so a large room's
+// records lie in a few long runs; once a slab would pass a huge page it is
+// one huge page's worth. Such a slab lies on a huge page's boundary and is
+// advised as one: a walk over many records then needs a new address
+// translation every few thousand records rather than every 32.
+size_t RecordPool::SlabRecords(size_t held) const {
+    size_t records = size_t(m_perSlab);
+    for (size_t i = 0; i < held && m_stride * records * 2 <= kHugePage; ++i) records *= 2;
+    if (held > 0 && m_stride * records * 2 > kHugePage) records = std::max(records, kHugePage / m_stride);
+    return records;
+}
+
 size_t RecordPool::NewSlab() {
-    Slab s;
-    const size_t bytes = m_stride * size_t(m_perSlab);
-    s.block = MEM_ALLOC(bytes + m_align, false);
-    const auto address = reinterpret_cast<uintptr_t>(s.block);
-    s.base = static_cast<char*>(s.block) + ((m_align - address % m_align) % m_align);
-    POOL_POISON(s.base, bytes);
     std::vector<Slab>& list = m_slabs->list;
+    Slab s;
+    s.records = SlabRecords(list.size());
+    const size_t bytes = m_stride * s.records;
+    const bool huge = bytes * 2 > kHugePage;
+    const size_t pages = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const size_t align = huge ? kHugePage : m_align;
+    s.block = MEM_ALLOC((huge ? pages : bytes) + align, false);
+    const auto address = reinterpret_cast<uintptr_t>(s.block);
+    s.base = static_cast<char*>(s.block) + ((align - address % align) % align);
+    // Only advice: without huge pages the slab is as good as any other.
+    if (huge) madvise(s.base, pages, MADV_HUGEPAGE);
+    POOL_POISON(s.base, bytes);
     auto it = std::lower_bound(list.begin(), list.end(), s.base, [](const Slab& a, const char* b) { return a.base < b; });
     const size_t at = size_t(it - list.begin());
     list.insert(it, s);
@@ -60,9 +86,9 @@ size_t RecordPool::NewSlab() {
 size_t RecordPool::OpenSlab() {
     if (m_slabs == nullptr) m_slabs = new Slabs();
     std::vector<Slab>& list = m_slabs->list;
-    if (m_open < list.size() && list[m_open].live < m_perSlab) return m_open;
+    if (m_open < list.size() && size_t(list[m_open].live) < list[m_open].records) return m_open;
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].live < m_perSlab) return m_open = i;
+        if (size_t(list[i].live) < list[i].records) return m_open = i;
     return m_open = NewSlab();
 }
 
@@ -90,7 +116,7 @@ size_t RecordPool::SlabOf(const void* p) const {
     auto it = std::upper_bound(list.begin(), list.end(), record, [](const char* a, const Slab& b) { return a < b.base; });
     if (it == list.begin()) return list.size();
     const Slab& s = *(it - 1);
-    if (record >= s.base + m_stride * size_t(m_perSlab)) return list.size();
+    if (record >= s.base + m_stride * s.records) return list.size();
     return size_t(it - 1 - list.begin());
 }
 
@@ -111,7 +137,7 @@ void RecordPool::Free(void* p) {
     const size_t i = SlabOf(p);
     Slab& s = list[i];
     if (--s.live == 0) {
-        POOL_UNPOISON(s.base, m_stride * size_t(m_perSlab));
+        POOL_UNPOISON(s.base, m_stride * s.records);
         MEM_FREE(s.block);
         list.erase(list.begin() + ptrdiff_t(i));
         if (m_open > i) --m_open;

@@ -1,8 +1,9 @@
 // Records of one size from slabs of records side by side, so records made one
-// after another lie next to each other for the walks over them. Each slab is
-// an engine block, given back once its last record is freed: leak counts of
-// engine blocks still see a leaked record, and nothing is held when all are
-// free. One thread only.
+// after another lie next to each other for the walks over them. A new slab
+// holds twice the records of the last one held, up to a huge page's worth.
+// Each slab is an engine block, given back once its last record is freed:
+// leak counts of engine blocks still see a leaked record, and nothing is held
+// when all are free. One thread only.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,8 @@
 
 class RecordPool {
 public:
-    // Records of size bytes, each starting on a multiple of align (a power of two).
+    // Records of size bytes, each starting on a multiple of align (a power of two),
+    // perSlab of them in the first slab.
     constexpr RecordPool(size_t size, size_t align, int32_t perSlab)
         : m_size(size), m_align(align), m_stride((size + align - 1) / align * align), m_perSlab(perSlab) {}
     RecordPool(const RecordPool&) = delete;
@@ -31,6 +33,7 @@ public:
 private:
     struct Slab;
     size_t SlabOf(const void* p) const; // past the end when none holds p
+    size_t SlabRecords(size_t held) const; // the size of a new slab while held slabs are
     size_t NewSlab();
     size_t OpenSlab();
 

@@ -199,7 +199,7 @@ TEST_F(SLinkedListTest, NodesOfListsLinkedInTurnLieSideBySide) {
     {
         SLinkedList<long> a, b;
         for (size_t i = 0; i < values.size(); ++i) (i % 2 == 0 ? a : b).Add(&values[i]);
-        EXPECT_EQ(SLinkedList<long>::NodeSlabCount(), 3);
+        EXPECT_EQ(SLinkedList<long>::NodeSlabCount(), 2) << "1,024 nodes, then 2,048";
         auto gap = [](auto* n) { return reinterpret_cast<char*>(n->next) - reinterpret_cast<char*>(n); };
         EXPECT_EQ(gap(a.first), ptrdiff_t(2 * sizeof(SLinkedListNode<long>)));
         auto* freedLast = a.last;

@@ -1,6 +1,49 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "base/MemoryManager.h"
 #include "base/RecordPool.h"
+
+// Each slab twice the last, up to a huge page's worth, which then lies on a
+// huge page's boundary; records made in turn lie side by side within a slab,
+// and every slab is given back with its last record.
+TEST(RecordPoolTest, SlabsDoubleUpToAHugePageOnItsBoundary) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    struct Case {
+        size_t size;
+        int32_t first;
+        std::vector<size_t> slabs; // records a slab, in the order made
+    };
+    const Case cases[] = {
+        {128, 256, {256, 512, 1024, 2048, 4096, 8192, 16384, 16384}},
+        {208, 256, {256, 512, 1024, 2048, 4096, 10082, 10082}}, // 8,192 would pass the page
+        {24, 1024, {1024, 2048, 4096, 8192, 16384, 32768, 87381, 87381}}, // not 65,536 (over half a page)
+    };
+    for (const Case& c : cases) {
+        const int64_t blocks = MemoryManager::BlockCount();
+        RecordPool pool(c.size, 8, c.first);
+        std::vector<char*> records;
+        for (size_t slab = 0; slab < c.slabs.size(); ++slab) {
+            char* first = static_cast<char*>(pool.Alloc());
+            records.push_back(first);
+            ASSERT_EQ(pool.SlabCount(), int32_t(slab + 1)) << c.size;
+            for (size_t i = 1; i < c.slabs[slab]; ++i) {
+                records.push_back(static_cast<char*>(pool.Alloc()));
+                ASSERT_EQ(records.back() - records[records.size() - 2], ptrdiff_t(c.size)) << c.size << " " << i;
+            }
+            EXPECT_EQ(pool.SlabCount(), int32_t(slab + 1)) << c.size;
+            if (c.slabs[slab] * c.size * 2 > kHuge) {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % kHuge, 0u) << c.size;
+            }
+        }
+        EXPECT_TRUE(pool.Owns(records.back()));
+        for (char* r : records) pool.Free(r);
+        EXPECT_EQ(pool.SlabCount(), 0);
+        EXPECT_EQ(MemoryManager::BlockCount(), blocks);
+    }
+}
 
 // A record pointer kept past its free is caught by the address checker while
 // the record waits in the pool.

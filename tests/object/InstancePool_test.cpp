@@ -35,7 +35,7 @@ TEST_F(ObjectTest, FreedRecordsAreReusedAndEmptySlabsGiven) {
     std::vector<Instance*> all;
     const int32_t n = INSTANCE_POOL_SLAB_RECORDS * 3 + 17;
     for (int32_t i = 0; i < n; ++i) all.push_back(new Instance(float(i), 0, 100 + i, obj->m_index, false));
-    EXPECT_EQ(InstancePool_SlabCount(), 4);
+    EXPECT_EQ(InstancePool_SlabCount(), 3) << "each slab twice the last";
     std::mt19937 random(7);
     std::shuffle(all.begin(), all.end(), random);
     for (int32_t i = 0; i < n / 2; ++i) {
