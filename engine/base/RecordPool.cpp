@@ -50,9 +50,9 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 } // namespace
 
-// Each slab holds twice the records of the one before, so a large room's
-// records lie in a few long runs; once a slab would pass a huge page it is
-// one huge page's worth. Such a slab lies on a huge page's boundary and is
+// The first slab holds perSlab records and each one held doubles the next,
+// so a large room's records lie in a few long runs; a slab that would pass
+// half a huge page is one huge page's worth. Such a slab lies on a huge page's boundary and is
 // advised as one: a walk over many records then needs a new address
 // translation every few thousand records rather than every 32.
 size_t RecordPool::SlabRecords(size_t held) const {
