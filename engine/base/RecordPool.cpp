@@ -103,7 +103,10 @@ void* RecordPool::Alloc() {
     } else {
         record = s.base + m_stride * size_t(s.used++);
     }
-    ++s.live;
+    // Only the kept empty slab has room and no record: new slabs are made
+    // when no slab has room.
+    if (s.live++ == 0) m_spare = false;
+    ++m_live;
     POOL_UNPOISON(record, m_size);
     std::memset(record, 0, m_size);
     return record;
@@ -130,19 +133,38 @@ bool RecordPool::SetRecordSize(size_t size) {
     return true;
 }
 
+void RecordPool::GiveBack(size_t i) {
+    std::vector<Slab>& list = m_slabs->list;
+    Slab& s = list[i];
+    POOL_UNPOISON(s.base, m_stride * s.records);
+    MEM_FREE(s.block);
+    list.erase(list.begin() + ptrdiff_t(i));
+    if (m_open > i) --m_open;
+    else if (m_open == i) m_open = list.size();
+}
+
 void RecordPool::Free(void* p) {
     if (p == nullptr) return;
     char* record = static_cast<char*>(p);
     std::vector<Slab>& list = m_slabs->list;
     const size_t i = SlabOf(p);
     Slab& s = list[i];
+    --m_live;
     if (--s.live == 0) {
-        POOL_UNPOISON(s.base, m_stride * s.records);
-        MEM_FREE(s.block);
-        list.erase(list.begin() + ptrdiff_t(i));
-        if (m_open > i) --m_open;
-        else if (m_open == i) m_open = list.size();
-        return;
+        // One emptied slab is kept while others hold records, so a count
+        // going back and forth over a slab's end does not make and give back
+        // a slab (up to a huge page) each time; the last record out gives
+        // every slab back.
+        if (m_live == 0) {
+            while (!list.empty()) GiveBack(list.size() - 1);
+            m_spare = false;
+            return;
+        }
+        if (m_spare) {
+            GiveBack(i);
+            return;
+        }
+        m_spare = true;
     }
     POOL_POISON(record, m_stride);
     auto* f = reinterpret_cast<FreeRecord*>(record);

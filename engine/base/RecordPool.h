@@ -1,9 +1,10 @@
 // Records of one size from slabs of records side by side, so records made one
 // after another lie next to each other for the walks over them. A new slab
 // holds twice the records of the last one held, up to a huge page's worth.
-// Each slab is an engine block, given back once its last record is freed:
-// leak counts of engine blocks still see a leaked record, and nothing is held
-// when all are free. One thread only.
+// Each slab is an engine block, given back once its last record is freed
+// (but for one kept while other slabs hold records): leak counts of engine
+// blocks still see a leaked record, and nothing is held when all are free.
+// One thread only.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,7 @@ private:
     size_t SlabOf(const void* p) const; // past the end when none holds p
     size_t SlabRecords(size_t held) const; // the size of a new slab while held slabs are
     size_t NewSlab();
+    void GiveBack(size_t slab);
     size_t OpenSlab();
 
     size_t m_size;
@@ -46,4 +48,6 @@ private:
     struct Slabs;
     Slabs* m_slabs = nullptr;
     size_t m_open = 0; // the slab tried first; may be past the end
+    int64_t m_live = 0;   // records handed out and not freed
+    bool m_spare = false; // an empty slab is held
 };

@@ -45,6 +45,36 @@ TEST(RecordPoolTest, SlabsDoubleUpToAHugePageOnItsBoundary) {
     }
 }
 
+// A slab emptied while others hold records is kept, one at the most, so a
+// count that goes back and forth over a slab's end makes no slab each time;
+// the last record out gives every slab back.
+TEST(RecordPoolTest, OneEmptiedSlabIsKeptWhileOthersHoldRecords) {
+    const int64_t blocks = MemoryManager::BlockCount();
+    RecordPool pool(64, 8, 4);
+    std::vector<void*> records;
+    for (int i = 0; i < 4 + 8 + 16; ++i) records.push_back(pool.Alloc());
+    ASSERT_EQ(pool.SlabCount(), 3);
+    for (int i = 0; i < 24; ++i) {
+        pool.Free(records.back());
+        records.pop_back();
+    }
+    EXPECT_EQ(pool.SlabCount(), 2) << "the first emptied kept, the next given back";
+    const int64_t held = MemoryManager::BlockCount();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 5; ++i) records.push_back(pool.Alloc());
+        EXPECT_EQ(pool.SlabCount(), 2);
+        for (int i = 0; i < 5; ++i) {
+            pool.Free(records.back());
+            records.pop_back();
+        }
+        EXPECT_EQ(pool.SlabCount(), 2);
+        EXPECT_EQ(MemoryManager::BlockCount(), held);
+    }
+    for (void* r : records) pool.Free(r);
+    EXPECT_EQ(pool.SlabCount(), 0);
+    EXPECT_EQ(MemoryManager::BlockCount(), blocks);
+}
+
 // A record pointer kept past its free is caught by the address checker while
 // the record waits in the pool.
 TEST(RecordPoolDeathTest, AFreedRecordIsCaughtUnderTheAddressChecker) {
