@@ -133,6 +133,12 @@ bool RecordPool::SetRecordSize(size_t size) {
     return true;
 }
 
+RecordPool::~RecordPool() {
+    if (SlabCount() != 0) return;
+    delete m_slabs;
+    m_slabs = nullptr;
+}
+
 void RecordPool::GiveBack(size_t i) {
     std::vector<Slab>& list = m_slabs->list;
     Slab& s = list[i];

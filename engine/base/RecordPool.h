@@ -16,6 +16,8 @@ public:
     // perSlab of them in the first slab.
     constexpr RecordPool(size_t size, size_t align, int32_t perSlab)
         : m_size(size), m_align(align), m_stride((size + align - 1) / align * align), m_perSlab(perSlab) {}
+    // A pool that still holds slabs keeps them (see m_slabs).
+    ~RecordPool();
     RecordPool(const RecordPool&) = delete;
     RecordPool& operator=(const RecordPool&) = delete;
 
@@ -43,8 +45,8 @@ private:
     size_t m_align;
     size_t m_stride;
     int32_t m_perSlab;
-    // Made on first use and never destroyed, so records freed during the
-    // process's exit still find their slab.
+    // Made on first use and destroyed only with a pool that holds no slab,
+    // so records freed during the process's exit still find their slab.
     struct Slabs;
     Slabs* m_slabs = nullptr;
     size_t m_open = 0; // the slab tried first; may be past the end
