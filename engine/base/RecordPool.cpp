@@ -52,9 +52,9 @@ constexpr size_t kHugePage = size_t(2) << 20;
 
 // The first slab holds perSlab records and each one held doubles the next,
 // so a large room's records lie in a few long runs; a slab that would pass
-// half a huge page is one huge page's worth. Such a slab lies on a huge page's boundary and is
-// advised as one: a walk over many records then needs a new address
-// translation every few thousand records rather than every 32.
+// half a huge page is one huge page's worth. Such a slab lies on a huge
+// page's boundary and is advised as one: a walk over many records then needs
+// a new address translation every few thousand records rather than every 32.
 size_t RecordPool::SlabRecords(size_t held) const {
     size_t records = size_t(m_perSlab);
     for (size_t i = 0; i < held && m_stride * records * 2 <= kHugePage; ++i) records *= 2;
