@@ -1,11 +1,12 @@
 // How a game code's function is defined, and the one table that lists them.
 //
-// KIT_SCRIPT, KIT_EVENT and KIT_ROOM_CREATE only define the function, under
-// its compiled name; nothing registers itself. The program's table is
-// generated at build time from the game's code list (number, name), which
-// the generator checks against these definitions: a listed code without its
-// function, a function nobody listed, or a row that differs from the list
-// stops the build. Tests write their own tables with KIT_CODE_ROW.
+// KIT_SCRIPT, KIT_EVENT and KIT_ROOM_CREATE only define the function;
+// nothing registers itself and no row number is written. The program's
+// table is generated at build time: the manifest numbers its rows, the code
+// list names the codes that are written, and the generator checks both
+// against these definitions (a listed code without its function, a function
+// nobody listed, or a code the manifest does not number stops the build).
+// Tests write their own tables with KIT_CODE_ROW.
 #pragma once
 
 #include <cstdint>
@@ -16,24 +17,28 @@
 // Declares a script so other files call it directly.
 #define KIT_SCRIPT_DECL(name) \
     Value* kls_Script_##name(Instance* self, Instance* other, Value* result, int32_t argc, Value** args)
-// KIT_SCRIPT(row, scr_name) { ... return result; }
-#define KIT_SCRIPT(row, name)                                                                  \
-    static_assert((row) >= 0, "a code's row is its code-entry number");                        \
+// KIT_SCRIPT(scr_name) { ... return result; }
+#define KIT_SCRIPT(name)                                                                       \
     Value* kls_Script_##name([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other, \
                              [[maybe_unused]] Value* result, [[maybe_unused]] int32_t argc,    \
                              [[maybe_unused]] Value** args)
-// KIT_EVENT(row, obj_name, Step, 0) { ... }: the word is the event word
-// ("Create", "Step", "Alarm", ...), sub the sub-type number.
-#define KIT_EVENT(row, object, word, sub)                                \
-    static_assert((row) >= 0, "a code's row is its code-entry number");  \
+// KIT_EVENT(obj_name, Step, 0) { ... }: the word is the event word
+// ("Create", "Step", "Alarm", ...), sub the sub-type number (a collision's:
+// the other object's index).
+#define KIT_EVENT(object, word, sub) \
     void kls_Object_##object##_##word##_##sub([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other)
-// KIT_ROOM_CREATE(row, rmName) { ... }: row is a number, which the name carries.
-#define KIT_ROOM_CREATE(row, room)                                       \
-    static_assert((row) >= 0, "a code's row is its code-entry number");  \
-    void kls_RoomCC_##room##_##row##_Create([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other)
+// KIT_ROOM_CREATE(rmName, 12) { ... }: the creation code of the room's
+// placed instance 12 (its place in the room's list). Its compiled name
+// carries the row the manifest gives it ("kls_RoomCC_rmName_1090_Create");
+// the function's own name is the room's and the place's.
+#define KIT_ROOM_CREATE(room, place) \
+    void kit_RoomCC_##room##_placed_##place([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other)
 
 // One row of a table: the function under its own name.
 #define KIT_CODE_ROW(function) CompiledCodeEntry{#function, reinterpret_cast<void*>(&function)}
+// A creation code's row, under the compiled name its row gives it.
+#define KIT_ROOM_CREATE_ROW(name, room, place) \
+    CompiledCodeEntry{(name), reinterpret_cast<void*>(&kit_RoomCC_##room##_placed_##place)}
 // A row no code fills.
 #define KIT_NO_CODE CompiledCodeEntry{"", nullptr}
 

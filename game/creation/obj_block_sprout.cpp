@@ -3,6 +3,6 @@
 #include "Game.h"
 
 // The tutorial's high block holds an extra life for the player who finds it.
-KIT_ROOM_CREATE(1127, rmTutorial) { KS(sprout) = 1; }
+KIT_ROOM_CREATE(rmTutorial, 62) { KS(sprout) = 1; }
 
-KIT_ROOM_CREATE(1162, rmSeekingSwitchesB) { KS(sprout) = 4; }
+KIT_ROOM_CREATE(rmSeekingSwitchesB, 158) { KS(sprout) = 4; }

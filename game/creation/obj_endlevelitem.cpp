@@ -2,4 +2,4 @@
 // gives.
 #include "Game.h"
 
-KIT_ROOM_CREATE(1171, rmSeekingSwitchesC) { KV(image_index) = 3; } // the bunny
+KIT_ROOM_CREATE(rmSeekingSwitchesC, 13) { KV(image_index) = 3; } // the bunny

@@ -10,47 +10,47 @@ void ShownWith(Instance* self, [[maybe_unused]] Instance* other, const char* pla
 
 } // namespace
 
-KIT_ROOM_CREATE(1093, rmMapScreen) {
+KIT_ROOM_CREATE(rmMapScreen, 2) {
     KV(image_index) = 1;
     ShownWith(self, other, "kilo byte burg");
 }
 
-KIT_ROOM_CREATE(1094, rmMapScreen) {
+KIT_ROOM_CREATE(rmMapScreen, 3) {
     KV(image_index) = 2;
     ShownWith(self, other, "under byte village");
 }
 
-KIT_ROOM_CREATE(1095, rmMapScreen) {
+KIT_ROOM_CREATE(rmMapScreen, 4) {
     KV(image_index) = 3;
     ShownWith(self, other, "palace of luminosity");
 }
 
-KIT_ROOM_CREATE(1096, rmMapScreen) {
+KIT_ROOM_CREATE(rmMapScreen, 5) {
     KV(image_index) = 2;
     ShownWith(self, other, "under byte village");
 }
 
-KIT_ROOM_CREATE(1097, rmMapScreen) {
+KIT_ROOM_CREATE(rmMapScreen, 6) {
     KV(image_index) = 1;
     ShownWith(self, other, "KALEIDOSCOPE NETWORK");
 }
 
-KIT_ROOM_CREATE(1098, rmMapScreen) {
+KIT_ROOM_CREATE(rmMapScreen, 7) {
     KV(image_index) = 3;
     ShownWith(self, other, "the exchange");
 }
 
-KIT_ROOM_CREATE(1099, rmMapScreen) {
+KIT_ROOM_CREATE(rmMapScreen, 8) {
     // The sapphire shrine's rock keeps frame 0, blue.
     ShownWith(self, other, "sapphire shrine");
 }
 
-KIT_ROOM_CREATE(1100, rmMapScreen) {
+KIT_ROOM_CREATE(rmMapScreen, 9) {
     KV(image_index) = 1;
     ShownWith(self, other, "emerald shrine");
 }
 
-KIT_ROOM_CREATE(1101, rmMapScreen) {
+KIT_ROOM_CREATE(rmMapScreen, 10) {
     KV(image_index) = 2;
     ShownWith(self, other, "ruby shrine");
 }

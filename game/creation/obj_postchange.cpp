@@ -2,12 +2,12 @@
 // each naming where the traveller comes out of the other.
 #include "Game.h"
 
-KIT_ROOM_CREATE(1167, rmSeekingSwitchesB) {
+KIT_ROOM_CREATE(rmSeekingSwitchesB, 225) {
     KS(postx) = 928;
     KS(posty) = 224;
 }
 
-KIT_ROOM_CREATE(1168, rmSeekingSwitchesB) {
+KIT_ROOM_CREATE(rmSeekingSwitchesB, 226) {
     KS(postx) = 608;
     KS(posty) = 272;
 }

@@ -3,7 +3,7 @@
 #include "Game.h"
 
 // The shop's door back out: the hero stands before the shop's door in town.
-KIT_ROOM_CREATE(1154, rmFrostByteShop) {
+KIT_ROOM_CREATE(rmFrostByteShop, 24) {
     KS(myroom) = KR(rmFrostByteTown);
     KS(postchange) = 1;
     KS(posttype) = 0;

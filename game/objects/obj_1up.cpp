@@ -22,7 +22,7 @@ double Probe(Instance* self, Instance* other, double x1, double y1, double x2, d
 
 // It sets off towards the hero when he is to its left; else, and with no
 // hero about (in a pipe, say), to the right.
-KIT_EVENT(725, obj_1up, Create, 0) {
+KIT_EVENT(obj_1up, Create, 0) {
     KV(gravity) = kGravity;
     const bool heroLeft =
         Kit_True(KB(instance_exists, KR(obj_pelko))) && Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x));
@@ -32,7 +32,7 @@ KIT_EVENT(725, obj_1up, Create, 0) {
 
 // Each test sees what an earlier one changed. Walls are looked for above the
 // two bottom rows, so a low step does not turn it back.
-KIT_EVENT(726, obj_1up, Step, 0) {
+KIT_EVENT(obj_1up, Step, 0) {
     const int32_t solid = KR(obj_solid);
     if (Kit_Gt(KV(hspeed), 0)) {
         const double ahead = KV(x) + KV(hspeed) + kSize - 1;
@@ -63,8 +63,8 @@ KIT_EVENT(726, obj_1up, Step, 0) {
     if (Kit_Gt(KV(y), KV(room_height))) KB(instance_destroy);
 }
 
-KIT_EVENT(727, obj_1up, Collision, 0) { PickUp_Heal(self, other, kFullHealth); }
+KIT_EVENT(obj_1up, Collision, 0) { PickUp_Heal(self, other, kFullHealth); }
 
 // Falling onto ground from high enough it stands on the ground's top; a
 // touch from the side or from below does nothing here.
-KIT_EVENT(728, obj_1up, Collision, 8) { Ground_Land(self, other, kSize); }
+KIT_EVENT(obj_1up, Collision, 8) { Ground_Land(self, other, kSize); }

@@ -1,8 +1,8 @@
 // A point pop-up worth 200.
 #include "Game.h"
 
-KIT_EVENT(861, obj_200pts, Create, 0) {
+KIT_EVENT(obj_200pts, Create, 0) {
     PointPopup_Create(self, other, 200);
 }
 
-KIT_EVENT(862, obj_200pts, Step, 0) { PointPopup_Step(self, other); }
+KIT_EVENT(obj_200pts, Step, 0) { PointPopup_Step(self, other); }

@@ -1,8 +1,8 @@
 // A point pop-up worth 4000.
 #include "Game.h"
 
-KIT_EVENT(871, obj_4000pts, Create, 0) {
+KIT_EVENT(obj_4000pts, Create, 0) {
     PointPopup_Create(self, other, 4000);
 }
 
-KIT_EVENT(872, obj_4000pts, Step, 0) { PointPopup_Step(self, other); }
+KIT_EVENT(obj_4000pts, Step, 0) { PointPopup_Step(self, other); }

@@ -16,7 +16,7 @@ bool HeroAboard(Instance* self, Instance* other) {
 
 } // namespace
 
-KIT_EVENT(78, obj_balloon, Create, 0) {
+KIT_EVENT(obj_balloon, Create, 0) {
     KB(instance_create, KV(x), KV(y) - kTopAbove, KR(obj_balloon_top));
     // The floor is one-way ground 48 wide; the walls are 8 wide and 16 high.
     KS(c1) = KB(instance_create, KV(x) - 24, KV(y) + 8, KR(obj_solidtop));
@@ -28,7 +28,7 @@ KIT_EVENT(78, obj_balloon, Create, 0) {
     KS(moving) = 0;
 }
 
-KIT_EVENT(79, obj_balloon, Step, 2) {
+KIT_EVENT(obj_balloon, Step, 2) {
     if (Kit_Eq(KS(moving), 0)) {
         if (!HeroAboard(self, other) || !Kit_True(KB(keyboard_check_pressed, kKeyCtrl))) return;
         CLocal jumpnow;
@@ -61,7 +61,7 @@ KIT_EVENT(79, obj_balloon, Step, 2) {
     }
 }
 
-KIT_EVENT(80, obj_balloon, Draw, 0) {
+KIT_EVENT(obj_balloon, Draw, 0) {
     if (Kit_Eq(KS(moving), 1)) {
         // The hero's look at boarding, first frame, riding in the basket.
         KB(draw_sprite_ext, KS(drawspr), 0, KS(drawx), KV(y) - 24, KS(drawdir), 1, 0, kWhite, 1);

@@ -2,18 +2,18 @@
 // bump from anything else gives it at the top of the bump.
 #include "Game.h"
 
-KIT_EVENT(95, obj_block_coin, Create, 0) { Block_Create(self, other, 0.15); }
+KIT_EVENT(obj_block_coin, Create, 0) { Block_Create(self, other, 0.15); }
 
-KIT_EVENT(96, obj_block_coin, Alarm, 0) { Block_TurnDown(self, other); }
+KIT_EVENT(obj_block_coin, Alarm, 0) { Block_TurnDown(self, other); }
 
-KIT_EVENT(97, obj_block_coin, Alarm, 1) {
+KIT_EVENT(obj_block_coin, Alarm, 1) {
     Block_Settle(self, other);
     KV(sprite_index) = KR(spr_qblock_empty);
 }
 
-KIT_EVENT(98, obj_block_coin, Alarm, 10) { KB(instance_create, KV(x), KV(y), KR(obj_blockcoin)); }
+KIT_EVENT(obj_block_coin, Alarm, 10) { KB(instance_create, KV(x), KV(y), KR(obj_blockcoin)); }
 
-KIT_EVENT(99, obj_block_coin, Step, 0) {
+KIT_EVENT(obj_block_coin, Step, 0) {
     if (!Block_HeroBumps(self, other)) return;
     KB(instance_create, KV(x), KV(y), KR(obj_blockcoin));
     Block_StartBump(self, other);

@@ -8,15 +8,15 @@ constexpr double kCoinPeriod = 200;
 
 } // namespace
 
-KIT_EVENT(106, obj_block_multicoin_shroom, Create, 0) {
+KIT_EVENT(obj_block_multicoin_shroom, Create, 0) {
     Block_Create(self, other, 0.15);
     KS(cointime) = 0;
     KS(mush) = 0;
 }
 
-KIT_EVENT(107, obj_block_multicoin_shroom, Alarm, 0) { Block_TurnDown(self, other); }
+KIT_EVENT(obj_block_multicoin_shroom, Alarm, 0) { Block_TurnDown(self, other); }
 
-KIT_EVENT(108, obj_block_multicoin_shroom, Alarm, 1) {
+KIT_EVENT(obj_block_multicoin_shroom, Alarm, 1) {
     Block_Settle(self, other);
     if (!Kit_Eq(KS(mush), 1)) {
         KS(ready) = 0;
@@ -27,9 +27,9 @@ KIT_EVENT(108, obj_block_multicoin_shroom, Alarm, 1) {
     KV_ON(int32_t(KS(ID).Real()), sprite_index) = KR(spr_mushroom);
 }
 
-KIT_EVENT(109, obj_block_multicoin_shroom, Alarm, 2) { KS(cointime) = 2; }
+KIT_EVENT(obj_block_multicoin_shroom, Alarm, 2) { KS(cointime) = 2; }
 
-KIT_EVENT(110, obj_block_multicoin_shroom, Alarm, 10) {
+KIT_EVENT(obj_block_multicoin_shroom, Alarm, 10) {
     if (Kit_Eq(KS(cointime), 0)) {
         KS(cointime) = 1;
         KV_AT(alarm, 2) = kCoinPeriod;
@@ -38,7 +38,7 @@ KIT_EVENT(110, obj_block_multicoin_shroom, Alarm, 10) {
     else KB(instance_create, KV(x), KV(y), KR(obj_blockcoin));
 }
 
-KIT_EVENT(111, obj_block_multicoin_shroom, Step, 0) {
+KIT_EVENT(obj_block_multicoin_shroom, Step, 0) {
     if (!Block_HeroBumps(self, other)) return;
     KV_AT(alarm, 10) = 1;
     Block_StartBump(self, other);

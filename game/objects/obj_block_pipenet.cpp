@@ -9,19 +9,19 @@ constexpr double kWait = 8;
 
 } // namespace
 
-KIT_EVENT(125, obj_block_pipenet, Create, 0) { Block_Create(self, other, 0); }
+KIT_EVENT(obj_block_pipenet, Create, 0) { Block_Create(self, other, 0); }
 
-KIT_EVENT(126, obj_block_pipenet, Alarm, 0) { Block_TurnDown(self, other); }
+KIT_EVENT(obj_block_pipenet, Alarm, 0) { Block_TurnDown(self, other); }
 
-KIT_EVENT(127, obj_block_pipenet, Alarm, 1) {
+KIT_EVENT(obj_block_pipenet, Alarm, 1) {
     Block_Settle(self, other);
     KB(audio_play_sound, KR(snd_magic), 0, 0);
     KB(instance_create, KV(x), KV(y), KR(obj_pipenet_activator));
     KV_AT(alarm, 2) = kWait;
 }
 
-KIT_EVENT(128, obj_block_pipenet, Alarm, 2) { KS(ready) = 0; }
+KIT_EVENT(obj_block_pipenet, Alarm, 2) { KS(ready) = 0; }
 
-KIT_EVENT(129, obj_block_pipenet, Step, 0) {
+KIT_EVENT(obj_block_pipenet, Step, 0) {
     if (Block_HeroBumps(self, other)) Block_StartBump(self, other);
 }

@@ -2,14 +2,14 @@
 // a carried brick takes its place in his hands.
 #include "Game.h"
 
-KIT_EVENT(158, obj_bluebrick, Create, 0) {
+KIT_EVENT(obj_bluebrick, Create, 0) {
     KV(image_speed) = 0.15;
     KS(ready) = 0;
 }
 
 // The lock after a brick was taken is over.
-KIT_EVENT(159, obj_bluebrick, Alarm, 0) { KS(ready) = 0; }
+KIT_EVENT(obj_bluebrick, Alarm, 0) { KS(ready) = 0; }
 
-KIT_EVENT(160, obj_bluebrick, Step, 0) {
+KIT_EVENT(obj_bluebrick, Step, 0) {
     if (Kit_True(KB(instance_exists, KR(obj_pelko)))) Brick_HeroTakes(self, other, KR(obj_thrownbrick));
 }

@@ -7,23 +7,23 @@ namespace {
 constexpr double kBumpSpeed = 2, kHalfBump = 4;
 }
 
-KIT_EVENT(149, obj_brick, Create, 0) { Block_Create(self, other, 0.15); }
+KIT_EVENT(obj_brick, Create, 0) { Block_Create(self, other, 0.15); }
 
 // Outside bumpers come here straight away, whatever the hero's form.
-KIT_EVENT(150, obj_brick, Alarm, 0) { Brick_Shatter(self, other, true, -1); }
+KIT_EVENT(obj_brick, Alarm, 0) { Brick_Shatter(self, other, true, -1); }
 
-KIT_EVENT(151, obj_brick, Alarm, 1) {
+KIT_EVENT(obj_brick, Alarm, 1) {
     Block_Settle(self, other);
     KS(ready) = 0;
 }
 
 // The top of a bump by the hero's head.
-KIT_EVENT(152, obj_brick, Alarm, 2) {
+KIT_EVENT(obj_brick, Alarm, 2) {
     if (Kit_Gt(KG(state), 0)) Brick_Shatter(self, other, false, -1);
     Block_TurnDown(self, other);
 }
 
-KIT_EVENT(153, obj_brick, Step, 0) {
+KIT_EVENT(obj_brick, Step, 0) {
     if (!Kit_True(KB(instance_exists, KR(obj_pelko)))) return;
     // Its own alarm 0 is the break, so the hero's bump turns on alarm 2.
     if (Block_HeroBumps(self, other)) {

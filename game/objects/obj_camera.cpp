@@ -51,7 +51,7 @@ void SetVisible(Instance* self, Instance* other, int32_t object, double visible)
 
 } // namespace
 
-KIT_EVENT(993, obj_camera, Create, 0) {
+KIT_EVENT(obj_camera, Create, 0) {
     if (Kit_Ge(KB(instance_number, KR(obj_camera)), 2)) {
         KB(instance_destroy);
         return;
@@ -104,7 +104,7 @@ KIT_EVENT(993, obj_camera, Create, 0) {
 }
 
 // The switch effect ends.
-KIT_EVENT(994, obj_camera, Alarm, 1) {
+KIT_EVENT(obj_camera, Alarm, 1) {
     SetVisible(self, other, KR(obj_pcoin), 0);
     KIT_WITH(KR(obj_spring_blue)) KB(instance_create, KV(x), KV(y), KR(obj_smoke));
     KIT_WITH(KR(obj_spring_blue)) KB(instance_destroy);
@@ -116,25 +116,25 @@ KIT_EVENT(994, obj_camera, Alarm, 1) {
 }
 
 // The view shakes while the crushing stone is heard.
-KIT_EVENT(995, obj_camera, Alarm, 2) {
+KIT_EVENT(obj_camera, Alarm, 2) {
     if (!Kit_True(KB(audio_is_playing, KR(snd_grunda)))) return;
     KV_AT(view_yview, 0) -= kShake;
     KV_AT(alarm, 3) = 2;
 }
 
-KIT_EVENT(996, obj_camera, Alarm, 3) {
+KIT_EVENT(obj_camera, Alarm, 3) {
     KV_AT(view_yview, 0) += kShake;
     KV_AT(alarm, 2) = 2;
 }
 
-KIT_EVENT(997, obj_camera, Alarm, 4) { KS(docamera) = 0; }
+KIT_EVENT(obj_camera, Alarm, 4) { KS(docamera) = 0; }
 
-KIT_EVENT(998, obj_camera, Alarm, 5) { KG(carriedsprite) = 0; }
+KIT_EVENT(obj_camera, Alarm, 5) { KG(carriedsprite) = 0; }
 
-KIT_EVENT(999, obj_camera, Alarm, 6) { KB(event_user, 1); }
+KIT_EVENT(obj_camera, Alarm, 6) { KB(event_user, 1); }
 
 // The run meter's period: it fills while the hero runs and drains slowly otherwise.
-KIT_EVENT(1000, obj_camera, Alarm, 7) {
+KIT_EVENT(obj_camera, Alarm, 7) {
     if (Exists(self, other, KR(obj_pelko))) {
         if (HeroRuns()) {
             if (Kit_Lt(KS(pmeter), kMeterFull)) KS(pmeter) += 1;
@@ -156,14 +156,14 @@ KIT_EVENT(1000, obj_camera, Alarm, 7) {
 }
 
 // A full meter lasts while the hero still runs.
-KIT_EVENT(1001, obj_camera, Alarm, 8) {
+KIT_EVENT(obj_camera, Alarm, 8) {
     if (!Kit_Ge(KS(pmeter), kMeterFull)) return;
     if (Exists(self, other, KR(obj_pelko)) && HeroRuns()) KV_AT(alarm, 8) = 100;
     else MeterDrops(self, other);
 }
 
 // The full meter flashes until the hero stands on the ground.
-KIT_EVENT(1002, obj_camera, Alarm, 9) {
+KIT_EVENT(obj_camera, Alarm, 9) {
     if (Exists(self, other, KR(obj_pelko)) && HeroStands()) {
         MeterDrops(self, other);
     } else if (Kit_Ge(KS(pmeter), kMeterFull)) {
@@ -172,9 +172,9 @@ KIT_EVENT(1002, obj_camera, Alarm, 9) {
     }
 }
 
-KIT_EVENT(1003, obj_camera, Alarm, 10) { KS(canpause) = 0; }
+KIT_EVENT(obj_camera, Alarm, 10) { KS(canpause) = 0; }
 
-KIT_EVENT(1004, obj_camera, Step, 2) {
+KIT_EVENT(obj_camera, Step, 2) {
     if (Exists(self, other, KR(obj_pelko))) {
         KV(x) = KV_ON(KR(obj_pelko), x).Get();
         KV(y) = KV_ON(KR(obj_pelko), y).Get();
@@ -201,13 +201,13 @@ KIT_EVENT(1004, obj_camera, Step, 2) {
 
 // The room ends: a running switch effect is carried over with its time left;
 // its track plays on.
-KIT_EVENT(1005, obj_camera, Other, 5) {
+KIT_EVENT(obj_camera, Other, 5) {
     if (Kit_Eq(KS(switchactive), 1)) KG(zswitch) = KV_AT(alarm, 1).Get();
     if (Kit_True(KB(audio_is_playing, KR(snd_pmeter)))) KB(audio_stop_sound, KR(snd_pmeter));
 }
 
 // The switch effect starts: the hidden coins, springs, doors and platforms appear.
-KIT_EVENT(1006, obj_camera, Other, 11) {
+KIT_EVENT(obj_camera, Other, 11) {
     if (!Kit_True(KB(audio_is_playing, KR(Timer)))) KB(audio_play_sound, KR(Timer), 99, 1);
     if (Kit_Eq(KS(switchactive), 1)) return;
     SetVisible(self, other, KR(obj_pcoin), 1);
@@ -219,10 +219,10 @@ KIT_EVENT(1006, obj_camera, Other, 11) {
 }
 
 // Nothing of the camera itself is drawn in the room.
-KIT_EVENT(1007, obj_camera, Draw, 0) {}
+KIT_EVENT(obj_camera, Draw, 0) {}
 
 // The HUD: health, score, coins and the run meter.
-KIT_EVENT(1008, obj_camera, Draw, 64) {
+KIT_EVENT(obj_camera, Draw, 64) {
     if (!Kit_Eq(KS(docamera), 0)) return;
     KB(draw_set_font, KG(wdigits));
     Hud_DrawCounters(self, other, kHudAlpha);
@@ -230,7 +230,7 @@ KIT_EVENT(1008, obj_camera, Draw, 64) {
 }
 
 // Enter pauses, once the camera is free and the key is not blocked.
-KIT_EVENT(1009, obj_camera, KeyPress, 13) {
+KIT_EVENT(obj_camera, KeyPress, 13) {
     if (Kit_True(KB(keyboard_check, kKeyAlt)) || !Kit_Eq(KS(docamera), 0) || !Kit_Eq(KS(canpause), 0)) return;
     KS(canpause) = 1;
     KV_AT(alarm, 10) = 4;

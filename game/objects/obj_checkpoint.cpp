@@ -15,7 +15,7 @@ constexpr double kLivesFrame = 2; // the frame of k restarts left is k + 2
 
 } // namespace
 
-KIT_EVENT(73, obj_checkpoint, Create, 0) {
+KIT_EVENT(obj_checkpoint, Create, 0) {
     // Placed instances keep their ids, so the active one knows itself again
     // when its room is entered anew.
     const CLocal active = KG(midwaypoint).Get();
@@ -30,7 +30,7 @@ KIT_EVENT(73, obj_checkpoint, Create, 0) {
     KS(blink) = 0;
 }
 
-KIT_EVENT(74, obj_checkpoint, Alarm, 0) {
+KIT_EVENT(obj_checkpoint, Alarm, 0) {
     if (Kit_Eq(KS(ready), 0)) return;
     if (Kit_Eq(KS(blink), 0)) {
         KS(blink) = 1;
@@ -52,7 +52,7 @@ KIT_EVENT(74, obj_checkpoint, Alarm, 0) {
 }
 
 // The hero touches it: it becomes the active checkpoint.
-KIT_EVENT(75, obj_checkpoint, Collision, 0) {
+KIT_EVENT(obj_checkpoint, Collision, 0) {
     if (!Kit_Eq(KS(ready), 0)) return;
     KIT_WITH(KR(obj_checkpoint)) KB(event_user, 0);
     KS(ready) = 1;
@@ -66,14 +66,14 @@ KIT_EVENT(75, obj_checkpoint, Collision, 0) {
 }
 
 // Raised: it stands on its last frame and starts blinking.
-KIT_EVENT(76, obj_checkpoint, Other, 7) {
+KIT_EVENT(obj_checkpoint, Other, 7) {
     KV(image_speed) = 0;
     KV(image_index) = kRaisedFrame;
     KV_AT(alarm, 0) = kFirstBlink;
 }
 
 // Switched off by another checkpoint's claim.
-KIT_EVENT(77, obj_checkpoint, Other, 10) {
+KIT_EVENT(obj_checkpoint, Other, 10) {
     KS(ready) = 0;
     KV(image_speed) = 0;
     KV(image_index) = 0;

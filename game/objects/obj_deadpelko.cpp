@@ -14,7 +14,7 @@ constexpr double kDeadPriority = 99;
 
 } // namespace
 
-KIT_EVENT(681, obj_deadpelko, Create, 0) {
+KIT_EVENT(obj_deadpelko, Create, 0) {
     CKitVarOn(KR(obj_musicplayer), kv_alarm, 1) = 1; // the level music stops next step
     KG(hp) = 0;
     KV(image_speed) = 0;
@@ -25,12 +25,12 @@ KIT_EVENT(681, obj_deadpelko, Create, 0) {
     KB(audio_play_sound, KR(snd_tarampa), 0, 0);
 }
 
-KIT_EVENT(682, obj_deadpelko, Alarm, 0) {
+KIT_EVENT(obj_deadpelko, Alarm, 0) {
     KV(gravity) = kHopGravity;
     KV(vspeed) = kHop;
 }
 
-KIT_EVENT(683, obj_deadpelko, Alarm, 1) {
+KIT_EVENT(obj_deadpelko, Alarm, 1) {
     KB(audio_stop_sound, KR(Timer));
     KG(pelkostart) = 0;
     if (Kit_Eq(KG(midwaylife), 0)) {
@@ -50,10 +50,10 @@ KIT_EVENT(683, obj_deadpelko, Alarm, 1) {
     }
 }
 
-KIT_EVENT(684, obj_deadpelko, Alarm, 2) { KG(midwaylife) -= 1; }
+KIT_EVENT(obj_deadpelko, Alarm, 2) { KG(midwaylife) -= 1; }
 
 // The fall goes on at a steady speed once it is fast.
-KIT_EVENT(685, obj_deadpelko, Step, 0) {
+KIT_EVENT(obj_deadpelko, Step, 0) {
     if (Kit_Gt(KV(vspeed), kFallMax)) {
         KV(vspeed) = kFallMax;
         KV(gravity) = 0;

@@ -5,7 +5,7 @@ namespace {
 constexpr double kShardSpeed = 3;
 }
 
-KIT_EVENT(652, obj_door_bomb, Collision, 200) {
+KIT_EVENT(obj_door_bomb, Collision, 200) {
     // The sliding hero counts as an explosion to the enemies, not to the wall.
     if (!Kit_Eq(KV_OF(other, object_index), KR(obj_explosion))) return;
     KB(audio_play_sound, KR(snd_break), 0, 0);

@@ -1,16 +1,16 @@
 // A hidden door: a door that can be used only while the switch effect shows it.
 #include "Game.h"
 
-KIT_EVENT(644, obj_door_hidden, Create, 0) { Door_Create(self, other); }
+KIT_EVENT(obj_door_hidden, Create, 0) { Door_Create(self, other); }
 
-KIT_EVENT(645, obj_door_hidden, Alarm, 0) { Door_SendOn(self, other); }
+KIT_EVENT(obj_door_hidden, Alarm, 0) { Door_SendOn(self, other); }
 
-KIT_EVENT(646, obj_door_hidden, Alarm, 1) { Door_BringBack(self, other); }
+KIT_EVENT(obj_door_hidden, Alarm, 1) { Door_BringBack(self, other); }
 
-KIT_EVENT(647, obj_door_hidden, Collision, 133) { Door_MeetExit(self, other); }
+KIT_EVENT(obj_door_hidden, Collision, 133) { Door_MeetExit(self, other); }
 
-KIT_EVENT(648, obj_door_hidden, Other, 7) { Door_Closed(self, other); }
+KIT_EVENT(obj_door_hidden, Other, 7) { Door_Closed(self, other); }
 
-KIT_EVENT(649, obj_door_hidden, Draw, 0) { Door_Draw(self, other, KR(spr_door_hidden)); }
+KIT_EVENT(obj_door_hidden, Draw, 0) { Door_Draw(self, other, KR(spr_door_hidden)); }
 
-KIT_EVENT(650, obj_door_hidden, KeyPress, 38) { Door_Enter(self, other, Kit_Eq(KV(visible), 1)); }
+KIT_EVENT(obj_door_hidden, KeyPress, 38) { Door_Enter(self, other, Kit_Eq(KV(visible), 1)); }

@@ -2,4 +2,4 @@
 // until a key puts a hidden door in its place.
 #include "Game.h"
 
-KIT_EVENT(651, obj_door_hidden_locked, Draw, 0) { Door_DrawLocked(self, other, KR(spr_door_hidden)); }
+KIT_EVENT(obj_door_hidden_locked, Draw, 0) { Door_DrawLocked(self, other, KR(spr_door_hidden)); }

@@ -1,4 +1,4 @@
 // A locked door: shut until a key puts an ordinary door in its place.
 #include "Game.h"
 
-KIT_EVENT(643, obj_door_locked, Draw, 0) { Door_DrawLocked(self, other, KR(spr_door)); }
+KIT_EVENT(obj_door_locked, Draw, 0) { Door_DrawLocked(self, other, KR(spr_door)); }

@@ -36,7 +36,7 @@ void SetControllerGoto(Instance* self, Instance* other, double room) {
 
 } // namespace
 
-KIT_EVENT(1014, obj_endlevelitem, Create, 0) {
+KIT_EVENT(obj_endlevelitem, Create, 0) {
     KV(image_speed) = 0; // the frame is the prize itself
     KS(offset) = 0;
     KS(offsetnext) = 0;
@@ -47,7 +47,7 @@ KIT_EVENT(1014, obj_endlevelitem, Create, 0) {
 }
 
 // Booked as the room change to the world map gets under way.
-KIT_EVENT(1015, obj_endlevelitem, Alarm, 0) {
+KIT_EVENT(obj_endlevelitem, Alarm, 0) {
     KIT_WITH(KR(obj_persistent)) {
         KS(goto) = KR(rmMapScreen);
         KB(event_user, 0);
@@ -70,7 +70,7 @@ KIT_EVENT(1015, obj_endlevelitem, Alarm, 0) {
     }
 }
 
-KIT_EVENT(1016, obj_endlevelitem, Alarm, 1) {
+KIT_EVENT(obj_endlevelitem, Alarm, 1) {
     const int32_t at = int32_t(KS(offsetnext).Real());
     KS(offset) = at >= 0 && at < kBobCycle ? kBob[at] : 0;
     KS(offsetnext) += 1;
@@ -79,14 +79,14 @@ KIT_EVENT(1016, obj_endlevelitem, Alarm, 1) {
 }
 
 // Sparkles while it is there to be taken.
-KIT_EVENT(1017, obj_endlevelitem, Alarm, 2) {
+KIT_EVENT(obj_endlevelitem, Alarm, 2) {
     if (!Kit_Eq(KV(visible), 1)) return;
     KB(instance_create, KV(x) + 8, KV(y) - 8, KR(obj_sparkletrail));
     KV_AT(alarm, 2) = kSparkleSteps;
 }
 
 // A star glows in its shrine's colour.
-KIT_EVENT(1018, obj_endlevelitem, Alarm, 3) {
+KIT_EVENT(obj_endlevelitem, Alarm, 3) {
     if (!IsStar(self)) return;
     KS(mylight) = KB(instance_create, 0, 0, KR(obj_lightsource_attach));
     const Shrine& shrine = ShrineOf(KV(image_index));
@@ -99,7 +99,7 @@ KIT_EVENT(1018, obj_endlevelitem, Alarm, 3) {
 }
 
 // Taken once: hidden, it can be neither taken again nor seen.
-KIT_EVENT(1019, obj_endlevelitem, Collision, 0) {
+KIT_EVENT(obj_endlevelitem, Collision, 0) {
     if (!Kit_Eq(KV(visible), 1)) return;
     KV(visible) = 0;
     KB(instance_create, KV(x), KV(y), KR(obj_smoke));
@@ -109,6 +109,6 @@ KIT_EVENT(1019, obj_endlevelitem, Collision, 0) {
     if (IsStar(self)) KIT_WITH(int32_t(KS(mylight).Real())) KB(instance_destroy);
 }
 
-KIT_EVENT(1020, obj_endlevelitem, Draw, 0) {
+KIT_EVENT(obj_endlevelitem, Draw, 0) {
     KB(draw_sprite, KV(sprite_index), KV(image_index), KV(x), KV(y) + KS(offset));
 }

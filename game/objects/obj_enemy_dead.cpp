@@ -2,7 +2,7 @@
 // for that), it hops up and falls out of the level.
 #include "Game.h"
 
-KIT_EVENT(766, obj_enemy_dead, Create, 0) {
+KIT_EVENT(obj_enemy_dead, Create, 0) {
     KV(gravity) = 0.2;
     KV(vspeed) = -6;
     KV(image_speed) = 0;
@@ -11,11 +11,11 @@ KIT_EVENT(766, obj_enemy_dead, Create, 0) {
 }
 
 // Its maker has given it its sprite by now; the gorlet's body is drawn upright.
-KIT_EVENT(767, obj_enemy_dead, Alarm, 0) {
+KIT_EVENT(obj_enemy_dead, Alarm, 0) {
     if (Kit_Eq(KV(sprite_index), KR(spr_gorlet_dead))) {
         KV(image_yscale) = 1;
         KV(y) -= 16;
     }
 }
 
-KIT_EVENT(768, obj_enemy_dead, Step, 0) { EnemyBody_Fall(self, other); }
+KIT_EVENT(obj_enemy_dead, Step, 0) { EnemyBody_Fall(self, other); }

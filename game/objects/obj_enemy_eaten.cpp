@@ -10,14 +10,14 @@ constexpr double kShift = 16;
 
 } // namespace
 
-KIT_EVENT(771, obj_enemy_eaten, Create, 0) {
+KIT_EVENT(obj_enemy_eaten, Create, 0) {
     KV_AT(alarm, 0) = 1;
     KV(image_speed) = 0;
     KS(bugfix) = 0;
     KS(fixup) = 0;
 }
 
-KIT_EVENT(772, obj_enemy_eaten, Alarm, 0) {
+KIT_EVENT(obj_enemy_eaten, Alarm, 0) {
     KV(visible) = 1;
     // bam 0: the sprite's origin lies on its left edge.
     const double left = KV(bbox_left), x = KV(x);
@@ -26,7 +26,7 @@ KIT_EVENT(772, obj_enemy_eaten, Alarm, 0) {
     KV(image_speed) = 0;
 }
 
-KIT_EVENT(773, obj_enemy_eaten, Draw, 0) {
+KIT_EVENT(obj_enemy_eaten, Draw, 0) {
     const double width = KV(sprite_width), xscale = KV(image_xscale);
     double x = 0;
     if (Kit_Eq(KS(bam), 0)) {

@@ -7,12 +7,12 @@ namespace {
 constexpr double kTurns = 8;
 }
 
-KIT_EVENT(830, obj_flipblock_flip, Create, 0) {
+KIT_EVENT(obj_flipblock_flip, Create, 0) {
     KV(image_speed) = 0.15;
     KS(flips) = kTurns;
 }
 
-KIT_EVENT(831, obj_flipblock_flip, Other, 7) {
+KIT_EVENT(obj_flipblock_flip, Other, 7) {
     if (!Kit_Eq(KS(flips), 0)) KS(flips) -= 1;
     if (!Kit_Eq(KS(flips), 0)) return;
     const double x = KV(x), y = KV(y);

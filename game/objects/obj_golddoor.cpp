@@ -5,6 +5,6 @@ namespace {
 constexpr int32_t kGoldKey = 5; // the item's entry in the special items
 }
 
-KIT_EVENT(655, obj_golddoor, Draw, 0) { Door_Draw(self, other, KR(spr_golddoor)); }
+KIT_EVENT(obj_golddoor, Draw, 0) { Door_Draw(self, other, KR(spr_golddoor)); }
 
-KIT_EVENT(656, obj_golddoor, KeyPress, 38) { Door_EnterWithItem(self, other, kGoldKey); }
+KIT_EVENT(obj_golddoor, KeyPress, 38) { Door_EnterWithItem(self, other, kGoldKey); }

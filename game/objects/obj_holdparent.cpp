@@ -3,8 +3,8 @@
 // (user event 0) and the follow of the hero's hands (user event 1).
 #include "Game.h"
 
-KIT_EVENT(674, obj_holdparent, Step, 0) { Carry_FallOut(self, other); }
+KIT_EVENT(obj_holdparent, Step, 0) { Carry_FallOut(self, other); }
 
-KIT_EVENT(675, obj_holdparent, Other, 10) { Carry_GroundPhysics(self, other); }
+KIT_EVENT(obj_holdparent, Other, 10) { Carry_GroundPhysics(self, other); }
 
-KIT_EVENT(676, obj_holdparent, Other, 11) { Carry_Follow(self, other); }
+KIT_EVENT(obj_holdparent, Other, 11) { Carry_Follow(self, other); }

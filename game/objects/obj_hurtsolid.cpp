@@ -2,7 +2,7 @@
 // just now or rides the shoe. The larger hurting block inherits this.
 #include "Game.h"
 
-KIT_EVENT(90, obj_hurtsolid, Collision, 0) {
+KIT_EVENT(obj_hurtsolid, Collision, 0) {
     if (Kit_Eq(KS_OF(other, invincible), 0) && Kit_Lt(KG(shoestate), 2)) {
         KIT_WITH(other->id) KB(event_user, 0);
     }

@@ -39,7 +39,7 @@ constexpr CStar kStars[] = {{0, 0, 16711680}, {2.0943951023932, 1, 32768}, {4.18
 
 } // namespace
 
-KIT_EVENT(982, obj_intro, Create, 0) {
+KIT_EVENT(obj_intro, Create, 0) {
     KV(y) = 240;
     KV(vspeed) = kSlow;
     // The next visit to the world map offers saving.
@@ -61,7 +61,7 @@ KIT_EVENT(982, obj_intro, Create, 0) {
     }
 }
 
-KIT_EVENT(983, obj_intro, Step, 0) {
+KIT_EVENT(obj_intro, Step, 0) {
     if (!Kit_Lt(KV(y), kEnd)) return;
     KB(draw_set_halign, 0);
     KIT_WITH(KR(obj_persistent)) {
@@ -72,8 +72,8 @@ KIT_EVENT(983, obj_intro, Step, 0) {
     KB(instance_destroy);
 }
 
-KIT_EVENT(984, obj_intro, Draw, 64) { KB(draw_text, 208, KV(y) + 16, kCrawl); }
+KIT_EVENT(obj_intro, Draw, 64) { KB(draw_text, 208, KV(y) + 16, kCrawl); }
 
-KIT_EVENT(985, obj_intro, KeyPress, 16) { KV(vspeed) = kFast; }
+KIT_EVENT(obj_intro, KeyPress, 16) { KV(vspeed) = kFast; }
 
-KIT_EVENT(986, obj_intro, KeyRelease, 16) { KV(vspeed) = kSlow; }
+KIT_EVENT(obj_intro, KeyRelease, 16) { KV(vspeed) = kSlow; }

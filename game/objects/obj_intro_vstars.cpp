@@ -4,16 +4,16 @@
 
 #include <cmath>
 
-KIT_EVENT(987, obj_intro_vstars, Create, 0) {
+KIT_EVENT(obj_intro_vstars, Create, 0) {
     KV(image_speed) = 0;
     KS(trig) = 0;
     KS(lightmask) = KR(spr_largedark);
 }
 
-KIT_EVENT(988, obj_intro_vstars, Step, 0) {
+KIT_EVENT(obj_intro_vstars, Step, 0) {
     KS(trig) -= 0.02;
     KV(x) = KV(xstart) + 72 * std::cos(double(KS(trig)));
     KV(y) = KV(ystart) + 72 * std::sin(double(KS(trig)));
 }
 
-KIT_EVENT(989, obj_intro_vstars, Draw, 0) { KB(draw_sprite, KV(sprite_index), KV(image_index), KV(x), KV(y)); }
+KIT_EVENT(obj_intro_vstars, Draw, 0) { KB(draw_sprite, KV(sprite_index), KV(image_index), KV(x), KV(y)); }

@@ -20,32 +20,32 @@ void OpenDoor(Instance* self, Instance* other) {
 
 } // namespace
 
-KIT_EVENT(595, obj_key, Create, 0) {
+KIT_EVENT(obj_key, Create, 0) {
     // The frame changes only with the hero's facing.
     KV(image_speed) = 0;
     KS(held) = 0;
     KV(gravity) = kGravity;
 }
 
-KIT_EVENT(596, obj_key, Step, 2) { Carry_EndStep(self, other, Carry_Facing::Frame); }
+KIT_EVENT(obj_key, Step, 2) { Carry_EndStep(self, other, Carry_Facing::Frame); }
 
-KIT_EVENT(597, obj_key, Collision, 0) { Carry_PickUp(self, other, false); }
+KIT_EVENT(obj_key, Collision, 0) { Carry_PickUp(self, other, false); }
 
-KIT_EVENT(598, obj_key, Collision, 8) { Carry_Land(self, other); }
+KIT_EVENT(obj_key, Collision, 8) { Carry_Land(self, other); }
 
-KIT_EVENT(599, obj_key, Collision, 127) {
+KIT_EVENT(obj_key, Collision, 127) {
     KB(instance_create, KV_OF(other, x), KV_OF(other, y), KR(obj_door));
     OpenDoor(self, other);
 }
 
 // A hidden locked door opens only once the switch has shown it.
-KIT_EVENT(600, obj_key, Collision, 129) {
+KIT_EVENT(obj_key, Collision, 129) {
     if (!Kit_Eq(KV_OF(other, visible), 1)) return;
     KS(ID) = KB(instance_create, KV_OF(other, x), KV_OF(other, y), KR(obj_door_hidden));
     KV_ON(int32_t(KS(ID)), visible) = 1;
     OpenDoor(self, other);
 }
 
-KIT_EVENT(601, obj_key, Other, 5) { Carry_HandOff(self, other); }
+KIT_EVENT(obj_key, Other, 5) { Carry_HandOff(self, other); }
 
-KIT_EVENT(602, obj_key, KeyRelease, 17) { Carry_Throw(self, other); }
+KIT_EVENT(obj_key, KeyRelease, 17) { Carry_Throw(self, other); }

@@ -3,12 +3,12 @@
 // gem draws itself.
 #include "Game.h"
 
-KIT_EVENT(1075, obj_lightrock, Create, 0) {
+KIT_EVENT(obj_lightrock, Create, 0) {
     KS(lightmask) = KR(spr_largedark);
     KV(image_speed) = 0;
 }
 
-KIT_EVENT(1076, obj_lightrock, Other, 4) {
+KIT_EVENT(obj_lightrock, Other, 4) {
     const double frame = KV(image_index);
     if (Kit_Eq(frame, 0)) KV(image_blend) = KB(make_colour_rgb, 50, 50, 255);
     else if (Kit_Eq(frame, 1)) KV(image_blend) = KB(make_colour_rgb, 50, 255, 50);

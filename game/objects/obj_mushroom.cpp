@@ -8,7 +8,7 @@ constexpr double kFullHealth = 4;
 
 } // namespace
 
-KIT_EVENT(724, obj_mushroom, Collision, 0) {
+KIT_EVENT(obj_mushroom, Collision, 0) {
     const double hp = KG(hp);
     PickUp_Heal(self, other, Kit_Lt(hp, kFullHealth) ? hp + 1 : hp);
 }

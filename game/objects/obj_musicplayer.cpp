@@ -16,22 +16,22 @@ bool SameTrack(const CLocal& a, const CLocal& b) {
 
 } // namespace
 
-KIT_EVENT(81, obj_musicplayer, Create, 0) {
+KIT_EVENT(obj_musicplayer, Create, 0) {
     // Star power plays its own track; the level's comes back when it ends.
     if (Kit_Eq(KG(stelvan), 0)) KV_AT(alarm, 0) = 2;
     if (!Kit_True(KB(instance_exists, KR(obj_camera)))) KB(instance_create, 0, 0, KR(obj_camera));
     KG(activeshader) = KR(sha_bloom);
 }
 
-KIT_EVENT(82, obj_musicplayer, Alarm, 0) {
+KIT_EVENT(obj_musicplayer, Alarm, 0) {
     if (Kit_True(KB(audio_is_playing, KS(levelmusic))) || Kit_True(KB(instance_exists, KR(obj_deadpelko)))) return;
     KB(audio_play_sound, KS(levelmusic), 99, 1);
 }
 
-KIT_EVENT(83, obj_musicplayer, Alarm, 1) { KB(audio_stop_sound, KS(levelmusic)); }
+KIT_EVENT(obj_musicplayer, Alarm, 1) { KB(audio_stop_sound, KS(levelmusic)); }
 
 // Room start, after the instances' creation codes have named this room's track.
-KIT_EVENT(84, obj_musicplayer, Other, 4) {
+KIT_EVENT(obj_musicplayer, Other, 4) {
     if (!SameTrack(KG(levelmusic).Get(), KS(levelmusic).Get())) {
         KB(audio_stop_sound, KG(levelmusic));
         KG(levelmusic) = KS(levelmusic);

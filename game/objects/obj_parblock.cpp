@@ -8,14 +8,14 @@ constexpr double kHeroThrow = -2, kCarryableThrow = -3;
 
 } // namespace
 
-KIT_EVENT(677, obj_parblock, Destroy, 0) {
+KIT_EVENT(obj_parblock, Destroy, 0) {
     KIT_WITH(int32_t(KS(mysolid).Real())) KB(instance_destroy);
 }
 
-KIT_EVENT(678, obj_parblock, Collision, 0) {
+KIT_EVENT(obj_parblock, Collision, 0) {
     if (Kit_Lt(KV(vspeed), 0)) KV_OF(other, vspeed) = kHeroThrow;
 }
 
-KIT_EVENT(679, obj_parblock, Collision, 141) {
+KIT_EVENT(obj_parblock, Collision, 141) {
     if (Kit_Lt(KV(vspeed), 0)) KV_OF(other, vspeed) = kCarryableThrow;
 }

@@ -3,6 +3,6 @@
 // back in.
 #include "Game.h"
 
-KIT_EVENT(664, obj_parenemy2, Other, 0) {
+KIT_EVENT(obj_parenemy2, Other, 0) {
     if (Kit_Gt(KV(bbox_bottom), 0)) KB(instance_destroy);
 }

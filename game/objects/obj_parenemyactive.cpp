@@ -17,7 +17,7 @@ void HeroLetsGo() { Kit_SetSlotOn(KR(obj_pelko), var_holding, CLocal(0.0)); }
 } // namespace
 
 // Thrown projectiles are worth a flat 100 and advance no chain.
-KIT_EVENT(665, obj_parenemyactive, Collision, 143) {
+KIT_EVENT(obj_parenemyactive, Collision, 143) {
     KB(event_user, 0);
     KB(audio_play_sound, KR(snd_kick), 0, 0);
     KB(audio_play_sound, KR(snd_bump), 0, 0);
@@ -26,14 +26,14 @@ KIT_EVENT(665, obj_parenemyactive, Collision, 143) {
     KB(instance_destroy);
 }
 
-KIT_EVENT(666, obj_parenemyactive, Collision, 162) {
+KIT_EVENT(obj_parenemyactive, Collision, 162) {
     DiesScoring(self, other);
     KB(instance_destroy);
 }
 
 // A shell kills once kicked clear of the hero, or while carried; a carried
 // one is spent on the enemy.
-KIT_EVENT(667, obj_parenemyactive, Collision, 167) {
+KIT_EVENT(obj_parenemyactive, Collision, 167) {
     if (Kit_Eq(KS_OF(other, harmpelko), 0) && Kit_Eq(KS_OF(other, held), 0)) return;
     DiesScoring(self, other);
     if (Kit_Eq(KS_OF(other, held), 1)) {
@@ -44,7 +44,7 @@ KIT_EVENT(667, obj_parenemyactive, Collision, 167) {
 }
 
 // A carried round wumpet kills only once it has been taken up or thrown.
-KIT_EVENT(668, obj_parenemyactive, Collision, 168) {
+KIT_EVENT(obj_parenemyactive, Collision, 168) {
     if (Kit_Ne(KS_OF(other, thrown), 1)) return;
     DiesScoring(self, other);
     KIT_WITH(other->id) KB(event_user, 0);
@@ -53,7 +53,7 @@ KIT_EVENT(668, obj_parenemyactive, Collision, 168) {
 }
 
 // A thrown brick flies on through enemies; one still held breaks on them.
-KIT_EVENT(669, obj_parenemyactive, Collision, 179) {
+KIT_EVENT(obj_parenemyactive, Collision, 179) {
     DiesScoring(self, other);
     if (Kit_Eq(KS_OF(other, held), 1)) {
         KIT_WITH(other->id) KB(event_user, 0);
@@ -64,7 +64,7 @@ KIT_EVENT(669, obj_parenemyactive, Collision, 179) {
 }
 
 // A red brick breaks on the first enemy it meets.
-KIT_EVENT(670, obj_parenemyactive, Collision, 180) {
+KIT_EVENT(obj_parenemyactive, Collision, 180) {
     DiesScoring(self, other);
     KIT_WITH(other->id) KB(event_user, 0);
     KIT_WITH(other->id) KB(instance_destroy);
@@ -72,18 +72,18 @@ KIT_EVENT(670, obj_parenemyactive, Collision, 180) {
     KB(instance_destroy);
 }
 
-KIT_EVENT(671, obj_parenemyactive, Collision, 183) {
+KIT_EVENT(obj_parenemyactive, Collision, 183) {
     DiesScoring(self, other);
     KB(instance_destroy);
 }
 
-KIT_EVENT(672, obj_parenemyactive, Collision, 200) {
+KIT_EVENT(obj_parenemyactive, Collision, 200) {
     DiesScoring(self, other);
     KB(instance_destroy);
 }
 
 // The knocked-out body: the enemy as it looked, flipped, hopping out of the level.
-KIT_EVENT(673, obj_parenemyactive, Other, 10) {
+KIT_EVENT(obj_parenemyactive, Other, 10) {
     KS(imdead) = KB(instance_create, KV(x), KV(y) + 16, KR(obj_enemy_dead));
     const int32_t body = int32_t(KS(imdead));
     KV_ON(body, sprite_index) = KV(sprite_index).Get();

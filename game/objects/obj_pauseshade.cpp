@@ -197,7 +197,7 @@ void Consume(Instance* self, Instance* other, double item) {
 
 } // namespace
 
-KIT_EVENT(901, obj_pauseshade, Create, 0) {
+KIT_EVENT(obj_pauseshade, Create, 0) {
     KS(ready) = 0;
     KB(effect_clear);
     KS(back) = -1;
@@ -228,10 +228,10 @@ KIT_EVENT(901, obj_pauseshade, Create, 0) {
     KS(blursize) = KB(shader_get_uniform, KR(sha_blur), "blurSize");
 }
 
-KIT_EVENT(902, obj_pauseshade, Alarm, 0) { KS(ready) = 1; }
+KIT_EVENT(obj_pauseshade, Alarm, 0) { KS(ready) = 1; }
 
 // A page is shown from its top.
-KIT_EVENT(903, obj_pauseshade, Other, 10) {
+KIT_EVENT(obj_pauseshade, Other, 10) {
     KS(menu_choice) = 0;
     KS(menu_offset) = 0;
     if (Kit_Eq(KS(menu), 0)) {
@@ -246,7 +246,7 @@ KIT_EVENT(903, obj_pauseshade, Other, 10) {
     }
 }
 
-KIT_EVENT(904, obj_pauseshade, Other, 11) {
+KIT_EVENT(obj_pauseshade, Other, 11) {
     Costume c;
     if (!CostumeAt(KS(i), c)) return;
     KS(label) = c.row;
@@ -254,7 +254,7 @@ KIT_EVENT(904, obj_pauseshade, Other, 11) {
 }
 
 // The still, blurred, covers the room; it already holds the frozen frame's darkness.
-KIT_EVENT(905, obj_pauseshade, Draw, 0) {
+KIT_EVENT(obj_pauseshade, Draw, 0) {
     if (!Kit_True(KB(background_exists, KS(back)))) return;
     KB(shader_set, KR(sha_blur));
     KB(shader_set_uniform_f, KS(sigma), kSigma);
@@ -265,7 +265,7 @@ KIT_EVENT(905, obj_pauseshade, Draw, 0) {
     KB(shader_reset);
 }
 
-KIT_EVENT(906, obj_pauseshade, Draw, 64) {
+KIT_EVENT(obj_pauseshade, Draw, 64) {
     KB(draw_sprite_ext, KR(spr_pause), KS(menu), 216, 120, 1, 1, 0, kWhite, kTextAlpha);
     KB(draw_set_font, KG(font));
     // The current page's tab is written in lower case, which the font draws in gold.
@@ -278,7 +278,7 @@ KIT_EVENT(906, obj_pauseshade, Draw, 64) {
     else if (Kit_Eq(KS(menu), 2)) CostumePage(self, other);
 }
 
-KIT_EVENT(907, obj_pauseshade, KeyPress, 13) {
+KIT_EVENT(obj_pauseshade, KeyPress, 13) {
     if (Kit_True(KB(keyboard_check, kKeyAlt)) || !Kit_Eq(KS(ready), 1)) return;
     KB(instance_activate_all);
     if (Kit_True(KB(background_exists, KS(back)))) KB(background_delete, KS(back));
@@ -287,7 +287,7 @@ KIT_EVENT(907, obj_pauseshade, KeyPress, 13) {
     KB(instance_destroy);
 }
 
-KIT_EVENT(908, obj_pauseshade, KeyPress, 16) {
+KIT_EVENT(obj_pauseshade, KeyPress, 16) {
     if (Kit_Eq(KS(menu), 2)) {
         if (!Kit_Eq(KV(room), KR(rmMapScreen))) {
             Play(self, other, KR(snd_wrong));
@@ -308,28 +308,28 @@ KIT_EVENT(908, obj_pauseshade, KeyPress, 16) {
     }
 }
 
-KIT_EVENT(909, obj_pauseshade, KeyPress, 37) {
+KIT_EVENT(obj_pauseshade, KeyPress, 37) {
     if (!Kit_Gt(KS(menu), 0)) return;
     KS(menu) -= 1;
     Play(self, other, KR(snd_move));
     KB(event_user, 0);
 }
 
-KIT_EVENT(910, obj_pauseshade, KeyPress, 38) {
+KIT_EVENT(obj_pauseshade, KeyPress, 38) {
     if (!Kit_Gt(KS(menu_choice), 0)) return;
     KS(menu_choice) -= 1;
     Play(self, other, KR(snd_move));
     if (Kit_Lt(KS(menu_choice) + KS(menu_offset), 0)) KS(menu_offset) += 1;
 }
 
-KIT_EVENT(911, obj_pauseshade, KeyPress, 39) {
+KIT_EVENT(obj_pauseshade, KeyPress, 39) {
     if (!Kit_Lt(KS(menu), kLastPage)) return;
     KS(menu) += 1;
     Play(self, other, KR(snd_move));
     KB(event_user, 0);
 }
 
-KIT_EVENT(912, obj_pauseshade, KeyPress, 40) {
+KIT_EVENT(obj_pauseshade, KeyPress, 40) {
     if (!Kit_Lt(KS(menu_choice), KS(max_menu_choice))) return;
     KS(menu_choice) += 1;
     Play(self, other, KR(snd_move));

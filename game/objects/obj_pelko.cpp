@@ -37,7 +37,7 @@ void StopLoops(Instance* self, Instance* other) {
 
 } // namespace
 
-KIT_EVENT(25, obj_pelko, Create, 0) {
+KIT_EVENT(obj_pelko, Create, 0) {
     KV(gravity) = 0.25;
     KS(word) = 0;
     KS(jumpnow) = 0;
@@ -73,23 +73,23 @@ KIT_EVENT(25, obj_pelko, Create, 0) {
     }
 }
 
-KIT_EVENT(26, obj_pelko, Destroy, 0) { StopLoops(self, other); }
+KIT_EVENT(obj_pelko, Destroy, 0) { StopLoops(self, other); }
 
-KIT_EVENT(27, obj_pelko, Alarm, 1) {
+KIT_EVENT(obj_pelko, Alarm, 1) {
     KV(image_alpha) = kBlinkAlpha;
     KV_AT(alarm, 2) = kBlinkSteps;
 }
 
-KIT_EVENT(28, obj_pelko, Alarm, 2) {
+KIT_EVENT(obj_pelko, Alarm, 2) {
     KV(image_alpha) = 1;
     if (Kit_Eq(KS(invincible), 1)) KV_AT(alarm, 1) = kBlinkSteps;
 }
 
-KIT_EVENT(29, obj_pelko, Alarm, 3) { KS(invincible) = 0; }
+KIT_EVENT(obj_pelko, Alarm, 3) { KS(invincible) = 0; }
 
-KIT_EVENT(30, obj_pelko, Alarm, 4) { KS(kk) = 0; }
+KIT_EVENT(obj_pelko, Alarm, 4) { KS(kk) = 0; }
 
-KIT_EVENT(31, obj_pelko, Alarm, 5) {
+KIT_EVENT(obj_pelko, Alarm, 5) {
     if (Kit_Eq(KS(skidnow), 1)) {
         if (Kit_Eq(KS(direct), -1)) SkidPuff(self, other, KV(x) - 8, KV(y) + 24);
         if (Kit_Eq(KS(direct), 1)) SkidPuff(self, other, KV(x) + 1, KV(y) + 24);
@@ -97,17 +97,17 @@ KIT_EVENT(31, obj_pelko, Alarm, 5) {
     KV_AT(alarm, 5) = kPuffSteps;
 }
 
-KIT_EVENT(32, obj_pelko, Alarm, 6) { KS(iamkicking) = 0; }
+KIT_EVENT(obj_pelko, Alarm, 6) { KS(iamkicking) = 0; }
 
 // Under water a bubble rises now and then in front of the face.
-KIT_EVENT(33, obj_pelko, Alarm, 9) {
+KIT_EVENT(obj_pelko, Alarm, 9) {
     if (Kit_Eq(KS(isswim), 1))
         KB(instance_create, KV(x) - 2 + KS(direct) * 6, KV(bbox_top) + 7, KR(obj_bubble));
     KV_AT(alarm, 9) = BubbleWait(self, other);
 }
 
 // While star power lasts the hero cycles through its colours; after it, white.
-KIT_EVENT(34, obj_pelko, Alarm, 10) {
+KIT_EVENT(obj_pelko, Alarm, 10) {
     CLocal newstar; // the first star power's, 0 when there is none
     Kit_GetSlotOn(KR(obj_invincibility), var_newstar, newstar);
     const bool star = Kit_True(KB(instance_exists, KR(obj_invincibility))) && Kit_Eq(newstar.Real(), 0);
@@ -123,7 +123,7 @@ KIT_EVENT(34, obj_pelko, Alarm, 10) {
     }
 }
 
-KIT_EVENT(35, obj_pelko, Step, 0) {
+KIT_EVENT(obj_pelko, Step, 0) {
     if (Kit_Lt(KV(y), kHighest)) {
         KV(y) = kHighest;
     } else if (Kit_Gt(KV(bbox_top), KV(room_height))) {
@@ -144,7 +144,7 @@ KIT_EVENT(35, obj_pelko, Step, 0) {
 
 // After a room warp the hero arrives where the warp said, standing or out of
 // a pipe or cannon, when the traveller takes over.
-KIT_EVENT(41, obj_pelko, Other, 4) {
+KIT_EVENT(obj_pelko, Other, 4) {
     if (!Kit_Eq(KG(postchange), 1)) return;
     if (Kit_Eq(KG(posttype), 0)) {
         KV(x) = KG(postx).Get();
@@ -157,10 +157,10 @@ KIT_EVENT(41, obj_pelko, Other, 4) {
     KG(postchange) = 0;
 }
 
-KIT_EVENT(42, obj_pelko, Other, 5) { StopLoops(self, other); }
+KIT_EVENT(obj_pelko, Other, 5) { StopLoops(self, other); }
 
 // Drawn at a whole column, facing its way, in its colour.
-KIT_EVENT(55, obj_pelko, Draw, 0) {
+KIT_EVENT(obj_pelko, Draw, 0) {
     KB(draw_sprite_ext, KV(sprite_index), std::floor(KV(image_index).Real()), KB(round, KV(x)), KV(y), KS(direct), 1,
        0, KS(mycolor), KV(image_alpha));
 }
@@ -190,20 +190,20 @@ void Land(Instance* self) {
 } // namespace
 
 // Ground is stood on only from above: the feet less than 5 pixels into its top.
-KIT_EVENT(37, obj_pelko, Collision, 8) {
+KIT_EVENT(obj_pelko, Collision, 8) {
     if (!Kit_Lt(KV(y), KV_OF(other, y) - 27) || !Kit_Gt(KV(vspeed), 0)) return;
     KV(y) = KV_OF(other, y) - 32;
     Land(self);
 }
 
 // The slopes themselves keep the hero on their surface.
-KIT_EVENT(38, obj_pelko, Collision, 140) {
+KIT_EVENT(obj_pelko, Collision, 140) {
     if (Kit_Gt(KV(vspeed), 0)) Land(self);
 }
 
 // Duck, on the ground with empty hands, unless a frog, spinning or just
 // having thrown.
-KIT_EVENT(40, obj_pelko, Keyboard, 40) {
+KIT_EVENT(obj_pelko, Keyboard, 40) {
     const double state = KG(state);
     if (Kit_Gt(state, 0) && !Kit_Eq(state, 6) && Kit_Lt(KS(jumpnow), 2) && Kit_Eq(KS(isduck), 0) &&
         Kit_Eq(KS(holding), 0) && Kit_Eq(KS(stompstyle), 0) && Kit_Eq(KS(firing), 0)) {
@@ -213,7 +213,7 @@ KIT_EVENT(40, obj_pelko, Keyboard, 40) {
 }
 
 // Catch hold of a climbable area, from the ground or in the air.
-KIT_EVENT(39, obj_pelko, Keyboard, 38) {
+KIT_EVENT(obj_pelko, Keyboard, 38) {
     if (Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom), KR(obj_climb), false) &&
         Kit_Eq(KS(holding), 0) && Kit_Lt(KS(jumpnow), 3) && Kit_Eq(KS(isduck), 0) && Kit_Eq(KS(isswim), 0)) {
         KS(jumpnow) = 3;
@@ -223,7 +223,7 @@ KIT_EVENT(39, obj_pelko, Keyboard, 38) {
 }
 
 // Down on a slope, with nothing flat under the feet, starts a slide.
-KIT_EVENT(57, obj_pelko, KeyPress, 40) {
+KIT_EVENT(obj_pelko, KeyPress, 40) {
     if (!Kit_Eq(KS(holding), 0) || !Kit_Eq(KG(shoestate), 0) || !Kit_Eq(KS(isswim), 0) ||
         Kit_True(KB(instance_exists, KR(obj_licker))))
         return;
@@ -251,7 +251,7 @@ void Play(Instance* self, Instance* other, const ResourceLinkRecord& sound) {
 
 // Hurt: the shoe goes first, then a point of health; the last point is the
 // hero's life. The callers decide whether the hero can be hurt at all.
-KIT_EVENT(43, obj_pelko, Other, 10) {
+KIT_EVENT(obj_pelko, Other, 10) {
     using namespace damage;
     if (Kit_Eq(KG(shoestate), kRiding)) {
         KG(shoestate) = 0;
@@ -280,7 +280,7 @@ KIT_EVENT(43, obj_pelko, Other, 10) {
 
 // Bounced off something stomped: higher with the jump key held, and the
 // held key no longer lengthens it. A sliding hero slides on.
-KIT_EVENT(44, obj_pelko, Other, 11) {
+KIT_EVENT(obj_pelko, Other, 11) {
     using namespace damage;
     if (Kit_True(KB(instance_exists, KR(obj_slider)))) return;
     KV(vspeed) = Kit_True(KB(keyboard_check, kKeyShift)) ? kBounceHeld : kBounce;
@@ -612,7 +612,7 @@ double Thousandths(Instance* self, Instance* other, double v) { return KB(round,
 
 } // namespace
 
-KIT_EVENT(45, obj_pelko, Other, 12) {
+KIT_EVENT(obj_pelko, Other, 12) {
     GroundContact(self, other);
     if (Kit_Gt(KV(vspeed), kFallMax)) KV(vspeed) = kFallMax;
     SpeedLimit(self, other);
@@ -817,7 +817,7 @@ void DuckPose(Instance* self, Instance* other) {
 } // namespace
 } // namespace poses
 
-KIT_EVENT(36, obj_pelko, Step, 2) {
+KIT_EVENT(obj_pelko, Step, 2) {
     const double state = KG(state);
     if (Kit_Eq(state, 6)) {
         KB(event_user, 10);
@@ -835,9 +835,9 @@ KIT_EVENT(36, obj_pelko, Step, 2) {
     }
 }
 
-KIT_EVENT(49, obj_pelko, Other, 16) { poses::FormPose(self, other, poses::Form::Big, 1); }
-KIT_EVENT(50, obj_pelko, Other, 17) { poses::FormPose(self, other, poses::Form::Fire, 2); }
-KIT_EVENT(51, obj_pelko, Other, 18) { poses::FormPose(self, other, poses::Form::Hammer, 3); }
-KIT_EVENT(52, obj_pelko, Other, 19) { poses::FormPose(self, other, poses::Form::Bee, 12); }
-KIT_EVENT(53, obj_pelko, Other, 20) { poses::FormPose(self, other, poses::Form::Frog, 6); }
-KIT_EVENT(54, obj_pelko, Other, 21) { poses::FormPose(self, other, poses::Form::Ninja, 11); }
+KIT_EVENT(obj_pelko, Other, 16) { poses::FormPose(self, other, poses::Form::Big, 1); }
+KIT_EVENT(obj_pelko, Other, 17) { poses::FormPose(self, other, poses::Form::Fire, 2); }
+KIT_EVENT(obj_pelko, Other, 18) { poses::FormPose(self, other, poses::Form::Hammer, 3); }
+KIT_EVENT(obj_pelko, Other, 19) { poses::FormPose(self, other, poses::Form::Bee, 12); }
+KIT_EVENT(obj_pelko, Other, 20) { poses::FormPose(self, other, poses::Form::Frog, 6); }
+KIT_EVENT(obj_pelko, Other, 21) { poses::FormPose(self, other, poses::Form::Ninja, 11); }

@@ -25,7 +25,7 @@ std::string AppData(Instance* self, Instance* other) { return KB(environment_get
 
 } // namespace
 
-KIT_EVENT(958, obj_persistent, Create, 0) {
+KIT_EVENT(obj_persistent, Create, 0) {
     KS(done) = 0;
     KS(mode) = 0;
     KS(goto) = -1;
@@ -45,7 +45,7 @@ KIT_EVENT(958, obj_persistent, Create, 0) {
 }
 
 // The end of the fade-out: the cover stays opaque until the new room fades in.
-KIT_EVENT(959, obj_persistent, Alarm, 0) {
+KIT_EVENT(obj_persistent, Alarm, 0) {
     KS(mode) = 0;
     KS(done) = 0;
     if (Kit_Eq(KS(resethp), 1)) {
@@ -55,10 +55,10 @@ KIT_EVENT(959, obj_persistent, Alarm, 0) {
     if (Kit_Ne(KS(goto), -1)) KB(room_goto, KS(goto));
 }
 
-KIT_EVENT(960, obj_persistent, Alarm, 3) { KB(game_end); }
+KIT_EVENT(obj_persistent, Alarm, 3) { KB(game_end); }
 
 // Game start.
-KIT_EVENT(961, obj_persistent, Other, 2) {
+KIT_EVENT(obj_persistent, Other, 2) {
     KB(draw_set_colour, kWhite);
     if (!Kit_True(KB(file_exists, KV(working_directory).Text() + "\\KLFile.dll"))) {
         KB(show_message, "Please extract all files before running the game.");
@@ -80,7 +80,7 @@ KIT_EVENT(961, obj_persistent, Other, 2) {
 }
 
 // Game end: the window mode for the next start, one character, no line end.
-KIT_EVENT(962, obj_persistent, Other, 3) {
+KIT_EVENT(obj_persistent, Other, 3) {
     // The camera's Ctrl press is system-wide; it must not outlive the game.
     KB(keyboard_key_release, kKeyCtrl);
     KS(file) = KSCRIPT(FS_file_text_open_write, AppData(self, other) + kSettings);
@@ -90,20 +90,20 @@ KIT_EVENT(962, obj_persistent, Other, 3) {
 
 // Room start: view 0 is drawn into a surface the shader manager presents,
 // and the room fades in from black.
-KIT_EVENT(963, obj_persistent, Other, 4) {
+KIT_EVENT(obj_persistent, Other, 4) {
     KV_AT(view_surface_id, 0) = KB(surface_create, KV_AT(view_wview, 0), KV_AT(view_hview, 0));
     KS(mode) = 0;
     KS(done) = 0;
 }
 
-KIT_EVENT(964, obj_persistent, Other, 5) {
+KIT_EVENT(obj_persistent, Other, 5) {
     if (Kit_True(KB(surface_exists, KV_AT(view_surface_id, 0)))) KB(surface_free, KV_AT(view_surface_id, 0));
     KS(goto) = -1;
     KG(activeshader) = -1;
 }
 
 // User event 0, the room change: fade out, and go to goto 30 steps later.
-KIT_EVENT(965, obj_persistent, Other, 10) {
+KIT_EVENT(obj_persistent, Other, 10) {
     KS(done) = 0;
     KS(mode) = 1;
     KV_AT(alarm, 0) = kFadeSteps;
@@ -123,7 +123,7 @@ KIT_EVENT(965, obj_persistent, Other, 10) {
 
 // User event 1, the new-game reset; the list, the map, the fonts and the
 // exchange flags stay.
-KIT_EVENT(966, obj_persistent, Other, 11) {
+KIT_EVENT(obj_persistent, Other, 11) {
     KG(hp) = 4;
     KG(coins) = 0;
     KV(score) = 0;
@@ -150,7 +150,7 @@ KIT_EVENT(966, obj_persistent, Other, 11) {
 }
 
 // The fade cover, over the view and the HUD.
-KIT_EVENT(967, obj_persistent, Draw, 64) {
+KIT_EVENT(obj_persistent, Draw, 64) {
     if (!Kit_Lt(KS(done), 1)) return;
     const double alpha = Kit_Eq(KS(mode), 0) ? 1 - KS(done) : KS(done);
     KB(draw_sprite_ext, KR(spr_viewcover), 0, 0, 0, 1, 1, 0, kWhite, alpha);
@@ -158,7 +158,7 @@ KIT_EVENT(967, obj_persistent, Draw, 64) {
 }
 
 // Alt+R: back to the title screen, unless a fade-out is running.
-KIT_EVENT(968, obj_persistent, KeyPress, 82) {
+KIT_EVENT(obj_persistent, KeyPress, 82) {
     if (!Kit_True(KB(keyboard_check, kKeyAlt))) return;
     KB(audio_stop_all);
     if (Kit_Eq(KS(mode), 0)) {
@@ -168,7 +168,7 @@ KIT_EVENT(968, obj_persistent, KeyPress, 82) {
 }
 
 // Alt+F4: fade out and end the game, unless a fade is running.
-KIT_EVENT(969, obj_persistent, KeyPress, 115) {
+KIT_EVENT(obj_persistent, KeyPress, 115) {
     if (Kit_True(KB(keyboard_check, kKeyAlt)) && Kit_Eq(KS(done), 1)) {
         KV_AT(alarm, 3) = kFadeSteps;
         KS(done) = 0;

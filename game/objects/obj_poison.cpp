@@ -2,7 +2,7 @@
 // it, unless he cannot be hurt just now; then it only puffs away.
 #include "Game.h"
 
-KIT_EVENT(729, obj_poison, Collision, 0) {
+KIT_EVENT(obj_poison, Collision, 0) {
     if (Kit_Eq(KS_OF(other, invincible), 0)) {
         KIT_WITH(other->id) KB(event_user, 0);
     } else {

@@ -1,6 +1,6 @@
 // The red throwable brick: the blue one's, carried as a red brick.
 #include "Game.h"
 
-KIT_EVENT(161, obj_redbrick, Step, 0) {
+KIT_EVENT(obj_redbrick, Step, 0) {
     if (Kit_True(KB(instance_exists, KR(obj_pelko)))) Brick_HeroTakes(self, other, KR(obj_redbrick_th));
 }

@@ -9,7 +9,7 @@ constexpr double kMostAlpha = 0.8, kAlphaStep = 0.1;
 
 } // namespace
 
-KIT_EVENT(929, obj_savenote, Create, 0) {
+KIT_EVENT(obj_savenote, Create, 0) {
     KS(ready) = 0;
     KS(alpha) = 0;
     KV_AT(alarm, 0) = 30;
@@ -17,14 +17,14 @@ KIT_EVENT(929, obj_savenote, Create, 0) {
     KB(event_user, 0);
 }
 
-KIT_EVENT(930, obj_savenote, Alarm, 0) {
+KIT_EVENT(obj_savenote, Alarm, 0) {
     KS(ready) = 1;
     KV_AT(alarm, 1) = 90;
 }
 
-KIT_EVENT(931, obj_savenote, Alarm, 1) { KS(ready) = 2; }
+KIT_EVENT(obj_savenote, Alarm, 1) { KS(ready) = 2; }
 
-KIT_EVENT(932, obj_savenote, Step, 0) {
+KIT_EVENT(obj_savenote, Step, 0) {
     if (Kit_Eq(KS(ready), 1) && Kit_Lt(KS(alpha), kMostAlpha)) {
         KS(alpha) += kAlphaStep;
     } else if (Kit_Eq(KS(ready), 2)) {
@@ -34,9 +34,9 @@ KIT_EVENT(932, obj_savenote, Step, 0) {
     }
 }
 
-KIT_EVENT(933, obj_savenote, Other, 10) { SaveSlot_Write(self, other); }
+KIT_EVENT(obj_savenote, Other, 10) { SaveSlot_Write(self, other); }
 
-KIT_EVENT(934, obj_savenote, Draw, 64) {
+KIT_EVENT(obj_savenote, Draw, 64) {
     KB(draw_set_font, KG(font));
     KB(draw_set_halign, 1);
     KB(draw_text_color, 216, 116, "GAME SAVED", kWhite, kWhite, kWhite, kWhite, KS(alpha));

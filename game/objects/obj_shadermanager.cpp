@@ -8,12 +8,12 @@ constexpr double kFilm = 2;
 
 } // namespace
 
-KIT_EVENT(970, obj_shadermanager, Create, 0) {
+KIT_EVENT(obj_shadermanager, Create, 0) {
     KG(activeshader) = -1;
     KS(move) = 0;
 }
 
-KIT_EVENT(971, obj_shadermanager, Draw, 64) {
+KIT_EVENT(obj_shadermanager, Draw, 64) {
     // A surface lost with the device (or not made yet) is made again; the
     // view shows from the next step on.
     if (!Kit_True(KB(surface_exists, KV_AT(view_surface_id, 0)))) {

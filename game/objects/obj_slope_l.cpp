@@ -1,4 +1,4 @@
 // The gentle slope rising to the left: a hero walking down it is kept on its surface.
 #include "Game.h"
 
-KIT_EVENT(92, obj_slope_l, Step, 0) { Slope_Pull(self, other, 0.5, 1); }
+KIT_EVENT(obj_slope_l, Step, 0) { Slope_Pull(self, other, 0.5, 1); }

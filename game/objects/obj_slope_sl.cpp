@@ -1,4 +1,4 @@
 // The steep slope rising to the left: a hero walking down it is kept on its surface.
 #include "Game.h"
 
-KIT_EVENT(94, obj_slope_sl, Step, 0) { Slope_Pull(self, other, 1, 1); }
+KIT_EVENT(obj_slope_sl, Step, 0) { Slope_Pull(self, other, 1, 1); }

@@ -2,6 +2,6 @@
 // once and is gone.
 #include "Game.h"
 
-KIT_EVENT(889, obj_sparkletrail, Create, 0) { KV(image_speed) = 0.2; }
+KIT_EVENT(obj_sparkletrail, Create, 0) { KV(image_speed) = 0.2; }
 
-KIT_EVENT(890, obj_sparkletrail, Other, 7) { KB(instance_destroy); }
+KIT_EVENT(obj_sparkletrail, Other, 7) { KB(instance_destroy); }

@@ -19,13 +19,13 @@ void OnGround(Instance* self, [[maybe_unused]] Instance* other) {
 
 } // namespace
 
-KIT_EVENT(774, obj_stomped, Create, 0) { KV(gravity) = kFall; }
+KIT_EVENT(obj_stomped, Create, 0) { KV(gravity) = kFall; }
 
-KIT_EVENT(775, obj_stomped, Alarm, 0) { KB(instance_destroy); }
+KIT_EVENT(obj_stomped, Alarm, 0) { KB(instance_destroy); }
 
-KIT_EVENT(776, obj_stomped, Collision, 8) { OnGround(self, other); }
+KIT_EVENT(obj_stomped, Collision, 8) { OnGround(self, other); }
 
-KIT_EVENT(777, obj_stomped, Collision, 140) { OnGround(self, other); }
+KIT_EVENT(obj_stomped, Collision, 140) { OnGround(self, other); }
 
 // Squashed over a pit it falls away.
-KIT_EVENT(778, obj_stomped, Other, 0) { KB(instance_destroy); }
+KIT_EVENT(obj_stomped, Other, 0) { KB(instance_destroy); }

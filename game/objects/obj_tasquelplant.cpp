@@ -10,10 +10,10 @@ constexpr PipePlant kPlant = {
 
 } // namespace
 
-KIT_EVENT(323, obj_tasquelplant, Create, 0) { PipePlant_Create(self, other); }
-KIT_EVENT(324, obj_tasquelplant, Alarm, 0) { PipePlant_Inside(self, other, kPlant); }
-KIT_EVENT(325, obj_tasquelplant, Alarm, 1) { PipePlant_Waiting(self, other, kPlant); }
-KIT_EVENT(326, obj_tasquelplant, Alarm, 2) { PipePlant_Outside(self, other, kPlant); }
-KIT_EVENT(327, obj_tasquelplant, Alarm, 3) { PipePlant_GoingBack(self, other, kPlant); }
-KIT_EVENT(328, obj_tasquelplant, Collision, 0) { PipePlant_HeroContact(self, other, kPlant); }
-KIT_EVENT(329, obj_tasquelplant, Collision, 142) { Hazard_BumpedBlock(self, other); }
+KIT_EVENT(obj_tasquelplant, Create, 0) { PipePlant_Create(self, other); }
+KIT_EVENT(obj_tasquelplant, Alarm, 0) { PipePlant_Inside(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant, Alarm, 1) { PipePlant_Waiting(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant, Alarm, 2) { PipePlant_Outside(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant, Alarm, 3) { PipePlant_GoingBack(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant, Collision, 0) { PipePlant_HeroContact(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant, Collision, 142) { Hazard_BumpedBlock(self, other); }

@@ -11,14 +11,14 @@ constexpr double kFlip = 32;
 
 } // namespace
 
-KIT_EVENT(330, obj_tasquelplant_down, Create, 0) { PipePlant_Create(self, other); }
-KIT_EVENT(331, obj_tasquelplant_down, Alarm, 0) { PipePlant_Inside(self, other, kPlant); }
-KIT_EVENT(332, obj_tasquelplant_down, Alarm, 1) { PipePlant_Waiting(self, other, kPlant); }
-KIT_EVENT(333, obj_tasquelplant_down, Alarm, 2) { PipePlant_Outside(self, other, kPlant); }
-KIT_EVENT(334, obj_tasquelplant_down, Alarm, 3) { PipePlant_GoingBack(self, other, kPlant); }
-KIT_EVENT(335, obj_tasquelplant_down, Collision, 0) { PipePlant_HeroContact(self, other, kPlant); }
-KIT_EVENT(336, obj_tasquelplant_down, Collision, 142) { Hazard_BumpedBlock(self, other); }
+KIT_EVENT(obj_tasquelplant_down, Create, 0) { PipePlant_Create(self, other); }
+KIT_EVENT(obj_tasquelplant_down, Alarm, 0) { PipePlant_Inside(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_down, Alarm, 1) { PipePlant_Waiting(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_down, Alarm, 2) { PipePlant_Outside(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_down, Alarm, 3) { PipePlant_GoingBack(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_down, Collision, 0) { PipePlant_HeroContact(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_down, Collision, 142) { Hazard_BumpedBlock(self, other); }
 
-KIT_EVENT(337, obj_tasquelplant_down, Draw, 0) {
+KIT_EVENT(obj_tasquelplant_down, Draw, 0) {
     KB(draw_sprite_ext, KV(sprite_index), KV(image_index), KV(x), KB(round, KV(y)) + kFlip, 1, -1, 0, kWhite, 1);
 }

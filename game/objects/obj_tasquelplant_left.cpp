@@ -13,16 +13,16 @@ constexpr double kBodyBelow = 16;
 
 } // namespace
 
-KIT_EVENT(345, obj_tasquelplant_left, Create, 0) { PipePlant_Create(self, other); }
-KIT_EVENT(346, obj_tasquelplant_left, Alarm, 0) { PipePlant_Inside(self, other, kPlant); }
-KIT_EVENT(347, obj_tasquelplant_left, Alarm, 1) { PipePlant_Waiting(self, other, kPlant); }
-KIT_EVENT(348, obj_tasquelplant_left, Alarm, 2) { PipePlant_Outside(self, other, kPlant); }
-KIT_EVENT(349, obj_tasquelplant_left, Alarm, 3) { PipePlant_GoingBack(self, other, kPlant); }
-KIT_EVENT(350, obj_tasquelplant_left, Collision, 0) { PipePlant_HeroContact(self, other, kPlant); }
-KIT_EVENT(351, obj_tasquelplant_left, Collision, 142) { Hazard_BumpedBlock(self, other, kMirror); }
+KIT_EVENT(obj_tasquelplant_left, Create, 0) { PipePlant_Create(self, other); }
+KIT_EVENT(obj_tasquelplant_left, Alarm, 0) { PipePlant_Inside(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_left, Alarm, 1) { PipePlant_Waiting(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_left, Alarm, 2) { PipePlant_Outside(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_left, Alarm, 3) { PipePlant_GoingBack(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_left, Collision, 0) { PipePlant_HeroContact(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_left, Collision, 142) { Hazard_BumpedBlock(self, other, kMirror); }
 
 // Its body falls facing the way the plant was drawn.
-KIT_EVENT(352, obj_tasquelplant_left, Other, 10) {
+KIT_EVENT(obj_tasquelplant_left, Other, 10) {
     KS(imdead) = KB(instance_create, KV(x) + kMirror, KV(y) + kBodyBelow, KR(obj_enemy_dead));
     const int32_t body = int32_t(KS(imdead));
     KV_ON(body, sprite_index) = KV(sprite_index).Get();
@@ -30,6 +30,6 @@ KIT_EVENT(352, obj_tasquelplant_left, Other, 10) {
     KV_ON(body, image_xscale) = -1;
 }
 
-KIT_EVENT(353, obj_tasquelplant_left, Draw, 0) {
+KIT_EVENT(obj_tasquelplant_left, Draw, 0) {
     KB(draw_sprite_ext, KV(sprite_index), KV(image_index), KB(round, KV(x)) + kMirror, KV(y), -1, 1, 0, kWhite, 1);
 }

@@ -10,10 +10,10 @@ constexpr PipePlant kPlant = {
 
 } // namespace
 
-KIT_EVENT(338, obj_tasquelplant_right, Create, 0) { PipePlant_Create(self, other); }
-KIT_EVENT(339, obj_tasquelplant_right, Alarm, 0) { PipePlant_Inside(self, other, kPlant); }
-KIT_EVENT(340, obj_tasquelplant_right, Alarm, 1) { PipePlant_Waiting(self, other, kPlant); }
-KIT_EVENT(341, obj_tasquelplant_right, Alarm, 2) { PipePlant_Outside(self, other, kPlant); }
-KIT_EVENT(342, obj_tasquelplant_right, Alarm, 3) { PipePlant_GoingBack(self, other, kPlant); }
-KIT_EVENT(343, obj_tasquelplant_right, Collision, 0) { PipePlant_HeroContact(self, other, kPlant); }
-KIT_EVENT(344, obj_tasquelplant_right, Collision, 142) { Hazard_BumpedBlock(self, other); }
+KIT_EVENT(obj_tasquelplant_right, Create, 0) { PipePlant_Create(self, other); }
+KIT_EVENT(obj_tasquelplant_right, Alarm, 0) { PipePlant_Inside(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_right, Alarm, 1) { PipePlant_Waiting(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_right, Alarm, 2) { PipePlant_Outside(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_right, Alarm, 3) { PipePlant_GoingBack(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_right, Collision, 0) { PipePlant_HeroContact(self, other, kPlant); }
+KIT_EVENT(obj_tasquelplant_right, Collision, 142) { Hazard_BumpedBlock(self, other); }

@@ -16,7 +16,7 @@ std::string Label(Instance* self, [[maybe_unused]] Instance* other, int32_t slot
 
 } // namespace
 
-KIT_EVENT(972, obj_titlescreen, Create, 0) {
+KIT_EVENT(obj_titlescreen, Create, 0) {
     KIT_WITH(KR(obj_persistent)) { KB(event_user, 1); }
     KS(menu_choice) = 0;
     KS(autosave) = 0;
@@ -40,18 +40,18 @@ KIT_EVENT(972, obj_titlescreen, Create, 0) {
     }
 }
 
-KIT_EVENT(973, obj_titlescreen, Alarm, 1) {
+KIT_EVENT(obj_titlescreen, Alarm, 1) {
     KB(audio_play_sound, KR(Shrine), 99, 1);
     KG(levelmusic) = KR(Shrine);
 }
 
 // Reads the chosen slot into the game's state; autosave tells whether it did.
-KIT_EVENT(974, obj_titlescreen, Other, 10) { KS(autosave) = SaveSlot_Read(self, other) ? 1 : 0; }
+KIT_EVENT(obj_titlescreen, Other, 10) { KS(autosave) = SaveSlot_Read(self, other) ? 1 : 0; }
 
 // The panel is drawn on the GUI layer only.
-KIT_EVENT(975, obj_titlescreen, Draw, 0) {}
+KIT_EVENT(obj_titlescreen, Draw, 0) {}
 
-KIT_EVENT(976, obj_titlescreen, Draw, 64) {
+KIT_EVENT(obj_titlescreen, Draw, 64) {
     KB(draw_sprite_ext, KR(spr_titlescreen), 0, KV(x), KV(y), 1, 1, 0, kWhite, kTextAlpha);
     KB(draw_set_font, KG(font));
     KB(draw_set_halign, 1);
@@ -70,7 +70,7 @@ KIT_EVENT(976, obj_titlescreen, Draw, 64) {
     KB(draw_set_valign, 0);
 }
 
-KIT_EVENT(977, obj_titlescreen, KeyPress, 16) {
+KIT_EVENT(obj_titlescreen, KeyPress, 16) {
     if (Kit_Eq(KS(ready), 1)) return;
     const double slot = Kit_Eq(KS(menu_choice), 0) ? 0 : Kit_Eq(KS(menu_choice), 1) ? 1 : 2;
     const std::string path = SaveSlot_Path(self, other, slot);
@@ -94,14 +94,14 @@ KIT_EVENT(977, obj_titlescreen, KeyPress, 16) {
     }
 }
 
-KIT_EVENT(978, obj_titlescreen, KeyPress, 38) {
+KIT_EVENT(obj_titlescreen, KeyPress, 38) {
     if (Kit_Gt(KS(menu_choice), 0) && Kit_Eq(KS(ready), 0)) {
         KS(menu_choice) -= 1;
         Play(self, other, KR(snd_move));
     }
 }
 
-KIT_EVENT(979, obj_titlescreen, KeyPress, 40) {
+KIT_EVENT(obj_titlescreen, KeyPress, 40) {
     if (Kit_Lt(KS(menu_choice), 2) && Kit_Eq(KS(ready), 0)) {
         KS(menu_choice) += 1;
         Play(self, other, KR(snd_move));

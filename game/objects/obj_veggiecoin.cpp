@@ -2,9 +2,9 @@
 // vanishes with its points once it has fallen back past where it stood.
 #include "Game.h"
 
-KIT_EVENT(822, obj_veggiecoin, Create, 0) { Coin_Launch(self, other); }
+KIT_EVENT(obj_veggiecoin, Create, 0) { Coin_Launch(self, other); }
 
-KIT_EVENT(823, obj_veggiecoin, Step, 0) {
+KIT_EVENT(obj_veggiecoin, Step, 0) {
     if (!Kit_Gt(KV(y), KV(ystart))) return;
     KB(instance_create, KV(x), KV(ystart), KR(obj_100pts));
     KB(instance_create, KV(x) + 8, KV(ystart) - 8, KR(obj_sparkletrail));

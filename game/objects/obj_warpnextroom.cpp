@@ -6,9 +6,9 @@ namespace {
 constexpr double kArrivalOffset = 16; // the traveller's middle
 }
 
-KIT_EVENT(662, obj_warpnextroom, Create, 0) { KS(postchange) = 0; }
+KIT_EVENT(obj_warpnextroom, Create, 0) { KS(postchange) = 0; }
 
-KIT_EVENT(663, obj_warpnextroom, Collision, 1) {
+KIT_EVENT(obj_warpnextroom, Collision, 1) {
     RoomWarp_Send(self, other, int32_t(KV(id)), kArrivalOffset, KB(room_next, KV(room)));
     KIT_WITH(WITH_OTHER) KB(instance_destroy);
 }

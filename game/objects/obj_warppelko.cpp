@@ -57,7 +57,7 @@ void DrawItem(Instance* self, Instance* other, double x, double y) {
 
 } // namespace
 
-KIT_EVENT(58, obj_warppelko, Create, 0) {
+KIT_EVENT(obj_warppelko, Create, 0) {
     KV(depth) = kDepth;
     KS(ready) = 0;
     // The creator gives the direction right after.
@@ -74,18 +74,18 @@ KIT_EVENT(58, obj_warppelko, Create, 0) {
     if (Kit_True(KB(audio_is_playing, KR(snd_skid)))) KB(audio_stop_sound, KR(snd_skid));
 }
 
-KIT_EVENT(59, obj_warppelko, Alarm, 0) { KS(ready) = 1; }
+KIT_EVENT(obj_warppelko, Alarm, 0) { KS(ready) = 1; }
 
 // The small cannon fires him straight up, without gravity, until a down
 // marker lets him go.
-KIT_EVENT(60, obj_warppelko, Alarm, 1) {
+KIT_EVENT(obj_warppelko, Alarm, 1) {
     KB(audio_play_sound, KR(snd_explode), 0, 0);
     KB(audio_play_sound, KR(snd_ow), 0, 0);
     KV(vspeed) = kCannonRise;
 }
 
 // Star power: the next colour of the cycle, until it runs out.
-KIT_EVENT(61, obj_warppelko, Alarm, 2) {
+KIT_EVENT(obj_warppelko, Alarm, 2) {
     CLocal newstar; // the first star power's
     const bool star = Kit_True(KB(instance_exists, KR(obj_invincibility)));
     if (star) Kit_GetSlotOn(KR(obj_invincibility), var_newstar, newstar);
@@ -102,7 +102,7 @@ KIT_EVENT(61, obj_warppelko, Alarm, 2) {
 }
 
 // The giant cannon always shoots up and to the right.
-KIT_EVENT(62, obj_warppelko, Alarm, 3) {
+KIT_EVENT(obj_warppelko, Alarm, 3) {
     KB(audio_play_sound, KR(snd_explode), 0, 0);
     KB(audio_play_sound, KR(snd_ow), 0, 0);
     KV(hspeed) = -kCannonRise;
@@ -111,9 +111,9 @@ KIT_EVENT(62, obj_warppelko, Alarm, 3) {
 }
 
 // The straight flight bends into an arc.
-KIT_EVENT(63, obj_warppelko, Alarm, 4) { KV(gravity) = kGiantGravity; }
+KIT_EVENT(obj_warppelko, Alarm, 4) { KV(gravity) = kGiantGravity; }
 
-KIT_EVENT(64, obj_warppelko, Step, 0) {
+KIT_EVENT(obj_warppelko, Step, 0) {
     // Out of the ground (the middle of him, narrower than his box): the hero
     // again. The rest of the step still runs, on a traveller that is gone.
     if (Kit_Eq(KS(cannon), kNone) && Kit_Eq(KS(ready), 1) &&
@@ -162,7 +162,7 @@ KIT_EVENT(64, obj_warppelko, Step, 0) {
     if (Kit_Eq(KS(cannon), kGiantCannon) && Kit_Gt(KV(vspeed), 0)) BecomeHero(self, other, false);
 }
 
-KIT_EVENT(65, obj_warppelko, Collision, 136) {
+KIT_EVENT(obj_warppelko, Collision, 136) {
     if (!Kit_Eq(KS(cannon), kNone)) return;
     Load(self, kSmallCannon);
     KSCRIPT(scr_pelkowarp);
@@ -171,7 +171,7 @@ KIT_EVENT(65, obj_warppelko, Collision, 136) {
     KV_AT(alarm, 1) = kCannonWait;
 }
 
-KIT_EVENT(66, obj_warppelko, Collision, 137) {
+KIT_EVENT(obj_warppelko, Collision, 137) {
     if (!Kit_Eq(KS(cannon), kNone)) return;
     Load(self, kGiantCannon);
     if (Carries(self, other)) KSCRIPT(scr_pelkohold);
@@ -181,21 +181,21 @@ KIT_EVENT(66, obj_warppelko, Collision, 137) {
     KV_AT(alarm, 3) = kGiantCannonWait;
 }
 
-KIT_EVENT(67, obj_warppelko, Collision, 241) { Turn(self, other, 90); }
+KIT_EVENT(obj_warppelko, Collision, 241) { Turn(self, other, 90); }
 
 // A down marker also ends the small cannon's rise.
-KIT_EVENT(68, obj_warppelko, Collision, 242) {
+KIT_EVENT(obj_warppelko, Collision, 242) {
     Turn(self, other, 270);
     if (Kit_Eq(KS(cannon), kSmallCannon)) BecomeHero(self, other, false);
 }
 
-KIT_EVENT(69, obj_warppelko, Collision, 243) { Turn(self, other, 180); }
+KIT_EVENT(obj_warppelko, Collision, 243) { Turn(self, other, 180); }
 
-KIT_EVENT(70, obj_warppelko, Collision, 244) { Turn(self, other, 0); }
+KIT_EVENT(obj_warppelko, Collision, 244) { Turn(self, other, 0); }
 
 // Entering a room: a pending arrival puts him at its point, or makes him the
 // hero there; a level that starts at a checkpoint needs no traveller.
-KIT_EVENT(71, obj_warppelko, Other, 4) {
+KIT_EVENT(obj_warppelko, Other, 4) {
     if (Kit_Eq(KG(postchange), 1)) {
         if (Kit_Eq(KG(posttype), 1)) {
             KV(x) = KG(postx).Get();
@@ -212,7 +212,7 @@ KIT_EVENT(71, obj_warppelko, Other, 4) {
 }
 
 // The item shows behind him while he moves sideways, in front otherwise.
-KIT_EVENT(72, obj_warppelko, Draw, 0) {
+KIT_EVENT(obj_warppelko, Draw, 0) {
     const bool item = Carries(self, other);
     const bool sideways = Kit_Ne(KV(hspeed), 0);
     if (item && sideways) DrawItem(self, other, KV(x) - 8 + KS(direct) * 10, KV(y) + 15);

@@ -6,9 +6,9 @@ namespace {
 constexpr double kArrivalOffset = 16; // the traveller's middle
 }
 
-KIT_EVENT(660, obj_warproom, Create, 0) { KS(postchange) = 0; }
+KIT_EVENT(obj_warproom, Create, 0) { KS(postchange) = 0; }
 
-KIT_EVENT(661, obj_warproom, Collision, 1) {
+KIT_EVENT(obj_warproom, Collision, 1) {
     RoomWarp_Send(self, other, int32_t(KV(id)), kArrivalOffset, KS(myroom));
     KIT_WITH(WITH_OTHER) KB(instance_destroy);
 }

@@ -24,7 +24,7 @@ void ClearLevelState(Instance* self, Instance* other) {
 
 } // namespace
 
-KIT_EVENT(1061, obj_worldcursor, Create, 0) {
+KIT_EVENT(obj_worldcursor, Create, 0) {
     KV(x) = KG(balloonx).Get();
     KV(y) = KG(balloony).Get();
     KS(words) = "";
@@ -35,10 +35,10 @@ KIT_EVENT(1061, obj_worldcursor, Create, 0) {
     KG(activeshader) = 3;
 }
 
-KIT_EVENT(1062, obj_worldcursor, Alarm, 0) { KS(canpause) = 0; }
+KIT_EVENT(obj_worldcursor, Alarm, 0) { KS(canpause) = 0; }
 
 // A place was entered since the last save: the note saves the game now.
-KIT_EVENT(1063, obj_worldcursor, Alarm, 1) {
+KIT_EVENT(obj_worldcursor, Alarm, 1) {
     if (Kit_Eq(KG(autosave), 1)) {
         KG(autosave) = 0;
         KB(instance_create, -124, 0, KR(obj_savenote));
@@ -47,7 +47,7 @@ KIT_EVENT(1063, obj_worldcursor, Alarm, 1) {
 }
 
 // The speeds set here move the balloon in the next step.
-KIT_EVENT(1064, obj_worldcursor, Step, 2) {
+KIT_EVENT(obj_worldcursor, Step, 2) {
     KV(hspeed) = 0;
     KV(vspeed) = 0;
     if (Kit_Eq(KS(ready), 1)) return;
@@ -64,17 +64,17 @@ KIT_EVENT(1064, obj_worldcursor, Step, 2) {
 }
 
 // The balloon comes back a little lower, clear of the place it entered.
-KIT_EVENT(1065, obj_worldcursor, Other, 5) {
+KIT_EVENT(obj_worldcursor, Other, 5) {
     KB(audio_stop_sound, KR(snd_wind));
     KG(balloonx) = KV(x).Get();
     KG(balloony) = KV(y) + 16;
 }
 
-KIT_EVENT(1066, obj_worldcursor, Draw, 0) {
+KIT_EVENT(obj_worldcursor, Draw, 0) {
     KB(draw_sprite, KR(spr_balloon_world), 0, KB(round, KV(x)), KB(round, KV(y)));
 }
 
-KIT_EVENT(1067, obj_worldcursor, Draw, 64) {
+KIT_EVENT(obj_worldcursor, Draw, 64) {
     KB(draw_set_font, KG(font));
     KB(draw_set_halign, 1);
     KB(draw_sprite_ext, KR(spr_worldbox), 0, 216, 214, 1, 1, 0, kWhite, kBoxAlpha);
@@ -85,7 +85,7 @@ KIT_EVENT(1067, obj_worldcursor, Draw, 64) {
 }
 
 // Alt+Enter is the full-screen key, not a pause.
-KIT_EVENT(1068, obj_worldcursor, KeyPress, 13) {
+KIT_EVENT(obj_worldcursor, KeyPress, 13) {
     if (Kit_True(KB(keyboard_check, kKeyAlt)) || !Kit_Eq(KS(canpause), 0)) return;
     KS(canpause) = 1;
     KV_AT(alarm, 0) = kPauseBlock;

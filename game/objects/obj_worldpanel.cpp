@@ -13,13 +13,13 @@ void Play(Instance* self, Instance* other, double sound) { KB(audio_play_sound, 
 
 } // namespace
 
-KIT_EVENT(1069, obj_worldpanel, Create, 0) {
+KIT_EVENT(obj_worldpanel, Create, 0) {
     KV(image_speed) = 0.15;
     KS(scene) = -1;
 }
 
 // other is the balloon.
-KIT_EVENT(1070, obj_worldpanel, Collision, 236) {
+KIT_EVENT(obj_worldpanel, Collision, 236) {
     if (Kit_True(KB(keyboard_check_pressed, kKeyShift))) {
         // A place is already being entered.
         if (Kit_Eq(KS_OF(other, ready), 1)) return;
@@ -50,7 +50,7 @@ KIT_EVENT(1070, obj_worldpanel, Collision, 236) {
 
 // A place not yet known is not on the map; one whose cut-scene was seen is
 // entered straight away.
-KIT_EVENT(1071, obj_worldpanel, Other, 4) {
+KIT_EVENT(obj_worldpanel, Other, 4) {
     if (!Kit_True(KB(ds_map_exists, KG(worldmap), KS(name)))) KB(instance_destroy);
     else if (Kit_Eq(KB(ds_map_find_value, KG(worldmap), KS(name)), 2)) KS(scene) = -1;
 }

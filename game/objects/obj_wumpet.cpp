@@ -18,14 +18,14 @@ void Squashed(Instance* self, Instance* other) { KB(instance_create, KV(x), KV(y
 
 } // namespace
 
-KIT_EVENT(196, obj_wumpet, Create, 0) {
+KIT_EVENT(obj_wumpet, Create, 0) {
     KV(gravity) = kGravity;
     KV_AT(alarm, 10) = 2;
     KV(image_speed) = 0.15;
 }
 
 // It sets off towards the hero; with none about, to the left.
-KIT_EVENT(197, obj_wumpet, Alarm, 10) {
+KIT_EVENT(obj_wumpet, Alarm, 10) {
     if (!Kit_True(KB(instance_exists, KR(obj_pelko))) && Kit_Eq(KV(hspeed), 0)) {
         KV(hspeed) = -kWalk;
     } else if (Kit_Eq(KV(hspeed), 0)) {
@@ -34,7 +34,7 @@ KIT_EVENT(197, obj_wumpet, Alarm, 10) {
 }
 
 // Each test sees the turn an earlier one made.
-KIT_EVENT(198, obj_wumpet, Step, 0) {
+KIT_EVENT(obj_wumpet, Step, 0) {
     const int32_t enemies = KR(obj_parenemy2), walls = KR(obj_solid), slopes = KR(obj_slopeparent);
     if (Kit_Gt(KV(hspeed), 0) &&
         Meets(self, other, KV(bbox_right), KV(bbox_top), KV(bbox_right) + 2 * KV(hspeed), KV(bbox_bottom), enemies, false))
@@ -62,10 +62,10 @@ KIT_EVENT(198, obj_wumpet, Step, 0) {
     Ground_LiftOutOfSlopes(self, other);
 }
 
-KIT_EVENT(199, obj_wumpet, Collision, 0) { Enemy_HeroContact(self, other, Squashed); }
+KIT_EVENT(obj_wumpet, Collision, 0) { Enemy_HeroContact(self, other, Squashed); }
 
 // Falling onto one-way ground from high enough it stands on the ground's top.
-KIT_EVENT(200, obj_wumpet, Collision, 8) { Ground_Land(self, other, kHeight); }
+KIT_EVENT(obj_wumpet, Collision, 8) { Ground_Land(self, other, kHeight); }
 
 // A block bumped from below knocks it out for a flat 100.
-KIT_EVENT(201, obj_wumpet, Collision, 142) { Hazard_BumpedBlock(self, other); }
+KIT_EVENT(obj_wumpet, Collision, 142) { Hazard_BumpedBlock(self, other); }

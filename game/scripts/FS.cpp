@@ -27,7 +27,7 @@ Value* Forward(Instance* self, Instance* other, Value* result, int32_t global, i
 
 } // namespace
 
-KIT_SCRIPT(0, FS_init) {
+KIT_SCRIPT(FS_init) {
     KG(dll_file_text_open_write) = Define(self, other, "file_text_open_write", kTyReal, kTyString);
     KG(dll_file_text_write_string) = Define(self, other, "file_text_write_string", kTyReal, kTyReal, kTyString);
     KG(dll_file_text_open_read) = Define(self, other, "file_text_open_read", kTyReal, kTyString);
@@ -41,17 +41,17 @@ KIT_SCRIPT(0, FS_init) {
     return result;
 }
 
-KIT_SCRIPT(1, FS_file_text_open_write) { return Forward(self, other, result, gvar_dll_file_text_open_write, 1, argc, args); }
-KIT_SCRIPT(2, FS_file_text_write_string) {
+KIT_SCRIPT(FS_file_text_open_write) { return Forward(self, other, result, gvar_dll_file_text_open_write, 1, argc, args); }
+KIT_SCRIPT(FS_file_text_write_string) {
     return Forward(self, other, result, gvar_dll_file_text_write_string, 2, argc, args);
 }
-KIT_SCRIPT(3, FS_file_text_writeln) { return Forward(self, other, result, gvar_dll_file_text_writeln, 1, argc, args); }
-KIT_SCRIPT(4, FS_file_text_open_read) { return Forward(self, other, result, gvar_dll_file_text_open_read, 1, argc, args); }
-KIT_SCRIPT(5, FS_file_text_read_string) {
+KIT_SCRIPT(FS_file_text_writeln) { return Forward(self, other, result, gvar_dll_file_text_writeln, 1, argc, args); }
+KIT_SCRIPT(FS_file_text_open_read) { return Forward(self, other, result, gvar_dll_file_text_open_read, 1, argc, args); }
+KIT_SCRIPT(FS_file_text_read_string) {
     return Forward(self, other, result, gvar_dll_file_text_read_string, 1, argc, args);
 }
-KIT_SCRIPT(6, FS_file_text_readln) { return Forward(self, other, result, gvar_dll_file_text_readln, 1, argc, args); }
-KIT_SCRIPT(7, FS_file_text_close) { return Forward(self, other, result, gvar_dll_file_text_close, 1, argc, args); }
-KIT_SCRIPT(8, FS_file_exists) { return Forward(self, other, result, gvar_dll_file_exists, 1, argc, args); }
-KIT_SCRIPT(9, FS_directory_exists) { return Forward(self, other, result, gvar_dll_directory_exists, 1, argc, args); }
-KIT_SCRIPT(10, FS_directory_create) { return Forward(self, other, result, gvar_dll_directory_create, 1, argc, args); }
+KIT_SCRIPT(FS_file_text_readln) { return Forward(self, other, result, gvar_dll_file_text_readln, 1, argc, args); }
+KIT_SCRIPT(FS_file_text_close) { return Forward(self, other, result, gvar_dll_file_text_close, 1, argc, args); }
+KIT_SCRIPT(FS_file_exists) { return Forward(self, other, result, gvar_dll_file_exists, 1, argc, args); }
+KIT_SCRIPT(FS_directory_exists) { return Forward(self, other, result, gvar_dll_directory_exists, 1, argc, args); }
+KIT_SCRIPT(FS_directory_create) { return Forward(self, other, result, gvar_dll_directory_create, 1, argc, args); }

@@ -38,17 +38,17 @@ const Item* Lookup(int32_t argc, Value** args) {
 
 } // namespace
 
-KIT_SCRIPT(16, scr_get_inv_name) {
+KIT_SCRIPT(scr_get_inv_name) {
     if (const Item* item = Lookup(argc, args)) Kit_SetString(*result, item->name);
     return result;
 }
 
-KIT_SCRIPT(17, scr_get_inv_desc) {
+KIT_SCRIPT(scr_get_inv_desc) {
     if (const Item* item = Lookup(argc, args)) Kit_SetString(*result, item->description);
     return result;
 }
 
-KIT_SCRIPT(18, scr_get_inv_price) {
+KIT_SCRIPT(scr_get_inv_price) {
     if (const Item* item = Lookup(argc, args)) Kit_SetReal(*result, item->price);
     return result;
 }

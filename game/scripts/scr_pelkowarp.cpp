@@ -2,7 +2,7 @@
 // in its current form, for the companions that show it.
 #include "Game.h"
 
-KIT_SCRIPT(23, scr_pelkowarp) {
+KIT_SCRIPT(scr_pelkowarp) {
     HeroForm_ShowPose(self, other, &HeroFormSprites::warp);
     return result;
 }

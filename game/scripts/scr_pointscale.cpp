@@ -11,7 +11,7 @@ struct ChainRow {
 
 } // namespace
 
-KIT_SCRIPT(12, scr_pointscale) {
+KIT_SCRIPT(scr_pointscale) {
     static const ChainRow chain[] = {
         {kr_obj_100pts, kr_snd_kick},   {kr_obj_200pts, kr_snd_kick2},  {kr_obj_400pts, kr_snd_kick3},
         {kr_obj_800pts, kr_snd_kick4},  {kr_obj_1000pts, kr_snd_kick5}, {kr_obj_2000pts, kr_snd_kick6},

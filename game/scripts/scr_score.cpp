@@ -1,7 +1,7 @@
 // The score as the HUD shows it: seven digits, zero-padded.
 #include "Game.h"
 
-KIT_SCRIPT(11, scr_score) {
+KIT_SCRIPT(scr_score) {
     const std::string digits = KB(string, KV(score));
     const int32_t length = int32_t(KB(string_length, digits));
     // A score of seven digits or more stands as it is.

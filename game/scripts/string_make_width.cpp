@@ -5,7 +5,7 @@
 
 #include "Game.h"
 
-KIT_SCRIPT(14, string_make_width) {
+KIT_SCRIPT(string_make_width) {
     std::string m = std::string(Kit_Text(Kit_Arg(argc, args, 0))) + " ";
     const double width = KB(real, KB(abs, Kit_Arg(argc, args, 1)));
     // The appended space ends the last word; consecutive spaces give empty words.

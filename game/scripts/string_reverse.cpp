@@ -1,7 +1,7 @@
 // A text backwards, character by character.
 #include "Game.h"
 
-KIT_SCRIPT(13, string_reverse) {
+KIT_SCRIPT(string_reverse) {
     std::string s = KB(string, Kit_Arg(argc, args, 0));
     const int32_t n = int32_t(KB(string_length, s));
     // Each round moves the last character to position i.

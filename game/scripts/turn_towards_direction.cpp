@@ -2,7 +2,7 @@
 // the short way round.
 #include "Game.h"
 
-KIT_SCRIPT(15, turn_towards_direction) {
+KIT_SCRIPT(turn_towards_direction) {
     const double target = Kit_Real(Kit_Arg(argc, args, 0));
     const double step = Kit_Real(Kit_Arg(argc, args, 1));
     const double direction = KV(direction);

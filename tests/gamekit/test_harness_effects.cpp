@@ -16,10 +16,10 @@ KIT_SLOT_COUNT(0);
 KIT_GLOBAL_COUNT(0);
 int s_step = 0;
 
-KIT_EVENT(0, obj_fireworks, Create, 0) {
+KIT_EVENT(obj_fireworks, Create, 0) {
     if (s_step == 0) KB(effect_create_above, 0, 40, 40, 2, 0xFF);
 }
-KIT_EVENT(1, obj_fireworks, Step, 0) {
+KIT_EVENT(obj_fireworks, Step, 0) {
     if (++s_step == 2) KB(room_restart);
 }
 

@@ -11,9 +11,9 @@ KIT_SLOT_COUNT(0);
 KIT_GLOBAL_COUNT(0);
 int s_steps = 0;
 
-KIT_EVENT(0, obj_ticker, Create, 0) { KV_AT(alarm, 0) = 2; }
-KIT_EVENT(1, obj_ticker, Step, 0) { ++s_steps; }
-KIT_EVENT(2, obj_ticker, Alarm, 0) {}
+KIT_EVENT(obj_ticker, Create, 0) { KV_AT(alarm, 0) = 2; }
+KIT_EVENT(obj_ticker, Step, 0) { ++s_steps; }
+KIT_EVENT(obj_ticker, Alarm, 0) {}
 
 TEST(HarnessEvents, TheLogHoldsEachHandlerRunWithItsStepAndInstance) {
     CGameHarness h;

@@ -11,9 +11,9 @@ KIT_GLOBAL_COUNT(0);
 
 constexpr int32_t kRight = 39;
 
-KIT_EVENT(0, obj_listener, KeyPress, 39) {}
-KIT_EVENT(1, obj_listener, Keyboard, 39) {}
-KIT_EVENT(2, obj_listener, KeyRelease, 39) {}
+KIT_EVENT(obj_listener, KeyPress, 39) {}
+KIT_EVENT(obj_listener, Keyboard, 39) {}
+KIT_EVENT(obj_listener, KeyRelease, 39) {}
 
 TEST(HarnessKeys, APressHeldOverStepsGivesThePressTheHeldStepsAndTheRelease) {
     CGameHarness h;

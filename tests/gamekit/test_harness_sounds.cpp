@@ -19,11 +19,11 @@ int32_t snd_coin = -1, snd_hum = -1, snd_tune = -1;
 int s_step = 0;
 bool s_coinPlayingAfterEnd = true;
 
-KIT_EVENT(0, obj_jukebox, Create, 0) {
+KIT_EVENT(obj_jukebox, Create, 0) {
     KB(audio_play_sound, snd_hum, 1, 1);
     KB(audio_play_music, snd_tune, 1);
 }
-KIT_EVENT(1, obj_jukebox, Step, 0) {
+KIT_EVENT(obj_jukebox, Step, 0) {
     const int step = s_step++;
     if (step == 12) KB(audio_play_sound, snd_coin, 1, 0);
     if (step == 20) KB(audio_stop_sound, snd_hum);

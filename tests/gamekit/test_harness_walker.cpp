@@ -19,8 +19,8 @@ KIT_GLOBAL_COUNT(0);
 int32_t obj_coin = -1;
 
 // The walker of the review, in the kit.
-KIT_EVENT(0, obj_walker, Create, 0) { KV(hspeed) = 2; }
-KIT_EVENT(1, obj_walker, Step, 0) {
+KIT_EVENT(obj_walker, Create, 0) { KV(hspeed) = 2; }
+KIT_EVENT(obj_walker, Step, 0) {
     if (Kit_True(KB(place_free, KV(x), KV(y) + KV(vspeed) + 1))) {
         KV(gravity) = 0.5;
     } else {

@@ -27,11 +27,11 @@ constexpr int32_t kKeyA = 'A', kRight = 39;
 
 std::vector<std::string> s_answers;
 
-KIT_EVENT(0, obj_player, Step, 0) {}
-KIT_EVENT(1, obj_player, KeyPress, 65) {}
-KIT_EVENT(2, obj_player, KeyRelease, 39) {}
-KIT_EVENT(3, obj_player, KeyRelease, 13) {}
-KIT_EVENT(4, obj_player, Other, 63) {
+KIT_EVENT(obj_player, Step, 0) {}
+KIT_EVENT(obj_player, KeyPress, 65) {}
+KIT_EVENT(obj_player, KeyRelease, 39) {}
+KIT_EVENT(obj_player, KeyRelease, 13) {}
+KIT_EVENT(obj_player, Other, 63) {
     CDS_Map* map = DS_Maps.Get(g_RunState.asyncLoad);
     Value key{VALUE_STRING, const_cast<char*>("result"), 0};
     const Value* result = map != nullptr ? map->Find(&key) : nullptr;

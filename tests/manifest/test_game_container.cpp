@@ -45,10 +45,10 @@ TEST(GameContainer, AListedCodeRunsAsItsEventAndTheLoadCheckAgrees) {
     ASSERT_EQ(m.codes.size(), 4u);
     EXPECT_EQ(m.codes[1].name, "kls_Object_obj_hero_Create_0");
     EXPECT_EQ(m.codes[3].name, "kls_Object_obj_hero_Collision_0");
-    const std::string list = "26 kls_Object_obj_hero_Create_0\n";
-    ASSERT_TRUE(Manifest_CheckCodeList(m, list, "codes.txt", errors)) << errors.front();
     ManifestBuild build;
-    build.listedCodes = {26};
+    ASSERT_TRUE(Manifest_ListedCodes(m, "kls_Object_obj_hero_Create_0\n", "codes.txt", build.listedCodes, errors))
+        << errors.front();
+    ASSERT_EQ(build.listedCodes, std::set<int32_t>{26});
     std::vector<CompiledCodeEntry> table(27, CompiledCodeEntry{"", nullptr});
     table[26] = {"kls_Object_obj_hero_Create_0", reinterpret_cast<void*>(&HeroCreate)};
     CGameHarness h;
@@ -94,11 +94,8 @@ TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
     std::vector<std::string> errors;
     ASSERT_TRUE(Manifest_Read(files, m, errors)) << errors.front();
     const std::string list = ReadAll(game / "codes.txt");
-    ASSERT_TRUE(Manifest_CheckCodeList(m, list, "codes.txt", errors)) << errors.front();
     ManifestBuild build;
-    std::vector<KitCode> rows;
-    KitCodes_ReadList(list, "codes.txt", rows, errors);
-    for (const KitCode& row : rows) build.listedCodes.insert(row.number);
+    ASSERT_TRUE(Manifest_ListedCodes(m, list, "codes.txt", build.listedCodes, errors)) << errors.front();
     for (const auto& entry : fs::directory_iterator(game / "rooms"))
         if (entry.path().extension() == ".txt") build.roomTexts[entry.path().stem().string()] = ReadAll(entry.path());
     const std::vector<uint8_t> bytes = Manifest_BuildContainer(m, build);
@@ -127,7 +124,8 @@ TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
     // code stays out of it.
     static std::deque<std::string> codeNames;
     std::vector<CompiledCodeEntry> table;
-    for (const KitCode& row : rows) {
+    for (const ManifestCode& row : m.codes) {
+        if (build.listedCodes.count(row.number) == 0) continue;
         if (table.size() <= size_t(row.number)) table.resize(size_t(row.number) + 1, CompiledCodeEntry{"", nullptr});
         codeNames.push_back(row.name);
         const bool script = row.name.rfind("kls_Script_", 0) == 0;

@@ -24,7 +24,7 @@ const char kEngine[] = "# the start\n"
                        "events=Step_0,Create_0,Collision_obj_wall,Alarm_1,Alarm_0 note=\"the hero\"\n"
                        "object 0 obj_base events=Other_10\n"
                        "sprite spr_hero size=16x32 frames=3 origin=8,16 mask=precise shape=circle\n"
-                       "placed rmLogo 1 obj_hero 16,0 code=1087\n"
+                       "placed rmLogo 1 obj_hero 16,0 code=yes\n"
                        "placed rmLogo 0 obj_wall 0,0\n";
 const char kLevel[] = "sprite spr_wall size=16x16 box=0,0,15,7\n"
                       "sprite spr_hero size=16x32 frames=3\n"
@@ -96,6 +96,28 @@ TEST(Manifest, NumbersScriptsThenEventsByObjectTypeAndSubTypeThenCreationCodes) 
                          "30 kls_Object_obj_hero_Collision_3", // the other object's index
                          "1087 kls_RoomCC_rmLogo_1087_Create",
                      }));
+    EXPECT_EQ(m.codes.back().key, "room rmLogo 1"); // the room and the placed instance
+    EXPECT_EQ(m.rooms[0].placed[1].code, 1087);
+}
+
+// A room's creation codes follow the order of its coded placed instances,
+// from the row after the earlier rooms' codes; nobody types a row.
+TEST(Manifest, NumbersCreationCodesByRoomAndListPlace) {
+    Manifest m;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Manifest_Read(Files(std::string(kLevel) + "sprite spr_wall size=16x16\n"
+                                                          "room 1 rmTitle size=432x240 codes=2\n"
+                                                          "placed rmTitle 9 obj_wall 0,0 code=yes\n"
+                                                          "placed rmTitle 4 obj_hero 0,0 code=yes\n"
+                                                          "placed rmTitle 5 obj_wall 0,0\n"),
+                              m, errors))
+        << errors.front();
+    std::vector<std::string> creation;
+    for (const ManifestCode& c : m.codes)
+        if (c.number >= 1087) creation.push_back(std::to_string(c.number) + " " + c.name + " " + c.key);
+    EXPECT_EQ(creation, (std::vector<std::string>{"1087 kls_RoomCC_rmLogo_1087_Create room rmLogo 1",
+                                                  "1088 kls_RoomCC_rmTitle_1088_Create room rmTitle 4",
+                                                  "1089 kls_RoomCC_rmTitle_1089_Create room rmTitle 9"}));
 }
 
 // Each bad manifest (the second file's text) and the message it stops with.
@@ -132,11 +154,11 @@ TEST(Manifest, RefusesBadManifestsNamingTheFault) {
          "level.txt:2: placed rmLogo 3 lies past the room's placed=3"},
         {"sprite spr_wall size=16x16\nplaced rmNone 0 obj_wall 0,0\n", "level.txt:2: placed rmNone 0: no room rmNone"},
         {"sprite spr_wall size=16x16\nplaced rmTitle 0 obj_wall 0,0 code=1087\n",
-         "level.txt:2: placed rmTitle 0: code=1087 is given to another placed instance at engine.txt:9"},
-        {"sprite spr_wall size=16x16\nplaced rmTitle 0 obj_wall 0,0 code=27\n",
-         "level.txt:2: placed rmTitle 0: code=27 falls among the scripts and object events (creation codes start at 31)"},
-        {"sprite spr_wall size=16x16\nplaced rmLogo 2 obj_wall 0,0 code=1088\n",
-         "engine.txt:2: room rmLogo has 2 placed creation codes, more than its codes=1"},
+         "level.txt:2: placed rmTitle: code=1087 is not yes"},
+        {"sprite spr_wall size=16x16\nplaced rmLogo 2 obj_wall 0,0 code=yes\n",
+         "engine.txt:2: room rmLogo has 2 placed creation codes, not its codes=1"},
+        {"sprite spr_wall size=16x16\nroom 1 rmTitle size=8x8 codes=431\n",
+         "manifest: the rooms' creation codes run to row 1518, past the table's 1518 rows"},
         {"sprite spr_wall size=16 frames=2\n", "level.txt:1: sprite spr_wall: size=16 is not WxH (1 to 8192 each)"},
         {"sprite spr_wall size=16x16 mask=round\n", "level.txt:1: sprite spr_wall: mask=round is not box or precise"},
         {"sprite spr_wall size=16x16\nobject 0 obj_base parent=obj_hero\n",
@@ -160,29 +182,27 @@ TEST(Manifest, RefusesBadManifestsNamingTheFault) {
     }
 }
 
-TEST(Manifest, ChecksTheCodeListAgainstTheNumbering) {
+TEST(Manifest, ReadsTheCodeListsNumbersFromTheNumbering) {
     Manifest m;
     std::vector<std::string> errors;
     ASSERT_TRUE(Manifest_Read(Files(), m, errors)) << errors.front();
-    EXPECT_TRUE(Manifest_CheckCodeList(m, "2 kls_Script_scr_move\n29 kls_Object_obj_hero_Step_0\n"
-                                          "1087 kls_RoomCC_rmLogo_1087_Create\n",
-                                       "codes.txt", errors));
+    std::set<int32_t> numbers;
+    EXPECT_TRUE(Manifest_ListedCodes(m, "kls_Script_scr_move\nkls_Object_obj_hero_Step_0\nroom rmLogo 1\n", "codes.txt",
+                                     numbers, errors));
+    EXPECT_EQ(numbers, (std::set<int32_t>{2, 29, 1087}));
     const struct {
         const char* list;
         const char* message;
     } cases[] = {
-        {"28 kls_Object_obj_hero_Step_0\n", "codes.txt:1: code 28 kls_Object_obj_hero_Step_0 disagrees: the manifest "
-                                            "numbers kls_Object_obj_hero_Step_0 29, and gives 28 to "
-                                            "kls_Object_obj_hero_Alarm_1"},
-        {"25 kls_Object_obj_base_Other_11\n", "codes.txt:1: code 25 kls_Object_obj_base_Other_11 disagrees: the "
-                                              "manifest has no code kls_Object_obj_base_Other_11, and gives 25 to "
-                                              "kls_Object_obj_base_Other_10"},
-        {"500 kls_Object_obj_base_Other_10\n", "codes.txt:1: code 500 kls_Object_obj_base_Other_10 disagrees: the "
-                                               "manifest numbers kls_Object_obj_base_Other_10 25"},
+        {"kls_Object_obj_base_Other_11\n",
+         "codes.txt:1: kls_Object_obj_base_Other_11 is listed but the manifest numbers no such code"},
+        {"room rmLogo 0\n", "codes.txt:1: room rmLogo 0 is listed but the manifest numbers no such code"},
+        {"29 kls_Object_obj_hero_Step_0\n",
+         "codes.txt:1: a code is its kls_ name, or \"room ROOM PLACE\" for a creation code"},
     };
     for (const auto& c : cases) {
         errors.clear();
-        EXPECT_FALSE(Manifest_CheckCodeList(m, c.list, "codes.txt", errors)) << c.list;
+        EXPECT_FALSE(Manifest_ListedCodes(m, c.list, "codes.txt", numbers, errors)) << c.list;
         EXPECT_EQ(errors, std::vector<std::string>{c.message});
     }
 }

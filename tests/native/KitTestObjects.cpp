@@ -3,7 +3,7 @@
 namespace kittest {
 
 // scr_kit_sum(a, b): a + b, and the two joined as text into global last_text.
-KIT_SCRIPT(0, scr_kit_sum) {
+KIT_SCRIPT(scr_kit_sum) {
     CLocal joined;
     Kit_Call(kf_kit_test_join, self, other, joined, Kit_Arg(argc, args, 0), Kit_Arg(argc, args, 1));
     Kit_Assign(Kit_Global(global_last_text), joined.Get());
@@ -11,14 +11,14 @@ KIT_SCRIPT(0, scr_kit_sum) {
     return result;
 }
 
-KIT_EVENT(1, obj_kitcoin, Create, 0) {
+KIT_EVENT(obj_kitcoin, Create, 0) {
     Kit_SetReal(Kit_Slot(self, slot_hp), 1);
     Kit_SetReal(Kit_Slot(self, slot_hits), 0);
 }
 
 // Pulls every coin: each visit is a hit on the coin and a point; stops once
 // the score reaches g_stopAtScore.
-KIT_EVENT(2, obj_kitmagnet, Step, 0) {
+KIT_EVENT(obj_kitmagnet, Step, 0) {
     KIT_WITH(g_coinObject) {
         Value& hits = Kit_Slot(self, slot_hits);
         Kit_SetReal(hits, Kit_Real(hits) + 1);
@@ -33,7 +33,7 @@ KIT_EVENT(2, obj_kitmagnet, Step, 0) {
 }
 
 // Nested walks, left by a return from the inner one.
-KIT_EVENT(3, obj_kitmagnet, Other, 10) {
+KIT_EVENT(obj_kitmagnet, Other, 10) {
     KIT_WITH(g_coinObject) {
         Instance* outer = self;
         KIT_WITH(WITH_ALL) {
@@ -43,7 +43,7 @@ KIT_EVENT(3, obj_kitmagnet, Other, 10) {
     }
 }
 
-KIT_ROOM_CREATE(5, rmKitTest) {
+KIT_ROOM_CREATE(rmKitTest, 0) {
     CLocal bonus(0.25);
     Kit_Set(self, kv_kit_test_bonus, bonus);
     Kit_SetReal(Kit_Slot(self, slot_hp), 42);
@@ -52,12 +52,12 @@ KIT_ROOM_CREATE(5, rmKitTest) {
 void kls_Object_obj_kitcoin_Create_0(Instance*, Instance*);
 void kls_Object_obj_kitmagnet_Step_0(Instance*, Instance*);
 void kls_Object_obj_kitmagnet_Other_10(Instance*, Instance*);
-void kls_RoomCC_rmKitTest_5_Create(Instance*, Instance*);
+void kit_RoomCC_rmKitTest_placed_0(Instance*, Instance*);
 
 const CompiledCodeEntry kKitTable[] = {
     KIT_CODE_ROW(kls_Script_scr_kit_sum),          KIT_CODE_ROW(kls_Object_obj_kitcoin_Create_0),
     KIT_CODE_ROW(kls_Object_obj_kitmagnet_Step_0), KIT_CODE_ROW(kls_Object_obj_kitmagnet_Other_10),
-    KIT_NO_CODE,                                   KIT_CODE_ROW(kls_RoomCC_rmKitTest_5_Create),
+    KIT_NO_CODE,                                   KIT_ROOM_CREATE_ROW("kls_RoomCC_rmKitTest_5_Create", rmKitTest, 0),
 };
 const int32_t kKitTableSize = int32_t(sizeof kKitTable / sizeof kKitTable[0]);
 

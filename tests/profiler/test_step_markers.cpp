@@ -17,10 +17,10 @@ KIT_SLOT_COUNT(0);
 KIT_GLOBAL_COUNT(0);
 bool s_endGame = false;
 
-KIT_EVENT(0, obj_writer, Step, 0) {
+KIT_EVENT(obj_writer, Step, 0) {
     if (s_endGame) g_RunState.roomRequest = ROOM_REQUEST_END;
 }
-KIT_EVENT(1, obj_writer, Draw, 0) {
+KIT_EVENT(obj_writer, Draw, 0) {
     Text_Draw(0, 0, "one", -1, -1);
     Text_DrawTransformed(0, 20, "two", -1, -1, 2, 2, 0);
 }

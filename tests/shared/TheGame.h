@@ -52,9 +52,7 @@ public:
         std::vector<std::string> errors;
         if (!Manifest_Read(files, manifest, errors)) ADD_FAILURE() << errors.front();
         const std::string list = Read(game / "codes.txt");
-        std::vector<KitCode> rows;
-        KitCodes_ReadList(list, "codes.txt", rows, errors);
-        for (const KitCode& row : rows) build.listedCodes.insert(row.number);
+        if (!Manifest_ListedCodes(manifest, list, "codes.txt", build.listedCodes, errors)) ADD_FAILURE() << errors.front();
         // The test's own codes come after every number the game's codes take.
         for (const ManifestCode& c : manifest.codes) m_firstOwnRow = std::max(m_firstOwnRow, c.number + 1);
         build.glyphFont = VORTANE_GLYPH_FONT;

@@ -13,7 +13,11 @@
 
 namespace {
 
-constexpr int32_t SCRIPT_CODES = 25; // scripts take 0 to 24, events follow
+// The code table's three runs: scripts from 0, object events from 25,
+// creation codes from 1087 to the last of 1518 rows.
+constexpr int32_t SCRIPT_CODES = 25;
+constexpr int32_t FIRST_CREATION_CODE = 1087;
+constexpr int32_t CODE_ROWS = 1518;
 // The placeholder sizes of art whose size the manifest leaves open.
 constexpr int32_t DEFAULT_SPRITE_SIZE = 16;
 constexpr int32_t DEFAULT_BACKGROUND_WIDTH = 432, DEFAULT_BACKGROUND_HEIGHT = 240;
@@ -517,7 +521,10 @@ private:
             Int(*r, "order", 0, INT32_MAX, p.order);
             if (Integers(Text(*r, "at"), ',', 2, INT32_MIN, at)) p.x = at[0], p.y = at[1];
             else Bad(*r, "at", "X,Y");
-            Int(*r, "code", 0, INT32_MAX, p.code);
+            if (const Field* code = Get(*r, "code")) {
+                if (code->value == "yes") p.hasCode = true;
+                else Bad(*r, "code", "yes");
+            }
             int32_t room = m.Find("room", roomName);
             if (room < 0) {
                 Fault(r->place, "placed " + r->name + ": no room " + roomName);
@@ -529,18 +536,12 @@ private:
         for (ManifestRoom& room : m.rooms) {
             std::sort(room.placed.begin(), room.placed.end(),
                       [](const ManifestPlaced& a, const ManifestPlaced& b) { return a.order < b.order; });
-            int32_t codes = 0;
             for (const ManifestPlaced& p : room.placed) {
-                codes += p.code >= 0 ? 1 : 0;
                 if (room.placedCount >= 0 && p.order >= room.placedCount)
                     Fault(m_placedPlace[room.name + " " + std::to_string(p.order)],
                           "placed " + room.name + " " + std::to_string(p.order) + " lies past the room's placed=" +
                               std::to_string(room.placedCount));
             }
-            if (room.codeCount >= 0 && codes > room.codeCount)
-                Fault(m_records.at("room " + room.name).place, "room " + room.name + " has " + std::to_string(codes) +
-                                                                   " placed creation codes, more than its codes=" +
-                                                                   std::to_string(room.codeCount));
         }
     }
 
@@ -584,10 +585,12 @@ private:
     }
 
     // Scripts by index, object events from 25 in object order (by type, then
-    // sub-type), creation codes at the numbers the placed records give.
+    // sub-type), creation codes from 1087 in room order, a room's in the
+    // order of its coded placed instances; a room with no codes= count
+    // takes as many rows as it has codes.
     void Number(Manifest& m) {
         for (size_t i = 0; i < m.scripts.size(); ++i)
-            if (!m.scripts[i].empty()) m.codes.push_back({int32_t(i), "kls_Script_" + m.scripts[i]});
+            if (!m.scripts[i].empty()) m.codes.push_back({int32_t(i), "kls_Script_" + m.scripts[i], "kls_Script_" + m.scripts[i]});
         int32_t next = SCRIPT_CODES;
         for (const ManifestObject& o : m.objects) {
             std::vector<std::pair<std::pair<int32_t, int32_t>, std::string>> events;
@@ -601,27 +604,33 @@ private:
                 if (events[i].first == events[i - 1].first)
                     Fault(m_records.at("object " + o.name).place, "object " + o.name + " lists event " +
                                                                       events[i].second + " twice");
-            for (const auto& e : events) m.codes.push_back({next++, "kls_Object_" + o.name + "_" + e.second});
-        }
-        const int32_t firstCreation = next;
-        std::map<int32_t, std::string> creation;
-        for (const ManifestRoom& room : m.rooms) {
-            for (const ManifestPlaced& p : room.placed) {
-                if (p.code < 0) continue;
-                const std::string place = m_placedPlace[room.name + " " + std::to_string(p.order)];
-                const std::string name = "kls_RoomCC_" + room.name + "_" + std::to_string(p.code) + "_Create";
-                if (p.code < firstCreation) {
-                    Fault(place, "placed " + room.name + " " + std::to_string(p.order) + ": code=" + std::to_string(p.code) +
-                                     " falls among the scripts and object events (creation codes start at " +
-                                     std::to_string(firstCreation) + ")");
-                } else if (!creation.emplace(p.code, place).second) {
-                    Fault(place, "placed " + room.name + " " + std::to_string(p.order) + ": code=" +
-                                     std::to_string(p.code) + " is given to another placed instance at " + creation[p.code]);
-                } else {
-                    m.codes.push_back({p.code, name});
-                }
+            for (const auto& e : events) {
+                const std::string name = "kls_Object_" + o.name + "_" + e.second;
+                m.codes.push_back({next++, name, name});
             }
         }
+        if (next > FIRST_CREATION_CODE)
+            Fault("manifest", "the objects have " + std::to_string(next - SCRIPT_CODES) + " events, more than the " +
+                      std::to_string(FIRST_CREATION_CODE - SCRIPT_CODES) + " rows from 25 to " +
+                      std::to_string(FIRST_CREATION_CODE - 1));
+        next = FIRST_CREATION_CODE;
+        for (ManifestRoom& room : m.rooms) {
+            int32_t codes = 0;
+            for (ManifestPlaced& p : room.placed) {
+                if (!p.hasCode) continue;
+                p.code = next + codes++;
+                const std::string name = "kls_RoomCC_" + room.name + "_" + std::to_string(p.code) + "_Create";
+                m.codes.push_back({p.code, name, KitCodes_CreationKey(room.name, p.order)});
+            }
+            if (room.codeCount >= 0 && codes != room.codeCount)
+                Fault(m_records.at("room " + room.name).place, "room " + room.name + " has " + std::to_string(codes) +
+                                                                   " placed creation codes, not its codes=" +
+                                                                   std::to_string(room.codeCount));
+            next += std::max(codes, room.codeCount);
+        }
+        if (next > CODE_ROWS)
+            Fault("manifest", "the rooms' creation codes run to row " + std::to_string(next - 1) + ", past the table's " +
+                      std::to_string(CODE_ROWS) + " rows");
         std::sort(m.codes.begin(), m.codes.end(),
                   [](const ManifestCode& a, const ManifestCode& b) { return a.number < b.number; });
     }
@@ -677,25 +686,17 @@ bool Manifest_EventType(const Manifest& m, const std::string& word, int32_t& typ
     return Integer(sub, 0, INT32_MAX, subType);
 }
 
-bool Manifest_CheckCodeList(const Manifest& m, const std::string& text, const std::string& file,
-                            std::vector<std::string>& errors) {
-    size_t before = errors.size();
-    std::vector<KitCode> rows;
-    if (!KitCodes_ReadList(text, file, rows, errors)) return false;
-    std::map<int32_t, const ManifestCode*> byNumber;
-    std::map<std::string, const ManifestCode*> byName;
-    for (const ManifestCode& c : m.codes) {
-        byNumber[c.number] = &c;
-        byName[c.name] = &c;
-    }
-    for (const KitCode& row : rows) {
-        auto number = byNumber.find(row.number);
-        if (number != byNumber.end() && number->second->name == row.name) continue;
-        auto name = byName.find(row.name);
-        std::string why = name != byName.end() ? "the manifest numbers " + row.name + " " + std::to_string(name->second->number)
-                                               : "the manifest has no code " + row.name;
-        if (number != byNumber.end()) why += ", and gives " + std::to_string(row.number) + " to " + number->second->name;
-        errors.push_back(row.place + ": code " + std::to_string(row.number) + " " + row.name + " disagrees: " + why);
+bool Manifest_ListedCodes(const Manifest& m, const std::string& text, const std::string& file,
+                          std::set<int32_t>& numbers, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    std::vector<KitCode> listed;
+    if (!KitCodes_ReadList(text, file, listed, errors)) return false;
+    std::map<std::string, int32_t> byKey;
+    for (const ManifestCode& c : m.codes) byKey[c.key] = c.number;
+    for (const KitCode& c : listed) {
+        auto it = byKey.find(c.key);
+        if (it != byKey.end()) numbers.insert(it->second);
+        else errors.push_back(c.place + ": " + c.key + " is listed but the manifest numbers no such code");
     }
     return errors.size() == before;
 }

@@ -18,7 +18,7 @@
 //   timeline   NAME [moments=N,N,...]
 //   shader     NAME
 //   room       INDEX NAME size=WxH [placed=N codes=N]
-//   placed     ROOM ORDER OBJECT X,Y [code=N]
+//   placed     ROOM ORDER OBJECT X,Y [code=yes]
 //
 // Art whose size is not said is drawn 16 x 16 (a sprite) or 432 x 240 (a
 // background), the game's view. The shapes dial, gauge and coin draw the
@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,8 @@ struct ManifestPlaced {
     int32_t order = 0;
     std::string object;
     int32_t x = 0, y = 0;
-    int32_t code = -1; // its creation code's number, -1 none
+    bool hasCode = false; // code=yes: the instance has a creation code
+    int32_t code = -1;    // its number, from the room's order of coded instances; -1 none
 };
 
 struct ManifestRoom {
@@ -114,10 +116,12 @@ struct ManifestRoom {
     std::vector<ManifestPlaced> placed;       // by order
 };
 
-// One row of the code numbering: a code-entry number and its compiled name.
+// One row of the code numbering: a code-entry number, its compiled name,
+// and the key the game's code list and definitions know it by (the name,
+// or "room ROOM PLACE" for a placed instance's creation code).
 struct ManifestCode {
     int32_t number = 0;
-    std::string name;
+    std::string name, key;
 };
 
 // The merged, checked manifest, each kind in index order (objects and rooms
@@ -157,7 +161,7 @@ const char* Manifest_EventWord(int32_t type);
 // object's index); false for a word that is none.
 bool Manifest_EventType(const Manifest& m, const std::string& word, int32_t& type, int32_t& subType);
 
-// Checks the code list (the game's codes.txt) against the numbering: every
-// listed code must be numbered so and named so. False with the faults.
-bool Manifest_CheckCodeList(const Manifest& m, const std::string& text, const std::string& file,
-                            std::vector<std::string>& errors);
+// The numbers of the codes the code list (the game's codes.txt) names;
+// false with the faults when it names a code the numbering lacks.
+bool Manifest_ListedCodes(const Manifest& m, const std::string& text, const std::string& file,
+                          std::set<int32_t>& numbers, std::vector<std::string>& errors);

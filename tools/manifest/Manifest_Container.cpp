@@ -154,10 +154,7 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build) {
         for (const ManifestPlaced& p : r.placed) {
             if (!Written(m, numbers, build, p.object)) continue;
             text += "  instance " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + Quoted(p.object);
-            if (p.code >= 0) {
-                const int32_t n = Listed(numbers, build, "kls_RoomCC_" + r.name + "_" + std::to_string(p.code) + "_Create");
-                if (n >= 0) text += " code " + std::to_string(n);
-            }
+            if (p.code >= 0 && build.listedCodes.count(p.code) != 0) text += " code " + std::to_string(p.code);
             text += "\n";
         }
         auto own = build.roomTexts.find(r.name);

@@ -71,12 +71,9 @@ int main(int argc, char** argv) {
     std::string list;
     if (!ReadAll(argv[2], list)) return Fail({std::string("cannot read ") + argv[2]});
     const std::string listName = std::filesystem::path(argv[2]).filename().string();
-    if (!Manifest_CheckCodeList(m, list, listName, errors)) return Fail(errors);
     ManifestBuild build;
     build.glyphFont = glyphFont;
-    std::vector<KitCode> rows;
-    KitCodes_ReadList(list, listName, rows, errors);
-    for (const KitCode& row : rows) build.listedCodes.insert(row.number);
+    if (!Manifest_ListedCodes(m, list, listName, build.listedCodes, errors)) return Fail(errors);
 
     for (const std::string& path : roomFiles) {
         const std::string room = std::filesystem::path(path).stem().string();
