@@ -166,6 +166,32 @@ TEST(CreationCodes, TheRoomTableNumbersAndNamesEveryCode) {
     }
 }
 
+// The generated table: 1,518 rows, scripts in 0-24, object events in 25-1086
+// and creation codes in 1087-1517; every written row is the manifest's code
+// of that number, under the name the numbering spells for it.
+TEST(CreationCodes, TheGeneratedTableHasEveryRowUnderItsNumberedName) {
+    CTheGame game;
+    ASSERT_EQ(g_VortaneCodeCount, 1518);
+    std::map<int32_t, std::string> names;
+    for (const ManifestCode& c : game.manifest.codes) names[c.number] = c.name;
+    int32_t written = 0;
+    for (int32_t row = 0; row < g_VortaneCodeCount; ++row) {
+        const CompiledCodeEntry& e = g_VortaneCodes[row];
+        if (e.function == nullptr) {
+            EXPECT_STREQ(e.name, "") << row;
+            continue;
+        }
+        ++written;
+        EXPECT_EQ(e.name, names[row]) << row;
+        const std::string name = e.name;
+        const char* kind = row < 25 ? "kls_Script_" : row < kFirstCreationCode ? "kls_Object_" : "kls_RoomCC_";
+        EXPECT_EQ(name.rfind(kind, 0), 0u) << row << " " << name;
+        if (row >= kFirstCreationCode)
+            EXPECT_NE(name.find("_" + std::to_string(row) + "_Create"), std::string::npos) << row << " " << name;
+    }
+    EXPECT_EQ(written, int32_t(game.build.listedCodes.size())) << "every listed code is written";
+}
+
 // ------------------------------------------------------------ when codes run
 
 // What ran, in order: "create 3", "code 3", "destroy 4", "roomstart 3", "draw 3".

@@ -154,10 +154,10 @@ TEST(Manifest, RefusesBadManifestsNamingTheFault) {
          "level.txt:2: placed rmLogo 3 lies past the room's placed=3"},
         {"sprite spr_wall size=16x16\nplaced rmNone 0 obj_wall 0,0\n", "level.txt:2: placed rmNone 0: no room rmNone"},
         {"sprite spr_wall size=16x16\nplaced rmTitle 0 obj_wall 0,0 code=1087\n",
-         "level.txt:2: placed rmTitle: code=1087 is not yes"},
+         "level.txt:2: placed rmTitle 0: code=1087 is not yes"},
         {"sprite spr_wall size=16x16\nplaced rmLogo 2 obj_wall 0,0 code=yes\n",
          "engine.txt:2: room rmLogo has 2 placed creation codes, not its codes=1"},
-        {"sprite spr_wall size=16x16\nroom 1 rmTitle size=8x8 codes=431\n",
+        {"sprite spr_wall size=16x16\nroom 1 rmTitle size=432x240 codes=431\n",
          "manifest: the rooms' creation codes run to row 1518, past the table's 1518 rows"},
         {"sprite spr_wall size=16 frames=2\n", "level.txt:1: sprite spr_wall: size=16 is not WxH (1 to 8192 each)"},
         {"sprite spr_wall size=16x16 mask=round\n", "level.txt:1: sprite spr_wall: mask=round is not box or precise"},
@@ -178,7 +178,7 @@ TEST(Manifest, RefusesBadManifestsNamingTheFault) {
         std::vector<std::string> errors;
         EXPECT_FALSE(Manifest_Read(Files(c.second), m, errors)) << c.second;
         EXPECT_NE(std::find(errors.begin(), errors.end(), c.message), errors.end())
-            << c.second << "gave: " << (errors.empty() ? "nothing" : errors.front());
+            << c.second << "gave: " << (errors.empty() ? "nothing" : errors.back());
     }
 }
 

@@ -89,7 +89,7 @@ public:
         const int32_t row = NextCodeRow();
         m_names.push_back(name);
         m_functions.push_back(reinterpret_cast<void*>(function));
-        manifest.codes.push_back({row, name});
+        manifest.codes.push_back({row, name, name});
         build.listedCodes.insert(row);
         return row;
     }
