@@ -92,12 +92,15 @@ void Platform_ShutdownGdiplus();
 // service of the engine was not wired.
 int32_t Runner_StartUpExitCode();
 
-// How the main function runs: a frame limit (below 0: none) and callbacks
-// around each frame, for the headless tool.
+// How the main function runs: a frame limit (below 0: none), callbacks
+// around each frame, and a game file that wins over the "data.win" beside
+// the program (null: that one when it is there, else the command line's),
+// for the headless tools.
 struct KestrelonRunControl {
     int64_t maxFrames;
     void (*beforeFrame)(int64_t frame);
     void (*afterLoop)(); // before shutdown, while the device is still there
+    const char* gameFile = nullptr;
 };
 // The process entry: everything from the command line to the exit code.
 int Kestrelon_Main(const char* commandLine, const KestrelonRunControl* control);

@@ -371,7 +371,9 @@ int Kestrelon_Run(const char* commandLine, const KestrelonRunControl* control) {
     Runner_SetCommandLine(commandLine);
     Platform_MoveAtFiles();
     const char* defaultFile = Platform_DefaultGameFile();
-    if (FILE* f = std::fopen(defaultFile, "rb")) {
+    if (control != nullptr && control->gameFile != nullptr) {
+        Runner_SetGameFileName(control->gameFile);
+    } else if (FILE* f = std::fopen(defaultFile, "rb")) {
         std::fclose(f);
         Runner_SetGameFileName(defaultFile);
     }

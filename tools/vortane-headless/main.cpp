@@ -5,16 +5,12 @@
 // prints the engine's log on standard output, writes the last presented
 // picture as a PNG, says on standard error how many frames ran and were
 // presented, and exits with the engine's exit code (0 when the steps ran out).
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <png.h>
-
+#include "Headless.h"
 #include "KeyFile.h"
 #include "game_codetable.h"
 #include "graphics/Graphics_DeviceTexture.h"
@@ -22,7 +18,6 @@
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_ReadBack.h"
 #include "io/IO_Window.h"
-#include "platform/d3d9/D3D9.h"
 #include "platform/win32/Win32Window.h"
 #include "run/Run_Loop.h"
 #include "runner/Kestrelon.h"
@@ -39,15 +34,6 @@ int Usage(const char* why) {
     std::fprintf(stderr, "vortane-headless: %s\n", why);
     std::fprintf(stderr, "usage: vortane-headless [engine switches] --steps N [--keys FILE] [--png FILE]\n");
     return 2;
-}
-
-bool ParseCount(const char* text, int64_t* out) {
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(text, &end, 10);
-    if (*text == 0 || *end != 0 || errno != 0 || v < 0) return false;
-    *out = v;
-    return true;
 }
 
 bool ReadKeys(const char* path, std::string* error) {
@@ -78,60 +64,18 @@ void BeforeFrame(int64_t frame) {
     }
 }
 
-bool WritePng(const char* path, uint32_t width, uint32_t height, const uint8_t* bgra, int32_t pitch) {
-    FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<uint8_t> row(size_t(width) * 4);
-        for (uint32_t y = 0; y < height; ++y) {
-            const uint8_t* src = bgra + size_t(y) * size_t(pitch);
-            for (uint32_t x = 0; x < width; ++x) {
-                row[x * 4 + 0] = src[x * 4 + 2];
-                row[x * 4 + 1] = src[x * 4 + 1];
-                row[x * 4 + 2] = src[x * 4 + 0];
-                row[x * 4 + 3] = 255;
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return std::fclose(f) == 0 && ok;
-}
-
 // The picture the last present showed.
 void WriteLastPresented() {
     int32_t width = 0, height = 0;
     uint8_t* pixels = Graphics::ReadBackBufferPixels(&width, &height);
     if (pixels == nullptr) return;
-    s_pngWritten = WritePng(s_pngPath.c_str(), uint32_t(width), uint32_t(height), pixels, width * 4);
+    s_pngWritten = Headless_WritePng(s_pngPath.c_str(), uint32_t(width), uint32_t(height), pixels, width * 4);
     MEM_FREE(pixels);
 }
 
 void AfterLoop() {
     s_framesPresented = g_Graphics.framesPresented;
     if (!s_pngPath.empty() && g_Graphics.framesPresented > 0) WriteLastPresented();
-}
-
-// The GL device without a display when the machine can give one, else the
-// recording device.
-void ChooseDevice() {
-    Win32_SetHeadless(true);
-    D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
-    IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
-    if (probe != nullptr) {
-        probe->Release();
-    } else {
-        D3D9_SetBackend(D3D9_BACKEND_RECORDING);
-    }
 }
 
 } // namespace
@@ -145,7 +89,8 @@ int main(int argc, char** argv) {
         if (a == "--steps" || a == "--keys" || a == "--png") {
             if (i + 1 >= argc) return Usage((a + " takes a value").c_str());
             const char* value = argv[++i];
-            if (a == "--steps" && !ParseCount(value, &steps)) return Usage("--steps takes a count of 0 or more");
+            if (a == "--steps" && !Headless_ParseCount(value, &steps))
+                return Usage("--steps takes a count of 0 or more");
             if (a == "--keys") keysPath = value;
             if (a == "--png") s_pngPath = value;
         } else {
@@ -159,7 +104,7 @@ int main(int argc, char** argv) {
     }
 
     VortaneGame_Register();
-    ChooseDevice();
+    Headless_ChooseDevice();
     Run_SetPacing(false);
     Runner_SetCommandLineFromArgs(int(engineArgs.size()), engineArgs.data());
     KestrelonRunControl control{steps, BeforeFrame, AfterLoop};
