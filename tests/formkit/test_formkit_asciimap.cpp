@@ -107,7 +107,7 @@ TEST(FormKitAsciiMap, TheTextsMapPlacesAsTheMapDoes) {
     EXPECT_EQ(fromText.Build(), direct.Build());
 }
 
-// Neighbouring cells whose legends stretch the same object become one
+// Neighbouring cells of one character whose legend stretches become one
 // scaled instance: a run along a row, and under Both equal runs stacked into
 // a rectangle; instances stand in the order of their top-left cells, and
 // tiles stay one per cell.
@@ -132,7 +132,8 @@ TEST(FormKitAsciiMap, StretchedCellsMergeIntoRunsAndRectangles) {
     const Case cases[] = {
         {"a run", {".===."}, {{3, 16, 0, 3, 1}}},
         {"a rectangle, then a shorter run", {"===", "===", "=="}, {{3, 0, 0, 3, 2}, {3, 0, 32, 2, 1}}},
-        {"mixed characters of one object", {"=#=#", "##==", "===="}, {{3, 0, 0, 4, 3}}},
+        {"each character its own piece, though of one object", {"==##", "==##", "#==="},
+         {{3, 0, 0, 2, 2}, {3, 32, 0, 2, 2}, {3, 0, 32, 1, 1}, {3, 16, 32, 3, 1}}},
         {"a gap parts runs", {"==.==", "==.=="}, {{3, 0, 0, 2, 2}, {3, 48, 0, 2, 2}}},
         {"unstretched cells stand alone", {"cc", "xx"},
          {{5, 0, 0, 1, 1}, {5, 16, 0, 1, 1}, {3, 0, 16, 1, 1}, {3, 16, 16, 1, 1}}},

@@ -136,7 +136,9 @@ TEST(GameContainer, GroundIsStretchedAndPlacedRecordsStandAtTheirListPlaces) {
     ASSERT_TRUE(h.StartOn(Manifest_BuildContainer(g.m, g.build), InertTable(g.m.codes), 0, 0)) << h.Error();
 
     const RoomTemplate* level = Room_Get(g.m.Find("room", "rmSeekingSwitchesB"))->GetTemplate();
-    EXPECT_LE(level->instances.GetLength(), 230 + 230 / 4) << "one instance a cell made some 1200";
+    // Within a quarter of the design's 230; one instance a cell made some 1200.
+    EXPECT_GE(level->instances.GetLength(), 230 - 230 / 4);
+    EXPECT_LE(level->instances.GetLength(), 230 + 230 / 4);
     bool rectangle = false;
     for (int32_t i = 0; i < level->instances.GetLength(); ++i)
         rectangle = rectangle || (level->instances[i].xscale > 1 && level->instances[i].yscale > 1);

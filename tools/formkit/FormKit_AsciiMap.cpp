@@ -12,18 +12,17 @@ public:
     size_t Rows() const { return m_rows.size(); }
     size_t Columns(size_t r) const { return m_rows[r].size(); }
 
-    // The legend of the cell if it stretches object, else null.
-    const FormAsciiLegend* Stretching(size_t r, size_t c, int32_t object) const {
-        if (r >= m_rows.size() || c >= m_rows[r].size()) return nullptr;
-        const FormAsciiLegend* e = m_rows[r][c];
-        return e != nullptr && e->objectIndex == object && e->stretch != FormAsciiStretch::None ? e : nullptr;
+    // Whether the cell holds the piece entry, which stretches.
+    bool Stretching(size_t r, size_t c, const FormAsciiLegend* entry) const {
+        if (r >= m_rows.size() || c >= m_rows[r].size()) return false;
+        return m_rows[r][c] == entry && entry->stretch != FormAsciiStretch::None;
     }
-    // One past the last column of the run of object that starts at (r, c);
+    // One past the last column of the run of entry that starts at (r, c);
     // c itself when no such run starts there.
-    size_t RunEnd(size_t r, size_t c, int32_t object) const {
-        if (c > 0 && Stretching(r, c - 1, object) != nullptr) return c;
+    size_t RunEnd(size_t r, size_t c, const FormAsciiLegend* entry) const {
+        if (c > 0 && Stretching(r, c - 1, entry)) return c;
         size_t end = c;
-        while (Stretching(r, end, object) != nullptr) ++end;
+        while (Stretching(r, end, entry)) ++end;
         return end;
     }
     // Whether every cell of the run may also stretch down.
@@ -95,9 +94,9 @@ bool FormKit_AddAsciiMap(FormRoom& room, const std::vector<std::string>& rows, i
             inst.id = ++instanceId;
             size_t end = c + 1, below = r + 1;
             if (entry->stretch != FormAsciiStretch::None) {
-                end = cells.RunEnd(r, c, entry->objectIndex);
+                end = cells.RunEnd(r, c, entry);
                 if (cells.Tall(r, c, end)) {
-                    while (cells.RunEnd(below, c, entry->objectIndex) == end && cells.Tall(below, c, end)) {
+                    while (cells.RunEnd(below, c, entry) == end && cells.Tall(below, c, end)) {
                         for (size_t k = c; k < end; ++k) cells.At(below, k) = nullptr;
                         ++below;
                     }

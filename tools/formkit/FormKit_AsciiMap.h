@@ -3,8 +3,9 @@
 // The game's authored rooms and the game tests share this one reading.
 //
 // A legend may let its object be stretched: neighbouring cells of that
-// object then make one instance scaled over them instead of one each, so a
-// level's ground is a few long pieces. Only an object whose mask is one
+// character (one kind of piece: ground under snow, earth, ice) then make one
+// instance scaled over them instead of one each, so a level's ground is a
+// few long pieces. Only an object whose mask is one
 // plain cell from its top-left, and whose behaviour does not depend on its
 // pieces, may be stretched (a rectangular solid, never a slope, block, coin
 // or enemy). Tiles stay one per cell.
@@ -32,7 +33,7 @@ struct FormAsciiLegend {
 
 // Places the map's cells into room: column c of row r lies at
 // (c * cellWidth, r * cellHeight). ' ' and '.' are empty cells. A run of
-// cells along a row whose legends stretch the same object is one instance
+// cells along a row of one character whose legend stretches is one instance
 // with image_xscale the run's length in cells; under Both, equal runs (same
 // columns) in the rows below join it, image_yscale their count. Instances
 // stand in the order of their top-left cells, row by row. Instance and tile

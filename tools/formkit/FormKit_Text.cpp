@@ -822,7 +822,7 @@ private:
     //   tile X Y BACKGROUND LEFT TOP WIDTH HEIGHT DEPTH
     //   legend "C" [object OBJECT] [tile BACKGROUND LEFT TOP] [depth N]
     //        [stretch across | both]: stretch lets neighbouring cells of the
-    //        object become one scaled instance, along a row (across) or also
+    //        character become one scaled instance, along a row (across) or also
     //        as a rectangle of equal runs of rows (both); for an object whose
     //        mask is one plain cell and whose pieces act as one (a solid)
     //   map CELLWIDTH CELLHEIGHT, then row "text" lines: the room drawn as
