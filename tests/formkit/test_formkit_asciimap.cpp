@@ -2,6 +2,8 @@
 // positions, with ids counted on; a bad map leaves the room as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FormKit.h"
 #include "FormKit_AsciiMap.h"
 #include "FormKit_Objects.h"
@@ -105,6 +107,103 @@ TEST(FormKitAsciiMap, TheTextsMapPlacesAsTheMapDoes) {
     EXPECT_EQ(fromText.Build(), direct.Build());
 }
 
+// Neighbouring cells of one character whose legend stretches become one
+// scaled instance: a run along a row, and under Both equal runs stacked into
+// a rectangle; instances stand in the order of their top-left cells, and
+// tiles stay one per cell.
+TEST(FormKitAsciiMap, StretchedCellsMergeIntoRunsAndRectangles) {
+    const FormAsciiStretch both = FormAsciiStretch::Both, across = FormAsciiStretch::Across;
+    const std::vector<FormAsciiLegend> legend = {
+        {'=', 3, 0, 0, 0, 5, both},   // ground
+        {'#', 3, 0, 16, 0, 5, both},  // earth: the same object, another tile
+        {'-', 4, 0, 0, 16, 5, across}, // a one-way ledge
+        {'x', 3, 0, 32, 0, 5},        // the ground's object, not stretched
+        {'c', 5},                     // a coin
+    };
+    struct Piece {
+        int32_t object, x, y;
+        float xscale, yscale;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::vector<Piece> pieces;
+    };
+    const Case cases[] = {
+        {"a run", {".===."}, {{3, 16, 0, 3, 1}}},
+        {"a rectangle, then a shorter run", {"===", "===", "=="}, {{3, 0, 0, 3, 2}, {3, 0, 32, 2, 1}}},
+        {"each character its own piece, though of one object", {"==##", "==##", "#==="},
+         {{3, 0, 0, 2, 2}, {3, 32, 0, 2, 2}, {3, 0, 32, 1, 1}, {3, 16, 32, 3, 1}}},
+        {"a gap parts runs", {"==.==", "==.=="}, {{3, 0, 0, 2, 2}, {3, 48, 0, 2, 2}}},
+        {"unstretched cells stand alone", {"cc", "xx"},
+         {{5, 0, 0, 1, 1}, {5, 16, 0, 1, 1}, {3, 0, 16, 1, 1}, {3, 16, 16, 1, 1}}},
+        {"an unstretched cell parts a run", {"=x="}, {{3, 0, 0, 1, 1}, {3, 16, 0, 1, 1}, {3, 32, 0, 1, 1}}},
+        {"ledges stretch only across", {"---", "---"}, {{4, 0, 0, 3, 1}, {4, 0, 16, 3, 1}}},
+        {"another object parts a run", {"=-="}, {{3, 0, 0, 1, 1}, {4, 16, 0, 1, 1}, {3, 32, 0, 1, 1}}},
+        {"a longer run below does not stack", {".==", "==="}, {{3, 16, 0, 2, 1}, {3, 0, 16, 3, 1}}},
+        {"a run over ledge cells does not stack", {"==", "-="}, {{3, 0, 0, 2, 1}, {4, 0, 16, 1, 1}, {3, 16, 16, 1, 1}}},
+        {"pieces in the order of their top-left cells", {"c==", "c==", "..c"},
+         {{5, 0, 0, 1, 1}, {3, 16, 0, 2, 2}, {5, 0, 16, 1, 1}, {5, 32, 32, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormRoom room;
+        int32_t lastInstance = 100, lastTile = 200;
+        std::string error;
+        ASSERT_TRUE(FormKit_AddAsciiMap(room, c.rows, 16, 16, legend, lastInstance, lastTile, error)) << error;
+        ASSERT_EQ(room.instances.size(), c.pieces.size());
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            const FormRoomInstance& inst = room.instances[i];
+            const Piece& want = c.pieces[i];
+            EXPECT_EQ(inst.objectIndex, want.object) << i;
+            EXPECT_EQ(inst.x, want.x) << i;
+            EXPECT_EQ(inst.y, want.y) << i;
+            EXPECT_EQ(inst.xscale, want.xscale) << i;
+            EXPECT_EQ(inst.yscale, want.yscale) << i;
+            EXPECT_EQ(inst.id, 101 + int32_t(i)) << i;
+        }
+        EXPECT_EQ(lastInstance, 100 + int32_t(c.pieces.size()));
+        size_t tiled = 0; // every cell but the coins'
+        for (const std::string& row : c.rows)
+            tiled += size_t(std::count_if(row.begin(), row.end(), [](char k) { return k != '.' && k != 'c'; }));
+        EXPECT_EQ(room.tiles.size(), tiled);
+    }
+}
+
+// Ordered instances take their places in the room's list; the others, map
+// pieces and instance lines alike, fill the rest in the order given, and
+// those ordered past the end follow in order. Ids follow the list.
+TEST(FormKitAsciiMap, OrderedInstancesStandAtTheirPlaces) {
+    const std::string text = "rooms\n"
+                             "  room \"rm_a\" 64 32 0\n"
+                             "  instance 1 1 0 order 7\n"
+                             "  instance 2 2 0 order 1\n"
+                             "  legend \"=\" object 1 stretch both\n"
+                             "  legend \"c\" object 2\n"
+                             "  map 16 16\n"
+                             "  row \"c==\"\n"
+                             "  row \".==\"\n"
+                             "  instance 3 3 2\n"
+                             "  instance 4 4 0 order 3\n"
+                             "  instance 5 5 2\n";
+    CFormBuilder fromText;
+    FormKit_ReadTextWithNames(fromText, text, "rooms.txt", {{"object", {"obj_a", "obj_b", "obj_c"}}});
+
+    FormRoom room;
+    room.name = "rm_a";
+    room.width = 64, room.height = 32, room.colour = 0;
+    auto at = [](int32_t x, int32_t y, int32_t object, float scale = 1) {
+        FormRoomInstance inst;
+        inst.x = x, inst.y = y, inst.objectIndex = object, inst.xscale = inst.yscale = scale;
+        return inst;
+    };
+    room.instances = {at(0, 0, 2), at(2, 2, 0), at(16, 0, 1, 2), at(4, 4, 0), at(3, 3, 2), at(5, 5, 2), at(1, 1, 0)};
+    for (size_t i = 0; i < room.instances.size(); ++i) room.instances[i].id = 100001 + int32_t(i);
+    CFormBuilder direct;
+    FormKit_WriteROOM(direct, {room});
+    EXPECT_EQ(fromText.Build(), direct.Build());
+}
+
 TEST(FormKitAsciiMap, ABadMapNamesItsLine) {
     ExpectTextErrors("m.txt", {
         {"objt\n  object \"a\"\nrooms\n  room \"r\" 8 8 0\n  map 8 8\n  row \"x\"\n  tile 0 0 0 0 0 1 1 1\n",
@@ -114,6 +213,11 @@ TEST(FormKitAsciiMap, ABadMapNamesItsLine) {
         {"rooms\n  room \"r\" 8 8 0\n  legend \".\" object 0\n", ":3: ' ' and '.' are a map's empty cells"},
         {"rooms\n  room \"r\" 8 8 0\n  legend \"#\" object \"obj_none\"\n", ":3: no object \"obj_none\""},
         {"rooms\n  room \"r\" 8 8 0\n  map 0 8\n", ":3: 0 is out of range"},
+        {"objt\n  object \"a\"\nrooms\n  room \"r\" 8 8 0\n  legend \"#\" object 0 stretch up\n",
+         ":5: \"stretch\" takes \"across\" or \"both\""},
+        {"objt\n  object \"a\"\nrooms\n  room \"r\" 8 8 0\n  instance 0 0 0 order 2\n  instance 0 0 0 order 2\n",
+         ":6: a second instance at place 2"},
+        {"objt\n  object \"a\"\nrooms\n  room \"r\" 8 8 0\n  instance 0 0 0 order -1\n", ":5: -1 is out of range"},
     });
 }
 

@@ -186,8 +186,9 @@ TEST(CreationCodes, TheGeneratedTableHasEveryRowUnderItsNumberedName) {
         const std::string name = e.name;
         const char* kind = row < 25 ? "kls_Script_" : row < kFirstCreationCode ? "kls_Object_" : "kls_RoomCC_";
         EXPECT_EQ(name.rfind(kind, 0), 0u) << row << " " << name;
-        if (row >= kFirstCreationCode)
+        if (row >= kFirstCreationCode) {
             EXPECT_NE(name.find("_" + std::to_string(row) + "_Create"), std::string::npos) << row << " " << name;
+        }
     }
     EXPECT_EQ(written, int32_t(game.build.listedCodes.size())) << "every listed code is written";
 }

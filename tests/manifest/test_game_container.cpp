@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "Manifest_Container.h"
 #include "KitCodes.h"
 #include "room/Room_Class.h"
+#include "room/Room_Main.h"
 #include "run/Run_State.h"
 #include "shared/GameHarness.h"
 
@@ -83,22 +85,90 @@ TEST(GameContainer, PlacedInstancesOfObjectsNotWrittenYetAreLeftOut) {
     EXPECT_NE(rooms.find("instance 40 8 \"obj_wall\""), std::string::npos) << rooms;
 }
 
-// Its resource records stay registered for the program's life, so it runs
-// after the other tests of this file.
-TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
+// The game's manifest, code list and room files, as the build reads them.
+struct SGame {
+    Manifest m;
+    ManifestBuild build;
+};
+
+void ReadGame(SGame& g) {
     const fs::path game = VORTANE_GAME_DIR;
     std::vector<ManifestFile> files;
     for (const auto& entry : fs::directory_iterator(game / "manifest"))
         if (entry.path().extension() == ".txt") files.push_back({entry.path().filename().string(), ReadAll(entry.path())});
-    Manifest m;
     std::vector<std::string> errors;
-    ASSERT_TRUE(Manifest_Read(files, m, errors)) << errors.front();
+    ASSERT_TRUE(Manifest_Read(files, g.m, errors)) << errors.front();
     const std::string list = ReadAll(game / "codes.txt");
-    ManifestBuild build;
-    ASSERT_TRUE(Manifest_ListedCodes(m, list, "codes.txt", build.listedCodes, errors)) << errors.front();
+    ASSERT_TRUE(Manifest_ListedCodes(g.m, list, "codes.txt", g.build.listedCodes, errors)) << errors.front();
     for (const auto& entry : fs::directory_iterator(game / "rooms"))
-        if (entry.path().extension() == ".txt") build.roomTexts[entry.path().stem().string()] = ReadAll(entry.path());
-    const std::vector<uint8_t> bytes = Manifest_BuildContainer(m, build);
+        if (entry.path().extension() == ".txt") g.build.roomTexts[entry.path().stem().string()] = ReadAll(entry.path());
+}
+
+// The listed codes carried by rows that do nothing, so the game's own code
+// stays out of it.
+std::vector<CompiledCodeEntry> InertTable(const std::vector<ManifestCode>& rows, const std::set<int32_t>& listed) {
+    static std::deque<std::string> codeNames;
+    std::vector<CompiledCodeEntry> table;
+    for (const ManifestCode& row : rows) {
+        if (listed.count(row.number) == 0) continue;
+        if (table.size() <= size_t(row.number)) table.resize(size_t(row.number) + 1, CompiledCodeEntry{"", nullptr});
+        codeNames.push_back(row.name);
+        const bool script = row.name.rfind("kls_Script_", 0) == 0;
+        table[size_t(row.number)] = {codeNames.back().c_str(),
+                                     script ? reinterpret_cast<void*>(&NoScript) : reinterpret_cast<void*>(&NoEvent)};
+    }
+    return table;
+}
+
+// The game's rooms as the engine reads them, every code of the manifest
+// taken as written so that every placed record is in its room. The level's
+// ground is a few stretched pieces, not one instance a cell. A placed record
+// stands at its list place, at its position, with its code; one whose place
+// lies past the room's own instances follows them in list order, so the
+// i-th record by order stands at the lesser of its place and own + i.
+TEST(GameContainer, GroundIsStretchedAndPlacedRecordsStandAtTheirListPlaces) {
+    SGame g;
+    ASSERT_NO_FATAL_FAILURE(ReadGame(g));
+    for (const ManifestCode& c : g.m.codes) g.build.listedCodes.insert(c.number);
+    CGameHarness h;
+    ASSERT_TRUE(h.StartOn(Manifest_BuildContainer(g.m, g.build), InertTable(g.m.codes, g.build.listedCodes), 0, 0)) << h.Error();
+
+    const RoomTemplate* level = Room_Get(g.m.Find("room", "rmSeekingSwitchesB"))->GetTemplate();
+    // Within a quarter of the design's 230; one instance a cell made some 1200.
+    EXPECT_GE(level->instances.GetLength(), 230 - 230 / 4);
+    EXPECT_LE(level->instances.GetLength(), 230 + 230 / 4);
+    bool rectangle = false;
+    for (int32_t i = 0; i < level->instances.GetLength(); ++i)
+        rectangle = rectangle || (level->instances[i].xscale > 1 && level->instances[i].yscale > 1);
+    EXPECT_TRUE(rectangle) << "the ice wall is one piece";
+
+    int32_t atTheirOrder = 0;
+    for (const ManifestRoom& r : g.m.rooms) {
+        const RoomTemplate* t = Room_Get(r.index)->GetTemplate();
+        const int32_t own = t->instances.GetLength() - int32_t(r.placed.size());
+        ASSERT_GE(own, 0) << r.name;
+        for (size_t i = 0; i < r.placed.size(); ++i) {
+            const ManifestPlaced& p = r.placed[i]; // by order
+            SCOPED_TRACE(r.name + " " + std::to_string(p.order) + " " + p.object);
+            const int32_t place = std::min(p.order, own + int32_t(i));
+            const RoomPlacedInstance& at = t->instances[place];
+            EXPECT_EQ(at.objectIndex, g.m.Find("object", p.object));
+            EXPECT_EQ(at.x, p.x);
+            EXPECT_EQ(at.y, p.y);
+            EXPECT_EQ(at.code != nullptr, p.code >= 0);
+            if (place == p.order && p.code >= 0) ++atTheirOrder;
+        }
+    }
+    EXPECT_GT(atTheirOrder, 0);
+}
+
+// Its resource records stay registered for the program's life, so it runs
+// after the other tests of this file.
+TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
+    SGame g;
+    ASSERT_NO_FATAL_FAILURE(ReadGame(g));
+    const Manifest& m = g.m;
+    const std::vector<uint8_t> bytes = Manifest_BuildContainer(m, g.build);
 
     // Every resource named as game code names it, at the manifest's index.
     static std::deque<ResourceLinkRecord> records;
@@ -120,20 +190,8 @@ TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
     for (size_t i = 0; i < m.shaders.size(); ++i) declare(RESOURCE_SHADER, m.shaders[i], i);
     for (size_t i = 0; i < m.rooms.size(); ++i) declare(RESOURCE_ROOM, m.rooms[i].name, i);
 
-    // The listed codes carried by rows that do nothing, so the game's own
-    // code stays out of it.
-    static std::deque<std::string> codeNames;
-    std::vector<CompiledCodeEntry> table;
-    for (const ManifestCode& row : m.codes) {
-        if (build.listedCodes.count(row.number) == 0) continue;
-        if (table.size() <= size_t(row.number)) table.resize(size_t(row.number) + 1, CompiledCodeEntry{"", nullptr});
-        codeNames.push_back(row.name);
-        const bool script = row.name.rfind("kls_Script_", 0) == 0;
-        table[size_t(row.number)] = {codeNames.back().c_str(),
-                                     script ? reinterpret_cast<void*>(&NoScript) : reinterpret_cast<void*>(&NoEvent)};
-    }
     CGameHarness h;
-    ASSERT_TRUE(h.StartOn(bytes, table, 0, 0)) << h.Error();
+    ASSERT_TRUE(h.StartOn(bytes, InertTable(g.m.codes, g.build.listedCodes), 0, 0)) << h.Error();
     for (const ResourceLinkRecord& r : records) EXPECT_EQ(r.index, r.expected) << r.name;
     h.Step(60);
     EXPECT_EQ(h.StepsRun(), 60);

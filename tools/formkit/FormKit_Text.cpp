@@ -459,6 +459,11 @@ private:
         }
     }
     bool Flag(const Token& t) const { return Number(t, 0, 1) != 0; }
+    FormAsciiStretch Stretch(const Token& t) const {
+        if (!t.quoted && t.text == "across") return FormAsciiStretch::Across;
+        if (!t.quoted && t.text == "both") return FormAsciiStretch::Both;
+        Fail("\"stretch\" takes \"across\" or \"both\"");
+    }
     float Real(const Token& t) const {
         if (t.quoted) Fail("\"" + t.text + "\" is not a number");
         char* end = nullptr;
@@ -811,8 +816,15 @@ private:
     //        [border H V] [speed H V] [hidden]
     //   layer N BACKGROUND X Y [foreground] [tiled H V] [speed H V] [stretch]
     //   instance X Y OBJECT [code N | text "source"] [scale X Y] [colour C] [rotation R]
+    //        [order N]: order puts it at place N (from 0) of the room's list;
+    //        the instances without one fill the other places in the order
+    //        they are given, and those ordered past them follow in order
     //   tile X Y BACKGROUND LEFT TOP WIDTH HEIGHT DEPTH
     //   legend "C" [object OBJECT] [tile BACKGROUND LEFT TOP] [depth N]
+    //        [stretch across | both]: stretch lets neighbouring cells of the
+    //        character become one scaled instance, along a row (across) or also
+    //        as a rectangle of equal runs of rows (both); for an object whose
+    //        mask is one plain cell and whose pieces act as one (a solid)
     //   map CELLWIDTH CELLHEIGHT, then row "text" lines: the room drawn as
     //        text, a legend character a cell (' ' and '.' empty); the
     //        legend's names are those given above it
@@ -846,6 +858,7 @@ private:
                     });
             AddName("room", r.name);
             m_rooms.push_back(std::move(r));
+            m_ordered.emplace_back();
             m_legend.clear();
             return;
         }
@@ -896,11 +909,12 @@ private:
                 if (n < 0) Fail("an instance names an object");
                 m_rooms[room].instances[k].objectIndex = n;
             });
-            Options(t, 4, {{"code", 1}, {"text", 1}, {"scale", 2}, {"colour", 1}, {"rotation", 1}},
+            Options(t, 4, {{"code", 1}, {"text", 1}, {"scale", 2}, {"colour", 1}, {"rotation", 1}, {"order", 1}},
                     [&](const std::string& o, size_t at) {
                         if (o == "scale") inst.xscale = Real(t[at]), inst.yscale = Real(t[at + 1]);
                         else if (o == "colour") inst.colour = Colour(t[at]);
                         else if (o == "rotation") inst.rotation = Real(t[at]);
+                        else if (o == "order") Order(t[at], k);
                         else inst.code = RoomCode(o, t[at]);
                     });
             inst.id = ++m_lastInstanceId;
@@ -910,9 +924,10 @@ private:
             FormAsciiLegend entry;
             entry.symbol = t[1].text[0];
             if (entry.symbol == ' ' || entry.symbol == '.') Fail("' ' and '.' are a map's empty cells");
-            Options(t, 2, {{"object", 1}, {"tile", 3}, {"depth", 1}}, [&](const std::string& o, size_t at) {
+            Options(t, 2, {{"object", 1}, {"tile", 3}, {"depth", 1}, {"stretch", 1}}, [&](const std::string& o, size_t at) {
                 if (o == "object") entry.objectIndex = Resolve("object", t[at]);
                 else if (o == "depth") entry.tileDepth = Int(t[at]);
+                else if (o == "stretch") entry.stretch = Stretch(t[at]);
                 else {
                     entry.background = Resolve("background", t[at]);
                     entry.tileLeft = Int(t[at + 1]);
@@ -947,6 +962,36 @@ private:
         }
     }
 
+    // The room's instance k asks for a place in its list.
+    void Order(const Token& t, size_t k) {
+        const int32_t place = static_cast<int32_t>(Number(t, 0, INT32_MAX));
+        if (!m_ordered.back().emplace(place, k).second) Fail("a second instance at place " + t.text);
+    }
+
+    // Each room's ordered instances at their places, the others filling the
+    // places left in the order given; ids follow the new list, as they
+    // followed the order given.
+    void ArrangeRooms() {
+        for (size_t i = 0; i < m_rooms.size(); ++i) {
+            const std::map<int32_t, size_t>& ordered = m_ordered[i];
+            if (ordered.empty()) continue;
+            std::vector<FormRoomInstance>& list = m_rooms[i].instances;
+            std::vector<bool> isOrdered(list.size());
+            for (const auto& [place, k] : ordered) isOrdered[k] = true;
+            std::vector<FormRoomInstance> arranged;
+            auto next = ordered.begin();
+            for (size_t free = 0;;) {
+                while (free < list.size() && isOrdered[free]) ++free;
+                if (next != ordered.end() && (size_t(next->first) == arranged.size() || free == list.size()))
+                    arranged.push_back(list[(next++)->second]);
+                else if (free < list.size()) arranged.push_back(list[free++]);
+                else break;
+            }
+            for (size_t k = 0; k < list.size(); ++k) arranged[k].id = list[k].id;
+            list = std::move(arranged);
+        }
+    }
+
     // Writes the section that ends, once its references are resolved; a
     // writer's complaint names the section's first line.
     void Finish() {
@@ -966,7 +1011,10 @@ private:
             case PATH: FormKit_WritePATH(m_builder, m_paths); break;
             case TMLN: FormKit_WriteTMLN(m_builder, m_timeLines); break;
             case OBJT: FormKit_WriteOBJT(m_builder, m_objects, version); break;
-            case ROOM: FormKit_WriteROOM(m_builder, m_rooms, version); break;
+            case ROOM:
+                ArrangeRooms();
+                FormKit_WriteROOM(m_builder, m_rooms, version);
+                break;
             case GEN8: FormKit_WriteGEN8(m_builder, m_header); break;
             case OPTN: FormKit_WriteOPTN(m_builder, m_options); break;
             case SCPT: FormKit_WriteSCPT(m_builder, m_scripts); break;
@@ -1054,6 +1102,7 @@ private:
     std::vector<FormBackground> m_backgrounds;
     std::vector<FormObject> m_objects;
     std::vector<FormRoom> m_rooms;
+    std::vector<std::map<int32_t, size_t>> m_ordered; // by room: a list place -> the instance asking for it
     std::vector<FormShader> m_shaders;
     std::vector<FormSound> m_sounds;
     std::vector<FormFont> m_fonts;

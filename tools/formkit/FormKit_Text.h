@@ -44,9 +44,9 @@
 //     room "rm_a" 640 480 0x000000 speed 60 persistent caption "A" code 2
 //     view 0 0 0 320 240 0 0 320 240 "obj_a" border 32 32 speed -1 -1
 //     layer 0 "bg_a" 0 0 tiled 1 1 speed 0 0
-//     instance 64 64 "obj_a" code 4 scale 1 1 colour 0xFFFFFFFF rotation 0
+//     instance 64 64 "obj_a" code 4 scale 1 1 colour 0xFFFFFFFF rotation 0 order 0
 //     tile 0 0 "bg_a" 0 0 16 16 1000
-//     legend "#" object "obj_wall" tile "bg_a" 0 0 depth 1000
+//     legend "#" object "obj_wall" tile "bg_a" 0 0 depth 1000 stretch both
 //     map 16 16                a map: a legend character a cell
 //     row "#..#"
 //     row "####"

@@ -151,9 +151,12 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build) {
         // The borders keep a followed object in the view's middle: the level
         // camera scrolls the view as the hero moves.
         text += "  view 0 0 0 " + view + " 0 0 " + view + " border 208 112\n";
+        // A placed record stands at its place in the room's list; the room's
+        // own instances fill the places left.
         for (const ManifestPlaced& p : r.placed) {
             if (!Written(m, numbers, build, p.object)) continue;
-            text += "  instance " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + Quoted(p.object);
+            text += "  instance " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + Quoted(p.object) +
+                    " order " + std::to_string(p.order);
             if (p.code >= 0 && build.listedCodes.count(p.code) != 0) text += " code " + std::to_string(p.code);
             text += "\n";
         }

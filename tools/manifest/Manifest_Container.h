@@ -25,7 +25,9 @@ struct ManifestBuild {
     std::map<std::string, std::string> shaderFragments;
 };
 
-// The rooms section of formkit text for the manifest's rooms.
+// The rooms section of formkit text for the manifest's rooms. A placed
+// record stands at its ORDER in its room's list, the room file's own
+// instances (map cells and runs, instance lines) filling the other places.
 std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build);
 
 // The container's bytes; throws FormKitError naming what it cannot build.
