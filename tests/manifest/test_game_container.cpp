@@ -19,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+KIT_SLOT_LIST(kNoSlots);
+
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -53,7 +55,7 @@ TEST(GameContainer, AListedCodeRunsAsItsEventAndTheLoadCheckAgrees) {
     table[26] = {"kls_Object_obj_hero_Create_0", reinterpret_cast<void*>(&HeroCreate)};
     CGameHarness h;
     s_created = 0;
-    ASSERT_TRUE(h.StartOn(Manifest_BuildContainer(m, build), table, 0, 0)) << h.Error();
+    ASSERT_TRUE(h.StartOn(Manifest_BuildContainer(m, build), table, kNoSlots, 0)) << h.Error();
     EXPECT_EQ(s_created, 2);
     h.Step(2);
     EXPECT_EQ(h.Instances(2).size(), 2u);
@@ -133,7 +135,7 @@ TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
                                      script ? reinterpret_cast<void*>(&NoScript) : reinterpret_cast<void*>(&NoEvent)};
     }
     CGameHarness h;
-    ASSERT_TRUE(h.StartOn(bytes, table, 0, 0)) << h.Error();
+    ASSERT_TRUE(h.StartOn(bytes, table, kNoSlots, 0)) << h.Error();
     for (const ResourceLinkRecord& r : records) EXPECT_EQ(r.index, r.expected) << r.name;
     h.Step(60);
     EXPECT_EQ(h.StepsRun(), 60);
