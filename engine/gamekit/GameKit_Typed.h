@@ -144,6 +144,23 @@ private:
     }
 };
 
+// No raw comparison of a kit variable: it would compare exactly, where the
+// runtime compares within its epsilon. Kit_Eq, Kit_Lt ... are the comparisons.
+#define KIT_NO_RAW_COMPARISON(op)                                                   \
+    template <typename Kind, typename T>                                            \
+    bool operator op(const CKitVariable<Kind>&, const T&) = delete;                 \
+    template <typename T, typename Kind>                                            \
+    bool operator op(const T&, const CKitVariable<Kind>&) = delete;                 \
+    template <typename Kind, typename Other>                                        \
+    bool operator op(const CKitVariable<Kind>&, const CKitVariable<Other>&) = delete
+KIT_NO_RAW_COMPARISON(==);
+KIT_NO_RAW_COMPARISON(!=);
+KIT_NO_RAW_COMPARISON(<);
+KIT_NO_RAW_COMPARISON(<=);
+KIT_NO_RAW_COMPARISON(>);
+KIT_NO_RAW_COMPARISON(>=);
+#undef KIT_NO_RAW_COMPARISON
+
 // A builtin variable of one instance (null: nothing is read or written).
 class CKitBuiltinOf {
 public:

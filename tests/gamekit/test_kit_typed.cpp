@@ -145,6 +145,21 @@ TEST_F(KitTyped, ElementsOfArraySlotsAndGlobalsAndVariablesAsArguments) {
     EXPECT_DOUBLE_EQ(KB(string_length, KS_AT(name, 0)), 5);
 }
 
+// A kit variable compares only through Kit_Eq, Kit_Lt ... (the epsilon
+// rule): every raw comparison, either way round and between two variables,
+// does not compile.
+template <typename A, typename B>
+concept RawComparable = requires(const A& a, const B& b) { a == b; } || requires(const A& a, const B& b) { a != b; } ||
+                        requires(const A& a, const B& b) { a < b; } || requires(const A& a, const B& b) { a <= b; } ||
+                        requires(const A& a, const B& b) { a > b; } || requires(const A& a, const B& b) { a >= b; };
+template <typename A, typename B>
+concept AnyRawComparison = RawComparable<A, B> || RawComparable<B, A>;
+static_assert(!AnyRawComparison<CKitVar, double> && !AnyRawComparison<CKitVar, int>);
+static_assert(!AnyRawComparison<CKitSlot, double> && !AnyRawComparison<CKitElement, int>);
+static_assert(!AnyRawComparison<CKitVarOn, double>);
+static_assert(!AnyRawComparison<CKitVar, CKitSlot> && !AnyRawComparison<CKitSlot, CKitSlot>);
+static_assert(AnyRawComparison<double, int>, "the check itself sees a comparison");
+
 using KitTypedDeathTest = KitTyped;
 
 TEST_F(KitTypedDeathTest, ABuiltinOfAnotherCountIsRefusedAtBinding) {
