@@ -4,6 +4,6 @@
 #include "gamekit/GameKit_Codes.h"
 
 void VortaneGame_Register() {
-    GameKit_SetLayout(kit_slot_count, kit_global_count);
+    GameKit_SetLayout(g_GameSlots, kit_global_count);
     GameKit_Install(g_VortaneCodes, g_VortaneCodeCount);
 }

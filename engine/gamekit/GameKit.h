@@ -89,8 +89,8 @@ inline bool Kit_Gt(double a, double b) { return a - b > g_MathEpsilon; }
 inline bool Kit_Ge(double a, double b) { return a - b >= -g_MathEpsilon; }
 
 // ---------------------------------------------------------------- slots and globals
-// KIT_SLOT(hp, 3) names slot 3 slot_hp; KIT_GLOBAL(score, 0) names global 0 global_score.
-#define KIT_SLOT(name, n) constexpr int32_t slot_##name = (n)
+// KIT_GLOBAL(score, 0) names global 0 global_score; slots are named in
+// GameKit_Typed.h (KSLOT).
 #define KIT_GLOBAL(name, k) constexpr int32_t global_##name = (k)
 
 inline Value& Kit_Slot(Instance* inst, int32_t slot) {
@@ -106,7 +106,18 @@ inline Value& Kit_Global(int32_t k) {
 // KIT_VARIABLE(x) declares kv_x, KIT_FUNCTION(show_message) declares
 // kf_show_message; both are bound by name when the game loads. A header may
 // declare the same record in many files: it exists once.
+struct CKitSlotList;
+// A slot the code names and the list it is numbered from (slot -1: not yet,
+// or the list lacks the name).
+struct CKitSlotRecord {
+    const CKitSlotList* list;
+    const char* name;
+    int32_t slot;
+};
+// The record's slot from its list, -1 when the list lacks the name.
+int32_t Kit_BindSlot(CKitSlotRecord& record);
 struct CLinkRegistrar {
+    explicit CLinkRegistrar(CKitSlotRecord* record);
     explicit CLinkRegistrar(VariableLinkRecord* record);
     explicit CLinkRegistrar(FunctionLinkRecord* record);
     explicit CLinkRegistrar(ResourceLinkRecord* record);

@@ -14,7 +14,8 @@ struct Registry {
     std::vector<VariableLinkRecord*> variables;
     std::vector<FunctionLinkRecord*> functions;
     std::vector<ResourceLinkRecord*> resources;
-    int32_t slotCount = 0;
+    std::vector<CKitSlotRecord*> slots;
+    const CKitSlotList* slotList = nullptr;
     int32_t globalCount = 0;
 
     // As installed; the lists end with a null pointer.
@@ -41,6 +42,7 @@ void AddOnce(std::vector<T*>& list, T* record) {
 
 } // namespace
 
+CLinkRegistrar::CLinkRegistrar(CKitSlotRecord* record) { GameKit_AddSlot(record); }
 CLinkRegistrar::CLinkRegistrar(VariableLinkRecord* record) { GameKit_AddVariable(record); }
 CLinkRegistrar::CLinkRegistrar(FunctionLinkRecord* record) { GameKit_AddFunction(record); }
 CLinkRegistrar::CLinkRegistrar(ResourceLinkRecord* record) { GameKit_AddResource(record); }
@@ -49,8 +51,26 @@ void GameKit_AddVariable(VariableLinkRecord* record) { AddOnce(Kit().variables, 
 void GameKit_AddFunction(FunctionLinkRecord* record) { AddOnce(Kit().functions, record); }
 void GameKit_AddResource(ResourceLinkRecord* record) { AddOnce(Kit().resources, record); }
 
-void GameKit_SetLayout(int32_t slotCount, int32_t globalCount) {
-    Kit().slotCount = slotCount > 0 ? slotCount : 0;
+void GameKit_AddSlot(CKitSlotRecord* record) { AddOnce(Kit().slots, record); }
+
+int32_t Kit_BindSlot(CKitSlotRecord& record) {
+    const CKitSlotList& list = *record.list;
+    for (int32_t i = 0; i < list.count; ++i)
+        if (std::strcmp(list.names[i], record.name) == 0) return record.slot = i;
+    return -1;
+}
+
+const char* GameKit_MissingSlot(const CKitSlotList& slots) {
+    for (int32_t i = 0; i < slots.count; ++i)
+        for (int32_t j = 0; j < i; ++j)
+            if (std::strcmp(slots.names[i], slots.names[j]) == 0) return slots.names[i];
+    for (CKitSlotRecord* r : Kit().slots)
+        if (r->list == &slots && Kit_BindSlot(*r) < 0) return r->name;
+    return nullptr;
+}
+
+void GameKit_SetLayout(const CKitSlotList& slots, int32_t globalCount) {
+    Kit().slotList = &slots;
     Kit().globalCount = globalCount > 0 ? globalCount : 0;
 }
 
@@ -64,15 +84,20 @@ bool GameKit_Install(const CompiledCodeEntry* rows, int32_t count) {
             return false;
         }
     }
+    static const CKitSlotList kNoSlots{nullptr, 0};
     Registry& k = Kit();
+    if (!GameKit_InstallLinks(k.slotList != nullptr ? *k.slotList : kNoSlots, k.globalCount)) return false;
     k.table = count > 0 ? rows : nullptr;
     k.tableSize = count;
     CompiledCode_SetTable(k.table, k.tableSize);
-    GameKit_InstallLinks(k.slotCount, k.globalCount);
     return true;
 }
 
-void GameKit_InstallLinks(int32_t slotCount, int32_t globalCount) {
+bool GameKit_InstallLinks(const CKitSlotList& slots, int32_t globalCount) {
+    if (const char* missing = GameKit_MissingSlot(slots)) {
+        DebugConsole->Output("The code names slot %s, which the slot list lacks or names twice\n", missing);
+        return false;
+    }
     Registry& k = Kit();
     k.variableList = k.variables;
     k.variableList.push_back(nullptr);
@@ -82,7 +107,8 @@ void GameKit_InstallLinks(int32_t slotCount, int32_t globalCount) {
     k.resourceList.push_back(nullptr);
     k.links = {k.variableList.data(), k.functionList.data(), globalCount > 0 ? globalCount : 0, k.resourceList.data()};
     Runner_SetCompiledLinks(&k.links);
-    Instance_SetSlotCount(slotCount > 0 ? slotCount : 0);
+    Instance_SetSlotCount(slots.count);
+    return true;
 }
 
 void GameKit_Uninstall() {

@@ -45,18 +45,26 @@
 void GameKit_AddVariable(VariableLinkRecord* record);
 void GameKit_AddFunction(FunctionLinkRecord* record);
 void GameKit_AddResource(ResourceLinkRecord* record);
-// The game's slot variables of an instance and its global slots.
-void GameKit_SetLayout(int32_t slotCount, int32_t globalCount);
+struct CKitSlotList;
+struct CKitSlotRecord;
+void GameKit_AddSlot(CKitSlotRecord* record);
+// The game's slot list (an instance has a slot for each of its names) and
+// its global count.
+void GameKit_SetLayout(const CKitSlotList& slots, int32_t globalCount);
+// The first name a slot record written against slots gives that the list
+// lacks, or a name the list gives twice; null when every one is there.
+const char* GameKit_MissingSlot(const CKitSlotList& slots);
 
 // Installs rows (count of them, indexed by code-entry number; not copied, so
-// they must outlive the run), the link lists and the slot count. False,
-// naming the row on the general console, when a row has a function but no
-// name or a name but no function.
+// they must outlive the run), the link lists and the slots. False, naming
+// the row or the slot on the general console, when a row has a function but
+// no name or a name but no function, or the code names a slot the list lacks.
 bool GameKit_Install(const CompiledCodeEntry* rows, int32_t count);
-// Installs every declared link record with the game's slot and global
-// counts, for a code table installed on its own (CompiledCode_SetTable);
-// GameKit_Uninstall takes them back out.
-void GameKit_InstallLinks(int32_t slotCount, int32_t globalCount);
+// Installs every declared link record with the game's slot list and global
+// count, for a code table installed on its own (CompiledCode_SetTable);
+// GameKit_Uninstall takes them back out. False, installing nothing and
+// naming it on the general console, when the code names a slot the list lacks.
+bool GameKit_InstallLinks(const CKitSlotList& slots, int32_t globalCount);
 // Takes the table and the lists back out; the link records stay known.
 void GameKit_Uninstall();
 // The table and the function records as installed.

@@ -1,8 +1,8 @@
 // The kit's short forms: one line of C++ for one line of game logic.
 //
 //   KIT_BUILTIN_REAL(place_meeting, 3);   // declared once, in a shared header
-//   KIT_SLOT_COUNT(2);  KIT_VAR(coins, 0);
-//   KIT_EVENT(7, obj_walker, Step, 0) {
+//   KIT_SLOT_LIST(kSlots, "coins");  KIT_SLOTS(kSlots);   // the game's: GameSlots.cpp
+//   KIT_EVENT(obj_walker, Step, 0) {
 //       if (Kit_True(KB(place_meeting, KV(x) + KV(hspeed), KV(y), obj_wall))) KV(hspeed) = -KV(hspeed);
 //       KIT_WITH(obj_coin) if (Kit_True(KB(place_meeting, KV(x), KV(y), other->id))) KB(instance_destroy);
 //   }
@@ -20,6 +20,7 @@
 // and vspeed when read).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -143,6 +144,23 @@ private:
     }
 };
 
+// No raw comparison of a kit variable: it would compare exactly, where the
+// runtime compares within its epsilon. Kit_Eq, Kit_Lt ... are the comparisons.
+#define KIT_NO_RAW_COMPARISON(op)                                                   \
+    template <typename Kind, typename T>                                            \
+    bool operator op(const CKitVariable<Kind>&, const T&) = delete;                 \
+    template <typename T, typename Kind>                                            \
+    bool operator op(const T&, const CKitVariable<Kind>&) = delete;                 \
+    template <typename Kind, typename Other>                                        \
+    bool operator op(const CKitVariable<Kind>&, const CKitVariable<Other>&) = delete
+KIT_NO_RAW_COMPARISON(==);
+KIT_NO_RAW_COMPARISON(!=);
+KIT_NO_RAW_COMPARISON(<);
+KIT_NO_RAW_COMPARISON(<=);
+KIT_NO_RAW_COMPARISON(>);
+KIT_NO_RAW_COMPARISON(>=);
+#undef KIT_NO_RAW_COMPARISON
+
 // A builtin variable of one instance (null: nothing is read or written).
 class CKitBuiltinOf {
 public:
@@ -235,24 +253,56 @@ Value* Kit_GlobalValue(int32_t k);
 #define KV_OF(inst, name) CKitVar((inst), kv_##name)
 #define KV_ON(target, name) CKitVarOn((target), kv_##name)
 
-// The game's user variables as named slots, checked at compile time against
-// the counts declared in the same namespace:
-//   KIT_SLOT_COUNT(2); KIT_VAR(hp, 0); KIT_VAR(coins, 1);  KS(coins) += 1;
-//   KIT_GLOBAL_COUNT(1); KIT_GVAR(score, 0);               KG(score) = 0;
-#define KIT_SLOT_COUNT(n) constexpr int32_t kit_slot_count = (n)
+// The game's user variables as slots bound by name. One list, the names in
+// order, gives each its slot; a slot the code names is a record of its own,
+// declared where it is used and numbered from the list it was written
+// against, so adding a variable touches the list and its users only. The
+// install refuses the game when the code names a slot its list lacks.
+//   KIT_SLOT_LIST(kSlots, "hp", "coins"); KIT_SLOTS(kSlots);  KS(coins) += 1;
+//   KIT_GLOBAL_COUNT(1); KIT_GVAR(score, 0);                   KG(score) = 0;
+struct CKitSlotList {
+    const char* const* names;
+    int32_t count;
+};
+// A list of its own: KIT_SLOT_LIST(kSlots, "hp", "coins") (or none: KIT_SLOT_LIST(kSlots)).
+#define KIT_SLOT_LIST(list, ...)                                                  \
+    inline constexpr const char* list##_names[] = {__VA_ARGS__ __VA_OPT__(, ) nullptr}; \
+    inline constexpr CKitSlotList list { list##_names, int32_t(sizeof list##_names / sizeof list##_names[0]) - 1 }
+// The list the slots named in the code that follows are bound against.
+#define KIT_SLOTS(list) constexpr const CKitSlotList* kit_slots = &(list)
+
+// A name as a template argument.
+template <std::size_t N>
+struct CKitName {
+    char text[N]{};
+    constexpr CKitName(const char (&name)[N]) {
+        for (std::size_t i = 0; i < N; ++i) text[i] = name[i];
+    }
+};
+
+// The slot of one name in one list: the record is one for the whole program
+// however many files name it, and registers itself with the kit.
+template <const CKitSlotList* List, CKitName Name>
+struct CKitSlotNamed {
+    static inline CKitSlotRecord record{List, Name.text, -1};
+    static inline const CLinkRegistrar registrar{&record};
+    static int32_t Slot() {
+        (void)&registrar; // names the registrar, so it exists
+        return record.slot >= 0 ? record.slot : Kit_BindSlot(record);
+    }
+};
+// KSLOT(holding): the slot number of a name, for the code that passes it on.
+#define KSLOT(name) (CKitSlotNamed<kit_slots, #name>::Slot())
 #define KIT_GLOBAL_COUNT(n) constexpr int32_t kit_global_count = (n)
-#define KIT_VAR(name, n)                                                                    \
-    constexpr int32_t var_##name = (n);                                                     \
-    static_assert(var_##name >= 0 && var_##name < kit_slot_count, "slot " #name " lies outside the slot count")
 #define KIT_GVAR(name, k)                                                                   \
     constexpr int32_t gvar_##name = (k);                                                    \
     static_assert(gvar_##name >= 0 && gvar_##name < kit_global_count,                      \
                   "global " #name " lies outside the global count")
-#define KS(name) CKitSlot(Kit_SlotValue(self, var_##name))
-#define KS_OF(inst, name) CKitSlot(Kit_SlotValue((inst), var_##name))
+#define KS(name) CKitSlot(Kit_SlotValue(self, KSLOT(name)))
+#define KS_OF(inst, name) CKitSlot(Kit_SlotValue((inst), KSLOT(name)))
 #define KG(name) CKitSlot(Kit_GlobalValue(gvar_##name))
 // KS_AT(onoff, 2), KG_AT(vcoin, i): an element of an array slot or global.
-#define KS_AT(name, index) CKitElement(Kit_SlotValue(self, var_##name), (index))
+#define KS_AT(name, index) CKitElement(Kit_SlotValue(self, KSLOT(name)), (index))
 #define KG_AT(name, index) CKitElement(Kit_GlobalValue(gvar_##name), (index))
 
 // KR(obj_wall): the index a resource record was bound to.

@@ -32,7 +32,7 @@ KIT_EVENT(obj_balloon, Step, 2) {
     if (Kit_Eq(KS(moving), 0)) {
         if (!HeroAboard(self, other) || !Kit_True(KB(keyboard_check_pressed, kKeyCtrl))) return;
         CLocal jumpnow;
-        Kit_GetSlotOn(KR(obj_pelko), var_jumpnow, jumpnow);
+        Kit_GetSlotOn(KR(obj_pelko), KSLOT(jumpnow), jumpnow);
         if (!Kit_Eq(jumpnow.Real(), 0)) return;
         KS(moving) = 1;
         const double pieces[] = {KS(c1).Real(), KS(c2).Real(), KS(c3).Real()};
@@ -40,7 +40,7 @@ KIT_EVENT(obj_balloon, Step, 2) {
         KS(drawx) = KV_ON(KR(obj_pelko), x).Get();
         KS(drawspr) = KV_ON(KR(obj_pelko), sprite_index).Get();
         CLocal direct;
-        Kit_GetSlotOn(KR(obj_pelko), var_direct, direct);
+        Kit_GetSlotOn(KR(obj_pelko), KSLOT(direct), direct);
         KS(drawdir) = direct.Real();
         KIT_WITH(KR(obj_pelko)) KB(instance_destroy);
         KB(audio_play_sound, KR(snd_byebye), 0, 0);

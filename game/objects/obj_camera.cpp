@@ -23,8 +23,8 @@ double SlotOfHero(int32_t slot) {
 }
 
 // The hero runs on the ground or in a low hop; it stands when it neither runs nor jumps.
-bool HeroRuns() { return Kit_Eq(SlotOfHero(var_isrun), 1) && Kit_Lt(SlotOfHero(var_jumpnow), 2); }
-bool HeroStands() { return Kit_Eq(SlotOfHero(var_isrun), 0) && Kit_Lt(SlotOfHero(var_jumpnow), 2); }
+bool HeroRuns() { return Kit_Eq(SlotOfHero(KSLOT(isrun)), 1) && Kit_Lt(SlotOfHero(KSLOT(jumpnow)), 2); }
+bool HeroStands() { return Kit_Eq(SlotOfHero(KSLOT(isrun)), 0) && Kit_Lt(SlotOfHero(KSLOT(jumpnow)), 2); }
 
 bool Exists(Instance* self, Instance* other, int32_t object) { return Kit_True(KB(instance_exists, object)); }
 

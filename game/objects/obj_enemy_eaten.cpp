@@ -33,7 +33,7 @@ KIT_EVENT(obj_enemy_eaten, Draw, 0) {
         x = KB(round, KV(x) + width * 0.5 * xscale) - width;
     } else if (Kit_Eq(KS(bam), 1)) {
         CLocal direct;
-        Kit_GetSlotOn(KR(obj_pelko), var_direct, direct);
+        Kit_GetSlotOn(KR(obj_pelko), KSLOT(direct), direct);
         KS(bugfix) = Kit_Eq(direct.Real(), 1) ? kShift : -kShift;
         if (Kit_Eq(xscale, 1)) KS(bugfix) -= direct.Real() * kShift;
         x = KB(round, KV(x) + KS(bugfix));

@@ -14,7 +14,7 @@ void OpenDoor(Instance* self, Instance* other) {
     KB(audio_play_sound, KR(snd_chest), 0, 0);
     // Whatever the hero holds, his hands are empty now; a carried item's
     // own end step takes it up again or drops it.
-    Kit_SetSlotOn(KR(obj_pelko), var_holding, CLocal(0.0));
+    Kit_SetSlotOn(KR(obj_pelko), KSLOT(holding), CLocal(0.0));
     KB(instance_destroy);
 }
 

@@ -12,7 +12,7 @@ void DiesScoring(Instance* self, Instance* other) {
     KSCRIPT(scr_pointscale);
 }
 
-void HeroLetsGo() { Kit_SetSlotOn(KR(obj_pelko), var_holding, CLocal(0.0)); }
+void HeroLetsGo() { Kit_SetSlotOn(KR(obj_pelko), KSLOT(holding), CLocal(0.0)); }
 
 } // namespace
 

@@ -173,9 +173,9 @@ void HandOver(Instance* self, Instance* other, double item) {
         return;
     }
     const int32_t trader = int32_t(KS(trader));
-    if (Kit_Eq(TraderSlot(trader, var_active), 1) && Kit_Eq(TraderSlot(trader, var_trade), item)) {
+    if (Kit_Eq(TraderSlot(trader, KSLOT(active)), 1) && Kit_Eq(TraderSlot(trader, KSLOT(trade)), item)) {
         Play(self, other, KR(snd_correct));
-        Kit_SetSlotOn(trader, var_active, CLocal(2.0));
+        Kit_SetSlotOn(trader, KSLOT(active), CLocal(2.0));
         KS(trader) = kNoone;
         RemoveSelected(self, other);
     } else {
@@ -190,9 +190,9 @@ void Consume(Instance* self, Instance* other, double item) {
     RemoveSelected(self, other);
     KS(i) = KB(instance_create, 0, 0, KR(obj_invitemused));
     const int32_t used = int32_t(KS(i));
-    if (Kit_Eq(item, 0)) Kit_SetSlotOn(used, var_myobject, CLocal(double(KR(obj_mushroom))));
-    else if (Kit_Eq(item, 1)) Kit_SetSlotOn(used, var_myobject, CLocal(double(KR(obj_1up))));
-    else if (Kit_Eq(item, 2)) Kit_SetSlotOn(used, var_myobject, CLocal(double(KR(obj_star))));
+    if (Kit_Eq(item, 0)) Kit_SetSlotOn(used, KSLOT(myobject), CLocal(double(KR(obj_mushroom))));
+    else if (Kit_Eq(item, 1)) Kit_SetSlotOn(used, KSLOT(myobject), CLocal(double(KR(obj_1up))));
+    else if (Kit_Eq(item, 2)) Kit_SetSlotOn(used, KSLOT(myobject), CLocal(double(KR(obj_star))));
 }
 
 } // namespace

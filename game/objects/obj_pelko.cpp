@@ -109,7 +109,7 @@ KIT_EVENT(obj_pelko, Alarm, 9) {
 // While star power lasts the hero cycles through its colours; after it, white.
 KIT_EVENT(obj_pelko, Alarm, 10) {
     CLocal newstar; // the first star power's, 0 when there is none
-    Kit_GetSlotOn(KR(obj_invincibility), var_newstar, newstar);
+    Kit_GetSlotOn(KR(obj_invincibility), KSLOT(newstar), newstar);
     const bool star = Kit_True(KB(instance_exists, KR(obj_invincibility))) && Kit_Eq(newstar.Real(), 0);
     if (star) {
         KV_AT(alarm, 10) = kStarSteps;
@@ -652,7 +652,7 @@ enum class Form { Big, Fire, Hammer, Bee, Frog, Ninja };
 
 double RunMeter() {
     CLocal meter;
-    Kit_GetSlotOn(KR(obj_camera), var_pmeter, meter); // 0 without a camera
+    Kit_GetSlotOn(KR(obj_camera), KSLOT(pmeter), meter); // 0 without a camera
     return meter.Real();
 }
 

@@ -29,7 +29,7 @@ void BecomeHero(Instance* self, Instance* other, bool facing) {
     KB(instance_create, KV(x), KV(y), KR(obj_pelko));
     KV_ON(KR(obj_pelko), vspeed) = KV(vspeed).Get();
     KV_ON(KR(obj_pelko), hspeed) = KV(hspeed).Get();
-    if (facing) Kit_SetSlotOn(KR(obj_pelko), var_direct, KS(direct).Get());
+    if (facing) Kit_SetSlotOn(KR(obj_pelko), KSLOT(direct), KS(direct).Get());
     KB(instance_destroy);
 }
 
@@ -88,7 +88,7 @@ KIT_EVENT(obj_warppelko, Alarm, 1) {
 KIT_EVENT(obj_warppelko, Alarm, 2) {
     CLocal newstar; // the first star power's
     const bool star = Kit_True(KB(instance_exists, KR(obj_invincibility)));
-    if (star) Kit_GetSlotOn(KR(obj_invincibility), var_newstar, newstar);
+    if (star) Kit_GetSlotOn(KR(obj_invincibility), KSLOT(newstar), newstar);
     if (!star || !Kit_Eq(newstar.Real(), 0)) {
         KS(mycolor) = kWhite;
         KS(alpha) = 1;

@@ -42,7 +42,7 @@ void Brick_Shatter(Instance* self, Instance* other, bool fromAbove, double sprit
 
 bool Brick_SpinLanding(Instance* self, Instance* other) {
     const double x = KV(x), y = KV(y);
-    return HeroIn(self, other, x, y - 4, x + kSize, y) && Kit_Eq(Hero(var_stompstyle), 1) &&
+    return HeroIn(self, other, x, y - 4, x + kSize, y) && Kit_Eq(Hero(KSLOT(stompstyle)), 1) &&
            Kit_Gt(KV_ON(KR(obj_pelko), vspeed), 0) && Kit_Eq(KG(shoestate), 0);
 }
 
@@ -50,8 +50,8 @@ void Brick_HeroTakes(Instance* self, Instance* other, int32_t carried) {
     // Two pixels beyond either side, one above the top and two short of the
     // bottom: beside it or on it, never under it.
     if (!HeroIn(self, other, KV(bbox_left) - 2, KV(bbox_top) - 1, KV(bbox_right) + 2, KV(bbox_bottom) - 2)) return;
-    if (!Kit_Eq(Hero(var_holding), 0) || !Kit_True(KB(keyboard_check, kKeyCtrl)) || !Kit_Eq(Hero(var_isduck), 0) ||
-        !Kit_Lt(Hero(var_jumpnow), kClimbing) || Kit_True(KB(instance_exists, KR(obj_slider))) ||
+    if (!Kit_Eq(Hero(KSLOT(holding)), 0) || !Kit_True(KB(keyboard_check, kKeyCtrl)) || !Kit_Eq(Hero(KSLOT(isduck)), 0) ||
+        !Kit_Lt(Hero(KSLOT(jumpnow)), kClimbing) || Kit_True(KB(instance_exists, KR(obj_slider))) ||
         !Kit_Eq(KS(ready), 0))
         return;
     // Made where it overlaps the hero with Ctrl still down, it puts itself

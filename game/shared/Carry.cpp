@@ -42,13 +42,13 @@ bool CtrlDown(Instance* self, Instance* other) { return Kit_True(KB(keyboard_che
 // Sent off from the hero's hands his way, at his speed and a little more;
 // a hero facing neither way leaves the item's hspeed as it was.
 void Toss(Instance* self) {
-    const double direct = Hero(var_direct), heroSpeed = KV_ON(KR(obj_pelko), hspeed);
+    const double direct = Hero(KSLOT(direct)), heroSpeed = KV_ON(KR(obj_pelko), hspeed);
     if (Kit_Eq(direct, 1)) KV(hspeed) = heroSpeed + kToss;
     if (Kit_Eq(direct, -1)) KV(hspeed) = heroSpeed - kToss;
 }
 
 void FaceTheHero(Instance* self, Carry_Facing facing) {
-    const double front = Kit_Eq(Hero(var_direct), 1) ? 1 : -1;
+    const double front = Kit_Eq(Hero(KSLOT(direct)), 1) ? 1 : -1;
     if (facing == Carry_Facing::Frame) KV(image_index) = front == 1 ? 0 : 1;
     if (facing == Carry_Facing::Direct) KS(direct) = front;
 }
@@ -91,7 +91,7 @@ void Carry_Follow(Instance* self, Instance* other) {
         // Let go on the spot, without a toss.
         KS(held) = 0;
     } else if (Exists(self, other, KR(obj_pelko))) {
-        const double direct = Hero(var_direct), heroX = KV_ON(KR(obj_pelko), x), heroY = KV_ON(KR(obj_pelko), y);
+        const double direct = Hero(KSLOT(direct)), heroX = KV_ON(KR(obj_pelko), x), heroY = KV_ON(KR(obj_pelko), y);
         if (Kit_Eq(direct, 1)) {
             KV(x) = heroX + kAheadRight;
             KV(y) = heroY + kBelowHeroTop;
@@ -103,12 +103,12 @@ void Carry_Follow(Instance* self, Instance* other) {
     } else if (Exists(self, other, KR(obj_warppelko))) {
         // The traveller draws it himself.
         KV(visible) = 0;
-        Kit_SetSlotOn(KR(obj_warppelko), var_myitem, CLocal(KV(id).Real()));
+        Kit_SetSlotOn(KR(obj_warppelko), KSLOT(myitem), CLocal(KV(id).Real()));
         KV(x) = KV_ON(KR(obj_warppelko), x).Get();
         KV(y) = KV_ON(KR(obj_warppelko), y).Get();
     } else if (Exists(self, other, KR(obj_doorpelko))) {
         KV(visible) = 0;
-        Kit_SetSlotOn(KR(obj_doorpelko), var_myitem, CLocal(KV(sprite_index).Real()));
+        Kit_SetSlotOn(KR(obj_doorpelko), KSLOT(myitem), CLocal(KV(sprite_index).Real()));
         KV(x) = KV_ON(KR(obj_doorpelko), x) + kDoorLeft;
         KV(y) = KV_ON(KR(obj_doorpelko), y) + kDoorBelow;
     }
@@ -117,12 +117,12 @@ void Carry_Follow(Instance* self, Instance* other) {
 void Carry_Land(Instance* self, Instance* other) { Ground_Land(self, other, kSize); }
 
 bool Carry_PickUp(Instance* self, Instance* other, bool fromAbove) {
-    if (!Kit_Eq(KS(held), 0) || !Kit_Eq(Hero(var_holding), 0) || !Kit_Eq(Hero(var_stompstyle), 0) ||
-        !CtrlDown(self, other) || !Kit_Eq(Hero(var_isduck), 0) || !Kit_Lt(Hero(var_jumpnow), 3) ||
+    if (!Kit_Eq(KS(held), 0) || !Kit_Eq(Hero(KSLOT(holding)), 0) || !Kit_Eq(Hero(KSLOT(stompstyle)), 0) ||
+        !CtrlDown(self, other) || !Kit_Eq(Hero(KSLOT(isduck)), 0) || !Kit_Lt(Hero(KSLOT(jumpnow)), 3) ||
         Exists(self, other, KR(obj_slider)))
         return false;
     if (fromAbove && !Kit_Gt(KV_ON(KR(obj_pelko), y), KV(y) - kFromAbove)) return false;
-    SetHero(var_holding, kHolding);
+    SetHero(KSLOT(holding), kHolding);
     KS(held) = 1;
     KV(gravity) = 0;
     KV(speed) = 0;
@@ -135,12 +135,12 @@ void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing) {
         if (Exists(self, other, KR(obj_pelko))) {
             FaceTheHero(self, facing);
             // He lost his grip: he re-formed after a pipe, or something emptied his hands.
-            if (Kit_Eq(Hero(var_holding), 0)) {
+            if (Kit_Eq(Hero(KSLOT(holding)), 0)) {
                 if (CtrlDown(self, other)) {
-                    SetHero(var_holding, kHolding);
+                    SetHero(KSLOT(holding), kHolding);
                 } else {
                     KB(audio_play_sound, KR(snd_kick), 0, 0);
-                    SetHero(var_holding, 0);
+                    SetHero(KSLOT(holding), 0);
                     KS(held) = 0;
                     Toss(self);
                     KV(vspeed) = kTossUp;
@@ -154,12 +154,12 @@ void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing) {
 }
 
 bool Carry_Throw(Instance* self, Instance* other) {
-    if (!Exists(self, other, KR(obj_pelko)) || !Kit_Eq(KS(held), 1) || !Kit_Eq(Hero(var_holding), kHolding))
+    if (!Exists(self, other, KR(obj_pelko)) || !Kit_Eq(KS(held), 1) || !Kit_Eq(Hero(KSLOT(holding)), kHolding))
         return false;
     KB(audio_play_sound, KR(snd_kick), 0, 0);
-    SetHero(var_iamkicking, 1);
+    SetHero(KSLOT(iamkicking), 1);
     CKitVarOn(KR(obj_pelko), kv_alarm, 6) = kKickSteps;
-    SetHero(var_holding, 0);
+    SetHero(KSLOT(holding), 0);
     KS(held) = 0;
     Toss(self);
     // Already against a wall, on either side: it flies the other way.

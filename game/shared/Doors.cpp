@@ -36,7 +36,7 @@ bool Door_HeroStandsAt(Instance* self, Instance* other) {
     const bool meets = Kit_True(KB(collision_rectangle, KV(bbox_left), KV(bbox_top), KV(bbox_right),
                                    KV(bbox_bottom), KR(obj_pelko), 0, 0));
     CLocal isjump;
-    Kit_GetSlotOn(KR(obj_pelko), var_isjump, isjump);
+    Kit_GetSlotOn(KR(obj_pelko), KSLOT(isjump), isjump);
     return meets && Kit_Eq(isjump.Real(), 0);
 }
 
@@ -72,7 +72,7 @@ void Door_SendOn(Instance* self, Instance* other) {
     if (AtPoint(self, other, KR(obj_warproom))) {
         KS(mine) = KB(collision_point, KV(x), KV(y), KR(obj_warproom), 0, 0);
         CLocal myroom;
-        Kit_GetSlotOn(int32_t(KS(mine)), var_myroom, myroom);
+        Kit_GetSlotOn(int32_t(KS(mine)), KSLOT(myroom), myroom);
         RoomWarp_Send(self, other, int32_t(KS(mine)), kMiddle, myroom.Real());
         return;
     }

@@ -40,7 +40,7 @@ void Hazard_HeroContact(Instance* self, Instance* other, const HazardChoices& ch
     const double line = KV(y) - kStompHeight - (choices.lineTakesFall ? KV(vspeed).Real() : 0);
     const bool above = Kit_Lt(KV_OF(other, y), line);
     CLocal stompstyle;
-    Kit_GetSlotOn(KR(obj_pelko), var_stompstyle, stompstyle);
+    Kit_GetSlotOn(KR(obj_pelko), KSLOT(stompstyle), stompstyle);
     if (above && Kit_Eq(stompstyle.Real(), 1)) {
         if (SpinKills(choices)) {
             SpinKill(self, other, choices);

@@ -8,11 +8,11 @@ void RoomWarp_ChangeRoom(Instance* self, Instance* other, double room) {
 
 void RoomWarp_Send(Instance* self, Instance* other, int32_t warp, double offset, double room) {
     CLocal postchange, postx, posty, posttype;
-    Kit_GetSlotOn(warp, var_postchange, postchange);
+    Kit_GetSlotOn(warp, KSLOT(postchange), postchange);
     if (Kit_Eq(postchange.Real(), 1)) {
-        Kit_GetSlotOn(warp, var_postx, postx);
-        Kit_GetSlotOn(warp, var_posty, posty);
-        Kit_GetSlotOn(warp, var_posttype, posttype);
+        Kit_GetSlotOn(warp, KSLOT(postx), postx);
+        Kit_GetSlotOn(warp, KSLOT(posty), posty);
+        Kit_GetSlotOn(warp, KSLOT(posttype), posttype);
         KG(postchange) = 1;
         KG(postx) = postx.Real() + offset;
         KG(posty) = posty;

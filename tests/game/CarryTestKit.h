@@ -13,7 +13,7 @@ struct ItemNow {
 };
 inline ItemNow ItemOf(Instance* item) {
     return {Var(item, kv_x),       Var(item, kv_y),       Var(item, kv_hspeed),  Var(item, kv_vspeed),
-            Var(item, kv_gravity), CTheGame::Slot(item, var_held), Var(item, kv_visible), Var(item, kv_image_index)};
+            Var(item, kv_gravity), CTheGame::Slot(item, KSLOT(held)), Var(item, kv_visible), Var(item, kv_image_index)};
 }
 
 inline Instance* FirstKey(const CTheGame& game) { return game.First(kr_obj_key); }
@@ -32,7 +32,7 @@ inline bool PickUp(CTheGame& game) {
     for (int32_t i = 0; i < 5; ++i) {
         game.harness.Step();
         Instance* hero = game.First(kr_obj_pelko);
-        if (hero != nullptr && CTheGame::Slot(hero, var_holding) == 2) return true;
+        if (hero != nullptr && CTheGame::Slot(hero, KSLOT(holding)) == 2) return true;
     }
     return false;
 }

@@ -7,7 +7,7 @@
 //
 //   CEnemyRoom room({"..........", ".p....w...", "##########"});
 //   ASSERT_TRUE(room.Start()) << room.game.harness.Error();
-//   Instance* shell = room.Make("obj_shell", 96, 16, {{var_harmpelko, 1}});
+//   Instance* shell = room.Make("obj_shell", 96, 16, {{KSLOT(harmpelko), 1}});
 //   room.Step();
 //   EXPECT_EQ(room.Count("obj_wumpet"), 0u);
 #pragma once
@@ -61,8 +61,8 @@ inline std::vector<std::string> OpenGroundRows() {
 // signal do it: a block that may be bumped rises for 4 steps, with its coin
 // due at their end.
 inline void StandInBump(Instance*, Instance* other) {
-    if (CTheGame::Slot(other, var_ready) != 0) return;
-    SetSlot(other, var_ready, 1);
+    if (CTheGame::Slot(other, KSLOT(ready)) != 0) return;
+    SetSlot(other, KSLOT(ready), 1);
     SetVar(other, kv_vspeed, -2);
     SetVar(other, kv_alarm, 4, 0);
     SetVar(other, kv_alarm, 4, 10);

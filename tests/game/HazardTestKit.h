@@ -77,8 +77,8 @@ public:
         SetVar(hero, kv_x, x);
         SetVar(hero, kv_y, y);
         SetVar(hero, kv_vspeed, stub.vspeed);
-        SetSlot(hero, var_stompstyle, stub.stompstyle);
-        SetSlot(hero, var_invincible, stub.invincible);
+        SetSlot(hero, KSLOT(stompstyle), stub.stompstyle);
+        SetSlot(hero, KSLOT(invincible), stub.invincible);
     }
 
     // The killer at (x, y) with its stub's variables and its chain at 2; the
@@ -86,7 +86,7 @@ public:
     Instance* MakeKiller(const KillerStub& k, double x, double y) {
         const bool view = std::string(k.killer) == "obj_powkiller";
         return Make(k.killer, view ? 0 : x, view ? 0 : y,
-                    {{var_held, k.held}, {var_harmpelko, k.harmpelko}, {var_thrown, k.thrown}, {var_hitpoint, 2}});
+                    {{KSLOT(held), k.held}, {KSLOT(harmpelko), k.harmpelko}, {KSLOT(thrown), k.thrown}, {KSLOT(hitpoint), 2}});
     }
 
 private:

@@ -47,12 +47,12 @@ public:
     void Set(double state, const HeroPose& p, int32_t sprite = -1) {
         SetGlobal(gvar_state, state);
         const std::pair<int32_t, double> slots[] = {
-            {var_jumpnow, p.jumpnow},       {var_holding, p.holding},     {var_direct, p.direct},
-            {var_isswim, p.isswim},         {var_stompstyle, p.stompstyle}, {var_isfloating, p.isfloating},
-            {var_tavik, p.tavik},           {var_swimtype, p.swimtype},   {var_iamkicking, p.iamkicking},
-            {var_firing, p.firing},         {var_isduck, p.isduck},       {var_isjump, 0}};
+            {KSLOT(jumpnow), p.jumpnow},       {KSLOT(holding), p.holding},     {KSLOT(direct), p.direct},
+            {KSLOT(isswim), p.isswim},         {KSLOT(stompstyle), p.stompstyle}, {KSLOT(isfloating), p.isfloating},
+            {KSLOT(tavik), p.tavik},           {KSLOT(swimtype), p.swimtype},   {KSLOT(iamkicking), p.iamkicking},
+            {KSLOT(firing), p.firing},         {KSLOT(isduck), p.isduck},       {KSLOT(isjump), 0}};
         for (const auto& [slot, value] : slots) SetSlot(hero, slot, value);
-        if (camera != nullptr) SetSlot(camera, var_pmeter, p.pmeter);
+        if (camera != nullptr) SetSlot(camera, KSLOT(pmeter), p.pmeter);
         SetVar(hero, kv_hspeed, p.hspeed);
         SetVar(hero, kv_vspeed, p.vspeed);
         SetVar(hero, kv_sprite_index, sprite >= 0 ? sprite : Sprite_Find(kSpriteBefore));

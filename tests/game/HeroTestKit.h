@@ -101,7 +101,7 @@ public:
     HeroNow Now() const {
         Instance* h = Hero();
         return {Var(h, kv_x),       Var(h, kv_y),   Var(h, kv_hspeed),          Var(h, kv_vspeed),
-                Var(h, kv_gravity), Slot(var_jumpnow), Slot(var_word)};
+                Var(h, kv_gravity), Slot(KSLOT(jumpnow)), Slot(KSLOT(word))};
     }
     double Slot(int32_t var) const { return CTheGame::Slot(Hero(), var); }
     double Builtin(const VariableLinkRecord& variable, int32_t index = -1) const {

@@ -47,7 +47,7 @@ public:
         for (int32_t i = 0; i < 20; ++i) {
             game.harness.Step(1);
             Instance* hero = Hero();
-            if (hero != nullptr && CTheGame::Slot(hero, var_isjump) == 0 && Var(hero, kv_vspeed) == 0) return true;
+            if (hero != nullptr && CTheGame::Slot(hero, KSLOT(isjump)) == 0 && Var(hero, kv_vspeed) == 0) return true;
         }
         return false;
     }
@@ -81,10 +81,10 @@ public:
 
 // A warp's arrival point as its creation code sets it.
 inline void SetArrival(Instance* warp, double postchange, double x, double y, double type) {
-    SetSlot(warp, var_postchange, postchange);
-    SetSlot(warp, var_postx, x);
-    SetSlot(warp, var_posty, y);
-    SetSlot(warp, var_posttype, type);
+    SetSlot(warp, KSLOT(postchange), postchange);
+    SetSlot(warp, KSLOT(postx), x);
+    SetSlot(warp, KSLOT(posty), y);
+    SetSlot(warp, KSLOT(posttype), type);
 }
 
 // Every draw_sprite while it lives, with the object of the instance that drew.

@@ -29,7 +29,7 @@ struct CBalloonLevel {
         return balloon != nullptr;
     }
     static constexpr double kBasketY = 360;
-    double Moving() const { return CTheGame::Slot(balloon, var_moving); }
+    double Moving() const { return CTheGame::Slot(balloon, KSLOT(moving)); }
     CHeroLevel level;
     Instance* balloon = nullptr;
 };
@@ -78,9 +78,9 @@ TEST(Balloon, TheBasketAndTheEnvelopeAreTheirTablesObjects) {
         int32_t slot, object;
         double left, top, right, bottom; // the box, from the balloon's x, y
     } pieces[] = {
-        {var_c1, KR(obj_solidtop), -24, 8, 23, 23},
-        {var_c2, KR(obj_solid), -27, -8, -20, 7},
-        {var_c3, KR(obj_solid), 19, -8, 26, 7},
+        {KSLOT(c1), KR(obj_solidtop), -24, 8, 23, 23},
+        {KSLOT(c2), KR(obj_solid), -27, -8, -20, 7},
+        {KSLOT(c3), KR(obj_solid), 19, -8, 26, 7},
     };
     for (const auto& p : pieces) {
         SCOPED_TRACE(p.slot);
@@ -152,7 +152,7 @@ TEST(Balloon, BoardsOnlyWhenTheHeroStandsInTheBasket) {
         if (!c.boards && b.level.Hero() != nullptr) {
             EXPECT_EQ(InTheBasket(b.balloon), c.inBasket) << "where the end step found him";
             if (c.inBasket) {
-                EXPECT_NE(b.level.Slot(var_jumpnow), 0) << "not on his feet";
+                EXPECT_NE(b.level.Slot(KSLOT(jumpnow)), 0) << "not on his feet";
             }
         }
         EXPECT_EQ(b.Moving(), c.boards ? 1 : 0);
@@ -170,7 +170,7 @@ TEST(Balloon, RisesWithTheHeroAboardAndGoesToTheMapOnce) {
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(Var(top, kv_x), 56);
     EXPECT_EQ(Var(top, kv_y), CBalloonLevel::kBasketY - 136);
-    SetSlot(b.level.Hero(), var_direct, -1);
+    SetSlot(b.level.Hero(), KSLOT(direct), -1);
     const double heroX = Var(b.level.Hero(), kv_x);
     b.level.Press(kKeyCtrl);
     b.level.Step(2);
@@ -180,8 +180,8 @@ TEST(Balloon, RisesWithTheHeroAboardAndGoesToTheMapOnce) {
         EXPECT_EQ(s.priority, 0);
         EXPECT_FALSE(s.loop);
     }
-    EXPECT_EQ(CTheGame::Slot(b.balloon, var_drawx), heroX);
-    EXPECT_EQ(CTheGame::Slot(b.balloon, var_drawdir), -1) << "drawn facing as he faced";
+    EXPECT_EQ(CTheGame::Slot(b.balloon, KSLOT(drawx)), heroX);
+    EXPECT_EQ(CTheGame::Slot(b.balloon, KSLOT(drawdir)), -1) << "drawn facing as he faced";
     EXPECT_EQ(b.level.game.harness.Instances(KR(obj_solidtop)).size(), 0u) << "the basket's floor is gone";
     EXPECT_EQ(b.level.game.harness.Instances(KR(obj_solid)).size(), 40u) << "and its walls: the ground is left";
     // One step into the climb; it gains 0.01 a step upwards until it holds
@@ -205,8 +205,8 @@ TEST(Balloon, RisesWithTheHeroAboardAndGoesToTheMapOnce) {
     EXPECT_GE(lastY, lastTop - 32) << "still there the step before";
     EXPECT_LT(lastY - 2, lastTop - 32) << "gone once above the line";
     Instance* controller = b.level.game.First(kr_obj_persistent);
-    EXPECT_EQ(CTheGame::Slot(controller, var_goto), KR(rmMapScreen));
-    EXPECT_EQ(CTheGame::Slot(controller, var_mode), 1) << "the fade-out has begun";
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(goto)), KR(rmMapScreen));
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(mode)), 1) << "the fade-out has begun";
     EXPECT_EQ(Var(controller, kv_alarm, 0), 30);
     b.level.Step();
     EXPECT_EQ(Var(controller, kv_alarm, 0), 29) << "asked for once";
@@ -230,7 +230,7 @@ TEST(Balloon, DrawsThePromptOverTheHeroInItThenHisLookRidingIt) {
         ASSERT_TRUE(b.Start(56)) << b.level.game.harness.Error();
         ASSERT_NE(MakeAt(b.level.game, "obj_balloon", 200, CBalloonLevel::kBasketY), nullptr);
         Instance* hero = b.level.Hero();
-        SetSlot(hero, var_direct, facing);
+        SetSlot(hero, KSLOT(direct), facing);
         const double heroX = Var(hero, kv_x), heroY = Var(hero, kv_y), look = Var(hero, kv_sprite_index);
         using Drawn = CSpriteDrawSpy::Drawn;
         // What the balloon at x 200 drew is told apart by its place: the

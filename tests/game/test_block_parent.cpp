@@ -154,10 +154,10 @@ TEST(BlockParent, ABlockTakesItsSolidPieceWithIt) {
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         Instance* block = room.Make("obj_block_coin", 160, 64);
         room.Make("obj_block_coin", 192, 64);
-        Instance* piece = Instance_FindById(int32_t(CTheGame::Slot(block, var_mysolid)));
+        Instance* piece = Instance_FindById(int32_t(CTheGame::Slot(block, KSLOT(mysolid))));
         ASSERT_NE(piece, nullptr);
         if (c.pieceGoneFirst) kb_instance_destroy(piece, piece);
-        if (c.mysolid != 0) SetSlot(block, var_mysolid, c.mysolid);
+        if (c.mysolid != 0) SetSlot(block, KSLOT(mysolid), c.mysolid);
         const size_t solids = room.Count("obj_solid");
         kb_instance_destroy(block, block);
         room.Step();

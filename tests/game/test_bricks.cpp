@@ -23,7 +23,7 @@ TEST(Bricks, TheHeroHeadBumpsItSmallAndBreaksItBig) {
         Instance* brick = level.First("obj_brick");
         level.Press(kKeyShift, 200);
         int32_t steps = 0;
-        while (CTheGame::Slot(brick, var_ready) == 0 && ++steps < 60) level.Step();
+        while (CTheGame::Slot(brick, KSLOT(ready)) == 0 && ++steps < 60) level.Step();
         ASSERT_LT(steps, 60) << "never bumped";
         std::vector<double> ys{Var(brick, kv_y)};
         for (int32_t i = 0; i < 8 && level.Count("obj_brick") == 1; ++i) {
@@ -32,7 +32,7 @@ TEST(Bricks, TheHeroHeadBumpsItSmallAndBreaksItBig) {
         }
         if (form == 0) {
             EXPECT_EQ(ys, (std::vector<double>{46, 44, 42, 40, 42, 44, 46, 48, 48}));
-            EXPECT_EQ(CTheGame::Slot(brick, var_ready), 0);
+            EXPECT_EQ(CTheGame::Slot(brick, KSLOT(ready)), 0);
             EXPECT_EQ(level.Count("obj_shard"), 0u);
             EXPECT_EQ(level.Plays("snd_break"), 0u);
             continue;
@@ -79,8 +79,8 @@ namespace {
 int32_t SpinOnto(CBrickLevel& level, Instance* block) {
     SetVar(level.Hero(), kv_x, Var(block, kv_x) + 8);
     SetVar(level.Hero(), kv_y, Var(block, kv_y) - 32 - 24);
-    level.SetSlot(var_stompstyle, 1);
-    level.SetSlot(var_word, 2);
+    level.SetSlot(KSLOT(stompstyle), 1);
+    level.SetSlot(KSLOT(word), 2);
     for (int32_t step = 1; step <= 60; ++step) {
         level.Step();
         if (level.Now().vspeed < 0) return step;
@@ -103,7 +103,7 @@ TEST(Bricks, ASpinJumpLandingBreaksIt) {
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SetGlobal(gvar_shoestate, c.shoestate);
         Instance* brick = level.First("obj_brick");
-        if (c.bumping) SetSlot(brick, var_ready, 1); // a bump under way, held at rest
+        if (c.bumping) SetSlot(brick, KSLOT(ready), 1); // a bump under way, held at rest
         const int32_t landed = SpinOnto(level, brick);
         if (!c.breaks) {
             EXPECT_EQ(landed, -1);
@@ -146,7 +146,7 @@ TEST(Bricks, OnlyASpinJumpComingDownBreaksIt) {
                 SetVar(level.Hero(), kv_y, 112 - 32);
                 SetVar(level.Hero(), kv_vspeed, c.vspeed);
                 SetVar(level.Hero(), kv_gravity, 0);
-                level.SetSlot(var_stompstyle, c.stompstyle);
+                level.SetSlot(KSLOT(stompstyle), c.stompstyle);
                 level.Step();
             }
             EXPECT_EQ(level.Count("obj_shard"), c.breaks ? 4u : 0u);
@@ -171,7 +171,7 @@ TEST(Bricks, AnOutsideBumpBreaksABrickAndSpinsAFlipBlock) {
         CBrickLevel level(BrickLevel({"", "", "", ".........b", ".........f"}), c.form);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         Instance* block = level.First(c.block);
-        SetSlot(block, var_ready, 1);
+        SetSlot(block, KSLOT(ready), 1);
         SetVar(block, kv_vspeed, -2);
         SetVar(block, kv_alarm, 4, 0);
         SetVar(block, kv_alarm, 4, 10);
@@ -286,11 +286,11 @@ TEST(ThrowableBricks, TwoTouchedInOneStepGiveOneCarriedBrick) {
     EXPECT_EQ(level.Count("obj_redbrick_th"), 0u);
     Instance* red = level.First("obj_redbrick");
     ASSERT_NE(red, nullptr);
-    EXPECT_EQ(CTheGame::Slot(red, var_ready), 1);
+    EXPECT_EQ(CTheGame::Slot(red, KSLOT(ready)), 1);
     EXPECT_EQ(Var(red, kv_alarm, 0), 1);
-    level.SetSlot(var_holding, 2);
+    level.SetSlot(KSLOT(holding), 2);
     level.Step();
-    EXPECT_EQ(CTheGame::Slot(red, var_ready), 0);
+    EXPECT_EQ(CTheGame::Slot(red, KSLOT(ready)), 0);
     EXPECT_EQ(level.Count("obj_redbrick"), 1u);
     EXPECT_EQ(level.Count("obj_redbrick_th"), 0u);
 }
@@ -304,9 +304,9 @@ TEST(ThrowableBricks, TheHeroTakesNoneWhenNotFreeToCarry) {
         bool slider, ctrl;
     } cases[] = {
         {"free", -1, 0, false, true},          {"no Ctrl", -1, 0, false, false},
-        {"ducking", var_isduck, 1, false, true}, {"climbing", var_jumpnow, 3, false, true},
-        {"clinging", var_jumpnow, 4, false, true}, {"sliding", -1, 0, true, true},
-        {"carrying", var_holding, 2, false, true},
+        {"ducking", KSLOT(isduck), 1, false, true}, {"climbing", KSLOT(jumpnow), 3, false, true},
+        {"clinging", KSLOT(jumpnow), 4, false, true}, {"sliding", -1, 0, true, true},
+        {"carrying", KSLOT(holding), 2, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,7 +335,7 @@ TEST(Bricks, NothingHappensWithoutAHero) {
     for (const char* block : {"obj_brick", "obj_flipblock", "obj_bluebrick", "obj_redbrick"}) {
         SCOPED_TRACE(block);
         ASSERT_EQ(level.Count(block), 1u);
-        EXPECT_EQ(CTheGame::Slot(level.First(block), var_ready), 0);
+        EXPECT_EQ(CTheGame::Slot(level.First(block), KSLOT(ready)), 0);
         EXPECT_EQ(Var(level.First(block), kv_vspeed), 0);
     }
     EXPECT_TRUE(level.game.dialogs.dialogs.empty());

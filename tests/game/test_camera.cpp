@@ -112,7 +112,7 @@ TEST(Camera, TheHudDrawsItsPartsWhereThePlayerExpectsThem) {
         EXPECT_TRUE(hudDrawn()) << "the HUD from step 3 on";
 
         game.harness.Step(1);
-        SetSlot(game.First(kr_obj_camera), var_pmeter, c.meter);
+        SetSlot(game.First(kr_obj_camera), KSLOT(pmeter), c.meter);
         device->draws.clear();
         game.harness.Step(1);
         const std::vector<ScreenQuad> quads = ScreenQuads(*device);
@@ -156,7 +156,7 @@ TEST(Camera, TheHeroIsHeldInsideTheViewWhileTheCameraIsFree) {
         Instance* hero = game.First(kr_obj_pelko);
         ASSERT_NE(camera, nullptr);
         ASSERT_NE(hero, nullptr);
-        ASSERT_EQ(CTheGame::Slot(camera, var_docamera), c.locked ? 1 : 0);
+        ASSERT_EQ(CTheGame::Slot(camera, KSLOT(docamera)), c.locked ? 1 : 0);
         SetView(kv_view_xview, 100);
         SetVar(hero, kv_x, 100 + c.at - c.hspeed);
         SetVar(hero, kv_hspeed, c.hspeed);
@@ -180,14 +180,14 @@ TEST(Camera, TheRunMeterFillsFlashesAndDrains) {
     Instance* hero = game.First(kr_obj_pelko);
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(hero, nullptr);
-    SetSlot(hero, var_isrun, 1);
+    SetSlot(hero, KSLOT(isrun), 1);
     // The camera was made on step 0; its alarm 7 fires on steps 15, 30 ... 90.
     std::vector<double> meter;
     for (int step = 1; step <= 90; ++step) {
         game.harness.Step(1);
-        if (step % 15 == 0) meter.push_back(CTheGame::Slot(camera, var_pmeter));
+        if (step % 15 == 0) meter.push_back(CTheGame::Slot(camera, KSLOT(pmeter)));
         if (step == 89) {
-            EXPECT_EQ(CTheGame::Slot(camera, var_pmeter), 5);
+            EXPECT_EQ(CTheGame::Slot(camera, KSLOT(pmeter)), 5);
         }
     }
     EXPECT_EQ(meter, (std::vector<double>{1, 2, 3, 4, 5, 6}));
@@ -200,25 +200,25 @@ TEST(Camera, TheRunMeterFillsFlashesAndDrains) {
     EXPECT_TRUE(meterSound()->loop);
 
     // In the air the full meter flashes however long, up to its 300 steps.
-    SetSlot(hero, var_jumpnow, 2);
-    SetSlot(hero, var_isrun, 0);
+    SetSlot(hero, KSLOT(jumpnow), 2);
+    SetSlot(hero, KSLOT(isrun), 0);
     std::set<double> seen;
     for (int step = 0; step < 60; ++step) {
         game.harness.Step(1);
-        seen.insert(CTheGame::Slot(camera, var_pmeter));
+        seen.insert(CTheGame::Slot(camera, KSLOT(pmeter)));
     }
     EXPECT_EQ(seen, (std::set<double>{6, 7}));
     EXPECT_EQ(meterSound()->stoppedStep, -1);
 
     // Landed and standing: down to 5 at the next flash, and filling again from there.
-    SetSlot(hero, var_jumpnow, 0);
+    SetSlot(hero, KSLOT(jumpnow), 0);
     game.harness.Step(7);
-    EXPECT_EQ(CTheGame::Slot(camera, var_pmeter), 5);
+    EXPECT_EQ(CTheGame::Slot(camera, KSLOT(pmeter)), 5);
     EXPECT_NE(meterSound()->stoppedStep, -1);
 
     // Standing still it drains: one unit per three periods.
     game.harness.Step(45);
-    EXPECT_EQ(CTheGame::Slot(camera, var_pmeter), 4);
+    EXPECT_EQ(CTheGame::Slot(camera, KSLOT(pmeter)), 4);
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
@@ -239,19 +239,19 @@ TEST(Camera, AFullMeterEndsAfter300StepsUnlessTheHeroStillRuns) {
         Instance* hero = game.First(kr_obj_pelko);
         ASSERT_TRUE(camera != nullptr && hero != nullptr);
         SCOPED_TRACE(c.runUntil);
-        SetSlot(hero, var_isrun, 1);
+        SetSlot(hero, KSLOT(isrun), 1);
         for (int32_t step = 1; step < c.dropsAt; ++step) {
             game.harness.Step(1);
             if (step == c.runUntil) {
-                SetSlot(hero, var_isrun, 0);
-                SetSlot(hero, var_jumpnow, 2);
+                SetSlot(hero, KSLOT(isrun), 0);
+                SetSlot(hero, KSLOT(jumpnow), 2);
             }
             if (step >= 90) {
-                ASSERT_GE(CTheGame::Slot(camera, var_pmeter), 6) << "step " << step;
+                ASSERT_GE(CTheGame::Slot(camera, KSLOT(pmeter)), 6) << "step " << step;
             }
         }
         game.harness.Step(1);
-        EXPECT_EQ(CTheGame::Slot(camera, var_pmeter), 5);
+        EXPECT_EQ(CTheGame::Slot(camera, KSLOT(pmeter)), 5);
         int64_t stopped = -2;
         for (const HarnessSoundPlay& s : game.harness.SoundsPlayed())
             if (s.name == "snd_pmeter") stopped = s.stoppedStep;
@@ -266,9 +266,9 @@ TEST(Camera, TheMeterSoundStopsWithTheRoom) {
     AddLevel(game, "rmMeterA");
     AddLevel(game, "rmMeterB");
     ASSERT_TRUE(Enter(game, "rmMeterA")) << game.harness.Error();
-    SetSlot(game.First(kr_obj_pelko), var_isrun, 1);
+    SetSlot(game.First(kr_obj_pelko), KSLOT(isrun), 1);
     game.harness.Step(90);
-    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_pmeter), 6);
+    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), KSLOT(pmeter)), 6);
     kb_room_goto(nullptr, nullptr, game.manifest.Find("room", "rmMeterB"));
     game.harness.Step(1);
     const HarnessSoundPlay* meter = nullptr;
@@ -276,7 +276,7 @@ TEST(Camera, TheMeterSoundStopsWithTheRoom) {
         if (s.name == "snd_pmeter") meter = &s;
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->stoppedStep, game.harness.StepsRun() - 1);
-    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_pmeter), 0);
+    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_camera), KSLOT(pmeter)), 0);
 }
 
 // Star power, a switch effect and a held object come over from the last
@@ -305,15 +305,15 @@ TEST(Camera, WhatTheLastRoomCarriedComesBackRaisedTo30Steps) {
         ASSERT_NE(star, nullptr);
         EXPECT_EQ(Var(star, kv_alarm, 0), c.resumed);
         EXPECT_EQ(Var(star, kv_alarm, 1), 0) << "its own alarm 1 taken away";
-        EXPECT_EQ(CTheGame::Slot(camera, var_ID), star->id) << "the last instance the create made";
+        EXPECT_EQ(CTheGame::Slot(camera, KSLOT(ID)), star->id) << "the last instance the create made";
         Instance* shell = game.First(kr_obj_shell);
         ASSERT_NE(shell, nullptr);
-        EXPECT_EQ(CTheGame::Slot(shell, var_held), 1);
-        EXPECT_EQ(CTheGame::Slot(shell, var_bam), 1);
-        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_pelko), var_holding), 2);
+        EXPECT_EQ(CTheGame::Slot(shell, KSLOT(held)), 1);
+        EXPECT_EQ(CTheGame::Slot(shell, KSLOT(bam)), 1);
+        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_pelko), KSLOT(holding)), 2);
         EXPECT_EQ(CTheGame::Global(gvar_shallihold), 0);
         game.harness.Step(1);
-        EXPECT_EQ(CTheGame::Slot(camera, var_switchactive), 1) << "restarted by alarm 6";
+        EXPECT_EQ(CTheGame::Slot(camera, KSLOT(switchactive)), 1) << "restarted by alarm 6";
         EXPECT_EQ(CTheGame::Global(gvar_carriedsprite), 0) << "cleared the step after";
     }
 }
@@ -334,10 +334,10 @@ TEST(Camera, ACarriedLightBallOrVrexRunsItsUserEvent2) {
         SCOPED_TRACE(carried);
         Instance* made = game.harness.First(object);
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(CTheGame::Slot(made, var_held), 1);
+        EXPECT_EQ(CTheGame::Slot(made, KSLOT(held)), 1);
         const bool shell = object == KR(obj_shell);
         EXPECT_EQ(g_userEvent2Runs, shell ? 0 : 1);
-        EXPECT_EQ(CTheGame::Slot(made, var_bam), shell ? 1 : 0);
+        EXPECT_EQ(CTheGame::Slot(made, KSLOT(bam)), shell ? 1 : 0);
     }
 }
 
@@ -378,7 +378,7 @@ TEST(Camera, ARunningSwitchEffectIsCarriedAtTheRoomEnd) {
     ASSERT_NE(camera, nullptr);
     kb_event_user(camera, camera, 1);
     SetVar(camera, kv_alarm, 10, 1);
-    EXPECT_EQ(CTheGame::Slot(camera, var_switchactive), 1);
+    EXPECT_EQ(CTheGame::Slot(camera, KSLOT(switchactive)), 1);
     kb_room_goto(nullptr, nullptr, game.manifest.Find("room", "rmSwitchB"));
     game.harness.Step(1);
     camera = game.First(kr_obj_camera);
@@ -446,7 +446,7 @@ TEST(Camera, TheSwitchEffectShowsTheHiddenThingsAndTakesThemAway) {
     EXPECT_TRUE(game.harness.Instances(KR(obj_spring_blue)).empty());
     ASSERT_EQ(game.harness.Instances(KR(obj_smoke)).size(), 1u);
     EXPECT_EQ(Var(game.First(kr_obj_smoke), kv_x), Var(marker, kv_x));
-    EXPECT_EQ(CTheGame::Slot(camera, var_switchactive), 0);
+    EXPECT_EQ(CTheGame::Slot(camera, KSLOT(switchactive)), 0);
     bool timerPlayedAndStopped = false;
     for (const HarnessSoundPlay& s : game.harness.SoundsPlayed()) {
         if (s.name == "Timer") timerPlayedAndStopped = s.loop && s.stoppedStep >= 0;
@@ -488,7 +488,7 @@ TEST(Camera, EnterTwiceWithinFourStepsOpensOnePauseMenu) {
     ASSERT_TRUE(Enter(game, "rmPause")) << game.harness.Error();
     game.harness.Step(3);
     EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "the camera is locked for its first steps";
-    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_docamera), 0);
+    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), KSLOT(docamera)), 0);
     game.harness.Step(2);
     EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty()) << "Alt+Enter";
     game.harness.Step(3);
@@ -572,7 +572,7 @@ TEST(Camera, TheCameraSitsOnTheWarpingHeroAndTheSlidingHeroIsHeldToo) {
     Instance* hero = game.First(kr_obj_pelko);
     Instance* slider = game.First(kr_obj_slider);
     ASSERT_TRUE(hero != nullptr && slider != nullptr);
-    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), var_docamera), 0);
+    ASSERT_EQ(CTheGame::Slot(game.First(kr_obj_camera), KSLOT(docamera)), 0);
     SetView(kv_view_xview, 100);
     SetVar(hero, kv_x, 102);
     SetVar(slider, kv_x, 90);

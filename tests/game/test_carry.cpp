@@ -27,12 +27,12 @@ TEST(Carry, ThePickUpNeedsCtrlDownAndAHeroFreeToTakeIt) {
     } cases[] = {
         {"Ctrl down", -1, 0, true, false, true},
         {"Ctrl up", -1, 0, false, false, false},
-        {"ducking", var_isduck, 1, true, false, false},
-        {"climbing", var_jumpnow, 3, true, false, false},
-        {"in the air", var_jumpnow, 2, true, false, true},
-        {"spinning", var_stompstyle, 1, true, false, false},
-        {"already carrying", var_holding, 2, true, false, false},
-        {"riding the shoe", var_holding, 3, true, false, false},
+        {"ducking", KSLOT(isduck), 1, true, false, false},
+        {"climbing", KSLOT(jumpnow), 3, true, false, false},
+        {"in the air", KSLOT(jumpnow), 2, true, false, true},
+        {"spinning", KSLOT(stompstyle), 1, true, false, false},
+        {"already carrying", KSLOT(holding), 2, true, false, false},
+        {"riding the shoe", KSLOT(holding), 3, true, false, false},
         {"sliding", -1, 0, true, true, false},
     };
     for (const auto& c : cases) {
@@ -46,8 +46,8 @@ TEST(Carry, ThePickUpNeedsCtrlDownAndAHeroFreeToTakeIt) {
         level.Step();
         Instance* key = FirstKey(level.game);
         EXPECT_EQ(ItemOf(key).held, c.picked ? 1 : 0);
-        if (c.slot != var_holding) {
-            EXPECT_EQ(level.Slot(var_holding), c.picked ? 2 : 0);
+        if (c.slot != KSLOT(holding)) {
+            EXPECT_EQ(level.Slot(KSLOT(holding)), c.picked ? 2 : 0);
         }
         if (!c.picked) continue;
         EXPECT_EQ(ItemOf(key).gravity, 0);
@@ -90,7 +90,7 @@ TEST(Carry, WalkingIntoAnItemWithCtrlDownPicksItUpAndItStaysInFront) {
     level.Hold(kKeyRight);
     for (int32_t i = 0; i < 120 && ItemOf(key).held == 0; ++i) level.Step();
     ASSERT_EQ(ItemOf(key).held, 1);
-    EXPECT_EQ(level.Slot(var_holding), 2);
+    EXPECT_EQ(level.Slot(KSLOT(holding)), 2);
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(ItemOf(key).x, level.Now().x + 2);
         EXPECT_EQ(ItemOf(key).y, level.Now().y + 15);
@@ -99,8 +99,8 @@ TEST(Carry, WalkingIntoAnItemWithCtrlDownPicksItUpAndItStaysInFront) {
     }
     level.Release(kKeyRight);
     level.Hold(kKeyLeft);
-    for (int32_t i = 0; i < 60 && level.Slot(var_direct) != -1; ++i) level.Step();
-    ASSERT_EQ(level.Slot(var_direct), -1);
+    for (int32_t i = 0; i < 60 && level.Slot(KSLOT(direct)) != -1; ++i) level.Step();
+    ASSERT_EQ(level.Slot(KSLOT(direct)), -1);
     for (int32_t i = 0; i < 3; ++i) {
         level.Step();
         EXPECT_EQ(ItemOf(key).x, level.Now().x - 18);
@@ -118,17 +118,17 @@ TEST(Carry, ADuckingHeroTakesTheItemOnlyAsHeStandsUp) {
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
     level.Hold(kKeyDown);
     level.Step(2);
-    ASSERT_EQ(level.Slot(var_isduck), 1);
+    ASSERT_EQ(level.Slot(KSLOT(isduck)), 1);
     level.Hold(kKeyCtrl);
     level.Step(10);
     Instance* key = FirstKey(level.game);
     EXPECT_EQ(ItemOf(key).held, 0);
-    EXPECT_EQ(level.Slot(var_holding), 0);
+    EXPECT_EQ(level.Slot(KSLOT(holding)), 0);
     level.Release(kKeyDown);
     level.Step();
-    EXPECT_EQ(level.Slot(var_isduck), 0);
+    EXPECT_EQ(level.Slot(KSLOT(isduck)), 0);
     EXPECT_EQ(ItemOf(key).held, 1);
-    EXPECT_EQ(level.Slot(var_holding), 2);
+    EXPECT_EQ(level.Slot(KSLOT(holding)), 2);
 }
 
 // The release throws it the hero's way at his speed and 1.5 more, a little
@@ -171,16 +171,16 @@ TEST(Carry, ReleasingCtrlThrowsTheItemAwayFromAnyWallItTouches) {
             EXPECT_NEAR(now.vspeed, -1, kNear);
             EXPECT_NEAR(now.hspeed, c.way * (std::abs(heroSpeed) + 1.5 - 0.075), kSpeedNear);
         }
-        EXPECT_EQ(level.Slot(var_holding), 0);
-        EXPECT_EQ(level.Slot(var_iamkicking), 1);
+        EXPECT_EQ(level.Slot(KSLOT(holding)), 0);
+        EXPECT_EQ(level.Slot(KSLOT(iamkicking)), 1);
         EXPECT_EQ(level.Builtin(kv_alarm, 6), 10);
         EXPECT_EQ(level.Plays("snd_kick"), 1u);
         EXPECT_EQ(PlaysOf(level.game, "snd_kick")[0]->priority, 0);
         EXPECT_FALSE(PlaysOf(level.game, "snd_kick")[0]->loop);
         level.Step(9);
-        EXPECT_EQ(level.Slot(var_iamkicking), 1);
+        EXPECT_EQ(level.Slot(KSLOT(iamkicking)), 1);
         level.Step();
-        EXPECT_EQ(level.Slot(var_iamkicking), 0) << "the kick pose lasts 10 steps";
+        EXPECT_EQ(level.Slot(KSLOT(iamkicking)), 0) << "the kick pose lasts 10 steps";
     }
 }
 
@@ -194,14 +194,14 @@ TEST(Carry, AHeroWhoLostHisGripTakesHoldAgainOrDropsTheItem) {
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         ASSERT_TRUE(PickUp(level.game));
         level.Step();
-        level.SetSlot(var_holding, 0);
+        level.SetSlot(KSLOT(holding), 0);
         if (!ctrl) level.Release(kKeyCtrl);
         Instance* key = FirstKey(level.game);
         const double x = ItemOf(key).x;
         level.Step();
-        EXPECT_EQ(level.Slot(var_holding), ctrl ? 2 : 0);
+        EXPECT_EQ(level.Slot(KSLOT(holding)), ctrl ? 2 : 0);
         EXPECT_EQ(ItemOf(key).held, ctrl ? 1 : 0);
-        EXPECT_EQ(level.Slot(var_iamkicking), 0);
+        EXPECT_EQ(level.Slot(KSLOT(iamkicking)), 0);
         EXPECT_EQ(level.Plays("snd_kick"), ctrl ? 0u : 1u);
         if (ctrl) continue;
         // Dropped in the end step: it moves in the next step's motion.
@@ -433,7 +433,7 @@ TEST(Carry, AFreeItemBelowTheRoomIsGone) {
         CItemRoom room(Floor()); // 144 high
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         Instance* key = room.Key(64, c.y);
-        SetSlot(key, var_held, c.held);
+        SetSlot(key, KSLOT(held), c.held);
         const int32_t id = key->id;
         room.game.harness.Step();
         EXPECT_EQ(Instance_FindById(id) == nullptr, c.gone);
@@ -468,7 +468,7 @@ TEST(Carry, ThroughAPipeTheItemTravelsWithTheHero) {
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(ItemOf(key).visible, 0);
         EXPECT_EQ(ItemOf(key).held, 1);
-        EXPECT_EQ(CTheGame::Slot(t, var_myitem), key->id);
+        EXPECT_EQ(CTheGame::Slot(t, KSLOT(myitem)), key->id);
         EXPECT_EQ(ItemOf(key).x, Var(t, kv_x));
         EXPECT_EQ(ItemOf(key).y, Var(t, kv_y));
         if (!keepCtrl) level.Release(kKeyCtrl);
@@ -477,8 +477,8 @@ TEST(Carry, ThroughAPipeTheItemTravelsWithTheHero) {
         const ItemNow now = ItemOf(key);
         EXPECT_EQ(now.visible, 1);
         EXPECT_EQ(now.held, keepCtrl ? 1 : 0);
-        EXPECT_EQ(level.Slot(var_holding), keepCtrl ? 2 : 0);
-        EXPECT_EQ(level.Slot(var_iamkicking), 0);
+        EXPECT_EQ(level.Slot(KSLOT(holding)), keepCtrl ? 2 : 0);
+        EXPECT_EQ(level.Slot(KSLOT(iamkicking)), 0);
         EXPECT_EQ(level.Plays("snd_kick"), keepCtrl ? 0u : 1u);
         EXPECT_EQ(now.x, level.Now().x + 2);
         if (!keepCtrl) {

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(Checkpoint, TheHerosTouchClaimsItOnceAndItBlinksTheRestartsLeft) {
     game.harness.Step(1);
-    ASSERT_EQ(CTheGame::Slot(near, var_ready), 1);
+    ASSERT_EQ(CTheGame::Slot(near, KSLOT(ready)), 1);
     EXPECT_EQ(CTheGame::Global(gvar_midwaypoint), near->id);
     EXPECT_EQ(CTheGame::Global(gvar_midwayroom), game.manifest.Find("room", "rmCheckpoints"));
     EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 5);
@@ -96,7 +96,7 @@ TEST_F(Checkpoint, TheHerosTouchClaimsItOnceAndItBlinksTheRestartsLeft) {
 // sounded, 15 pixels left it is.
 TEST_F(Checkpoint, TheWarningSoundsOnlyNearTheView) {
     game.harness.Step(1);
-    ASSERT_EQ(CTheGame::Slot(near, var_ready), 1);
+    ASSERT_EQ(CTheGame::Slot(near, KSLOT(ready)), 1);
     ASSERT_GT(StepsUntilRaised(game, near), 0);
     SetGlobal(gvar_midwaylife, 0);
     ASSERT_GT(StepsUntilFrame(game, near, 1), 0);
@@ -125,12 +125,12 @@ TEST_F(Checkpoint, TheActiveOneEnteredAgainIsActiveAtOnce) {
     for (Instance* flag : game.harness.Instances(KR(obj_checkpoint)))
         if (flag->id == int32_t(CTheGame::Global(gvar_midwaypoint))) again = flag;
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(CTheGame::Slot(again, var_ready), 1);
+    EXPECT_EQ(CTheGame::Slot(again, KSLOT(ready)), 1);
     EXPECT_EQ(Var(again, kv_image_index), 3 + 2);
     EXPECT_EQ(Var(again, kv_image_speed), 0);
     for (Instance* flag : game.harness.Instances(KR(obj_checkpoint))) {
         if (flag != again) {
-            EXPECT_EQ(CTheGame::Slot(flag, var_ready), 0);
+            EXPECT_EQ(CTheGame::Slot(flag, KSLOT(ready)), 0);
         }
     }
     EXPECT_EQ(StepsUntilFrame(game, again, 2), 7);
@@ -141,14 +141,14 @@ TEST_F(Checkpoint, TheActiveOneEnteredAgainIsActiveAtOnce) {
 
 TEST_F(Checkpoint, ClaimingASecondSwitchesTheFirstOffAndGivesFiveRestarts) {
     game.harness.Step(60);
-    ASSERT_EQ(CTheGame::Slot(near, var_ready), 1);
+    ASSERT_EQ(CTheGame::Slot(near, KSLOT(ready)), 1);
     SetGlobal(gvar_midwaylife, 1);
     SetVar(hero, kv_x, Var(far, kv_x));
     game.harness.Step(1);
-    EXPECT_EQ(CTheGame::Slot(far, var_ready), 1);
+    EXPECT_EQ(CTheGame::Slot(far, KSLOT(ready)), 1);
     EXPECT_EQ(CTheGame::Global(gvar_midwaypoint), far->id);
     EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 5);
-    EXPECT_EQ(CTheGame::Slot(near, var_ready), 0);
+    EXPECT_EQ(CTheGame::Slot(near, KSLOT(ready)), 0);
     game.harness.Step(40);
     EXPECT_EQ(Var(near, kv_image_index), 0) << "no more blinking";
 }

@@ -51,7 +51,7 @@ TEST(Controller, AFirstRunMakesTheFoldersAndTheGameEndWritesTheWindowMode) {
         EXPECT_GE(CTheGame::Global(dll), 0) << "bound by FS_init";
     Instance* controller = game.First(kr_obj_persistent);
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(CTheGame::Slot(controller, var_goto), -1);
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(goto)), -1);
 
     game.harness.End();
     EXPECT_EQ(CTheGame::Read(game.AppDataFile(kSettings)), "0");
@@ -129,7 +129,7 @@ TEST(Controller, ARoomChangeFadesOutForThirtyStepsAndInAgain) {
     ASSERT_NE(device, nullptr);
     device->keepDraws = true;
 
-    *Kit_SlotValue(controller, var_goto) = Value{VALUE_REAL, nullptr, double(KR(rmTitleScreen))};
+    *Kit_SlotValue(controller, KSLOT(goto)) = Value{VALUE_REAL, nullptr, double(KR(rmTitleScreen))};
     kb_event_user(controller, controller, 0);
     std::vector<double> alphas;
     std::vector<int32_t> rooms;
@@ -150,7 +150,7 @@ TEST(Controller, ARoomChangeFadesOutForThirtyStepsAndInAgain) {
     EXPECT_EQ(alphas[59], -1) << "clear after 30 drawn steps";
     controller = game.First(kr_obj_persistent); // carried into the new room as a copy
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(CTheGame::Slot(controller, var_goto), -1) << "the room end forgot it";
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(goto)), -1) << "the room end forgot it";
     EXPECT_EQ(CTheGame::Global(gvar_activeshader), 3) << "the title screen's bloom, after the room end cleared it";
 }
 
@@ -160,16 +160,16 @@ TEST(Controller, AFadeWithoutTargetChangesNoRoomAndResethpRestoresHealth) {
     CTheGame game;
     Instance* controller = RunController(game, 40);
     ASSERT_NE(controller, nullptr);
-    *Kit_SlotValue(controller, var_resethp) = Value{VALUE_REAL, nullptr, 1};
+    *Kit_SlotValue(controller, KSLOT(resethp)) = Value{VALUE_REAL, nullptr, 1};
     Kit_SetReal(Kit_Global(gvar_hp), 1);
     kb_event_user(controller, controller, 0);
     game.harness.Step(30);
     EXPECT_EQ(CurrentRoom(), 0);
     EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
-    EXPECT_EQ(CTheGame::Slot(controller, var_resethp), 0);
-    EXPECT_EQ(CTheGame::Slot(controller, var_mode), 0);
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(resethp)), 0);
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(mode)), 0);
     game.harness.Step(31);
-    EXPECT_GE(CTheGame::Slot(controller, var_done), 1 - 1e-5) << "faded back in";
+    EXPECT_GE(CTheGame::Slot(controller, KSLOT(done)), 1 - 1e-5) << "faded back in";
 }
 
 TEST(Controller, TheNewGameResetSetsTheProgressAndLeavesTheRest) {
@@ -203,7 +203,7 @@ TEST(Controller, TheNewGameResetSetsTheProgressAndLeavesTheRest) {
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(CTheGame::Element(gvar_onoffblock, i), 0) << i;
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(CTheGame::Element(gvar_specialitems, i), 0) << i;
     for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(CTheGame::Element(gvar_vcoin, i), 0) << i;
-    EXPECT_EQ(CTheGame::Slot(controller, var_done), 0) << "the loops' counter is left at 0";
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(done)), 0) << "the loops' counter is left at 0";
 }
 
 // Alt+R at rest goes to the title screen with a fade; Alt+F4 fades out and
@@ -217,8 +217,8 @@ TEST(Controller, AltKeysRestartAndQuitWithAFade) {
         game.harness.Step(42);
         Instance* controller = game.First(kr_obj_persistent);
         ASSERT_NE(controller, nullptr);
-        EXPECT_EQ(CTheGame::Slot(controller, var_mode), 1);
-        EXPECT_EQ(CTheGame::Slot(controller, var_goto), 1);
+        EXPECT_EQ(CTheGame::Slot(controller, KSLOT(mode)), 1);
+        EXPECT_EQ(CTheGame::Slot(controller, KSLOT(goto)), 1);
         game.harness.Step(29);
         EXPECT_EQ(CurrentRoom(), 0);
         game.harness.Step(1);
@@ -234,7 +234,7 @@ TEST(Controller, AltKeysRestartAndQuitWithAFade) {
         game.harness.Step(41);
         Instance* controller = game.First(kr_obj_persistent);
         ASSERT_NE(controller, nullptr);
-        EXPECT_EQ(CTheGame::Slot(controller, var_mode), 1);
+        EXPECT_EQ(CTheGame::Slot(controller, KSLOT(mode)), 1);
         game.harness.Step(29);
         EXPECT_TRUE(g_RunState.running);
         game.harness.Step(1);
@@ -260,12 +260,12 @@ TEST(Controller, CarriedIntoAnotherRoomItFadesThatRoomIn) {
     Instance* controller = game.First(kr_obj_persistent);
     ASSERT_NE(controller, nullptr);
     EXPECT_NE(game.First(kr_obj_shadermanager), nullptr);
-    EXPECT_LT(CTheGame::Slot(controller, var_done), 0.1) << "fading in";
+    EXPECT_LT(CTheGame::Slot(controller, KSLOT(done)), 0.1) << "fading in";
     CLocal surface;
     Kit_Get(nullptr, kv_view_surface_id, surface, 0);
     EXPECT_TRUE(kb_surface_exists(nullptr, nullptr, surface.Real()) > 0.5) << "the new room's view surface";
     game.harness.Step(30);
-    EXPECT_GE(CTheGame::Slot(controller, var_done), 1 - 1e-5);
+    EXPECT_GE(CTheGame::Slot(controller, KSLOT(done)), 1 - 1e-5);
 }
 
 } // namespace

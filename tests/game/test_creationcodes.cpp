@@ -303,7 +303,7 @@ TEST(CreationCodes, ACodeRunsAfterItsCreateEventAndBeforeEveryRoomStart) {
     for (const std::string& gone : {a, c, e})
         EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "draw " + gone), 0) << gone << " is never drawn";
     EXPECT_GT(std::count(g_log.begin(), g_log.end(), "draw " + b), 0);
-    EXPECT_EQ(CTheGame::Slot(live[1], var_ready), 0) << "an unset slot reads 0";
+    EXPECT_EQ(CTheGame::Slot(live[1], KSLOT(ready)), 0) << "an unset slot reads 0";
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
@@ -406,9 +406,9 @@ TEST(CreationCodes, TheWorldMapsPanelsAndRocksTakeTheirPlaces) {
     for (const auto& p : panels) {
         Instance* panel = at(KR(obj_worldpanel), p.x, p.y);
         ASSERT_NE(panel, nullptr) << p.name;
-        EXPECT_EQ(CTheGame::Text(*Kit_SlotValue(panel, var_name)), p.name);
-        EXPECT_EQ(CTheGame::Slot(panel, var_myroom), p.room) << p.name;
-        EXPECT_EQ(CTheGame::Slot(panel, var_scene), p.scene) << p.name;
+        EXPECT_EQ(CTheGame::Text(*Kit_SlotValue(panel, KSLOT(name))), p.name);
+        EXPECT_EQ(CTheGame::Slot(panel, KSLOT(myroom)), p.room) << p.name;
+        EXPECT_EQ(CTheGame::Slot(panel, KSLOT(scene)), p.scene) << p.name;
         EXPECT_EQ(panel->visible ? 1 : 0, p.visible) << p.name;
     }
     for (const auto& r : rocks) {

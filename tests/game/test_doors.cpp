@@ -23,7 +23,7 @@ constexpr int64_t kPressToRoomChange = 55 + 29;
 Instance* WarpToSecondRoom(CTwoRooms& rooms, double postchange, double postx, double posty) {
     Instance* warp = rooms.Make("obj_warproom", kX, kY);
     SetArrival(warp, postchange, postx, posty, 0);
-    SetSlot(warp, var_myroom, rooms.secondRoom);
+    SetSlot(warp, KSLOT(myroom), rooms.secondRoom);
     return warp;
 }
 
@@ -89,7 +89,7 @@ TEST(Doors, ANextRoomWarpAtTheDoorGoesToTheNextRoom) {
     Instance* next = rooms.Make("obj_warpnextroom", kX, kY);
     SetArrival(next, 1, 200, 64, 0);
     Instance* warp = rooms.Make("obj_warproom", kX, kY);
-    SetSlot(warp, var_myroom, rooms.firstRoom);
+    SetSlot(warp, KSLOT(myroom), rooms.firstRoom);
     Tap(rooms.game, kKeyUp);
     EXPECT_EQ(rooms.StepsUntilTheRoomChanges(200) + 1, kPressToRoomChange);
     EXPECT_EQ(CurrentRoom(), rooms.secondRoom);
@@ -102,22 +102,22 @@ TEST(Doors, AnExitMarkerBringsTheHeroOutElsewhereInTheSameRoomAfterTheFade) {
     CTwoRooms rooms;
     ASSERT_TRUE(rooms.Start()) << rooms.game.harness.Error();
     Instance* marker = rooms.Make("obj_postchange", kX, kY);
-    SetSlot(marker, var_postx, 400);
-    SetSlot(marker, var_posty, 64);
+    SetSlot(marker, KSLOT(postx), 400);
+    SetSlot(marker, KSLOT(posty), 64);
     rooms.game.harness.Step(1); // the door takes the marker's spot
     Instance* door = rooms.First("obj_door");
-    EXPECT_EQ(CTheGame::Slot(door, var_set), 1);
-    EXPECT_EQ(CTheGame::Slot(door, var_postx), 408);
-    SetSlot(marker, var_postx, 100); // only the first meeting counts
+    EXPECT_EQ(CTheGame::Slot(door, KSLOT(set)), 1);
+    EXPECT_EQ(CTheGame::Slot(door, KSLOT(postx)), 408);
+    SetSlot(marker, KSLOT(postx), 100); // only the first meeting counts
     rooms.game.harness.Step(1);
-    EXPECT_EQ(CTheGame::Slot(door, var_postx), 408);
+    EXPECT_EQ(CTheGame::Slot(door, KSLOT(postx)), 408);
 
     Tap(rooms.game, kKeyUp);
     rooms.game.harness.Step(55 - 2);
     EXPECT_EQ(rooms.Count("obj_doorpelko"), 1u);
     rooms.game.harness.Step(1);
     EXPECT_EQ(rooms.Count("obj_doorpelko"), 0u) << "gone when the door sends the hero on";
-    EXPECT_EQ(CTheGame::Slot(rooms.Controller(), var_mode), 1) << "the screen fades";
+    EXPECT_EQ(CTheGame::Slot(rooms.Controller(), KSLOT(mode)), 1) << "the screen fades";
     // The return's 30 steps are counted once in the same step, as alarm 1
     // comes after alarm 0.
     rooms.game.harness.Step(28);
@@ -138,18 +138,18 @@ TEST(Doors, AnInRoomPassageHoldsTheCameraBriefly) {
     CTwoRooms rooms;
     ASSERT_TRUE(rooms.Start()) << rooms.game.harness.Error();
     Instance* marker = rooms.Make("obj_postchange", kX, kY);
-    SetSlot(marker, var_postx, 160);
-    SetSlot(marker, var_posty, 64);
+    SetSlot(marker, KSLOT(postx), 160);
+    SetSlot(marker, KSLOT(posty), 64);
     Instance* camera = rooms.Make("obj_camera", 0, 0);
     ASSERT_NE(camera, nullptr);
     rooms.game.harness.Step(5);
-    ASSERT_EQ(CTheGame::Slot(camera, var_docamera), 0);
+    ASSERT_EQ(CTheGame::Slot(camera, KSLOT(docamera)), 0);
     Tap(rooms.game, kKeyUp);
     rooms.game.harness.Step(55 - 1);
-    EXPECT_EQ(CTheGame::Slot(camera, var_docamera), 1);
+    EXPECT_EQ(CTheGame::Slot(camera, KSLOT(docamera)), 1);
     EXPECT_EQ(Var(camera, kv_alarm, 4), 1);
     rooms.game.harness.Step(1);
-    EXPECT_EQ(CTheGame::Slot(camera, var_docamera), 0);
+    EXPECT_EQ(CTheGame::Slot(camera, KSLOT(docamera)), 0);
 }
 
 // The hero must overlap the door's own box, x to x + 15: a pixel of overlap
@@ -201,10 +201,10 @@ TEST(Doors, UpInTheAirOrHeldOnLandingDoesNotOpenTheDoor) {
     h.Key(h.StepsRun(), kKeyShift, true);
     h.Key(h.StepsRun() + 4, kKeyShift, false);
     h.Step(4);
-    ASSERT_EQ(CTheGame::Slot(rooms.Hero(), var_isjump), 1);
+    ASSERT_EQ(CTheGame::Slot(rooms.Hero(), KSLOT(isjump)), 1);
     h.Key(h.StepsRun(), kKeyUp, true);
-    for (int32_t i = 0; i < 120 && CTheGame::Slot(rooms.Hero(), var_isjump) != 0; ++i) h.Step(1);
-    ASSERT_EQ(CTheGame::Slot(rooms.Hero(), var_isjump), 0) << "landed";
+    for (int32_t i = 0; i < 120 && CTheGame::Slot(rooms.Hero(), KSLOT(isjump)) != 0; ++i) h.Step(1);
+    ASSERT_EQ(CTheGame::Slot(rooms.Hero(), KSLOT(isjump)), 0) << "landed";
     h.Step(5);
     EXPECT_NE(rooms.Hero(), nullptr);
     EXPECT_EQ(rooms.Count("obj_doorpelko"), 0u);
@@ -294,7 +294,7 @@ TEST(Doors, AnExplosionBurstsABombDoorIntoShardsAndAnOrdinaryDoor) {
         ASSERT_NE(door, nullptr);
         EXPECT_EQ(Var(door, kv_x), kX);
         EXPECT_EQ(Var(door, kv_y), kY);
-        EXPECT_EQ(CTheGame::Slot(door, var_set), 0);
+        EXPECT_EQ(CTheGame::Slot(door, KSLOT(set)), 0);
     }
 }
 
@@ -386,10 +386,10 @@ TEST(Doors, TheDoorTravellerDrawsTheHeroFromBehindThenTheInsideAndHisItem) {
     Instance* figure = rooms.First("obj_doorpelko");
     ASSERT_NE(figure, nullptr);
     EXPECT_EQ(Var(figure, kv_depth), -5);
-    EXPECT_EQ(CTheGame::Slot(figure, var_myitem), 0);
+    EXPECT_EQ(CTheGame::Slot(figure, KSLOT(myitem)), 0);
     const int32_t item = rooms.game.manifest.Find("sprite", "spr_key");
     for (int32_t step = 2; step <= 30; ++step) {
-        if (step == 29) SetSlot(figure, var_myitem, item);
+        if (step == 29) SetSlot(figure, KSLOT(myitem), item);
         spy.seen.clear();
         rooms.game.harness.Step(1);
         const auto drawn = spy.Of(kr_obj_doorpelko.index);

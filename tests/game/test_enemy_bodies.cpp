@@ -226,7 +226,7 @@ TEST(EnemyBodies, WhereAnEatenEnemyIsDrawn) {
         CEnemyRoom room(Ground());
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         SCOPED_TRACE(testing::Message() << c.sprite << " xscale " << c.xscale << " facing " << c.direct);
-        SetSlot(room.Hero(), var_direct, c.direct);
+        SetSlot(room.Hero(), KSLOT(direct), c.direct);
         const int32_t sprite = room.game.manifest.Find("sprite", c.sprite);
         Instance* body = room.Make("obj_enemy_eaten", 200, 60);
         SetVar(body, kv_sprite_index, sprite);

@@ -68,10 +68,10 @@ TEST(EnemyRules, TheKillersTable) {
         Instance* wumpet = room.Wumpet();
         SetVar(wumpet, kv_image_speed, 0);
         SetVar(wumpet, kv_image_index, 1);
-        SetSlot(room.Hero(), var_holding, 2);
+        SetSlot(room.Hero(), KSLOT(holding), 2);
         Instance* killer = room.Make(c.killer, kWumpetX + c.dx, kWumpetY + c.dy,
-                                     {{var_held, c.held}, {var_harmpelko, c.harmpelko}, {var_thrown, c.thrown},
-                                      {var_hitpoint, 2}});
+                                     {{KSLOT(held), c.held}, {KSLOT(harmpelko), c.harmpelko}, {KSLOT(thrown), c.thrown},
+                                      {KSLOT(hitpoint), 2}});
         ASSERT_NE(killer, nullptr);
         const int32_t killerId = killer->id;
         room.Step();
@@ -86,7 +86,7 @@ TEST(EnemyRules, TheKillersTable) {
         if (c.killerEvent && !g_killerEvents.empty()) {
             EXPECT_EQ(g_killerEvents[0], room.Object(c.killer));
         }
-        EXPECT_EQ(CTheGame::Slot(room.Hero(), var_holding), c.heroLetsGo ? 0 : 2);
+        EXPECT_EQ(CTheGame::Slot(room.Hero(), KSLOT(holding)), c.heroLetsGo ? 0 : 2);
         if (!c.dies) {
             EXPECT_EQ(room.Count("obj_100pts") + room.Count("obj_400pts"), 0u);
             EXPECT_EQ(room.Plays("snd_kick") + room.Plays("snd_kick3"), 0);
@@ -112,7 +112,7 @@ TEST(EnemyRules, TheKillersTable) {
             EXPECT_EQ(room.Plays("snd_kick3"), 1) << "the chain's third sound";
             EXPECT_EQ(room.Plays("snd_kick"), 0);
             if (killerLeft) {
-                EXPECT_EQ(CTheGame::Slot(left, var_hitpoint), 3) << "the killer's chain goes on";
+                EXPECT_EQ(CTheGame::Slot(left, KSLOT(hitpoint)), 3) << "the killer's chain goes on";
             }
         }
     }
@@ -131,7 +131,7 @@ TEST(EnemyRules, AKillersChainRisesWithEachEnemy) {
     EXPECT_EQ(room.Count("obj_enemy_dead"), 2u);
     EXPECT_EQ(room.Count("obj_100pts"), 1u);
     EXPECT_EQ(room.Count("obj_200pts"), 1u);
-    EXPECT_EQ(CTheGame::Slot(explosion, var_hitpoint), 2);
+    EXPECT_EQ(CTheGame::Slot(explosion, KSLOT(hitpoint)), 2);
     EXPECT_EQ(room.Plays("snd_kick"), 1);
     EXPECT_EQ(room.Plays("snd_kick2"), 1);
 
@@ -180,8 +180,8 @@ TEST(EnemyRules, TheHeroContactTable) {
         SetVar(hero, kv_x, kWumpetX + 8);
         SetVar(hero, kv_y, c.heroY - 2);
         SetVar(hero, kv_vspeed, 2);
-        SetSlot(hero, var_stompstyle, c.stompstyle);
-        SetSlot(hero, var_invincible, c.invincible);
+        SetSlot(hero, KSLOT(stompstyle), c.stompstyle);
+        SetSlot(hero, KSLOT(invincible), c.invincible);
         if (c.star) room.Make("obj_invincibility", 24, 16);
         room.Step();
 
@@ -197,7 +197,7 @@ TEST(EnemyRules, TheHeroContactTable) {
         EXPECT_EQ(room.Count("obj_100pts"), c.outcome == kStomp ? 1u : 0u);
         EXPECT_EQ(room.Plays("snd_kick"), c.outcome == kStomp ? 1 : 0);
         EXPECT_EQ(room.Count("obj_enemy_dead"), 0u) << "no death effect";
-        EXPECT_EQ(CTheGame::Slot(hero, var_hitpoint), c.outcome == kStomp ? 1 : 0) << "the hero's own chain";
+        EXPECT_EQ(CTheGame::Slot(hero, KSLOT(hitpoint)), c.outcome == kStomp ? 1 : 0) << "the hero's own chain";
         EXPECT_EQ(Var(hero, kv_vspeed), c.outcome == kSpin ? 0 : 2);
         const char* remains = c.outcome == kStomp ? "obj_stomped" : c.outcome == kSpin ? "obj_spinsmoke" : nullptr;
         if (remains != nullptr && room.First(remains) != nullptr) {

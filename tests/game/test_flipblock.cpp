@@ -20,7 +20,7 @@ TEST(FlipBlock, BumpedItSpinsAndTheHeroJumpsThrough) {
     Instance* block = level.First("obj_flipblock");
     level.Press(kKeyShift, 200);
     int32_t steps = 0;
-    while (CTheGame::Slot(block, var_ready) == 0 && ++steps < 60) level.Step();
+    while (CTheGame::Slot(block, KSLOT(ready)) == 0 && ++steps < 60) level.Step();
     ASSERT_LT(steps, 60) << "never bumped";
     // Alarm 0 sets alarm 1 in the phase that counts alarm 1 down next, so the
     // way back takes 3 steps: 7 in all.
@@ -34,7 +34,7 @@ TEST(FlipBlock, BumpedItSpinsAndTheHeroJumpsThrough) {
     EXPECT_EQ(Var(flip, kv_x), 48);
     EXPECT_EQ(Var(flip, kv_y), 48);
     EXPECT_NEAR(Var(flip, kv_image_speed), 0.15, kNear);
-    EXPECT_EQ(CTheGame::Slot(flip, var_flips), 8);
+    EXPECT_EQ(CTheGame::Slot(flip, KSLOT(flips)), 8);
     EXPECT_FALSE(level.SolidAt(50, 50));
     EXPECT_EQ(level.Plays("snd_break"), 0u);
     // Down again, then up through the spinning cell.
@@ -61,10 +61,10 @@ TEST(FlipBlock, AfterEightTurnsItIsSolidAgain) {
     std::vector<double> turnsLeft;
     int32_t steps = 0;
     while (level.Count("obj_flipblock") == 0 && ++steps < 400) {
-        const double before = CTheGame::Slot(flip, var_flips);
+        const double before = CTheGame::Slot(flip, KSLOT(flips));
         level.Step();
-        if (level.Count("obj_flipblock") == 0 && CTheGame::Slot(flip, var_flips) != before)
-            turnsLeft.push_back(CTheGame::Slot(flip, var_flips));
+        if (level.Count("obj_flipblock") == 0 && CTheGame::Slot(flip, KSLOT(flips)) != before)
+            turnsLeft.push_back(CTheGame::Slot(flip, KSLOT(flips)));
     }
     EXPECT_EQ(turnsLeft, (std::vector<double>{7, 6, 5, 4, 3, 2, 1}));
     EXPECT_EQ(steps, 214) << "eight turns of 26.7 steps";
@@ -74,7 +74,7 @@ TEST(FlipBlock, AfterEightTurnsItIsSolidAgain) {
     EXPECT_EQ(Var(block, kv_x), 160);
     EXPECT_EQ(Var(block, kv_y), 48);
     EXPECT_EQ(Var(block, kv_image_speed), 0);
-    EXPECT_EQ(CTheGame::Slot(block, var_ready), 0);
+    EXPECT_EQ(CTheGame::Slot(block, KSLOT(ready)), 0);
     EXPECT_TRUE(level.SolidAt(162, 50));
 }
 
@@ -96,12 +96,12 @@ TEST(FlipBlock, OnlyTheHeroInItsCellKeepsItSpinning) {
         const double x = hero ? 48 - 8 : 160, y = 96;
         Instance* flip = level.Make("obj_flipblock_flip", x, y);
         if (c.inside != nullptr && !hero) level.Make(c.inside, x, y);
-        SetSlot(flip, var_flips, 1);
+        SetSlot(flip, KSLOT(flips), 1);
         SetVar(flip, kv_image_index, 3.9); // the turn ends in the next step
         level.Step();
         EXPECT_EQ(level.Count("obj_flipblock"), hero ? 0u : 1u);
         if (!hero) continue;
-        EXPECT_EQ(CTheGame::Slot(flip, var_flips), 0) << "and stays at 0";
+        EXPECT_EQ(CTheGame::Slot(flip, KSLOT(flips)), 0) << "and stays at 0";
         SetVar(level.Hero(), kv_x, 300);
         int32_t steps = 0;
         while (level.Count("obj_flipblock") == 0 && ++steps < 60) level.Step();
@@ -120,8 +120,8 @@ TEST(FlipBlock, ASpinJumpLandingShattersItAtOnce) {
         SetGlobal(gvar_shoestate, shoestate);
         SetVar(level.Hero(), kv_x, 144 + 8);
         SetVar(level.Hero(), kv_y, 112 - 32 - 24);
-        level.SetSlot(var_stompstyle, 1);
-        level.SetSlot(var_word, 2);
+        level.SetSlot(KSLOT(stompstyle), 1);
+        level.SetSlot(KSLOT(word), 2);
         int32_t step = 0;
         while (level.Count("obj_flipblock") == 1 && ++step < 60) level.Step();
         if (shoestate != 0) {
@@ -148,8 +148,8 @@ TEST(FlipBlock, WhileItSpinsASpinJumpFallsThrough) {
     level.Make("obj_flipblock_flip", 144, 112);
     SetVar(level.Hero(), kv_x, 144 + 8);
     SetVar(level.Hero(), kv_y, 112 - 32 - 24);
-    level.SetSlot(var_stompstyle, 1);
-    level.SetSlot(var_word, 2);
+    level.SetSlot(KSLOT(stompstyle), 1);
+    level.SetSlot(KSLOT(word), 2);
     level.Step(40);
     EXPECT_EQ(level.Now().y, 128 - 32) << "on the ground under the cell";
     EXPECT_EQ(level.Count("obj_flipblock_flip"), 1u);

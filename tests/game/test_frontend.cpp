@@ -86,11 +86,11 @@ TEST(TitleScreen, ShowsTheThreeFilesAndMovesBetweenThem) {
     CTheGame game;
     Instance* title = ToTitle(game);
     ASSERT_NE(title, nullptr);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Element(title, var_menu, i), std::string("File ") + char('A' + i));
-    EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), 0);
-    EXPECT_EQ(CTheGame::Slot(title, var_ready), 0);
-    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 0);
-    EXPECT_EQ(CTheGame::Slot(title, var_lightmask), KR(spr_titlevignette));
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Element(title, KSLOT(menu), i), std::string("File ") + char('A' + i));
+    EXPECT_EQ(CTheGame::Slot(title, KSLOT(menu_choice)), 0);
+    EXPECT_EQ(CTheGame::Slot(title, KSLOT(ready)), 0);
+    EXPECT_EQ(CTheGame::Slot(title, KSLOT(autosave)), 0);
+    EXPECT_EQ(CTheGame::Slot(title, KSLOT(lightmask)), KR(spr_titlevignette));
     EXPECT_EQ(Var(title, kv_image_blend), 130 + 170 * 256 + 255 * 65536);
     EXPECT_EQ(CTheGame::Global(gvar_activeshader), 3);
     EXPECT_EQ(Plays(game, "Shrine"), 0) << "the music waits a step";
@@ -99,7 +99,7 @@ TEST(TitleScreen, ShowsTheThreeFilesAndMovesBetweenThem) {
     EXPECT_TRUE(game.harness.SoundsPlayed().back().loop);
     EXPECT_EQ(CTheGame::Global(gvar_levelmusic), KR(Shrine));
     // The draw writes the last label in capitals while File A is highlighted.
-    EXPECT_EQ(Text(title, var_text), "FILE C");
+    EXPECT_EQ(Text(title, KSLOT(text)), "FILE C");
 
     const struct {
         int32_t key;
@@ -108,11 +108,11 @@ TEST(TitleScreen, ShowsTheThreeFilesAndMovesBetweenThem) {
     } presses[] = {{kUp, 0, 0}, {kDown, 1, 1}, {kDown, 2, 2}, {kDown, 2, 2}, {kUp, 1, 3}};
     for (const auto& p : presses) {
         Tap(game, p.key);
-        EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), p.choice);
+        EXPECT_EQ(CTheGame::Slot(title, KSLOT(menu_choice)), p.choice);
         EXPECT_EQ(Plays(game, "snd_move"), p.moves) << "no sound at either end";
     }
     Tap(game, kDown);
-    EXPECT_EQ(Text(title, var_text), "file c") << "the highlighted label in lower case";
+    EXPECT_EQ(Text(title, KSLOT(text)), "file c") << "the highlighted label in lower case";
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
@@ -193,7 +193,7 @@ TEST(TitleScreen, AnEmptySlotStartsANewGameFromTheResetState) {
     Tap(game, kShift);
     Tap(game, kShift);
     Tap(game, kUp);
-    EXPECT_EQ(CTheGame::Slot(title, var_menu_choice), 1) << "keys are ignored once a slot is picked";
+    EXPECT_EQ(CTheGame::Slot(title, KSLOT(menu_choice)), 1) << "keys are ignored once a slot is picked";
     EXPECT_EQ(Plays(game, "snd_enterstage"), 1);
     EXPECT_EQ(Plays(game, "snd_onwego"), 1);
     const auto& played = game.harness.SoundsPlayed();
@@ -208,9 +208,9 @@ TEST(TitleScreen, AnEmptySlotStartsANewGameFromTheResetState) {
     EXPECT_EQ(KR(snd_move), 24);
     EXPECT_EQ(KR(Shrine), 9);
     EXPECT_EQ(CTheGame::Global(gvar_file), 1);
-    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 0);
+    EXPECT_EQ(CTheGame::Slot(title, KSLOT(autosave)), 0);
     Instance* controller = game.First(kr_obj_persistent);
-    EXPECT_EQ(CTheGame::Slot(controller, var_goto), KR(rmIntro));
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(goto)), KR(rmIntro));
     game.harness.Step(30);
     EXPECT_EQ(CurrentRoom(), KR(rmIntro));
     EXPECT_FALSE(fs::exists(game.AppDataFile(kSlotB))) << "the first save makes the file";
@@ -245,10 +245,10 @@ TEST(SaveSlot, AWrittenSlotLoadsIntoTheGameState) {
     Instance* title = nullptr;
     title = ToTitle(game);
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(SlotElement(title, var_damaged, 1), 0);
+    EXPECT_EQ(SlotElement(title, KSLOT(damaged), 1), 0);
     Tap(game, kDown);
     Tap(game, kShift);
-    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 1);
+    EXPECT_EQ(CTheGame::Slot(title, KSLOT(autosave)), 1);
     EXPECT_EQ(CTheGame::Global(gvar_autosave), 0) << "no save on arriving at the map";
     const struct {
         int32_t global;
@@ -264,7 +264,7 @@ TEST(SaveSlot, AWrittenSlotLoadsIntoTheGameState) {
     EXPECT_EQ(kb_ds_list_write(nullptr, nullptr, CTheGame::Global(gvar_inventory)), inventoryLine);
     EXPECT_EQ(kb_ds_map_write(nullptr, nullptr, CTheGame::Global(gvar_worldmap)), worldmapLine);
     EXPECT_TRUE(Kit_True(kb_ds_map_exists(nullptr, nullptr, CTheGame::Global(gvar_worldmap), "ruby shrine")));
-    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), KR(rmMapScreen));
+    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), KSLOT(goto)), KR(rmMapScreen));
     game.harness.Step(30);
     EXPECT_EQ(CurrentRoom(), KR(rmMapScreen));
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
@@ -294,12 +294,12 @@ TEST(SaveSlot, NumbersWithFractionsLoadRoundedToTwoDecimals) {
     std::ofstream(game.AppDataFile("Quill Brasswork/Vortane/SaveC.dat"), std::ios::binary) << saved;
     Instance* title = ToTitle(game);
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(SlotElement(title, var_damaged, 2), 0);
+    EXPECT_EQ(SlotElement(title, KSLOT(damaged), 2), 0);
     Tap(game, kDown);
     Tap(game, kDown);
     Tap(game, kShift);
     EXPECT_TRUE(game.dialogs.messages.empty());
-    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 1);
+    EXPECT_EQ(CTheGame::Slot(title, KSLOT(autosave)), 1);
     EXPECT_EQ(CTheGame::Global(gvar_balloonx), 130);
     EXPECT_EQ(CTheGame::Global(gvar_balloony), 0);
     EXPECT_EQ(CTheGame::Global(gvar_costumes), 0);
@@ -330,12 +330,12 @@ TEST(SaveSlot, ANewGamesSlotIsWholeAndLoads) {
     std::ofstream(game.AppDataFile(kSlotA), std::ios::binary) << saved;
     Instance* title = ToTitle(game);
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(SlotElement(title, var_damaged, 0), 0);
+    EXPECT_EQ(SlotElement(title, KSLOT(damaged), 0), 0);
     Tap(game, kShift);
-    EXPECT_EQ(CTheGame::Slot(title, var_autosave), 1);
+    EXPECT_EQ(CTheGame::Slot(title, KSLOT(autosave)), 1);
     EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
     EXPECT_EQ(CTheGame::Global(gvar_balloony), 240);
-    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), KR(rmMapScreen));
+    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), KSLOT(goto)), KR(rmMapScreen));
     EXPECT_TRUE(game.dialogs.messages.empty());
 }
 
@@ -382,25 +382,25 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
         std::ofstream(game.AppDataFile(kSlotA), std::ios::binary) << c.content;
         Instance* title = ToTitle(game);
         ASSERT_NE(title, nullptr);
-        EXPECT_EQ(SlotElement(title, var_damaged, 0), 1);
-        EXPECT_EQ(SlotElement(title, var_damaged, 1), 0);
+        EXPECT_EQ(SlotElement(title, KSLOT(damaged), 0), 1);
+        EXPECT_EQ(SlotElement(title, KSLOT(damaged), 1), 0);
         Tap(game, kShift);
         ASSERT_EQ(game.dialogs.messages.size(), 1u);
         EXPECT_EQ(game.dialogs.messages[0].text,
                   "File A is damaged and cannot be loaded. Choose another file to play.");
         EXPECT_EQ(Plays(game, "snd_wrong"), 1);
         EXPECT_EQ(Plays(game, "snd_enterstage"), 0);
-        EXPECT_EQ(CTheGame::Slot(title, var_ready), 0);
+        EXPECT_EQ(CTheGame::Slot(title, KSLOT(ready)), 0);
         EXPECT_EQ(CTheGame::Global(gvar_coins), 0) << "nothing loaded";
         EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
         EXPECT_EQ(CallBuiltinReal("ds_list_size", {CTheGame::Global(gvar_inventory)}), 0);
-        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), -1) << "no room change";
+        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), KSLOT(goto)), -1) << "no room change";
         EXPECT_EQ(CTheGame::Read(game.AppDataFile(kSlotA)), c.content) << "the file is left as it is";
 
         Tap(game, kDown);
         Tap(game, kShift);
         EXPECT_EQ(CTheGame::Global(gvar_file), 1);
-        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), KR(rmIntro));
+        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), KSLOT(goto)), KR(rmIntro));
         EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
     }
 }
@@ -448,7 +448,7 @@ TEST(SaveNote, SavesAtOnceThenShowsGameSavedForAboutTwoSeconds) {
             gone = step;
             break;
         }
-        const double alpha = CTheGame::Slot(note, var_alpha);
+        const double alpha = CTheGame::Slot(note, KSLOT(alpha));
         most = std::max(most, alpha);
         if (alpha > 0 && shownFrom < 0) shownFrom = step;
         if (alpha < last - 1e-9 && fadingFrom < 0) fadingFrom = step;

@@ -132,7 +132,7 @@ TEST(HazardContact, EachStepOfTouchingCounts) {
     room.PutHero(kStartX, kStartY - 18);
     room.Step(3);
     EXPECT_EQ(g_heroCalls.hurts, 3);
-    SetSlot(room.Hero(), var_invincible, 1);
+    SetSlot(room.Hero(), KSLOT(invincible), 1);
     room.Step(3);
     EXPECT_EQ(g_heroCalls.hurts, 3);
 }
@@ -178,7 +178,7 @@ TEST(HazardContact, TheChoicesOfAHazard) {
         SetVar(hazard, kv_vspeed, c.vspeed);
         Instance* hero = room.Hero();
         room.PutHero(160, 96 + c.heroDy, {.stompstyle = c.stompstyle, .vspeed = 2});
-        SetSlot(hero, var_hitpoint, 0);
+        SetSlot(hero, KSLOT(hitpoint), 0);
         Hazard_HeroContact(hazard, hero, c.choices);
 
         EXPECT_EQ(hazard->IsLive(), c.outcome != kSpinKill && c.outcome != kSquash);
@@ -188,7 +188,7 @@ TEST(HazardContact, TheChoicesOfAHazard) {
         EXPECT_EQ(room.Count("obj_spinsmoke") - smoke, c.outcome == kSpinKill ? 1u : 0u);
         EXPECT_EQ(room.Count("obj_stomped") - bodies, c.outcome == kSquash ? 1u : 0u);
         EXPECT_EQ(room.Count("obj_100pts") - points, c.outcome == kSquash ? 1u : 0u) << "the hero's chain";
-        EXPECT_EQ(CTheGame::Slot(hero, var_hitpoint), c.outcome == kSquash ? 1 : 0);
+        EXPECT_EQ(CTheGame::Slot(hero, KSLOT(hitpoint)), c.outcome == kSquash ? 1 : 0);
         EXPECT_EQ(Var(hero, kv_vspeed), c.outcome == kSpinKill ? 0 : 2);
         if (c.outcome == kSpinKill && c.choices.smokeX != 0) {
             Instance* puff = room.All("obj_spinsmoke").back();

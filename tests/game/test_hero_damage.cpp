@@ -34,7 +34,7 @@ TEST(HeroDamage, AHitCostsAPointAndTheHeroBlinksUnhurtableFor120StepsThenTheLast
     Hurt(level.Hero());
     EXPECT_EQ(CTheGame::Global(gvar_hp), 1);
     EXPECT_EQ(CTheGame::Global(gvar_state), 3) << "the form stays";
-    EXPECT_EQ(level.Slot(var_invincible), 1);
+    EXPECT_EQ(level.Slot(KSLOT(invincible)), 1);
     EXPECT_EQ(level.Builtin(kv_alarm, 3), 120);
     EXPECT_EQ(level.Builtin(kv_alarm, 1), 1);
     ASSERT_EQ(level.Plays("snd_warp"), 1u);
@@ -45,7 +45,7 @@ TEST(HeroDamage, AHitCostsAPointAndTheHeroBlinksUnhurtableFor120StepsThenTheLast
     int32_t dim = 0, bright = 0, shielded = 0;
     for (int32_t n = 1; n <= 120; ++n) {
         level.Step();
-        shielded += level.Slot(var_invincible) == 1;
+        shielded += level.Slot(KSLOT(invincible)) == 1;
         const double alpha = level.Builtin(kv_image_alpha);
         (alpha == 1 ? bright : dim) += 1;
         if (n == 1) {
@@ -80,15 +80,15 @@ TEST(HeroDamage, RidingTheShoeAHitCostsTheShoeNotHealth) {
     SetGlobal(gvar_shoestate, 2);
     SetGlobal(gvar_hp, 1);
     SetVar(level.Hero(), kv_visible, 0);
-    level.SetSlot(var_stompstyle, 1);
+    level.SetSlot(KSLOT(stompstyle), 1);
     const double x = level.Now().x, y = level.Now().y;
     Hurt(level.Hero());
     ASSERT_NE(level.Hero(), nullptr);
     EXPECT_EQ(CTheGame::Global(gvar_hp), 1);
     EXPECT_EQ(CTheGame::Global(gvar_shoestate), 0);
-    EXPECT_EQ(level.Slot(var_invincible), 1);
+    EXPECT_EQ(level.Slot(KSLOT(invincible)), 1);
     EXPECT_EQ(level.Builtin(kv_visible), 1);
-    EXPECT_EQ(level.Slot(var_stompstyle), 0);
+    EXPECT_EQ(level.Slot(KSLOT(stompstyle)), 0);
     EXPECT_EQ(level.Builtin(kv_alarm, 3), 120);
     EXPECT_EQ(level.Builtin(kv_alarm, 1), 1);
     ASSERT_EQ(level.Plays("snd_magic"), 1u);
@@ -141,7 +141,7 @@ TEST(HeroDamage, TheStompBounce) {
         level.Step();
         if (c.slide) kb_instance_create(nullptr, nullptr, level.Now().x, level.Now().y, KR(obj_slider));
         SetVar(level.Hero(), kv_vspeed, 1.25);
-        level.SetSlot(var_word, 1);
+        level.SetSlot(KSLOT(word), 1);
         Bounce(level.Hero());
         EXPECT_EQ(level.Now().vspeed, c.vspeed);
         EXPECT_EQ(level.Now().word, c.word);
@@ -282,14 +282,14 @@ TEST_F(HeroDeath, WithARestartLeftTheHeroGoesBackToTheCheckpoint) {
     ASSERT_NE(controller, nullptr);
     StepTo(199);
     EXPECT_EQ(Sound("Timer")->stoppedStep, -1);
-    EXPECT_EQ(CTheGame::Slot(controller, var_mode), 0);
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(mode)), 0);
     StepTo(200);
     EXPECT_EQ(StepOf(Sound("Timer")->stoppedStep), 200);
     EXPECT_EQ(CTheGame::Global(gvar_pelkostart), 0);
     EXPECT_EQ(Switches(), (std::vector<double>{0, 1, 0, 0, 1, 0}));
-    EXPECT_EQ(CTheGame::Slot(controller, var_mode), 1) << "the fade has begun";
-    EXPECT_EQ(CTheGame::Slot(controller, var_goto), first);
-    EXPECT_EQ(CTheGame::Slot(controller, var_resethp), 1);
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(mode)), 1) << "the fade has begun";
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(goto)), first);
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(resethp)), 1);
     EXPECT_EQ(Var(controller, kv_alarm, 0), 30);
 
     // Alarm 2, set to 29 in the alarm phase of step 200, is counted down in
@@ -338,9 +338,9 @@ TEST_F(HeroDeath, WithNoRestartLeftTheGameIsOver) {
     StepTo(200);
     Instance* controller = game.First(kr_obj_persistent);
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(CTheGame::Slot(controller, var_goto), KR(rmGameOver));
-    EXPECT_EQ(CTheGame::Slot(controller, var_resethp), 0);
-    EXPECT_EQ(CTheGame::Slot(controller, var_mode), 1);
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(goto)), KR(rmGameOver));
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(resethp)), 0);
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(mode)), 1);
     StepTo(229);
     EXPECT_NE(CurrentRoom(), KR(rmGameOver));
     StepTo(230);

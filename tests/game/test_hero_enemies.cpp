@@ -70,7 +70,7 @@ TEST(HeroAgainstEnemies, AWumpetWalkingIntoTheHeroHurtsHimOnceThenPassesThrough)
     EXPECT_LT(passedAt, hurtAt + 120) << "while he blinked";
     EXPECT_EQ(level.Plays("snd_warp"), 1u);
     EXPECT_EQ(level.Plays("snd_ow"), 1u);
-    EXPECT_EQ(level.Slot(var_invincible), 0) << "the blink is over";
+    EXPECT_EQ(level.Slot(KSLOT(invincible)), 0) << "the blink is over";
     EXPECT_TRUE(level.game.dialogs.dialogs.empty());
 }
 

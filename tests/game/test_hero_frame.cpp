@@ -18,14 +18,14 @@ TEST(HeroFrame, ANewHeroStartsStillFacingRightAndTakesWhatTheLastRoomHandedOver)
     CHeroLevel level(Flat());
     ASSERT_TRUE(level.Start([] { SetGlobal(gvar_shallihold, 2); })) << level.game.harness.Error();
     EXPECT_EQ(level.Now().gravity, 0.25);
-    EXPECT_EQ(level.Slot(var_direct), 1);
-    EXPECT_EQ(level.Slot(var_mycolor), 16777215);
-    EXPECT_EQ(level.Slot(var_holding), 2);
+    EXPECT_EQ(level.Slot(KSLOT(direct)), 1);
+    EXPECT_EQ(level.Slot(KSLOT(mycolor)), 16777215);
+    EXPECT_EQ(level.Slot(KSLOT(holding)), 2);
     EXPECT_EQ(CTheGame::Global(gvar_shallihold), 0);
-    for (int32_t var : {var_word, var_jumpnow, var_isrun, var_isjump, var_skidnow, var_isswim, var_hitpoint,
-                        var_isduck, var_invincible, var_kk, var_iamkicking, var_canturn, var_stompstyle, var_tavik,
-                        var_swimtype, var_noisy, var_isfloating, var_floatnow, var_beefly, var_isslip, var_firing,
-                        var_football})
+    for (int32_t var : {KSLOT(word), KSLOT(jumpnow), KSLOT(isrun), KSLOT(isjump), KSLOT(skidnow), KSLOT(isswim), KSLOT(hitpoint),
+                        KSLOT(isduck), KSLOT(invincible), KSLOT(kk), KSLOT(iamkicking), KSLOT(canturn), KSLOT(stompstyle), KSLOT(tavik),
+                        KSLOT(swimtype), KSLOT(noisy), KSLOT(isfloating), KSLOT(floatnow), KSLOT(beefly), KSLOT(isslip), KSLOT(firing),
+                        KSLOT(football)})
         EXPECT_EQ(level.Slot(var), 0) << "slot " << var;
     EXPECT_EQ(level.Builtin(kv_alarm, 5), 8);
     const double bubble = level.Builtin(kv_alarm, 9);
@@ -35,7 +35,7 @@ TEST(HeroFrame, ANewHeroStartsStillFacingRightAndTakesWhatTheLastRoomHandedOver)
     level.game.harness.End();
     CHeroLevel empty(Flat());
     ASSERT_TRUE(empty.Start()) << empty.game.harness.Error();
-    EXPECT_EQ(empty.Slot(var_holding), 0);
+    EXPECT_EQ(empty.Slot(KSLOT(holding)), 0);
 }
 
 int32_t g_movement = -1;
@@ -58,8 +58,8 @@ TEST(HeroFrame, TheStepRunsTheMovementOfTheState) {
     level.game.SetCode("kls_Object_obj_pelko_Other_15", Movement5);
     ASSERT_TRUE(level.Start()) << level.game.harness.Error();
     for (const auto& c : cases) {
-        level.SetSlot(var_isswim, c.isswim);
-        level.SetSlot(var_jumpnow, c.jumpnow);
+        level.SetSlot(KSLOT(isswim), c.isswim);
+        level.SetSlot(KSLOT(jumpnow), c.jumpnow);
         SetVar(level.Hero(), kv_y, 96);
         g_movement = -1;
         level.Step();
@@ -69,7 +69,7 @@ TEST(HeroFrame, TheStepRunsTheMovementOfTheState) {
 
 // Alarms 3, 4 and 6 end the hero's immunity, the climbing punch and the kick pose.
 TEST(HeroFrame, TimersEnd) {
-    for (const auto& [alarm, var] : {std::pair{3, var_invincible}, {4, var_kk}, {6, var_iamkicking}}) {
+    for (const auto& [alarm, var] : {std::pair{3, KSLOT(invincible)}, {4, KSLOT(kk)}, {6, KSLOT(iamkicking)}}) {
         CHeroLevel level(Flat());
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         level.SetSlot(var, 1);
@@ -88,7 +88,7 @@ TEST(HeroFrame, TimersEnd) {
 TEST(HeroFrame, AnInvincibleHeroBlinks) {
     CHeroLevel level(Flat());
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
-    level.SetSlot(var_invincible, 1);
+    level.SetSlot(KSLOT(invincible), 1);
     SetVar(level.Hero(), kv_alarm, 1, 1);
     std::string seen;
     for (int32_t step = 0; step < 16; ++step) {
@@ -96,7 +96,7 @@ TEST(HeroFrame, AnInvincibleHeroBlinks) {
         seen += level.Builtin(kv_image_alpha) < 0.5 ? 'o' : 'X';
     }
     EXPECT_EQ(seen, "oooXXXXoooXXXXoo");
-    level.SetSlot(var_invincible, 0);
+    level.SetSlot(KSLOT(invincible), 0);
     level.Step(20);
     EXPECT_EQ(level.Builtin(kv_image_alpha), 1);
     EXPECT_EQ(level.Builtin(kv_alarm, 1), -1);
@@ -108,8 +108,8 @@ TEST(HeroFrame, ASkiddingHeroLeavesPuffs) {
     for (const double direct : {1.0, -1.0}) {
         CHeroLevel level(Flat());
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
-        level.SetSlot(var_direct, direct);
-        level.SetSlot(var_skidnow, 1);
+        level.SetSlot(KSLOT(direct), direct);
+        level.SetSlot(KSLOT(skidnow), 1);
         SetVar(level.Hero(), kv_alarm, 1, 5);
         const HeroNow at = level.Now();
         level.Step();
@@ -119,7 +119,7 @@ TEST(HeroFrame, ASkiddingHeroLeavesPuffs) {
         EXPECT_EQ(Var(puffs[0], kv_ystart), at.y + 24);
         EXPECT_EQ(Var(puffs[0], kv_sprite_index), KR(spr_skidsmoke));
         EXPECT_EQ(Var(puffs[0], kv_depth), -6);
-        EXPECT_EQ(level.Slot(var_ID), puffs[0]->id);
+        EXPECT_EQ(level.Slot(KSLOT(ID)), puffs[0]->id);
         EXPECT_EQ(level.Builtin(kv_alarm, 5), 8);
     }
     CHeroLevel still(Flat());
@@ -133,8 +133,8 @@ TEST(HeroFrame, ASwimmingHeroBreathesBubbles) {
     for (const double direct : {1.0, -1.0}) {
         CHeroLevel level(Flat());
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
-        level.SetSlot(var_direct, direct);
-        level.SetSlot(var_isswim, 1);
+        level.SetSlot(KSLOT(direct), direct);
+        level.SetSlot(KSLOT(isswim), 1);
         SetVar(level.Hero(), kv_alarm, 1, 9);
         const HeroNow at = level.Now();
         const double top = level.Builtin(kv_bbox_top);
@@ -161,14 +161,14 @@ TEST(HeroFrame, StarPowerCyclesTheHerosColours) {
     std::vector<double> colours;
     for (int32_t step = 0; step < 28; ++step) {
         level.Step();
-        if (step % 4 == 0) colours.push_back(level.Slot(var_mycolor));
+        if (step % 4 == 0) colours.push_back(level.Slot(KSLOT(mycolor)));
     }
     EXPECT_EQ(colours, (std::vector<double>{16711680, 255, 32768, 65535, 16711935, 4235519, 16711680}));
-    EXPECT_EQ(level.Slot(var_noisy), 1);
+    EXPECT_EQ(level.Slot(KSLOT(noisy)), 1);
     for (Instance* s : level.game.harness.Instances(KR(obj_invincibility))) kb_instance_destroy(s, s);
     level.Step(4);
-    EXPECT_EQ(level.Slot(var_mycolor), 16777215);
-    EXPECT_EQ(level.Slot(var_noisy), 0);
+    EXPECT_EQ(level.Slot(KSLOT(mycolor)), 16777215);
+    EXPECT_EQ(level.Slot(KSLOT(noisy)), 0);
     EXPECT_EQ(level.Builtin(kv_alarm, 10), -1);
 }
 
@@ -208,7 +208,7 @@ TEST(HeroFrame, TheHerosLoopingSoundsEndWithIt) {
     const struct {
         int32_t flag;
         const char* sound;
-    } loops[] = {{var_skidnow, "snd_skid"}, {var_swimtype, "snd_swim"}, {var_floatnow, "snd_spin"}};
+    } loops[] = {{KSLOT(skidnow), "snd_skid"}, {KSLOT(swimtype), "snd_swim"}, {KSLOT(floatnow), "snd_spin"}};
     for (const bool leave : {false, true}) {
         for (const double started : {1.0, 0.0}) {
             CHeroLevel level(Flat());
@@ -246,7 +246,7 @@ TEST(HeroFrame, TheHeroIsDrawnAtAWholeColumn) {
     SetVar(level.Hero(), kv_x, 48.6);
     SetVar(level.Hero(), kv_y, 96.5);
     SetVar(level.Hero(), kv_image_alpha, 0.4);
-    level.SetSlot(var_direct, -1);
+    level.SetSlot(KSLOT(direct), -1);
     device->draws.clear();
     level.Step();
     ASSERT_EQ(level.Now().y, 96.5);

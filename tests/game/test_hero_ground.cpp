@@ -154,7 +154,7 @@ TEST(HeroGround, HurtingGroundRaisesTheHerosDamageEvent) {
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(c.what);
         g_hurts = 0;
-        level.SetSlot(var_invincible, c.invincible);
+        level.SetSlot(KSLOT(invincible), c.invincible);
         SetGlobal(gvar_shoestate, c.shoestate);
         level.Step(5);
         EXPECT_EQ(g_hurts, c.hurt ? 5 : 0) << "once a step while touching";
@@ -216,19 +216,19 @@ TEST(HeroGround, IntoTheWater) {
         CHeroLevel level(rows);
         ASSERT_TRUE(level.Start()) << level.game.harness.Error();
         double fall = 0;
-        for (int32_t step = 0; step < 60 && level.Slot(var_isswim) == 0; ++step) {
+        for (int32_t step = 0; step < 60 && level.Slot(KSLOT(isswim)) == 0; ++step) {
             fall = level.Now().vspeed;
             level.Step();
         }
-        ASSERT_EQ(level.Slot(var_isswim), 1);
+        ASSERT_EQ(level.Slot(KSLOT(isswim)), 1);
         EXPECT_GT(fall, 1) << "it was falling";
         EXPECT_NEAR(level.Now().vspeed, 0.3, kNear) << "stopped, then this step's gravity";
         const std::vector<Instance*> splashes = level.game.harness.Instances(KR(obj_smoke));
         ASSERT_EQ(splashes.size(), 1u);
         EXPECT_EQ(Var(splashes[0], kv_sprite_index), KR(spr_splash));
         EXPECT_EQ(Var(splashes[0], kv_depth), -6);
-        EXPECT_EQ(level.Slot(var_ID), splashes[0]->id);
-        EXPECT_EQ(level.Slot(var_isfloating), 0);
+        EXPECT_EQ(level.Slot(KSLOT(ID)), splashes[0]->id);
+        EXPECT_EQ(level.Slot(KSLOT(isfloating)), 0);
     }
     {
         std::vector<std::string> rows = GroundLevel("");
@@ -236,8 +236,8 @@ TEST(HeroGround, IntoTheWater) {
         CHeroLevel level(rows);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         level.Hold(kKeyRight);
-        for (int32_t step = 0; step < 120 && level.Slot(var_isswim) == 0; ++step) level.Step();
-        ASSERT_EQ(level.Slot(var_isswim), 1);
+        for (int32_t step = 0; step < 120 && level.Slot(KSLOT(isswim)) == 0; ++step) level.Step();
+        ASSERT_EQ(level.Slot(KSLOT(isswim)), 1);
         EXPECT_TRUE(level.game.harness.Instances(KR(obj_smoke)).empty());
     }
 }
@@ -248,19 +248,19 @@ TEST(HeroGround, TheDownArrowDucksWithTheSmallMask) {
     CHeroLevel level(GroundLevel(""));
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
     EXPECT_EQ(level.Builtin(kv_bbox_top), 96 + 5);
-    level.SetSlot(var_skidnow, 1);
+    level.SetSlot(KSLOT(skidnow), 1);
     level.Hold(kKeyDown);
     level.Step();
-    EXPECT_EQ(level.Slot(var_isduck), 1);
-    EXPECT_EQ(level.Slot(var_skidnow), 0);
+    EXPECT_EQ(level.Slot(KSLOT(isduck)), 1);
+    EXPECT_EQ(level.Slot(KSLOT(skidnow)), 0);
     EXPECT_EQ(level.Builtin(kv_mask_index), level.game.manifest.Find("sprite", "spr_smallmask"));
     EXPECT_EQ(level.Builtin(kv_bbox_top), 96 + 16);
     EXPECT_EQ(level.Builtin(kv_bbox_bottom), 96 + 31);
     level.Step(10);
-    EXPECT_EQ(level.Slot(var_isduck), 1) << "as long as the key is held";
+    EXPECT_EQ(level.Slot(KSLOT(isduck)), 1) << "as long as the key is held";
     level.Release(kKeyDown);
     level.Step();
-    EXPECT_EQ(level.Slot(var_isduck), 0);
+    EXPECT_EQ(level.Slot(KSLOT(isduck)), 0);
     EXPECT_EQ(level.Builtin(kv_mask_index), level.game.manifest.Find("sprite", "spr_bigmask"));
     EXPECT_EQ(level.Builtin(kv_bbox_top), 96 + 5);
 }
@@ -272,18 +272,18 @@ TEST(HeroGround, TheHeroDucksOnlyOnTheGroundWithEmptyHands) {
         double form;
         int32_t var;
         double value;
-    } cases[] = {{"frog", 6, var_isduck, 0},         {"in the air", 1, var_jumpnow, 2},
-                 {"carrying", 1, var_holding, 2},    {"spinning", 1, var_stompstyle, 1},
-                 {"throwing", 11, var_firing, 3}};
+    } cases[] = {{"frog", 6, KSLOT(isduck), 0},         {"in the air", 1, KSLOT(jumpnow), 2},
+                 {"carrying", 1, KSLOT(holding), 2},    {"spinning", 1, KSLOT(stompstyle), 1},
+                 {"throwing", 11, KSLOT(firing), 3}};
     for (const auto& c : cases) {
         CHeroLevel level(GroundLevel(""), {}, c.form);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(c.what);
-        if (c.var == var_jumpnow) SetVar(level.Hero(), kv_y, 60); // high above the ground
+        if (c.var == KSLOT(jumpnow)) SetVar(level.Hero(), kv_y, 60); // high above the ground
         level.SetSlot(c.var, c.value);
         level.Hold(kKeyDown);
         level.Step();
-        EXPECT_EQ(level.Slot(var_isduck), 0);
+        EXPECT_EQ(level.Slot(KSLOT(isduck)), 0);
     }
 }
 
@@ -432,7 +432,7 @@ TEST(HeroGround, WallsAreTestedBelowTheHead) {
         SetVar(level.Hero(), kv_y, c.y);
         SetVar(level.Hero(), kv_hspeed, c.hspeed);
         SetVar(level.Hero(), kv_vspeed, c.vspeed);
-        level.SetSlot(var_isjump, 1); // in the air since the last step: no friction
+        level.SetSlot(KSLOT(isjump), 1); // in the air since the last step: no friction
         level.Step();
         EXPECT_NEAR(level.Now().x, c.xAfter, kNear);
         EXPECT_NEAR(level.Now().hspeed, c.hspeedAfter, kNear);

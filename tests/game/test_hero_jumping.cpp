@@ -58,7 +58,7 @@ TEST(HeroJumping, TheJumpSpeedComesFromHowFastTheHeroGoes) {
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(testing::Message() << "speed " << c.hspeed << " running " << c.isrun << " form " << c.form);
         SetVar(level.Hero(), kv_hspeed, c.hspeed);
-        level.SetSlot(var_isrun, c.isrun);
+        level.SetSlot(KSLOT(isrun), c.isrun);
         level.Press(kKeyShift);
         level.Step();
         EXPECT_NEAR(level.Now().vspeed, c.vspeed, kNear) << "no gravity yet on the ground";
@@ -88,7 +88,7 @@ TEST(HeroJumping, ATappedJumpIsLowAndAHeldOneHigh) {
         EXPECT_EQ(jump.apexStep, c.apexStep);
         EXPECT_EQ(jump.landedStep, c.landedStep);
         EXPECT_EQ(jump.steps.back().y, ground);
-        EXPECT_EQ(level.Slot(var_word), 0) << "the landing ended the jump phase";
+        EXPECT_EQ(level.Slot(KSLOT(word)), 0) << "the landing ended the jump phase";
         const auto light = std::count_if(jump.steps.begin(), jump.steps.end(),
                                          [](const HeroNow& s) { return std::abs(s.gravity - 0.1) < kNear; });
         EXPECT_EQ(light, c.lightSteps);
@@ -115,23 +115,23 @@ TEST(HeroJumping, UpWithTheJumpKeySpins) {
         CHeroLevel level(Flat());
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(holding);
-        level.SetSlot(var_holding, holding);
+        level.SetSlot(KSLOT(holding), holding);
         SetVar(level.Hero(), kv_hspeed, 3);
-        level.SetSlot(var_isrun, 1);
+        level.SetSlot(KSLOT(isrun), 1);
         level.Hold(kKeyUp);
         level.Press(kKeyShift);
         level.Step();
         EXPECT_NEAR(level.Now().vspeed, -4.5, kNear);
-        EXPECT_EQ(level.Slot(var_stompstyle), holding == 0 ? 1 : 0);
+        EXPECT_EQ(level.Slot(KSLOT(stompstyle)), holding == 0 ? 1 : 0);
         EXPECT_EQ(level.Plays("snd_spin"), holding == 0 ? 1u : 0u);
         EXPECT_EQ(level.Plays("snd_jump"), holding == 0 ? 0u : 1u);
-        EXPECT_EQ(level.Slot(var_isrun), holding == 0 ? 0 : 1) << "a spin is not running";
+        EXPECT_EQ(level.Slot(KSLOT(isrun)), holding == 0 ? 0 : 1) << "a spin is not running";
         if (holding != 0) continue;
         const Jump jump = Follow(level);
         ASSERT_GT(jump.landedStep, 0);
-        EXPECT_EQ(level.Slot(var_stompstyle), 1) << "still spinning in the landing step";
+        EXPECT_EQ(level.Slot(KSLOT(stompstyle)), 1) << "still spinning in the landing step";
         level.Step();
-        EXPECT_EQ(level.Slot(var_stompstyle), 0) << "over once on the ground with the jump done";
+        EXPECT_EQ(level.Slot(KSLOT(stompstyle)), 0) << "over once on the ground with the jump done";
     }
 }
 
@@ -193,7 +193,7 @@ TEST(HeroJumping, TheHeadBumpsIntoACeiling) {
     // (y 58.4), and the step's fall took it 1.1 lower.
     EXPECT_NEAR(jump.apex, 56.4, kNear);
     EXPECT_NEAR(bump->y, 59.5, kNear);
-    EXPECT_EQ(level.Slot(var_beefly), 0) << "spent at the bump, refilled by the landing";
+    EXPECT_EQ(level.Slot(KSLOT(beefly)), 0) << "spent at the bump, refilled by the landing";
     EXPECT_EQ(level.Now().y, 96);
 }
 
@@ -249,13 +249,13 @@ TEST(HeroJumping, UpAndJumpOnTheGroundSpinOffTheShoe) {
         SCOPED_TRACE(form);
         ASSERT_GT(kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_hobrinshoe)), 0);
         SetGlobal(gvar_shoestate, 2);
-        level.SetSlot(var_holding, 3);
+        level.SetSlot(KSLOT(holding), 3);
         level.Hold(kKeyUp);
         level.Press(kKeyShift);
         level.Step();
         EXPECT_NEAR(level.Now().vspeed, -3.85, kNear);
         EXPECT_EQ(level.Now().word, 1);
-        EXPECT_EQ(level.Slot(var_stompstyle), 1);
+        EXPECT_EQ(level.Slot(KSLOT(stompstyle)), 1);
         EXPECT_EQ(level.Plays("snd_spin"), 1u);
         EXPECT_EQ(level.Plays("snd_jump"), 0u);
         EXPECT_EQ(Var(level.game.harness.First(KR(obj_hobrinshoe)), kv_alarm, 1), 1);
@@ -269,10 +269,10 @@ TEST(HeroJumping, ASpinEndsWhenTheHeroTakesHold) {
     level.Hold(kKeyUp);
     level.Press(kKeyShift);
     level.Step(3);
-    ASSERT_EQ(level.Slot(var_stompstyle), 1);
-    level.SetSlot(var_holding, 2);
+    ASSERT_EQ(level.Slot(KSLOT(stompstyle)), 1);
+    level.SetSlot(KSLOT(holding), 2);
     level.Step();
-    EXPECT_EQ(level.Slot(var_stompstyle), 0);
+    EXPECT_EQ(level.Slot(KSLOT(stompstyle)), 0);
     EXPECT_EQ(level.Now().jumpnow, 2) << "still in the air";
 }
 

@@ -23,17 +23,17 @@ TEST(HeroMoves, LandingResetsTheJump) {
         SetVar(level.Hero(), kv_y, 90);
         SetVar(level.Hero(), kv_vspeed, 2);
         SetVar(level.Hero(), kv_hspeed, hspeed);
-        level.SetSlot(var_word, 2);
-        level.SetSlot(var_hitpoint, 3);
-        level.SetSlot(var_beefly, 40);
+        level.SetSlot(KSLOT(word), 2);
+        level.SetSlot(KSLOT(hitpoint), 3);
+        level.SetSlot(KSLOT(beefly), 40);
         if (hspeed != 0) level.Hold(kKeyRight);
         for (int32_t step = 0; step < 10 && level.Now().vspeed != 0; ++step) level.Step();
         EXPECT_EQ(level.Now().y, 96);
         EXPECT_EQ(level.Now().gravity, 0);
         EXPECT_EQ(level.Now().jumpnow, hspeed == 0 ? 0 : 1);
         EXPECT_EQ(level.Now().word, 0);
-        EXPECT_EQ(level.Slot(var_hitpoint), 0);
-        EXPECT_EQ(level.Slot(var_beefly), 0);
+        EXPECT_EQ(level.Slot(KSLOT(hitpoint)), 0);
+        EXPECT_EQ(level.Slot(KSLOT(beefly)), 0);
     }
 }
 
@@ -87,9 +87,9 @@ TEST(HeroMoves, TheUpArrowCatchesAClimbableArea) {
         int32_t var;
         double value;
         bool climbs;
-    } cases[] = {{"plain", var_kk, 0, true},           {"carrying", var_holding, 2, false},
-                 {"ducking", var_isduck, 1, false},    {"swimming", var_isswim, 1, false},
-                 {"clinging to a wall", var_jumpnow, 4, false}, {"no climbable area", -1, 0, false}};
+    } cases[] = {{"plain", KSLOT(kk), 0, true},           {"carrying", KSLOT(holding), 2, false},
+                 {"ducking", KSLOT(isduck), 1, false},    {"swimming", KSLOT(isswim), 1, false},
+                 {"clinging to a wall", KSLOT(jumpnow), 4, false}, {"no climbable area", -1, 0, false}};
     for (const auto& c : cases) {
         CHeroLevel level(GroundLevel(c.var < 0 ? "" : "...c", c.var < 0 ? "" : "...c"));
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
@@ -119,7 +119,7 @@ TEST(HeroMoves, DownOnASlopeStartsASlide) {
         double value;
         bool slides;
     } cases[] = {{"on a slope", "...L", -1, 0, true},       {"on flat ground", "", -1, 0, false},
-                 {"carrying", "...L", var_holding, 2, false}, {"in the water", "...L", var_isswim, 1, false}};
+                 {"carrying", "...L", KSLOT(holding), 2, false}, {"in the water", "...L", KSLOT(isswim), 1, false}};
     for (const auto& c : cases) {
         CHeroLevel level(GroundLevel(c.feet));
         ASSERT_TRUE(level.Start()) << level.game.harness.Error();
@@ -149,11 +149,11 @@ TEST(HeroMoves, TheBeeFliesWhileTheJumpKeyIsHeld) {
     ASSERT_GT(level.Now().vspeed, 0) << "falling";
     level.Hold(kKeyShift);
     level.Step();
-    EXPECT_EQ(level.Slot(var_isfloating), 1);
-    EXPECT_EQ(level.Slot(var_beefly), 8);
+    EXPECT_EQ(level.Slot(KSLOT(isfloating)), 1);
+    EXPECT_EQ(level.Slot(KSLOT(beefly)), 8);
     EXPECT_NEAR(level.Now().vspeed, -1.5 + 0.3, kNear);
     level.Step(10);
-    EXPECT_EQ(level.Slot(var_beefly), 18);
+    EXPECT_EQ(level.Slot(KSLOT(beefly)), 18);
     EXPECT_NEAR(level.Now().vspeed, -1.2, kNear);
     EXPECT_EQ(level.Plays("snd_spin"), 1u);
     const HarnessSoundPlay* buzz = nullptr;
@@ -164,8 +164,8 @@ TEST(HeroMoves, TheBeeFliesWhileTheJumpKeyIsHeld) {
     EXPECT_EQ(buzz->stoppedStep, -1);
     level.Release(kKeyShift);
     level.Step();
-    EXPECT_EQ(level.Slot(var_isfloating), 0);
-    EXPECT_EQ(level.Slot(var_floatnow), 0);
+    EXPECT_EQ(level.Slot(KSLOT(isfloating)), 0);
+    EXPECT_EQ(level.Slot(KSLOT(floatnow)), 0);
     EXPECT_NE(buzz->stoppedStep, -1);
 
     level.game.harness.End();
@@ -175,7 +175,7 @@ TEST(HeroMoves, TheBeeFliesWhileTheJumpKeyIsHeld) {
     big.Step(16);
     big.Hold(kKeyShift);
     big.Step();
-    EXPECT_EQ(big.Slot(var_isfloating), 0) << "only the bee flies";
+    EXPECT_EQ(big.Slot(KSLOT(isfloating)), 0) << "only the bee flies";
 }
 
 // The ninja falling against the wall it faces, with that arrow held, clings
@@ -213,12 +213,12 @@ TEST(HeroMoves, JumpingOffTheShoe) {
     const double shoe = kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_hobrinshoe));
     ASSERT_GT(shoe, 0);
     SetGlobal(gvar_shoestate, 2);
-    level.SetSlot(var_holding, 3);
+    level.SetSlot(KSLOT(holding), 3);
     level.Step();
-    EXPECT_EQ(level.Slot(var_stompstyle), 1) << "spinning on the shoe";
+    EXPECT_EQ(level.Slot(KSLOT(stompstyle)), 1) << "spinning on the shoe";
     SetVar(level.Hero(), kv_y, 40);
     SetVar(level.Hero(), kv_vspeed, 2);
-    level.SetSlot(var_word, 2);
+    level.SetSlot(KSLOT(word), 2);
     level.Step(2);
     ASSERT_EQ(level.Now().jumpnow, 2);
     level.Hold(kKeyUp);
@@ -243,7 +243,7 @@ TEST(HeroMoves, NoSlideOnTheShoeWithTheTongueOutInTheAirOrOverFlatGround) {
         {"on the slope", [](CHeroLevel&) {}, true},
         {"on the shoe", [](CHeroLevel&) { SetGlobal(gvar_shoestate, 2); }, false},
         {"tongue out", [](CHeroLevel&) { kb_instance_create(nullptr, nullptr, 600, 0, KR(obj_licker)); }, false},
-        {"in the air", [](CHeroLevel& l) { l.SetSlot(var_jumpnow, 2); }, false},
+        {"in the air", [](CHeroLevel& l) { l.SetSlot(KSLOT(jumpnow), 2); }, false},
         {"flat ground too", [](CHeroLevel& l) {
              SetVar(l.Hero(), kv_x, 96); // the box, 91 to 100, over the block and the slope's top
              SetVar(l.Hero(), kv_y, 80);
@@ -289,11 +289,11 @@ TEST(HeroMoves, TheFlyingBeeSlowsSidewaysAndSinksUnderACeiling) {
     ASSERT_TRUE(under.StartStanding()) << under.game.harness.Error();
     SetVar(under.Hero(), kv_y, 42); // the box's top row, 47, against the ceiling
     SetVar(under.Hero(), kv_vspeed, 1);
-    under.SetSlot(var_isjump, 1);
+    under.SetSlot(KSLOT(isjump), 1);
     under.Hold(kKeyShift);
     under.Step();
-    EXPECT_EQ(under.Slot(var_isfloating), 1);
-    EXPECT_EQ(under.Slot(var_beefly), 8);
+    EXPECT_EQ(under.Slot(KSLOT(isfloating)), 1);
+    EXPECT_EQ(under.Slot(KSLOT(beefly)), 8);
     EXPECT_NEAR(under.Now().vspeed, 0.5 + 0.3, kNear);
 }
 

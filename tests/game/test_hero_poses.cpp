@@ -41,7 +41,7 @@ void Expect(CHeroPoses& h, const FormOf& form, const PoseCase& c) {
     EXPECT_NEAR(Var(h.hero, kv_image_speed), speed, 1e-6) << where;
     EXPECT_NEAR(Var(h.hero, kv_image_index), index, 1e-6) << where;
     EXPECT_EQ(h.MaskName(), "spr_bigmask") << where;
-    EXPECT_EQ(h.Slot(var_isjump), c.isjump) << where;
+    EXPECT_EQ(h.Slot(KSLOT(isjump)), c.isjump) << where;
 }
 
 class HeroPoses : public ::testing::Test {
@@ -110,7 +110,7 @@ TEST_F(HeroPoses, TheFrogHopsAndSwimsButNeverRunsSkidsOrDucks) {
         {"told to duck", {.isduck = 1}, "walk", 0, 0, 0},
     };
     for (const PoseCase& c : cases) Expect(h, frog, c);
-    EXPECT_EQ(h.Slot(var_isduck), 0) << "the frog stands up again";
+    EXPECT_EQ(h.Slot(KSLOT(isduck)), 0) << "the frog stands up again";
 }
 
 // The throw poses: the fire set's rests on a firing of its own, which it
@@ -122,23 +122,23 @@ TEST_F(HeroPoses, TheThrowPosesFollowTheFiringCount) {
     Expect(h, fire, {"throwing in the air", {.jumpnow = 2, .firing = 2}, "swim", 0, kLeft, 1});
     Expect(h, fire, {"throwing while moving", {.jumpnow = 1, .hspeed = 1, .firing = 2}, "walk", 0.1, kLeft, 0});
     Expect(h, fire, {"the last of a throw, no football", {.firing = 1}, "walk", 0, 0, 0});
-    EXPECT_EQ(h.Slot(var_firing), 0);
+    EXPECT_EQ(h.Slot(KSLOT(firing)), 0);
 
     Instance* ball = Instance_FindById(int32_t(kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_football))));
     ASSERT_NE(ball, nullptr);
     SetVar(ball, kv_image_speed, 0);
     Expect(h, fire, {"the last of a throw over a football lying still", {.firing = 1}, "shoot", 0, kLeft, 0});
-    EXPECT_EQ(h.Slot(var_firing), 1);
+    EXPECT_EQ(h.Slot(KSLOT(firing)), 1);
     SetVar(ball, kv_image_speed, 1);
     Expect(h, fire, {"the last of a throw over a kicked football", {.firing = 1}, "walk", 0, 0, 0});
-    EXPECT_EQ(h.Slot(var_firing), 0);
+    EXPECT_EQ(h.Slot(KSLOT(firing)), 0);
 
     const struct {
         double firing, left, index;
     } throws[] = {{9, 8, 0}, {6, 5, 1}, {5, 4, 1}, {4, 3, 0}, {2, 1, 0}};
     for (const auto& t : throws) {
         Expect(h, ninja, {"throwing", {.firing = t.firing}, "shoot", 0, t.index, 0});
-        EXPECT_EQ(h.Slot(var_firing), t.left);
+        EXPECT_EQ(h.Slot(KSLOT(firing)), t.left);
         Expect(h, ninja, {"throwing in the air", {.jumpnow = 2, .firing = t.firing}, "swim", 0, t.index, 1});
     }
     Expect(h, ninja, {"a throw's end", {.firing = 1}, "walk", 0, 0, 0});
@@ -155,12 +155,12 @@ TEST_F(HeroPoses, TheThrowPosesFollowTheFiringCount) {
 TEST_F(HeroPoses, AThrowLeftOverFromTheNinjaRunsOutInTheFireSet) {
     h.Set(2, {.firing = 8});
     int32_t throwing = 0;
-    for (int32_t step = 0; step < 20 && h.Slot(var_firing) > 0; ++step) {
+    for (int32_t step = 0; step < 20 && h.Slot(KSLOT(firing)) > 0; ++step) {
         h.EndStep();
         throwing += h.SpriteName() == "spr_pelko_fire_shoot";
     }
     EXPECT_EQ(throwing, 7) << "7 down to 1, then the last of a throw with no football";
-    EXPECT_EQ(h.Slot(var_firing), 0);
+    EXPECT_EQ(h.Slot(KSLOT(firing)), 0);
     EXPECT_EQ(h.SpriteName(), "spr_pelko_fire_walk");
 }
 
@@ -190,7 +190,7 @@ TEST_F(HeroPoses, TheSkidSoundPlaysWhileTheSkidShows) {
     const HeroPose skid{.jumpnow = 1, .hspeed = -1};
     h.Show(1, skid);
     EXPECT_TRUE(CHeroPoses::Skidding());
-    EXPECT_EQ(h.Slot(var_skidnow), 1);
+    EXPECT_EQ(h.Slot(KSLOT(skidnow)), 1);
     h.Show(1, skid);
     HeroPose kicked = skid;
     kicked.iamkicking = 1;
@@ -200,13 +200,13 @@ TEST_F(HeroPoses, TheSkidSoundPlaysWhileTheSkidShows) {
     EXPECT_EQ(h.SkidVoices(), 1u) << "started once";
     h.Show(1, {.jumpnow = 1, .hspeed = 1});
     EXPECT_FALSE(CHeroPoses::Skidding());
-    EXPECT_EQ(h.Slot(var_skidnow), 0);
+    EXPECT_EQ(h.Slot(KSLOT(skidnow)), 0);
 
     h.Show(11, skid);
     ASSERT_TRUE(CHeroPoses::Skidding());
     h.Show(6, skid);
     EXPECT_FALSE(CHeroPoses::Skidding());
-    EXPECT_EQ(h.Slot(var_skidnow), 0);
+    EXPECT_EQ(h.Slot(KSLOT(skidnow)), 0);
     EXPECT_EQ(h.SkidVoices(), 2u);
 }
 
@@ -223,9 +223,9 @@ TEST_F(HeroPoses, TheDuckShowsTheFormsDuckOverTheSmallMask) {
             h.Show(d.state, {.jumpnow = jumpnow, .hspeed = 1, .firing = 2, .isduck = 1});
             EXPECT_EQ(h.SpriteName(), d.sprite) << d.state << " at " << jumpnow;
             EXPECT_EQ(h.MaskName(), "spr_smallmask") << d.state;
-            EXPECT_EQ(h.Slot(var_isjump), jumpnow == 2 ? 1 : 0) << d.state;
+            EXPECT_EQ(h.Slot(KSLOT(isjump)), jumpnow == 2 ? 1 : 0) << d.state;
             EXPECT_NEAR(Var(h.hero, kv_image_speed), CHeroPoses::kSpeedBefore, 1e-6) << "the duck keeps the frame fields";
-            EXPECT_EQ(h.Slot(var_firing), 2) << "no form's prelude runs";
+            EXPECT_EQ(h.Slot(KSLOT(firing)), 2) << "no form's prelude runs";
         }
     }
     // Only the lower half of the hero collides while it ducks; standing up
@@ -251,7 +251,7 @@ TEST_F(HeroPoses, TheDuckShowsTheFormsDuckOverTheSmallMask) {
     h.Show(6, {.isduck = 1});
     EXPECT_EQ(h.SpriteName(), "spr_pelko_frog_walk");
     EXPECT_EQ(h.MaskName(), "spr_bigmask");
-    EXPECT_EQ(h.Slot(var_isduck), 0);
+    EXPECT_EQ(h.Slot(KSLOT(isduck)), 0);
 }
 
 // The frames the poses count on: four for the walk, run, carry and spin, the
@@ -294,7 +294,7 @@ TEST_F(HeroPoses, TheEndStepOfARunningGameShowsThePose) {
     h.Set(1, {});
     h.game.harness.Step(1);
     EXPECT_EQ(h.MaskName(), "spr_bigmask");
-    EXPECT_EQ(h.Slot(var_isjump), h.Slot(var_jumpnow) == 2 ? 1 : 0);
+    EXPECT_EQ(h.Slot(KSLOT(isjump)), h.Slot(KSLOT(jumpnow)) == 2 ? 1 : 0);
     EXPECT_EQ(h.SpriteName().rfind("spr_pelko_big_", 0), 0u) << h.SpriteName();
 }
 
@@ -302,10 +302,10 @@ TEST_F(HeroPoses, TheFireSetsDuckLetsItPlaceAnotherFootballOnceItsOwnIsKicked) {
     const HeroPose ducking{.isduck = 1};
     auto football = [&](Instance* ball, double speed) {
         h.Set(2, ducking);
-        SetSlot(h.hero, var_football, 1);
+        SetSlot(h.hero, KSLOT(football), 1);
         if (ball != nullptr) SetVar(ball, kv_image_speed, speed);
         h.EndStep();
-        return h.Slot(var_football);
+        return h.Slot(KSLOT(football));
     };
     EXPECT_EQ(football(nullptr, 0), 0) << "no football";
     Instance* ball = Instance_FindById(int32_t(kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_football))));
@@ -314,9 +314,9 @@ TEST_F(HeroPoses, TheFireSetsDuckLetsItPlaceAnotherFootballOnceItsOwnIsKicked) {
     EXPECT_EQ(football(ball, 0.5), 0) << "kicked";
     // Another form leaves it.
     h.Set(1, ducking);
-    SetSlot(h.hero, var_football, 1);
+    SetSlot(h.hero, KSLOT(football), 1);
     h.EndStep();
-    EXPECT_EQ(h.Slot(var_football), 1);
+    EXPECT_EQ(h.Slot(KSLOT(football)), 1);
 }
 
 TEST_F(HeroPoses, TheDuckSilencesTheSkid) {

@@ -52,10 +52,10 @@ TEST(HeroWalking, WalkingGainsPointZeroSixAStepUpToOneAndAHalf) {
     ExpectMovedBySpeed(seen, x0);
     EXPECT_EQ(seen[0].jumpnow, 0) << "standing when the step began";
     EXPECT_EQ(seen[1].jumpnow, 1) << "moving on the ground";
-    EXPECT_EQ(level.Slot(var_direct), 1);
-    EXPECT_EQ(level.Slot(var_isrun), 0);
-    EXPECT_EQ(level.Slot(var_hspeedmax), 1.5);
-    EXPECT_EQ(level.Slot(var_varrun), 0);
+    EXPECT_EQ(level.Slot(KSLOT(direct)), 1);
+    EXPECT_EQ(level.Slot(KSLOT(isrun)), 0);
+    EXPECT_EQ(level.Slot(KSLOT(hspeedmax)), 1.5);
+    EXPECT_EQ(level.Slot(KSLOT(varrun)), 0);
 }
 
 TEST(HeroWalking, TheRunKeyRaisesTheTopSpeedToThreeAndRunningBeginsAbove2Point8) {
@@ -69,15 +69,15 @@ TEST(HeroWalking, TheRunKeyRaisesTheTopSpeedToThreeAndRunningBeginsAbove2Point8)
     for (int32_t i = 0; i < 60; ++i) {
         level.Step();
         seen.push_back(level.Now());
-        running.push_back(level.Slot(var_isrun));
+        running.push_back(level.Slot(KSLOT(isrun)));
     }
     ExpectSpeeds(seen, {{1, 0.06}, {25, 1.5}, {26, 1.56}, {46, 2.76}, {47, 2.82}, {50, 3}, {51, 3}, {60, 3}},
                  "running");
     ExpectMovedBySpeed(seen, x0);
     EXPECT_EQ(running[45], 0) << "2.76 is not yet running";
     EXPECT_EQ(running[46], 1) << "2.82 is";
-    EXPECT_EQ(level.Slot(var_varrun), 1);
-    EXPECT_EQ(level.Slot(var_hspeedmax), 3);
+    EXPECT_EQ(level.Slot(KSLOT(varrun)), 1);
+    EXPECT_EQ(level.Slot(KSLOT(hspeedmax)), 3);
 }
 
 // Turning against the motion brakes by 0.135 a step until the speed changes
@@ -87,7 +87,7 @@ TEST(HeroWalking, TurningSkidsAtPointOneThreeFiveAStepUntilTheSpeedChangesSign) 
         const double sign = from == kKeyRight ? 1 : -1;
         CHeroLevel level(Flat());
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
-        if (from == kKeyLeft) level.SetSlot(var_direct, -1);
+        if (from == kKeyLeft) level.SetSlot(KSLOT(direct), -1);
         level.Hold(from);
         level.Step(25);
         ASSERT_NEAR(level.Now().hspeed, 1.5 * sign, kNear);
@@ -95,7 +95,7 @@ TEST(HeroWalking, TurningSkidsAtPointOneThreeFiveAStepUntilTheSpeedChangesSign) 
         level.Hold(from == kKeyRight ? kKeyLeft : kKeyRight);
         const std::vector<HeroNow> seen = level.Run(40);
         SCOPED_TRACE(sign);
-        EXPECT_EQ(level.Slot(var_direct), -sign);
+        EXPECT_EQ(level.Slot(KSLOT(direct)), -sign);
         for (const SpeedAt& e : std::vector<SpeedAt>{
                  {1, 1.365}, {2, 1.23}, {11, 0.015}, {12, -0.12}, {13, -0.18}, {37, -1.5}, {40, -1.5}})
             EXPECT_NEAR(seen[size_t(e.step) - 1].hspeed, e.hspeed * sign, kNear) << "step " << e.step;
@@ -128,7 +128,7 @@ TEST(HeroWalking, FrictionOnReleaseStopsTheHero) {
         for (int32_t key : c.held) level.Hold(key);
         const std::vector<HeroNow> seen = level.Run(70);
         ExpectSpeeds(seen, c.speeds, c.what);
-        EXPECT_EQ(level.Slot(var_direct), 1) << c.what << ": the facing stays";
+        EXPECT_EQ(level.Slot(KSLOT(direct)), 1) << c.what << ": the facing stays";
     }
 }
 
@@ -140,7 +140,7 @@ TEST(HeroWalking, IceIsSlippery) {
     ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
     level.Hold(kKeyRight);
     std::vector<HeroNow> seen = level.Run(40);
-    EXPECT_EQ(level.Slot(var_isslip), 1);
+    EXPECT_EQ(level.Slot(KSLOT(isslip)), 1);
     ExpectSpeeds(seen, {{1, 0.04}, {10, 0.4}, {37, 1.48}, {38, 1.495}, {39, 1.51}, {40, 1.485}}, "speeding up on ice");
     level.Release(kKeyRight);
     level.Hold(kKeyLeft);
@@ -153,7 +153,7 @@ TEST(HeroWalking, IceIsSlippery) {
     level.game.harness.End();
     CHeroLevel dry(Flat());
     ASSERT_TRUE(dry.StartStanding()) << dry.game.harness.Error();
-    EXPECT_EQ(dry.Slot(var_isslip), 0);
+    EXPECT_EQ(dry.Slot(KSLOT(isslip)), 0);
 }
 
 // Ducking on the ground the hero slides to a stop by 0.05 a step, whatever
@@ -168,9 +168,9 @@ TEST(HeroWalking, ADuckingHeroSlidesToAStop) {
     level.Hold(kKeyLeft);
     const std::vector<HeroNow> seen = level.Run(31);
     ExpectSpeeds(seen, {{1, 1.45}, {2, 1.4}, {29, 0.05}, {30, 0}, {31, 0}}, "ducking");
-    EXPECT_EQ(level.Slot(var_direct), 1);
-    EXPECT_EQ(level.Slot(var_canturn), 1);
-    EXPECT_EQ(level.Slot(var_isduck), 1);
+    EXPECT_EQ(level.Slot(KSLOT(direct)), 1);
+    EXPECT_EQ(level.Slot(KSLOT(canturn)), 1);
+    EXPECT_EQ(level.Slot(KSLOT(isduck)), 1);
 }
 
 // The run key's limit by form: the frog on foot keeps to 1.5, the flying
@@ -183,12 +183,12 @@ TEST(HeroWalking, TheRunKeysLimitByForm) {
         CHeroLevel level(Flat(), {}, c.form);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         SCOPED_TRACE(testing::Message() << "form " << c.form << " flying " << c.isfloating << " shoe " << c.shoestate);
-        level.SetSlot(var_isfloating, c.isfloating);
+        level.SetSlot(KSLOT(isfloating), c.isfloating);
         SetGlobal(gvar_shoestate, c.shoestate);
         level.Hold(kKeyCtrl);
         level.Step();
-        EXPECT_EQ(level.Slot(var_hspeedmax), c.limit);
-        EXPECT_EQ(level.Slot(var_varrun), c.varrun);
+        EXPECT_EQ(level.Slot(KSLOT(hspeedmax)), c.limit);
+        EXPECT_EQ(level.Slot(KSLOT(varrun)), c.varrun);
         if (c.shoestate == 0 && c.isfloating == 0) {
             level.Hold(kKeyRight);
             level.Step(70);
@@ -209,7 +209,7 @@ TEST(HeroWalking, TheNinjaInTheAirKeepsItsFacing) {
         level.Hold(kKeyLeft);
         level.Step(2);
         EXPECT_NEAR(level.Now().hspeed, -0.12, kNear) << form;
-        EXPECT_EQ(level.Slot(var_direct), form == 11 ? 1 : -1) << form;
+        EXPECT_EQ(level.Slot(KSLOT(direct)), form == 11 ? 1 : -1) << form;
     }
 }
 
@@ -223,7 +223,7 @@ TEST(HeroWalking, TheNinjaOnTheShoeTurnsInTheAir) {
     ASSERT_EQ(level.Now().jumpnow, 2);
     level.Hold(kKeyLeft);
     level.Step();
-    EXPECT_EQ(level.Slot(var_direct), -1);
+    EXPECT_EQ(level.Slot(KSLOT(direct)), -1);
 }
 
 // The event leaves the speed and the position in thousandths, halves going

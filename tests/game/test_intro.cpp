@@ -28,7 +28,7 @@ TEST(Logo, WaitsItsTimeWhateverIsPressedThenFadesToTheTitle) {
     Instance* controller = game.First(kr_obj_persistent);
     int64_t fadeStart = -1;
     for (int64_t step = 1; step < 260 && CurrentRoom() == KR(rmLogo); ++step) {
-        if (fadeStart < 0 && CTheGame::Slot(controller, var_goto) == KR(rmTitleScreen)) fadeStart = step;
+        if (fadeStart < 0 && CTheGame::Slot(controller, KSLOT(goto)) == KR(rmTitleScreen)) fadeStart = step;
         game.harness.Step(1);
         controller = game.First(kr_obj_persistent);
     }
@@ -60,13 +60,13 @@ TEST(Intro, SetsUpTheNewGameAndPutsTheStarsOnTheirCircle) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Var(stars[i], kv_xstart), 208);
         EXPECT_EQ(Var(stars[i], kv_ystart), 112);
-        EXPECT_NEAR(CTheGame::Slot(stars[i], var_trig), angles[i], 1e-12);
-        EXPECT_EQ(Var(stars[i], kv_x), float(208 + 72 * std::cos(CTheGame::Slot(stars[i], var_trig)))) << "x is kept as a float";
-        EXPECT_EQ(Var(stars[i], kv_y), float(112 + 72 * std::sin(CTheGame::Slot(stars[i], var_trig))));
+        EXPECT_NEAR(CTheGame::Slot(stars[i], KSLOT(trig)), angles[i], 1e-12);
+        EXPECT_EQ(Var(stars[i], kv_x), float(208 + 72 * std::cos(CTheGame::Slot(stars[i], KSLOT(trig))))) << "x is kept as a float";
+        EXPECT_EQ(Var(stars[i], kv_y), float(112 + 72 * std::sin(CTheGame::Slot(stars[i], KSLOT(trig)))));
         EXPECT_EQ(Var(stars[i], kv_image_index), double(i));
         EXPECT_EQ(Var(stars[i], kv_image_speed), 0);
         EXPECT_EQ(Var(stars[i], kv_image_blend), blends[i]);
-        EXPECT_EQ(CTheGame::Slot(stars[i], var_lightmask), KR(spr_largedark));
+        EXPECT_EQ(CTheGame::Slot(stars[i], KSLOT(lightmask)), KR(spr_largedark));
     }
     EXPECT_NEAR(Var(stars[0], kv_x), 280, 0.5);
     EXPECT_NEAR(Var(stars[1], kv_y), 175, 0.5);
@@ -111,7 +111,7 @@ TEST(Intro, CrawlsAtTwoSpeedsAndEndsInTheFirstCutScene) {
         }
         EXPECT_EQ(ended, below + 1);
         EXPECT_EQ(CTheGame::Global(gvar_midwaypoint), 0);
-        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), KR(rmCutscene));
+        EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), KSLOT(goto)), KR(rmCutscene));
         EXPECT_EQ(Stars(game).size(), 3u) << "the stars stay until the room ends";
         game.harness.Step(31);
         EXPECT_EQ(CurrentRoom(), KR(rmCutscene));

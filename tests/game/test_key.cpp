@@ -50,7 +50,7 @@ TEST(Key, TouchingALockedDoorPutsAnOpenDoorInItsPlace) {
         EXPECT_EQ(Instance_FindById(keyId) == nullptr, opens) << "the key is used up";
         EXPECT_EQ(Instance_FindById(doorId) == nullptr, opens);
         EXPECT_EQ(Plays(rooms.game, "snd_chest"), opens ? 1 : 0);
-        EXPECT_EQ(CTheGame::Slot(rooms.Hero(), var_holding), opens || c.thrown ? 0 : 2);
+        EXPECT_EQ(CTheGame::Slot(rooms.Hero(), KSLOT(holding)), opens || c.thrown ? 0 : 2);
         if (!opens) {
             EXPECT_EQ(rooms.Count("obj_door_hidden"), 0u);
             EXPECT_EQ(ItemOf(key).held, 1);
@@ -81,8 +81,8 @@ TEST(Key, AFreeKeyOpeningADoorEmptiesTheHerosHandsOfWhatHeCarries) {
         CHeroLevel level(KeyAtTheHero(), KeyLegend());
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         Instance* carried = FirstKey(level.game);
-        SetSlot(carried, var_held, 1);
-        level.SetSlot(var_holding, 2);
+        SetSlot(carried, KSLOT(held), 1);
+        level.SetSlot(KSLOT(holding), 2);
         if (ctrl) level.Hold(kKeyCtrl);
         level.Step();
         const int32_t doorId = MakeAt(level.game, "obj_door_locked", kFarX, kFloorY)->id;
@@ -92,10 +92,10 @@ TEST(Key, AFreeKeyOpeningADoorEmptiesTheHerosHandsOfWhatHeCarries) {
         EXPECT_EQ(Instance_FindById(freeId), nullptr);
         EXPECT_NE(level.game.First(kr_obj_door), nullptr);
         EXPECT_EQ(level.Plays("snd_chest"), 1u);
-        EXPECT_EQ(level.Slot(var_holding), ctrl ? 2 : 0);
+        EXPECT_EQ(level.Slot(KSLOT(holding)), ctrl ? 2 : 0);
         EXPECT_EQ(ItemOf(carried).held, ctrl ? 1 : 0);
         EXPECT_EQ(level.Plays("snd_kick"), ctrl ? 0u : 1u);
-        EXPECT_EQ(level.Slot(var_iamkicking), 0);
+        EXPECT_EQ(level.Slot(KSLOT(iamkicking)), 0);
         if (ctrl) continue;
         EXPECT_NEAR(ItemOf(carried).hspeed, 1.5 - 0.075, 1e-4);
         EXPECT_NEAR(ItemOf(carried).vspeed, -1, 1e-6);
@@ -112,14 +112,14 @@ TEST(Key, ItPointsTheWayItIsCarriedAndKeepsThatFrameThrown) {
     EXPECT_EQ(ItemOf(key).frame, 0);
     level.Press(kKeyLeft, 3);
     level.Step(6);
-    ASSERT_EQ(level.Slot(var_direct), -1);
+    ASSERT_EQ(level.Slot(KSLOT(direct)), -1);
     EXPECT_EQ(ItemOf(key).frame, 1);
     level.Release(kKeyCtrl);
     level.Step();
     ASSERT_EQ(ItemOf(key).held, 0);
     level.Hold(kKeyRight);
     level.Step(40);
-    EXPECT_EQ(level.Slot(var_direct), 1) << "the hero turned round";
+    EXPECT_EQ(level.Slot(KSLOT(direct)), 1) << "the hero turned round";
     EXPECT_EQ(ItemOf(key).frame, 1);
     EXPECT_EQ(ItemOf(key).hspeed, 0) << "lying";
 }
@@ -137,7 +137,7 @@ TEST(Key, ACarriedKeyGoesThroughADoorIntoTheNextRoomInTheHerosHands) {
         ASSERT_TRUE(rooms.Start()) << rooms.game.harness.Error();
         Instance* warp = rooms.Make("obj_warproom", kX, kY);
         SetArrival(warp, 0, 0, 0, 0);
-        SetSlot(warp, var_myroom, rooms.secondRoom);
+        SetSlot(warp, KSLOT(myroom), rooms.secondRoom);
         Instance* key = rooms.Make("obj_key", kX, kY);
         rooms.Make("obj_key", kX + 160, kY); // lying free, it stays behind
         ASSERT_TRUE(PickUp(rooms.game));
@@ -147,7 +147,7 @@ TEST(Key, ACarriedKeyGoesThroughADoorIntoTheNextRoomInTheHerosHands) {
         h.Step();
         Instance* figure = rooms.First("obj_doorpelko");
         ASSERT_NE(figure, nullptr);
-        EXPECT_EQ(CTheGame::Slot(figure, var_myitem), rooms.game.manifest.Find("sprite", "spr_key"));
+        EXPECT_EQ(CTheGame::Slot(figure, KSLOT(myitem)), rooms.game.manifest.Find("sprite", "spr_key"));
         EXPECT_EQ(ItemOf(key).visible, 0);
         EXPECT_EQ(ItemOf(key).held, 1) << "nobody to throw it";
         EXPECT_EQ(ItemOf(key).x, Var(figure, kv_x) - 8);
@@ -169,7 +169,7 @@ TEST(Key, ACarriedKeyGoesThroughADoorIntoTheNextRoomInTheHerosHands) {
         // after it, empties his hands: the pressed Ctrl has him take hold
         // again in the key's first end step.
         h.Step();
-        EXPECT_EQ(CTheGame::Slot(hero, var_holding), 2);
+        EXPECT_EQ(CTheGame::Slot(hero, KSLOT(holding)), 2);
         key = FirstKey(rooms.game);
         EXPECT_EQ(ItemOf(key).held, 1);
         EXPECT_EQ(ItemOf(key).visible, 1);
@@ -182,7 +182,7 @@ TEST(Key, ACarriedKeyGoesThroughADoorIntoTheNextRoomInTheHerosHands) {
         h.Step();
         EXPECT_EQ(ItemOf(key).held, 0) << "thrown when the player lets go";
         EXPECT_EQ(Plays(rooms.game, "snd_kick"), 1);
-        EXPECT_EQ(CTheGame::Slot(hero, var_iamkicking), 1);
+        EXPECT_EQ(CTheGame::Slot(hero, KSLOT(iamkicking)), 1);
         EXPECT_TRUE(rooms.game.dialogs.dialogs.empty());
     }
 }

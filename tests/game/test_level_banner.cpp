@@ -57,8 +57,8 @@ TEST(LevelBanner, AFreshLevelStandsFrozenUnderTheBannerThenFadesIn) {
     EXPECT_EQ(game.harness.Instances(KR(obj_pelkostart)).size(), 0u);
     EXPECT_EQ(View(kv_view_object), KR(obj_camera));
     Instance* controller = game.First(kr_obj_persistent);
-    EXPECT_EQ(CTheGame::Slot(controller, var_mode), 0);
-    EXPECT_NEAR(CTheGame::Slot(controller, var_done), 1.0 / 30, 1e-9) << "the fade-in starts from black";
+    EXPECT_EQ(CTheGame::Slot(controller, KSLOT(mode)), 0);
+    EXPECT_NEAR(CTheGame::Slot(controller, KSLOT(done)), 1.0 / 30, 1e-9) << "the fade-in starts from black";
     Instance* hero = game.First(kr_obj_pelko);
     ASSERT_NE(hero, nullptr);
     EXPECT_LT(Var(hero, kv_x), 48.5) << "nothing moved under the banner, one step at most since";

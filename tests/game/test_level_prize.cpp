@@ -72,8 +72,8 @@ TEST(LevelPrize, BobsThroughItsCycleAndSparklesEveryFortySteps) {
     ASSERT_NE(prize, nullptr);
     MakeIt(*room, "spr_invitems", 6);
     EXPECT_EQ(Var(prize, kv_image_speed), 0);
-    EXPECT_EQ(CTheGame::Slot(prize, var_offset), 0);
-    EXPECT_EQ(CTheGame::Slot(prize, var_offsetnext), 0);
+    EXPECT_EQ(CTheGame::Slot(prize, KSLOT(offset)), 0);
+    EXPECT_EQ(CTheGame::Slot(prize, KSLOT(offsetnext)), 0);
     EXPECT_EQ(Var(prize, kv_alarm, 1), 10);
     EXPECT_EQ(Var(prize, kv_alarm, 2), 1);
     EXPECT_EQ(Var(prize, kv_alarm, 3), 1);
@@ -125,9 +125,9 @@ TEST(LevelPrize, AStarGlowsInItsShrinesColourUntilTaken) {
         std::vector<Instance*> lights = room->All("obj_lightsource_attach");
         ASSERT_EQ(lights.size(), c.colour < 0 ? 0u : 1u);
         if (c.colour < 0) continue;
-        EXPECT_EQ(CTheGame::Slot(lights[0], var_myobj), prize->id);
+        EXPECT_EQ(CTheGame::Slot(lights[0], KSLOT(myobj)), prize->id);
         EXPECT_EQ(Var(lights[0], kv_image_blend), c.colour);
-        EXPECT_EQ(CTheGame::Slot(prize, var_mylight), lights[0]->id);
+        EXPECT_EQ(CTheGame::Slot(prize, KSLOT(mylight)), lights[0]->id);
         room->Step(5);
         EXPECT_EQ(room->Count("obj_lightsource_attach"), 1u) << "made once";
         Touch(*room);
@@ -222,7 +222,7 @@ TEST(LevelPrize, SixHundredStepsAfterTheTouchThePrizeIsBookedAndTheLevelLeft) {
         fullWait = false;
         EXPECT_EQ(SpecialItems(), std::vector<double>(6, 0)) << "nothing booked yet";
         EXPECT_EQ(Inventory(), std::vector<double>{3});
-        EXPECT_EQ(CTheGame::Slot(controller, var_mode), 0) << "no fade yet";
+        EXPECT_EQ(CTheGame::Slot(controller, KSLOT(mode)), 0) << "no fade yet";
 
         room->Step();
         EXPECT_EQ(SpecialItems(), c.flags);
@@ -232,8 +232,8 @@ TEST(LevelPrize, SixHundredStepsAfterTheTouchThePrizeIsBookedAndTheLevelLeft) {
             EXPECT_EQ(MapValue(c.place), 2);
         }
         const int32_t target = c.toStory ? KR(rmCutscene) : KR(rmMapScreen);
-        EXPECT_EQ(CTheGame::Slot(controller, var_goto), target);
-        EXPECT_EQ(CTheGame::Slot(controller, var_mode), 1) << "the fade runs";
+        EXPECT_EQ(CTheGame::Slot(controller, KSLOT(goto)), target);
+        EXPECT_EQ(CTheGame::Slot(controller, KSLOT(mode)), 1) << "the fade runs";
         Instance* player = room->First("obj_musicplayer");
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(Var(player, kv_alarm, 0), 29);

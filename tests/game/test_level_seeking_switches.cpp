@@ -19,7 +19,7 @@ namespace {
 const char* const kRooms[] = {"rmSeekingSwitches", "rmSeekingSwitchesB", "rmSeekingSwitchesC"};
 
 bool OnGround(Instance* hero) {
-    return CTheGame::Slot(hero, var_isjump) == 0 && Var(hero, kv_vspeed) == 0 &&
+    return CTheGame::Slot(hero, KSLOT(isjump)) == 0 && Var(hero, kv_vspeed) == 0 &&
            kb_collision_point(hero, hero, Var(hero, kv_x), Var(hero, kv_y) + 32, KR(obj_solidtop), 0, 0) >= 0;
 }
 
@@ -148,7 +148,7 @@ TEST(SeekingSwitchesPictures, EachRoomShowsTheLevelAndTheHud) {
         folder = play.game.folder;
         EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
 
-        SetSlot(play.game.First(kr_obj_camera), var_docamera, 1);
+        SetSlot(play.game.First(kr_obj_camera), KSLOT(docamera), 1);
         play.game.harness.Step(1);
         const Picture bare = LastPresented();
         EXPECT_GT(ShareDiffering(shown, bare, 2, 2, 60, 16), 0.1) << "the health meter";

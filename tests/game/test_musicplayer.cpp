@@ -157,7 +157,7 @@ TEST(MusicPlayer, AnAttemptStartsAtTheActiveCheckpoint) {
         if (c.sameRoom) {
             EXPECT_EQ(Var(heroes[0], kv_x), x);
             EXPECT_EQ(Var(heroes[0], kv_y), y);
-            EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_checkpoint), var_ready), 1) << "it knows itself again";
+            EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_checkpoint), KSLOT(ready)), 1) << "it knows itself again";
         } else {
             EXPECT_EQ(Var(heroes[0], kv_x), 64);
         }
@@ -194,7 +194,7 @@ TEST(MusicPlayer, EachLevelRoomsCreationCodeNamesItsTrack) {
             SCOPED_TRACE(room);
             ASSERT_TRUE(GoTo(game, room.c_str()));
             ASSERT_EQ(game.harness.Instances(KR(obj_musicplayer)).size(), 1u);
-            EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_musicplayer), var_levelmusic), sound);
+            EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_musicplayer), KSLOT(levelmusic)), sound);
             EXPECT_EQ(CTheGame::Global(gvar_levelmusic), sound);
             ++rooms;
         }

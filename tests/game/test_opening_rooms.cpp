@@ -181,7 +181,7 @@ TEST(OpeningRooms, TheTownIsLeftForTheMapByItsBalloon) {
     EXPECT_LT(std::abs(Var(hero, kv_x) - Var(balloon, kv_x)), 24);
     game.harness.Step(20);
     EXPECT_EQ(game.First(kr_obj_pelko), nullptr) << "aboard";
-    EXPECT_EQ(CTheGame::Slot(balloon, var_moving), 1);
+    EXPECT_EQ(CTheGame::Slot(balloon, KSLOT(moving)), 1);
     ASSERT_TRUE(PlayInto(game, "rmMapScreen", 400));
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
@@ -264,10 +264,10 @@ TEST(OpeningRooms, EachRoomPicturesAsAScene) {
         if (!c.hud) continue;
         Instance* camera = game.First(kr_obj_camera);
         ASSERT_NE(camera, nullptr);
-        SetSlot(camera, var_docamera, 1);
+        SetSlot(camera, KSLOT(docamera), 1);
         game.harness.Step(1);
         const Picture hidden = LastPresented();
-        SetSlot(camera, var_docamera, 0);
+        SetSlot(camera, KSLOT(docamera), 0);
         EXPECT_GT(PixelsDifferingIn(shown, hidden, 0, 0, 40, 16), 20u) << "the health meter";
         EXPECT_GT(PixelsDifferingIn(shown, hidden, 360, 0, shown.width, 32), 40u) << "the score and coins";
     }

@@ -35,7 +35,7 @@ bool EnterLevel(CTheGame& game) {
     game.AddCode("kls_Object_obj_trademarker_Other_10", &MarkerAnswers);
     if (!game.StartIn("rmPaused")) return false;
     game.harness.Step(4); // the camera is free from its third step
-    return CTheGame::Slot(game.First(kr_obj_camera), var_docamera) == 0;
+    return CTheGame::Slot(game.First(kr_obj_camera), KSLOT(docamera)) == 0;
 }
 
 void SetInventory(const std::vector<double>& items) {
@@ -87,53 +87,53 @@ TEST(PauseMenu, OpensFreezesTheRoomUsesAnItemAndClosesOnEnter) {
     ASSERT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u);
     EXPECT_EQ(Plays(game, "snd_pause"), 1);
     const double x = Var(walker, kv_x), alarm = Var(camera, kv_alarm, 7);
-    const double still = MenuSlot(game, var_back);
+    const double still = MenuSlot(game, KSLOT(back));
     EXPECT_TRUE(CallBuiltinReal("background_exists", {still}) > 0.5) << "the still of the view";
     EXPECT_TRUE(game.harness.Instances(KR(obj_pelko)).empty()) << "the hero sleeps";
     EXPECT_EQ(game.harness.Instances(KR(obj_persistent)).size(), 1u) << "the controller stays awake";
-    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_big_walk));
-    EXPECT_EQ(MenuSlot(game, var_ready), 0);
+    EXPECT_EQ(MenuSlot(game, KSLOT(pelko_image)), KR(spr_pelko_big_walk));
+    EXPECT_EQ(MenuSlot(game, KSLOT(ready)), 0);
 
     Tap(game, kKeyRight);
-    EXPECT_EQ(MenuSlot(game, var_ready), 1) << "settled two steps after opening";
-    EXPECT_EQ(MenuSlot(game, var_menu), 1);
-    EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 3);
+    EXPECT_EQ(MenuSlot(game, KSLOT(ready)), 1) << "settled two steps after opening";
+    EXPECT_EQ(MenuSlot(game, KSLOT(menu)), 1);
+    EXPECT_EQ(MenuSlot(game, KSLOT(max_menu_choice)), 3);
     Tap(game, kKeyDown);
     Tap(game, kKeyDown);
-    EXPECT_EQ(MenuSlot(game, var_menu_choice), 2);
+    EXPECT_EQ(MenuSlot(game, KSLOT(menu_choice)), 2);
     Tap(game, kKeyShift); // a Feather, and no marker waits for one
     EXPECT_EQ(Plays(game, "snd_wrong"), 1);
     EXPECT_EQ(Inventory(), (std::vector<double>{0, 3, 5, 1}));
     Tap(game, kKeyDown);
     Tap(game, kKeyDown); // past the last item: nothing
-    EXPECT_EQ(MenuSlot(game, var_menu_choice), 3);
+    EXPECT_EQ(MenuSlot(game, KSLOT(menu_choice)), 3);
     Tap(game, kKeyShift); // the Golden Mushroom
     EXPECT_EQ(Plays(game, "snd_correct"), 1);
     EXPECT_EQ(Inventory(), (std::vector<double>{0, 3, 5}));
-    EXPECT_EQ(MenuSlot(game, var_menu_choice), 2) << "the cursor goes up a row";
-    EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 2);
+    EXPECT_EQ(MenuSlot(game, KSLOT(menu_choice)), 2) << "the cursor goes up a row";
+    EXPECT_EQ(MenuSlot(game, KSLOT(max_menu_choice)), 2);
     Instance* used = game.First(kr_obj_invitemused);
     ASSERT_NE(used, nullptr);
-    EXPECT_EQ(CTheGame::Slot(used, var_myobject), KR(obj_1up));
+    EXPECT_EQ(CTheGame::Slot(used, KSLOT(myobject)), KR(obj_1up));
 
     Tap(game, kKeyRight);
-    EXPECT_EQ(MenuSlot(game, var_menu), 2);
-    EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 2) << "costumes 0 to 2";
+    EXPECT_EQ(MenuSlot(game, KSLOT(menu)), 2);
+    EXPECT_EQ(MenuSlot(game, KSLOT(max_menu_choice)), 2) << "costumes 0 to 2";
     Tap(game, kKeyDown);
     Tap(game, kKeyShift); // a level is not the world map
     EXPECT_EQ(Plays(game, "snd_wrong"), 2);
     EXPECT_EQ(CTheGame::Global(gvar_state), 1);
-    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_fire_walk)) << "the previewed costume";
+    EXPECT_EQ(MenuSlot(game, KSLOT(pelko_image)), KR(spr_pelko_fire_walk)) << "the previewed costume";
     const int64_t moves = Plays(game, "snd_move");
     Tap(game, kKeyRight); // no page beyond the last
-    EXPECT_EQ(MenuSlot(game, var_menu), 2);
+    EXPECT_EQ(MenuSlot(game, KSLOT(menu)), 2);
     EXPECT_EQ(Plays(game, "snd_move"), moves);
     Tap(game, kKeyLeft);
     Tap(game, kKeyLeft);
     Tap(game, kKeyLeft);
-    EXPECT_EQ(MenuSlot(game, var_menu), 0);
+    EXPECT_EQ(MenuSlot(game, KSLOT(menu)), 0);
     EXPECT_EQ(Plays(game, "snd_move"), moves + 2);
-    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_big_walk)) << "the form worn";
+    EXPECT_EQ(MenuSlot(game, KSLOT(pelko_image)), KR(spr_pelko_big_walk)) << "the form worn";
 
     EXPECT_EQ(Var(walker, kv_x), x) << "nothing moved while paused";
     EXPECT_EQ(Var(camera, kv_alarm, 7), alarm) << "no alarm counted while paused";
@@ -162,7 +162,7 @@ TEST(PauseMenu, EnterClosesOnlyOnceSettledAndNeverWithAlt) {
     game.harness.Key(open + 1, kKeyEnter, true);
     game.harness.Key(open + 2, kKeyEnter, false);
     game.harness.Step(3);
-    ASSERT_EQ(MenuSlot(game, var_ready), 1);
+    ASSERT_EQ(MenuSlot(game, KSLOT(ready)), 1);
     EXPECT_EQ(game.harness.Instances(KR(obj_pauseshade)).size(), 1u) << "pressed while it opened";
     game.harness.Key(game.harness.StepsRun(), kKeyAlt, true);
     Tap(game, kKeyEnter);
@@ -198,13 +198,13 @@ TEST(PauseMenu, TheInventoryScrollsSixRowsAtATime) {
     const double expected[][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, -1}, {7, -2}, {7, -2}};
     for (const auto& e : expected) {
         Tap(game, kKeyDown);
-        EXPECT_EQ(MenuSlot(game, var_menu_choice), e[0]);
-        EXPECT_EQ(MenuSlot(game, var_menu_offset), e[1]);
+        EXPECT_EQ(MenuSlot(game, KSLOT(menu_choice)), e[0]);
+        EXPECT_EQ(MenuSlot(game, KSLOT(menu_offset)), e[1]);
     }
     EXPECT_EQ(icons(), rows) << "rows 2 to 7, still six";
     for (int32_t i = 0; i < 7; ++i) Tap(game, kKeyUp);
-    EXPECT_EQ(MenuSlot(game, var_menu_choice), 0);
-    EXPECT_EQ(MenuSlot(game, var_menu_offset), 0);
+    EXPECT_EQ(MenuSlot(game, KSLOT(menu_choice)), 0);
+    EXPECT_EQ(MenuSlot(game, KSLOT(menu_offset)), 0);
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
@@ -236,22 +236,22 @@ TEST(PauseMenu, ItemsAreUsedOrHandedToTheWaitingMarker) {
         SetInventory(c.items);
         Instance* marker = game.First(kr_obj_trademarker);
         ASSERT_NE(marker, nullptr);
-        SetSlot(marker, var_active, c.markerActive);
-        SetSlot(marker, var_trade, c.markerTrade);
+        SetSlot(marker, KSLOT(active), c.markerActive);
+        SetSlot(marker, KSLOT(trade), c.markerTrade);
         Tap(game, kKeyEnter);
-        EXPECT_EQ(MenuSlot(game, var_trader), c.markerActive == 1 ? Var(marker, kv_id) : -4);
+        EXPECT_EQ(MenuSlot(game, KSLOT(trader)), c.markerActive == 1 ? Var(marker, kv_id) : -4);
         Tap(game, kKeyRight);
         for (int32_t i = 0; i < c.downs; ++i) Tap(game, kKeyDown);
         Tap(game, kKeyShift);
         EXPECT_EQ(Plays(game, c.sound), 1);
         EXPECT_EQ(Inventory(), c.left);
-        EXPECT_EQ(MenuSlot(game, var_menu_choice), c.cursor);
-        EXPECT_EQ(MenuSlot(game, var_max_menu_choice), double(c.left.size()) - 1);
-        EXPECT_EQ(CTheGame::Slot(marker, var_active), c.markerAfter);
+        EXPECT_EQ(MenuSlot(game, KSLOT(menu_choice)), c.cursor);
+        EXPECT_EQ(MenuSlot(game, KSLOT(max_menu_choice)), double(c.left.size()) - 1);
+        EXPECT_EQ(CTheGame::Slot(marker, KSLOT(active)), c.markerAfter);
         Instance* used = game.First(kr_obj_invitemused);
-        EXPECT_EQ(used == nullptr ? 0 : CTheGame::Slot(used, var_myobject), c.made);
+        EXPECT_EQ(used == nullptr ? 0 : CTheGame::Slot(used, KSLOT(myobject)), c.made);
         if (c.markerAfter == 2) {
-            EXPECT_EQ(MenuSlot(game, var_trader), -4) << "a marker takes one item";
+            EXPECT_EQ(MenuSlot(game, KSLOT(trader)), -4) << "a marker takes one item";
         }
         EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
     }
@@ -266,11 +266,11 @@ TEST(PauseMenu, ACostumeIsWornOnlyOnTheWorldMap) {
     SetGlobal(gvar_costumes, 5);
     SetGlobal(gvar_state, 99);
     kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_pauseshade));
-    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_big_walk)) << "a form of no costume";
+    EXPECT_EQ(MenuSlot(game, KSLOT(pelko_image)), KR(spr_pelko_big_walk)) << "a form of no costume";
     game.harness.Step(2);
     Tap(game, kKeyRight);
     Tap(game, kKeyRight);
-    EXPECT_EQ(MenuSlot(game, var_max_menu_choice), 5);
+    EXPECT_EQ(MenuSlot(game, KSLOT(max_menu_choice)), 5);
     const struct {
         int32_t key;
         double state;
@@ -282,18 +282,18 @@ TEST(PauseMenu, ACostumeIsWornOnlyOnTheWorldMap) {
         Tap(game, s.key);
         Tap(game, kKeyShift);
         EXPECT_EQ(CTheGame::Global(gvar_state), s.state);
-        EXPECT_EQ(MenuSlot(game, var_pelko_image), s.preview.index);
+        EXPECT_EQ(MenuSlot(game, KSLOT(pelko_image)), s.preview.index);
     }
-    EXPECT_EQ(MenuSlot(game, var_menu_offset), 0) << "six costumes fit the rows";
+    EXPECT_EQ(MenuSlot(game, KSLOT(menu_offset)), 0) << "six costumes fit the rows";
     EXPECT_EQ(Plays(game, "snd_correct"), 6);
     SetGlobal(gvar_state, 99);
     Tap(game, kKeyLeft);
     Tap(game, kKeyLeft);
-    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_ninja_walk)) << "the last preview";
+    EXPECT_EQ(MenuSlot(game, KSLOT(pelko_image)), KR(spr_pelko_ninja_walk)) << "the last preview";
     SetGlobal(gvar_state, 6);
     Tap(game, kKeyRight);
     Tap(game, kKeyLeft);
-    EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_frog_walk));
+    EXPECT_EQ(MenuSlot(game, KSLOT(pelko_image)), KR(spr_pelko_frog_walk));
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
@@ -368,8 +368,8 @@ TEST(PauseMenu, TheCostumePageOffersTheCostumesReceived) {
         Tap(game, kKeyEnter);
         Tap(game, kKeyRight);
         Tap(game, kKeyRight);
-        ASSERT_EQ(MenuSlot(game, var_menu), 2);
-        EXPECT_EQ(MenuSlot(game, var_max_menu_choice), costumes);
+        ASSERT_EQ(MenuSlot(game, KSLOT(menu)), 2);
+        EXPECT_EQ(MenuSlot(game, KSLOT(max_menu_choice)), costumes);
         CRecordingDevice* device = D3D9_LastRecordingDevice();
         ASSERT_NE(device, nullptr);
         device->keepDraws = true;
@@ -425,7 +425,7 @@ TEST(PauseMenu, TheMainPageShowsTheCoinsStarsAndKeysHeld) {
         EXPECT_EQ(alphaAt(224, 125, 16, 16), 255) << "the dark key";
         EXPECT_EQ(alphaAt(264, 125, 16, 16), 51) << "the ice key";
         EXPECT_EQ(alphaAt(244, 125, 16, 16), gold ? 255 : -1) << "the gold key";
-        EXPECT_EQ(MenuSlot(game, var_pelko_image), KR(spr_pelko_frog_walk));
+        EXPECT_EQ(MenuSlot(game, KSLOT(pelko_image)), KR(spr_pelko_frog_walk));
         EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
     }
 }

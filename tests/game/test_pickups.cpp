@@ -338,16 +338,16 @@ TEST(PickUps, TheHealthPickUpsHealAndShieldTheHero) {
         EXPECT_NEAR(Var(points[0], kv_ystart), y, kNear);
         EXPECT_EQ(SoundsSince(room, before), (std::vector<std::string>{"snd_powerup", "snd_jwin", "snd_jwin"}));
         EXPECT_TRUE(room.PlainPlays("snd_powerup") && room.PlainPlays("snd_jwin"));
-        EXPECT_EQ(CTheGame::Slot(hero, var_invincible), 1);
+        EXPECT_EQ(CTheGame::Slot(hero, KSLOT(invincible)), 1);
         EXPECT_EQ(Var(hero, kv_alarm, 3), 60);
         EXPECT_EQ(Var(hero, kv_alarm, 1), 1);
         EXPECT_EQ(g_heroCalls.hurts, 0);
         EXPECT_EQ(CTheGame::Global(gvar_state), 3);
         EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 2);
         room.Step(59);
-        EXPECT_EQ(CTheGame::Slot(hero, var_invincible), 1) << "still shielded a step before the end";
+        EXPECT_EQ(CTheGame::Slot(hero, KSLOT(invincible)), 1) << "still shielded a step before the end";
         room.Step();
-        EXPECT_EQ(CTheGame::Slot(hero, var_invincible), 0) << "the shield ends with the hero's own alarm";
+        EXPECT_EQ(CTheGame::Slot(hero, KSLOT(invincible)), 0) << "the shield ends with the hero's own alarm";
     }
 }
 
@@ -364,7 +364,7 @@ TEST(PickUps, ThePoisonHurtsUnlessTheHeroIsShielded) {
         SetGlobal(gvar_midwaylife, 1);
         const double score = View(kv_score);
         Instance* hero = room.Hero();
-        SetSlot(hero, var_invincible, invincible);
+        SetSlot(hero, KSLOT(invincible), invincible);
         Instance* poison = room.Make("obj_poison", Var(hero, kv_x) - 8, Var(hero, kv_y));
         const double x = Var(poison, kv_x) + 1, y = Var(poison, kv_y) + 0.25;
         const size_t before = room.game.harness.SoundsPlayed().size();

@@ -29,7 +29,7 @@ TEST(PipeJourneys, DownAPipeIntoARoomWarpAndOutInTheNextRoom) {
     MakeAt(level.game, "obj_warptop", 32, 128);
     Instance* warp = MakeAt(level.game, "obj_warproom", 48, 192);
     ASSERT_NE(warp, nullptr);
-    SetSlot(warp, var_myroom, next);
+    SetSlot(warp, KSLOT(myroom), next);
     SetArrival(warp, 1, 96, 64, 1); // arriving as the traveller, in the air
 
     level.Press(kKeyDown);

@@ -199,7 +199,7 @@ TEST(PipePlants, KilledByARisingBlock) {
             CHazardRoom room(HazardField(30, 12));
             ASSERT_TRUE(room.Start()) << room.game.harness.Error();
             SCOPED_TRACE(testing::Message() << m.name << ": " << c.what);
-            SetSlot(room.Hero(), var_hitpoint, 3);
+            SetSlot(room.Hero(), KSLOT(hitpoint), 3);
             Instance* plant = room.Make(m.name, kStartX, kStartY);
             const double x = kStartX + (m.sideways ? m.out * c.outBy : 0);
             const double y = kStartY + (m.sideways ? 0 : m.out * c.outBy);
@@ -215,7 +215,7 @@ TEST(PipePlants, KilledByARisingBlock) {
             EXPECT_EQ(room.Count(m.name), c.kills ? 0u : 1u);
             EXPECT_EQ(room.Plays("snd_kick"), c.kills ? 1 : 0);
             EXPECT_TRUE(room.PlainPlays("snd_kick")) << "priority 0, no loop";
-            EXPECT_EQ(CTheGame::Slot(room.Hero(), var_hitpoint), 3) << "no one's chain";
+            EXPECT_EQ(CTheGame::Slot(room.Hero(), KSLOT(hitpoint)), 3) << "no one's chain";
             ASSERT_EQ(room.Count("obj_100pts"), c.kills ? 1u : 0u);
             ASSERT_EQ(room.Count("obj_enemy_dead"), c.kills ? 1u : 0u);
             if (!c.kills) continue;
@@ -404,7 +404,7 @@ TEST(PipePlants, TheHeroWalkingIntoAPlantIsHurtOnceAndPassesThrough) {
     ASSERT_NE(level.Hero(), nullptr);
     EXPECT_GT(level.Now().x, 150) << "through the plant";
     EXPECT_EQ(level.game.Global(gvar_hp), 2) << "hurt once";
-    EXPECT_EQ(level.Slot(var_invincible), 1);
+    EXPECT_EQ(level.Slot(KSLOT(invincible)), 1);
     EXPECT_TRUE(blinked);
     EXPECT_EQ(level.game.harness.Instances(KR(obj_deadpelko)).size(), 0u);
     EXPECT_TRUE(plant->IsLive());

@@ -315,7 +315,7 @@ TEST(PlaythroughPictures, TheTitleTheMapAndTheLevelLookLikeAGame) {
     for (Instance* i : road.game.harness.Instances(WITH_ALL)) SetVar(i, kv_image_speed, 0);
     road.game.harness.Step(1);
     const Picture level = LastPresented();
-    SetSlot(road.game.First(kr_obj_camera), var_docamera, 1);
+    SetSlot(road.game.First(kr_obj_camera), KSLOT(docamera), 1);
     road.game.harness.Step(1);
     const Picture bare = LastPresented();
     EXPECT_GT(ShareDiffering(level, bare, 2, 2, 60, 16), 0.1) << "the health meter";

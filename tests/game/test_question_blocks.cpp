@@ -142,8 +142,8 @@ TEST(QuestionBlocks, EachPutsItsSolidPieceOnItsCell) {
         EXPECT_NEAR(Var(r.block, kv_image_speed), c.imageSpeed, 1e-6);
         EXPECT_EQ(Var(r.block, kv_sprite_index), r.room.game.manifest.Find("sprite", c.sprite));
         EXPECT_EQ(Var(r.block, kv_depth), 1);
-        EXPECT_EQ(CTheGame::Slot(r.block, var_ready), 0);
-        Instance* piece = Instance_FindById(int32_t(CTheGame::Slot(r.block, var_mysolid)));
+        EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(ready)), 0);
+        Instance* piece = Instance_FindById(int32_t(CTheGame::Slot(r.block, KSLOT(mysolid))));
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(piece->object_index, KR(obj_solid));
         EXPECT_EQ(Var(piece, kv_x), kBlockX);
@@ -266,7 +266,7 @@ TEST(QuestionBlocks, TheBumpsPath) {
         r.Run(10, hero ? std::set<int32_t>{0} : std::set<int32_t>{}, hero ? std::set<int32_t>{} : std::set<int32_t>{0},
               [&](int32_t) {
                   rise.push_back(kBlockY - Var(r.block, kv_y));
-                  ready.push_back(CTheGame::Slot(r.block, var_ready));
+                  ready.push_back(CTheGame::Slot(r.block, KSLOT(ready)));
               });
         if (hero) EXPECT_EQ(rise, (std::vector<double>{2, 4, 6, 8, 6, 4, 2, 0, 0, 0}));
         else EXPECT_EQ(rise, (std::vector<double>{0, 2, 4, 6, 4, 2, 0, 0, 0, 0}));
@@ -296,12 +296,12 @@ TEST(QuestionBlocks, TheMulticoinPeriod) {
         ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
         std::vector<double> cointime;
         r.Run(260, c.bumps, {}, [&](int32_t t) {
-            if (t == kPeriodEnd - 1 || t == kPeriodEnd) cointime.push_back(CTheGame::Slot(r.block, var_cointime));
+            if (t == kPeriodEnd - 1 || t == kPeriodEnd) cointime.push_back(CTheGame::Slot(r.block, KSLOT(cointime)));
         });
         EXPECT_EQ(cointime, (std::vector<double>{1, 2}));
         EXPECT_EQ(CTheGame::Global(gvar_coins), c.coins);
         EXPECT_EQ(r.Empty(), c.empty);
-        EXPECT_EQ(CTheGame::Slot(r.block, var_ready), c.empty ? 1 : 0);
+        EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(ready)), c.empty ? 1 : 0);
     }
 }
 
@@ -339,7 +339,7 @@ TEST(QuestionBlocks, TheMulticoinMushroom) {
         EXPECT_EQ(Var(sprout, kv_x), kBlockX);
         EXPECT_EQ(Var(sprout, kv_y), kBlockY);
         EXPECT_EQ(Var(sprout, kv_sprite_index), KR(spr_mushroom));
-        EXPECT_EQ(CTheGame::Slot(r.block, var_ID), sprout->id);
+        EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(ID)), sprout->id);
     }
 }
 
@@ -358,15 +358,15 @@ TEST(QuestionBlocks, ThePowerUpTable) {
         SCOPED_TRACE(testing::Message() << "sprout " << c.sprout);
         CBlockRoom r("obj_block_sprout");
         ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
-        EXPECT_EQ(CTheGame::Slot(r.block, var_sprout), 0) << "a mushroom unless told otherwise";
-        SetSlot(r.block, var_sprout, c.sprout);
+        EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(sprout)), 0) << "a mushroom unless told otherwise";
+        SetSlot(r.block, KSLOT(sprout), c.sprout);
         r.Run(20, {0, 10});
         ASSERT_EQ(r.Count("obj_powerupsprout"), 1u) << "one bump only";
         Instance* sprout = r.room.First("obj_powerupsprout");
         EXPECT_EQ(Var(sprout, kv_x), kBlockX);
         EXPECT_EQ(Var(sprout, kv_y), kBlockY);
         EXPECT_EQ(Var(sprout, kv_sprite_index), *c.sprite ? r.room.game.manifest.Find("sprite", c.sprite) : -1);
-        EXPECT_EQ(CTheGame::Slot(r.block, var_ID), sprout->id);
+        EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(ID)), sprout->id);
         EXPECT_TRUE(r.Empty());
         EXPECT_EQ(r.room.Plays("snd_sprout"), 0) << "the sprout's own sound";
     }
@@ -459,8 +459,8 @@ TEST(QuestionBlocks, AUsedBlockIgnoresEverything) {
         });
         EXPECT_EQ(CTheGame::Global(gvar_coins), coins);
         EXPECT_EQ(r.Count("obj_powerupsprout") + r.Count("obj_viner"), given);
-        EXPECT_EQ(CTheGame::Slot(r.block, var_ready), 1);
-        EXPECT_NE(Instance_FindById(int32_t(CTheGame::Slot(r.block, var_mysolid))), nullptr) << "still solid";
+        EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(ready)), 1);
+        EXPECT_NE(Instance_FindById(int32_t(CTheGame::Slot(r.block, KSLOT(mysolid)))), nullptr) << "still solid";
     }
 }
 

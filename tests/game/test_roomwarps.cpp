@@ -29,9 +29,9 @@ TEST(RoomWarps, AWarpMetByTheTravellerStoresTheArrivalAndChangesTheRoom) {
         CTwoRooms rooms("");
         ASSERT_TRUE(rooms.Start()) << rooms.game.harness.Error();
         Instance* warp = rooms.Make(c.warp, 256, 64);
-        ASSERT_EQ(CTheGame::Slot(warp, var_postchange), 0) << "none until its creation code says";
+        ASSERT_EQ(CTheGame::Slot(warp, KSLOT(postchange)), 0) << "none until its creation code says";
         SetArrival(warp, c.postchange, 200, 48, c.posttype);
-        SetSlot(warp, var_myroom, rooms.secondRoom);
+        SetSlot(warp, KSLOT(myroom), rooms.secondRoom);
         TravellerAt(rooms, 256, 64);
 
         rooms.game.harness.Step(1);
@@ -41,8 +41,8 @@ TEST(RoomWarps, AWarpMetByTheTravellerStoresTheArrivalAndChangesTheRoom) {
         EXPECT_EQ(CTheGame::Global(gvar_postx), arrives ? 216 : 0);
         EXPECT_EQ(CTheGame::Global(gvar_posty), arrives ? 48 : 0);
         EXPECT_EQ(CTheGame::Global(gvar_posttype), arrives ? c.posttype : 0);
-        EXPECT_EQ(CTheGame::Slot(rooms.Controller(), var_goto), rooms.secondRoom);
-        EXPECT_EQ(CTheGame::Slot(rooms.Controller(), var_mode), 1) << "the fade runs";
+        EXPECT_EQ(CTheGame::Slot(rooms.Controller(), KSLOT(goto)), rooms.secondRoom);
+        EXPECT_EQ(CTheGame::Slot(rooms.Controller(), KSLOT(mode)), 1) << "the fade runs";
 
         EXPECT_EQ(rooms.StepsUntilTheRoomChanges(100), 30);
         EXPECT_EQ(CurrentRoom(), rooms.secondRoom);
@@ -67,8 +67,8 @@ TEST(RoomWarps, AnExitMarkerEndsTheTravelInsideTheRoom) {
     CTwoRooms rooms("");
     ASSERT_TRUE(rooms.Start()) << rooms.game.harness.Error();
     Instance* marker = rooms.Make("obj_postchange", 256, 64);
-    SetSlot(marker, var_postx, 384);
-    SetSlot(marker, var_posty, 32);
+    SetSlot(marker, KSLOT(postx), 384);
+    SetSlot(marker, KSLOT(posty), 32);
     SetVar(marker, kv_direction, 180); // its own setting gives way to the traveller's
     Instance* traveller = TravellerAt(rooms, 256, 64);
     SetVar(traveller, kv_direction, 270);
@@ -76,7 +76,7 @@ TEST(RoomWarps, AnExitMarkerEndsTheTravelInsideTheRoom) {
     rooms.game.harness.Step(1);
     EXPECT_EQ(rooms.Count("obj_warppelko"), 0u);
     EXPECT_EQ(Var(marker, kv_direction), 270);
-    EXPECT_EQ(CTheGame::Slot(rooms.Controller(), var_mode), 1) << "the fade runs";
+    EXPECT_EQ(CTheGame::Slot(rooms.Controller(), KSLOT(mode)), 1) << "the fade runs";
     rooms.game.harness.Step(29);
     EXPECT_EQ(rooms.Count("obj_warppelko"), 0u);
     rooms.game.harness.Step(1);
@@ -87,7 +87,7 @@ TEST(RoomWarps, AnExitMarkerEndsTheTravelInsideTheRoom) {
     EXPECT_GT(Var(out, kv_speed), 0);
     EXPECT_EQ(Var(out, kv_y), 32 + Var(out, kv_speed));
     EXPECT_EQ(Var(out, kv_direction), 270);
-    EXPECT_EQ(CTheGame::Slot(marker, var_ID), Var(out, kv_id));
+    EXPECT_EQ(CTheGame::Slot(marker, KSLOT(ID)), Var(out, kv_id));
     rooms.game.harness.Step(5);
     EXPECT_EQ(CurrentRoom(), rooms.firstRoom) << "no room change";
     EXPECT_TRUE(rooms.game.dialogs.dialogs.empty()) << rooms.game.dialogs.dialogs.front().text;

@@ -49,7 +49,7 @@ TEST_F(GameScripts, TheScoreShowsSevenDigitsAndLongerScoresAsTheyAre) {
         KV_OF(enemy, score) = c.score;
         CLocal text = Kit_RunScript(kls_Script_scr_score, enemy, scorer);
         EXPECT_STREQ(text.Text(), c.text) << c.score;
-        EXPECT_STREQ(Kit_Text(*Kit_SlotValue(enemy, var_str)), c.text) << "kept in the caller's str";
+        EXPECT_STREQ(Kit_Text(*Kit_SlotValue(enemy, KSLOT(str))), c.text) << "kept in the caller's str";
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(GameScripts, AStompChainAwardsRisingPointsWithItsPopUpsAndSounds) {
         Kit_RunScript(kls_Script_scr_pointscale, enemy, scorer);
         total += chain[i].points;
         EXPECT_EQ(Score(), total) << "stomp " << i;
-        EXPECT_EQ(CTheGame::Slot(scorer, var_hitpoint), double(i + 1));
+        EXPECT_EQ(CTheGame::Slot(scorer, KSLOT(hitpoint)), double(i + 1));
         std::vector<Instance*> made = game.harness.Instances(chain[i].popup.index);
         ASSERT_EQ(made.size(), popups + 1) << "stomp " << i;
         EXPECT_FLOAT_EQ(made.back()->x, std::round(enemy->x));

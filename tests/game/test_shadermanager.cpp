@@ -71,7 +71,7 @@ TEST(ShaderManager, TheFilmShaderGetsItsUniformsInOrderEveryStep) {
         EXPECT_FLOAT_EQ(r[registers[5]][0], 0.6f);
         EXPECT_EQ(ViewImages(*device), 1u);
     }
-    EXPECT_NEAR(CTheGame::Slot(manager, var_move), 0.12, 1e-9);
+    EXPECT_NEAR(CTheGame::Slot(manager, KSLOT(move)), 0.12, 1e-9);
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
@@ -95,7 +95,7 @@ TEST(ShaderManager, WithoutAShaderOrWithTheBloomTheClockStandsAndNoUniformIsGive
         EXPECT_EQ(bloomSet, shader == kBloom) << shader;
         EXPECT_FALSE(uniformGiven) << shader;
         EXPECT_EQ(ViewImages(*device), 1u) << shader;
-        EXPECT_EQ(CTheGame::Slot(manager, var_move), 0);
+        EXPECT_EQ(CTheGame::Slot(manager, KSLOT(move)), 0);
     }
 }
 

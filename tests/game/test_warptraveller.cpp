@@ -104,7 +104,7 @@ TEST(WarpTraveller, GoesThroughThePipeAndComesOutAsTheHero) {
     // the same step's motion.
     EXPECT_NEAR(Var(hero, kv_hspeed), 0, kNear);
     EXPECT_NEAR(Var(hero, kv_vspeed), -1 + 0.25, kNear);
-    EXPECT_EQ(CTheGame::Slot(hero, var_direct), 1);
+    EXPECT_EQ(CTheGame::Slot(hero, KSLOT(direct)), 1);
     EXPECT_EQ(Plays(level.game, "snd_warp"), 2);
     EXPECT_TRUE(level.game.dialogs.dialogs.empty());
 }
@@ -168,7 +168,7 @@ TEST(WarpTraveller, ComesOutOnceHisMiddleIsClear) {
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(Var(hero, kv_xstart), 151);
     EXPECT_NEAR(Var(hero, kv_hspeed), -1, kNear);
-    EXPECT_EQ(CTheGame::Slot(hero, var_direct), -1);
+    EXPECT_EQ(CTheGame::Slot(hero, KSLOT(direct)), -1);
     EXPECT_TRUE(game.dialogs.dialogs.empty());
 }
 
@@ -182,11 +182,11 @@ TEST(WarpTraveller, BecomesTheHeroOnlyOnceReadyWithHisSpeedsAndFacing) {
         const int32_t probe = room.game.AddProbe("obj_itemprobe");
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         Instance* t = room.Send(100, 50, 0);
-        if (carrying) SetSlot(t, var_myitem, MakeItem(room.game, probe)->id);
+        if (carrying) SetSlot(t, KSLOT(myitem), MakeItem(room.game, probe)->id);
         for (int32_t step = 1; step < 10; ++step) {
             room.game.harness.Step();
             ASSERT_EQ(HeroOf(room.game), nullptr) << step;
-            EXPECT_EQ(CTheGame::Slot(t, var_direct), carrying ? -1 : 1);
+            EXPECT_EQ(CTheGame::Slot(t, KSLOT(direct)), carrying ? -1 : 1);
             EXPECT_EQ(Var(t, kv_sprite_index), carrying ? KR(spr_pelko_big_hold) : KR(spr_pelko_big_walk));
         }
         room.game.harness.Step();
@@ -196,7 +196,7 @@ TEST(WarpTraveller, BecomesTheHeroOnlyOnceReadyWithHisSpeedsAndFacing) {
         EXPECT_EQ(Var(hero, kv_xstart), 109);
         EXPECT_EQ(Var(hero, kv_ystart), 50);
         EXPECT_NEAR(Var(hero, kv_hspeed), 1, kNear);
-        EXPECT_EQ(CTheGame::Slot(hero, var_direct), carrying ? -1 : 1);
+        EXPECT_EQ(CTheGame::Slot(hero, KSLOT(direct)), carrying ? -1 : 1);
         EXPECT_EQ(Plays(room.game, "snd_warp"), 1);
         EXPECT_TRUE(room.game.dialogs.dialogs.empty());
     }
@@ -213,7 +213,7 @@ TEST(WarpTraveller, TheSmallCannonShootsHimUpToADownMarker) {
     MakeAt(room.game, "obj_down", 96, 60);
     Instance* t = room.Send(100, 150, 0);
     room.game.harness.Step();
-    EXPECT_EQ(CTheGame::Slot(t, var_cannon), 1);
+    EXPECT_EQ(CTheGame::Slot(t, KSLOT(cannon)), 1);
     EXPECT_EQ(Var(t, kv_sprite_index), KR(spr_pelko_big_warp));
     EXPECT_EQ(Var(t, kv_image_index), 0);
     for (int32_t step = 2; step <= 16; ++step) {
@@ -260,9 +260,9 @@ TEST(WarpTraveller, TheGiantCannonShootsHimIntoAnArc) {
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         MakeAt(room.game, "obj_giantwarpcannon", 100, 150);
         Instance* t = room.Send(100, 150, 0);
-        if (carrying) SetSlot(t, var_myitem, MakeItem(room.game, probe)->id);
+        if (carrying) SetSlot(t, KSLOT(myitem), MakeItem(room.game, probe)->id);
         room.game.harness.Step();
-        EXPECT_EQ(CTheGame::Slot(t, var_cannon), 2);
+        EXPECT_EQ(CTheGame::Slot(t, KSLOT(cannon)), 2);
         EXPECT_EQ(Var(t, kv_sprite_index), carrying ? KR(spr_pelko_big_hold) : KR(spr_pelko_big_runjump));
         room.game.harness.Step(29);
         EXPECT_EQ(TravellerOf(t).x, 101);
@@ -304,23 +304,23 @@ TEST(WarpTraveller, ShowsTheStarPowersColours) {
     Instance* star = MakeAt(room.game, "obj_invincibility", 0, 0);
     ASSERT_NE(star, nullptr);
     Instance* t = room.Send(100, 50, 0);
-    EXPECT_EQ(CTheGame::Slot(t, var_mycolor), kWhite);
-    EXPECT_EQ(CTheGame::Slot(t, var_alpha), 1);
+    EXPECT_EQ(CTheGame::Slot(t, KSLOT(mycolor)), kWhite);
+    EXPECT_EQ(CTheGame::Slot(t, KSLOT(alpha)), 1);
     const double colours[] = {16711680, 255, 32768, 65535, 16711935, 4235519, 16711680};
     for (const double colour : colours) {
         room.game.harness.Step(3);
-        EXPECT_NE(CTheGame::Slot(t, var_mycolor), colour);
+        EXPECT_NE(CTheGame::Slot(t, KSLOT(mycolor)), colour);
         room.game.harness.Step();
-        EXPECT_EQ(CTheGame::Slot(t, var_mycolor), colour);
-        EXPECT_NEAR(CTheGame::Slot(t, var_alpha), 0.7, kNear);
+        EXPECT_EQ(CTheGame::Slot(t, KSLOT(mycolor)), colour);
+        EXPECT_NEAR(CTheGame::Slot(t, KSLOT(alpha)), 0.7, kNear);
     }
-    SetSlot(star, var_newstar, 1);
+    SetSlot(star, KSLOT(newstar), 1);
     room.game.harness.Step(4);
-    EXPECT_EQ(CTheGame::Slot(t, var_mycolor), kWhite);
-    EXPECT_EQ(CTheGame::Slot(t, var_alpha), 1);
-    SetSlot(star, var_newstar, 0);
+    EXPECT_EQ(CTheGame::Slot(t, KSLOT(mycolor)), kWhite);
+    EXPECT_EQ(CTheGame::Slot(t, KSLOT(alpha)), 1);
+    SetSlot(star, KSLOT(newstar), 0);
     room.game.harness.Step(8);
-    EXPECT_EQ(CTheGame::Slot(t, var_mycolor), kWhite);
+    EXPECT_EQ(CTheGame::Slot(t, KSLOT(mycolor)), kWhite);
 }
 
 // Without star power, and when it ends between two colours, he is white.
@@ -331,13 +331,13 @@ TEST(WarpTraveller, IsWhiteWithoutStarPower) {
     Instance* star = MakeAt(room.game, "obj_invincibility", 0, 0);
     Instance* starred = room.Send(100, 150, 0);
     room.game.harness.Step(4);
-    EXPECT_EQ(CTheGame::Slot(plain, var_mycolor), kWhite);
-    EXPECT_EQ(CTheGame::Slot(starred, var_mycolor), 16711680);
+    EXPECT_EQ(CTheGame::Slot(plain, KSLOT(mycolor)), kWhite);
+    EXPECT_EQ(CTheGame::Slot(starred, KSLOT(mycolor)), 16711680);
     kb_instance_destroy(star, star);
     room.game.harness.Step(4);
-    EXPECT_EQ(CTheGame::Slot(plain, var_mycolor), kWhite);
-    EXPECT_EQ(CTheGame::Slot(starred, var_mycolor), kWhite);
-    EXPECT_EQ(CTheGame::Slot(starred, var_alpha), 1);
+    EXPECT_EQ(CTheGame::Slot(plain, KSLOT(mycolor)), kWhite);
+    EXPECT_EQ(CTheGame::Slot(starred, KSLOT(mycolor)), kWhite);
+    EXPECT_EQ(CTheGame::Slot(starred, KSLOT(alpha)), 1);
 }
 
 // The quads of one draw: box, alpha and colour (the device's ARGB).
@@ -372,9 +372,9 @@ TEST(WarpTraveller, DrawsHimselfAndTheCarriedItem) {
         Instance* item = MakeItem(room.game, probe);
         ASSERT_NE(item, nullptr);
         Instance* t = room.Send(100.6, 50, c.direction);
-        SetSlot(t, var_myitem, item->id);
-        SetSlot(t, var_mycolor, 255);
-        SetSlot(t, var_alpha, 0.4);
+        SetSlot(t, KSLOT(myitem), item->id);
+        SetSlot(t, KSLOT(mycolor), 255);
+        SetSlot(t, KSLOT(alpha), 0.4);
         CRecordingDevice* device = D3D9_LastRecordingDevice();
         ASSERT_NE(device, nullptr);
         device->keepDraws = true;

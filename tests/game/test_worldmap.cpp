@@ -58,7 +58,7 @@ void Hold(CTheGame& game, const std::vector<int32_t>& keys, int64_t n) {
 
 void Press(CTheGame& game, int32_t key) { Hold(game, {key}, 1); }
 
-std::string Words(Instance* balloon) { return CTheGame::Text(*Kit_SlotValue(balloon, var_words)); }
+std::string Words(Instance* balloon) { return CTheGame::Text(*Kit_SlotValue(balloon, KSLOT(words))); }
 
 TEST(WorldMap, TheBalloonRoamsInsideTheRoomAndTheViewFollowsIt) {
     CTheGame game;
@@ -161,7 +161,7 @@ TEST(WorldMap, PlacesAndRocksNotYetRevealedAreLeftOut) {
         SCOPED_TRACE(c.places.size());
         const std::vector<Instance*> panels = game.harness.Instances(KR(obj_worldpanel));
         EXPECT_EQ(panels.size(), c.panels);
-        for (Instance* p : panels) EXPECT_TRUE(Kit_True(kb_ds_map_exists(nullptr, nullptr, CTheGame::Global(gvar_worldmap), *Kit_SlotValue(p, var_name))));
+        for (Instance* p : panels) EXPECT_TRUE(Kit_True(kb_ds_map_exists(nullptr, nullptr, CTheGame::Global(gvar_worldmap), *Kit_SlotValue(p, KSLOT(name)))));
         const std::vector<Instance*> rocks = game.harness.Instances(KR(obj_lightrock));
         EXPECT_EQ(rocks.size(), c.rocks);
         for (Instance* r : rocks) {
@@ -234,7 +234,7 @@ TEST(WorldMap, ArrivingAfterAPlaceWasEnteredSavesTheGame) {
     ASSERT_TRUE(fs::exists(slot));
     EXPECT_NE(CTheGame::Read(slot).find(kb_ds_map_write(nullptr, nullptr, CTheGame::Global(gvar_worldmap))),
               std::string::npos);
-    EXPECT_TRUE(Balloon(game) != nullptr && Kit_Eq(CTheGame::Slot(Balloon(game), var_ready), 0))
+    EXPECT_TRUE(Balloon(game) != nullptr && Kit_Eq(CTheGame::Slot(Balloon(game), KSLOT(ready)), 0))
         << "the balloon is free while the note shows";
 
     fs::remove(slot);
@@ -265,13 +265,13 @@ TEST(WorldMap, ShiftOnAPlaceEntersItThroughTheControllersFade) {
         Instance* controller = game.First(kr_obj_persistent);
         EXPECT_EQ(Words(balloon), c.place);
         Hold(game, {kShift, kRight}, 1);
-        EXPECT_EQ(CTheGame::Slot(balloon, var_ready), 1);
+        EXPECT_EQ(CTheGame::Slot(balloon, KSLOT(ready)), 1);
         EXPECT_EQ(Plays(game, "snd_enterstage"), 1);
         EXPECT_EQ(Plays(game, "snd_onwego"), 1);
         EXPECT_EQ(CTheGame::Global(gvar_pelkostart), c.pelkostart);
         EXPECT_EQ(CTheGame::Global(gvar_autosave), 1);
-        EXPECT_EQ(CTheGame::Slot(controller, var_goto), c.room);
-        EXPECT_EQ(CTheGame::Slot(balloon, var_canpause), 1) << "no pause during the fade";
+        EXPECT_EQ(CTheGame::Slot(controller, KSLOT(goto)), c.room);
+        EXPECT_EQ(CTheGame::Slot(balloon, KSLOT(canpause)), 1) << "no pause during the fade";
         const double x = Var(balloon, kv_x), y = Var(balloon, kv_y);
         game.harness.Step(1);
         EXPECT_EQ(Var(balloon, kv_x), x) << "it stands still";
@@ -296,12 +296,12 @@ TEST(WorldMap, AFirstEntryGoesThroughTheCutSceneRoom) {
     game.harness.Step(2);
     Instance* panel = game.First(kr_obj_worldpanel);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(CTheGame::Slot(panel, var_scene), 1);
+    EXPECT_EQ(CTheGame::Slot(panel, KSLOT(scene)), 1);
     EXPECT_EQ(Words(Balloon(game)), "AURORA HEIGHTS");
     Press(game, kShift);
     EXPECT_EQ(Progress("AURORA HEIGHTS"), 2);
     EXPECT_EQ(CTheGame::Global(gvar_midwaypoint), 1);
-    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), KR(rmCutscene));
+    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), KSLOT(goto)), KR(rmCutscene));
     game.harness.Step(30);
     EXPECT_EQ(CurrentRoom(), KR(rmCutscene));
 
@@ -309,11 +309,11 @@ TEST(WorldMap, AFirstEntryGoesThroughTheCutSceneRoom) {
     game.harness.Step(1);
     panel = game.First(kr_obj_worldpanel);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(CTheGame::Slot(panel, var_scene), -1) << "seen";
+    EXPECT_EQ(CTheGame::Slot(panel, KSLOT(scene)), -1) << "seen";
     SetVar(Balloon(game), kv_y, 280); // back onto the panel
     game.harness.Step(2);
     Press(game, kShift);
-    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), var_goto), 13);
+    EXPECT_EQ(CTheGame::Slot(game.First(kr_obj_persistent), KSLOT(goto)), 13);
     game.harness.Step(30);
     EXPECT_EQ(CurrentRoom(), 13) << "rmAuroraHeights";
 }
@@ -327,14 +327,14 @@ TEST(WorldMap, EnterOpensThePauseMenuUnlessAltIsHeld) {
     Instance* balloon = Balloon(game);
     Hold(game, {kAlt, kEnter}, 1);
     EXPECT_TRUE(game.harness.Instances(KR(obj_pauseshade)).empty());
-    EXPECT_EQ(CTheGame::Slot(balloon, var_canpause), 0);
+    EXPECT_EQ(CTheGame::Slot(balloon, KSLOT(canpause)), 0);
     Press(game, kEnter);
     const std::vector<Instance*> menus = game.harness.Instances(KR(obj_pauseshade));
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(Var(menus[0], kv_x), View(kv_view_xview));
     EXPECT_EQ(Var(menus[0], kv_y), View(kv_view_yview));
     EXPECT_GT(View(kv_view_xview), 0);
-    EXPECT_EQ(CTheGame::Slot(balloon, var_canpause), 1);
+    EXPECT_EQ(CTheGame::Slot(balloon, KSLOT(canpause)), 1);
     EXPECT_EQ(Var(balloon, kv_alarm, 0), 4) << "set after the alarms counted down this step";
 }
 
@@ -415,7 +415,7 @@ TEST(WorldMap, ALoadedSlotArrivesOnTheMapWhereTheBalloonWas) {
     EXPECT_EQ(Var(balloon, kv_y), 230);
     EXPECT_EQ(Words(balloon), "CELESTIAL PLAINS") << "on its panel at (96, 224)";
     std::vector<std::string> names;
-    for (Instance* p : game.harness.Instances(KR(obj_worldpanel))) names.push_back(CTheGame::Text(*Kit_SlotValue(p, var_name)));
+    for (Instance* p : game.harness.Instances(KR(obj_worldpanel))) names.push_back(CTheGame::Text(*Kit_SlotValue(p, KSLOT(name))));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"CELESTIAL PLAINS", "frost byte town"}));
     EXPECT_TRUE(game.harness.Instances(KR(obj_savenote)).empty()) << "loading does not save";

@@ -364,7 +364,7 @@ TEST(Wumpet, StompedByTheFallingHero) {
     rows[3][10] = 'p';
     CEnemyRoom room(rows, {}, false);
     ASSERT_TRUE(room.Start()) << room.game.harness.Error();
-    SetSlot(room.Hero(), var_hitpoint, 3);
+    SetSlot(room.Hero(), KSLOT(hitpoint), 3);
     double x = 0, y = 0;
     for (int32_t step = 0; step < 60 && room.Count("obj_wumpet") == 1; ++step) {
         x = Var(room.Wumpet(), kv_x);
@@ -377,7 +377,7 @@ TEST(Wumpet, StompedByTheFallingHero) {
     EXPECT_NEAR(Var(room.First("obj_stomped"), kv_y), y, kNear);
     EXPECT_EQ(room.Count("obj_800pts"), 1u) << "the fourth of the hero's chain";
     EXPECT_EQ(room.Plays("snd_kick4"), 1);
-    EXPECT_EQ(CTheGame::Slot(room.Hero(), var_hitpoint), 4);
+    EXPECT_EQ(CTheGame::Slot(room.Hero(), KSLOT(hitpoint)), 4);
     EXPECT_EQ(g_heroCalls.bounces, 1);
     EXPECT_EQ(g_heroCalls.hurts, 0);
     EXPECT_EQ(room.Count("obj_enemy_dead"), 0u);
@@ -420,7 +420,7 @@ TEST(Wumpet, KnockedByABumpedBlock) {
         CEnemyRoom room(rows);
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         SCOPED_TRACE(c.what);
-        SetSlot(room.Hero(), var_hitpoint, 3);
+        SetSlot(room.Hero(), KSLOT(hitpoint), 3);
         Instance* wumpet = room.Wumpet();
         SetVar(wumpet, kv_gravity, 0);
         SetVar(wumpet, kv_y, 80 + (c.knocked ? 0 : 4)); // at rest it must already touch the block
@@ -432,7 +432,7 @@ TEST(Wumpet, KnockedByABumpedBlock) {
         EXPECT_EQ(room.Count("obj_100pts"), c.knocked ? 1u : 0u);
         EXPECT_EQ(room.Plays("snd_kick"), c.knocked ? 1 : 0);
         EXPECT_TRUE(room.PlainPlays("snd_kick")) << "priority 0, no loop";
-        EXPECT_EQ(CTheGame::Slot(room.Hero(), var_hitpoint), 3) << "no chain";
+        EXPECT_EQ(CTheGame::Slot(room.Hero(), KSLOT(hitpoint)), 3) << "no chain";
         if (c.knocked) {
             // The wumpet stands on the brick's solid piece, which stays put.
             EXPECT_EQ(Var(room.First("obj_100pts"), kv_x), 160);

@@ -12,7 +12,8 @@ KIT_BUILTIN_REAL(room_restart, 0);
 
 namespace {
 
-KIT_SLOT_COUNT(0);
+KIT_SLOT_LIST(kSlots);
+KIT_SLOTS(kSlots);
 KIT_GLOBAL_COUNT(0);
 int s_step = 0;
 
@@ -36,7 +37,7 @@ TEST(HarnessEffects, ARoomStartClearsTheEffectsParticles) {
     int32_t fireworks = h.AddObject({"obj_fireworks", {{EVENT_CREATE, 0, 0}, {EVENT_STEP, 0, 1}}});
     h.Map({"F"}, 16, {{'F', fireworks}});
     ASSERT_TRUE(h.Start({HARNESS_EVENT_ROW(obj_fireworks, Create, 0), HARNESS_EVENT_ROW(obj_fireworks, Step, 0)},
-                        kit_slot_count, kit_global_count))
+                        kSlots, kit_global_count))
         << h.Error();
     EXPECT_GT(EffectParticles(), 0) << "the large explosion is made at the room's start";
     h.Step(1);

@@ -7,7 +7,8 @@
 
 namespace {
 
-KIT_SLOT_COUNT(0);
+KIT_SLOT_LIST(kSlots);
+KIT_SLOTS(kSlots);
 KIT_GLOBAL_COUNT(0);
 int s_steps = 0;
 
@@ -21,7 +22,7 @@ TEST(HarnessEvents, TheLogHoldsEachHandlerRunWithItsStepAndInstance) {
     h.Map({"T.T"}, 16, {{'T', ticker}});
     ASSERT_TRUE(h.Start({HARNESS_EVENT_ROW(obj_ticker, Create, 0), HARNESS_EVENT_ROW(obj_ticker, Step, 0),
                          HARNESS_EVENT_ROW(obj_ticker, Alarm, 0)},
-                        kit_slot_count, kit_global_count))
+                        kSlots, kit_global_count))
         << h.Error();
     std::vector<Instance*> all = h.Instances(ticker);
     ASSERT_EQ(all.size(), 2u);

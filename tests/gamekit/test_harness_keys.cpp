@@ -6,7 +6,8 @@
 
 namespace {
 
-KIT_SLOT_COUNT(0);
+KIT_SLOT_LIST(kSlots);
+KIT_SLOTS(kSlots);
 KIT_GLOBAL_COUNT(0);
 
 constexpr int32_t kRight = 39;
@@ -24,7 +25,7 @@ TEST(HarnessKeys, APressHeldOverStepsGivesThePressTheHeldStepsAndTheRelease) {
     h.Key(5, kRight, false);
     ASSERT_TRUE(h.Start({HARNESS_EVENT_ROW(obj_listener, KeyPress, 39), HARNESS_EVENT_ROW(obj_listener, Keyboard, 39),
                          HARNESS_EVENT_ROW(obj_listener, KeyRelease, 39)},
-                        kit_slot_count, kit_global_count))
+                        kSlots, kit_global_count))
         << h.Error();
     h.Step(8);
     std::vector<std::string> log;

@@ -13,7 +13,8 @@ KIT_BUILTIN_REAL(audio_is_playing, 1);
 
 namespace {
 
-KIT_SLOT_COUNT(0);
+KIT_SLOT_LIST(kSlots);
+KIT_SLOTS(kSlots);
 KIT_GLOBAL_COUNT(0);
 int32_t snd_coin = -1, snd_hum = -1, snd_tune = -1;
 int s_step = 0;
@@ -43,7 +44,7 @@ TEST(HarnessSounds, TheLogHoldsEachStartWithItsStepLoopAndStop) {
     int32_t jukebox = h.AddObject({"obj_jukebox", {{EVENT_CREATE, 0, 0}, {EVENT_STEP, 0, 1}}});
     h.Map({"J"}, 16, {{'J', jukebox}});
     ASSERT_TRUE(h.Start({HARNESS_EVENT_ROW(obj_jukebox, Create, 0), HARNESS_EVENT_ROW(obj_jukebox, Step, 0)},
-                        kit_slot_count, kit_global_count))
+                        kSlots, kit_global_count))
         << h.Error();
     h.Step(45);
 

@@ -13,8 +13,8 @@ KIT_BUILTIN_REAL(instance_destroy, 0);
 
 namespace {
 
-KIT_SLOT_COUNT(1);
-KIT_VAR(coins, 0);
+KIT_SLOT_LIST(kSlots, "coins");
+KIT_SLOTS(kSlots);
 KIT_GLOBAL_COUNT(0);
 int32_t obj_coin = -1;
 
@@ -46,7 +46,7 @@ TEST(HarnessWalker, LandsCollectsTheCoinAndTurnsAtTheWall) {
            "##########"},
           16, {{'#', wall}, {'W', walker}, {'C', obj_coin}});
     ASSERT_TRUE(h.Start({HARNESS_EVENT_ROW(obj_walker, Create, 0), HARNESS_EVENT_ROW(obj_walker, Step, 0)},
-                        kit_slot_count, kit_global_count))
+                        kSlots, kit_global_count))
         << h.Error();
     Instance* w = h.First(walker);
     ASSERT_NE(w, nullptr);
@@ -66,7 +66,7 @@ TEST(HarnessWalker, LandsCollectsTheCoinAndTurnsAtTheWall) {
     ASSERT_TRUE(turned) << "x " << w->x;
     EXPECT_FLOAT_EQ(furthest, 128) << "turned where one more step would touch the wall at 144";
     EXPECT_EQ(h.First(obj_coin), nullptr) << "the coin was collected";
-    EXPECT_DOUBLE_EQ(Kit_Real(*Kit_SlotValue(w, var_coins)), 1);
+    EXPECT_DOUBLE_EQ(Kit_Real(*Kit_SlotValue(w, KSLOT(coins))), 1);
 
     h.Step(10);
     EXPECT_LT(w->x, 128) << "walks back";

@@ -23,9 +23,8 @@ KIT_BUILTIN_REAL(max, FUNCTION_ARGS_ANY);
 
 namespace {
 
-KIT_SLOT_COUNT(2);
-KIT_VAR(hp, 0);
-KIT_VAR(name, 1);
+KIT_SLOT_LIST(kSlots, "hp", "name");
+KIT_SLOTS(kSlots);
 KIT_GLOBAL_COUNT(1);
 KIT_GVAR(score, 0);
 
@@ -40,7 +39,7 @@ protected:
         Code_Variable_Free();
         InitBuiltInVariables();
         InitKLSFunctions();
-        GameKit_InstallLinks(kit_slot_count, kit_global_count);
+        ASSERT_TRUE(GameKit_InstallLinks(kSlots, kit_global_count));
         Runner_BindLinks();
         Code_Exec_Init();
         GameObject* obj = Object_GetByIndex(Object_Add());
@@ -108,6 +107,26 @@ TEST_F(KitTyped, NamedSlotsAndGlobalsHoldNumbersAndTexts) {
     KS_OF(nullptr, hp) = 1; // nothing to write
     KS(name) = KS(hp);
     EXPECT_DOUBLE_EQ(KS(name), 2);
+    EXPECT_EQ(KSLOT(hp), 0) << "a slot is its name's place in the list";
+    EXPECT_EQ(KSLOT(name), 1);
+}
+
+// Code written against a list of its own that names a slot the list lacks.
+namespace typo {
+KIT_SLOT_LIST(kSlots, "hp", "coins");
+KIT_SLOT_LIST(kTwice, "hp", "hp");
+KIT_SLOTS(kSlots);
+void Heal(Instance* self) { KS(hpp) = 1; }
+} // namespace typo
+
+TEST_F(KitTyped, ASlotTheListLacksRefusesTheGameNamingIt) {
+    typo::Heal(self); // writes nothing: the name has no slot
+    EXPECT_STREQ(GameKit_MissingSlot(typo::kSlots), "hpp");
+    GameKit_Uninstall();
+    EXPECT_FALSE(GameKit_InstallLinks(typo::kSlots, 0));
+    EXPECT_STREQ(GameKit_MissingSlot(typo::kTwice), "hp") << "a name listed twice";
+    EXPECT_EQ(GameKit_MissingSlot(kSlots), nullptr) << "the other list's code is not its concern";
+    ASSERT_TRUE(GameKit_InstallLinks(kSlots, kit_global_count));
 }
 
 // Elements of array slots and globals; a slot or global passed whole to a
@@ -125,6 +144,21 @@ TEST_F(KitTyped, ElementsOfArraySlotsAndGlobalsAndVariablesAsArguments) {
     EXPECT_EQ(KB(string_repeat, KS_AT(name, 0), KS(hp) - 10), "firstfirst");
     EXPECT_DOUBLE_EQ(KB(string_length, KS_AT(name, 0)), 5);
 }
+
+// A kit variable compares only through Kit_Eq, Kit_Lt ... (the epsilon
+// rule): every raw comparison, either way round and between two variables,
+// does not compile.
+template <typename A, typename B>
+concept RawComparable = requires(const A& a, const B& b) { a == b; } || requires(const A& a, const B& b) { a != b; } ||
+                        requires(const A& a, const B& b) { a < b; } || requires(const A& a, const B& b) { a <= b; } ||
+                        requires(const A& a, const B& b) { a > b; } || requires(const A& a, const B& b) { a >= b; };
+template <typename A, typename B>
+concept AnyRawComparison = RawComparable<A, B> || RawComparable<B, A>;
+static_assert(!AnyRawComparison<CKitVar, double> && !AnyRawComparison<CKitVar, int>);
+static_assert(!AnyRawComparison<CKitSlot, double> && !AnyRawComparison<CKitElement, int>);
+static_assert(!AnyRawComparison<CKitVarOn, double>);
+static_assert(!AnyRawComparison<CKitVar, CKitSlot> && !AnyRawComparison<CKitSlot, CKitSlot>);
+static_assert(AnyRawComparison<double, int>, "the check itself sees a comparison");
 
 using KitTypedDeathTest = KitTyped;
 

@@ -20,7 +20,8 @@
 
 namespace {
 
-KIT_SLOT_COUNT(0);
+KIT_SLOT_LIST(kSlots);
+KIT_SLOTS(kSlots);
 KIT_GLOBAL_COUNT(0);
 
 constexpr int32_t kKeyA = 'A', kRight = 39;
@@ -63,7 +64,7 @@ TEST(DialogGame, TheGameStepsOnUnderAnAsynchronousPromptAndGetsItsAnswerLater) {
     ASSERT_TRUE(h.Start({HARNESS_EVENT_ROW(obj_player, Step, 0), HARNESS_EVENT_ROW(obj_player, KeyPress, 65),
                          HARNESS_EVENT_ROW(obj_player, KeyRelease, 39), HARNESS_EVENT_ROW(obj_player, KeyRelease, 13),
                          HARNESS_EVENT_ROW(obj_player, Other, 63)},
-                        kit_slot_count, kit_global_count))
+                        kSlots, kit_global_count))
         << h.Error();
     FormProvider provider;
     Dialog_SetProvider(&provider);

@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+KIT_SLOT_LIST(kNoSlots);
+
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -55,7 +57,7 @@ TEST(GameContainer, AListedCodeRunsAsItsEventAndTheLoadCheckAgrees) {
     table[26] = {"kls_Object_obj_hero_Create_0", reinterpret_cast<void*>(&HeroCreate)};
     CGameHarness h;
     s_created = 0;
-    ASSERT_TRUE(h.StartOn(Manifest_BuildContainer(m, build), table, 0, 0)) << h.Error();
+    ASSERT_TRUE(h.StartOn(Manifest_BuildContainer(m, build), table, kNoSlots, 0)) << h.Error();
     EXPECT_EQ(s_created, 2);
     h.Step(2);
     EXPECT_EQ(h.Instances(2).size(), 2u);
@@ -131,7 +133,7 @@ TEST(GameContainer, GroundIsStretchedAndPlacedRecordsStandAtTheirListPlaces) {
     ASSERT_NO_FATAL_FAILURE(ReadGame(g));
     for (const ManifestCode& c : g.m.codes) g.build.listedCodes.insert(c.number);
     CGameHarness h;
-    ASSERT_TRUE(h.StartOn(Manifest_BuildContainer(g.m, g.build), InertTable(g.m.codes, g.build.listedCodes), 0, 0)) << h.Error();
+    ASSERT_TRUE(h.StartOn(Manifest_BuildContainer(g.m, g.build), InertTable(g.m.codes, g.build.listedCodes), kNoSlots, 0)) << h.Error();
 
     const RoomTemplate* level = Room_Get(g.m.Find("room", "rmSeekingSwitchesB"))->GetTemplate();
     // Within a quarter of the design's 230; one instance a cell made some 1200.
@@ -191,7 +193,7 @@ TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
     for (size_t i = 0; i < m.rooms.size(); ++i) declare(RESOURCE_ROOM, m.rooms[i].name, i);
 
     CGameHarness h;
-    ASSERT_TRUE(h.StartOn(bytes, InertTable(g.m.codes, g.build.listedCodes), 0, 0)) << h.Error();
+    ASSERT_TRUE(h.StartOn(bytes, InertTable(g.m.codes, g.build.listedCodes), kNoSlots, 0)) << h.Error();
     for (const ResourceLinkRecord& r : records) EXPECT_EQ(r.index, r.expected) << r.name;
     h.Step(60);
     EXPECT_EQ(h.StepsRun(), 60);

@@ -12,15 +12,15 @@ KIT_SCRIPT(scr_kit_sum) {
 }
 
 KIT_EVENT(obj_kitcoin, Create, 0) {
-    Kit_SetReal(Kit_Slot(self, slot_hp), 1);
-    Kit_SetReal(Kit_Slot(self, slot_hits), 0);
+    Kit_SetReal(Kit_Slot(self, KSLOT(hp)), 1);
+    Kit_SetReal(Kit_Slot(self, KSLOT(hits)), 0);
 }
 
 // Pulls every coin: each visit is a hit on the coin and a point; stops once
 // the score reaches g_stopAtScore.
 KIT_EVENT(obj_kitmagnet, Step, 0) {
     KIT_WITH(g_coinObject) {
-        Value& hits = Kit_Slot(self, slot_hits);
+        Value& hits = Kit_Slot(self, KSLOT(hits));
         Kit_SetReal(hits, Kit_Real(hits) + 1);
         Value& score = Kit_Global(global_score);
         Kit_SetReal(score, Kit_Real(score) + 1);
@@ -29,7 +29,7 @@ KIT_EVENT(obj_kitmagnet, Step, 0) {
     CLocal sum;
     CLocal three(3.0), four(4.0);
     Kit_CallScript(kls_Script_scr_kit_sum, self, other, sum, three, four);
-    Kit_SetReal(Kit_Slot(self, slot_hp), sum.Real());
+    Kit_SetReal(Kit_Slot(self, KSLOT(hp)), sum.Real());
 }
 
 // Nested walks, left by a return from the inner one.
@@ -46,7 +46,7 @@ KIT_EVENT(obj_kitmagnet, Other, 10) {
 KIT_ROOM_CREATE(rmKitTest, 0) {
     CLocal bonus(0.25);
     Kit_Set(self, kv_kit_test_bonus, bonus);
-    Kit_SetReal(Kit_Slot(self, slot_hp), 42);
+    Kit_SetReal(Kit_Slot(self, KSLOT(hp)), 42);
 }
 
 void kls_Object_obj_kitcoin_Create_0(Instance*, Instance*);

@@ -8,9 +8,8 @@
 
 namespace kittest {
 
-KIT_SLOT(hp, 0);
-KIT_SLOT(hits, 1);
-constexpr int32_t kSlotCount = 2;
+KIT_SLOT_LIST(kSlots, "hp", "hits");
+KIT_SLOTS(kSlots);
 KIT_GLOBAL(score, 0);
 KIT_GLOBAL(last_text, 1);
 constexpr int32_t kGlobalCount = 2;

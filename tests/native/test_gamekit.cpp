@@ -63,7 +63,7 @@ protected:
         Code_Function_Add("kit_test_join", Join, 2);
         Code_Function_Add("kit_test_peek", Peek<kPeekCount>, kPeekCount);
         Code_Function_Add("kit_test_peek_wide", Peek<kWidePeekCount>, kWidePeekCount);
-        GameKit_SetLayout(kSlotCount, kGlobalCount);
+        GameKit_SetLayout(kSlots, kGlobalCount);
         ASSERT_TRUE(GameKit_Install(kKitTable, kKitTableSize));
         Runner_BindLinks();
         Code_Exec_Init();
@@ -114,7 +114,7 @@ TEST_F(KitTest, InstallFillsTheTableByRow) {
     EXPECT_EQ(t[4].function, nullptr);
     EXPECT_STREQ(t[kRowRoomCreate].name, "kls_RoomCC_rmKitTest_5_Create");
     EXPECT_EQ(CompiledCode_Get(kRowCoinCreate), &t[kRowCoinCreate]);
-    EXPECT_EQ(Instance_SlotCount(), kSlotCount);
+    EXPECT_EQ(Instance_SlotCount(), kSlots.count);
 }
 
 TEST_F(KitTest, LinkRecordsAreBoundByName) {
@@ -136,18 +136,18 @@ TEST_F(KitTest, WithBlockVisitsEveryCoinAndBreakEndsIt) {
 
     Run(kRowMagnetStep, m);
     EXPECT_EQ(Kit_Real(Kit_Global(global_score)), 3);
-    for (Instance* c : {c1, c2, c3}) EXPECT_EQ(Kit_Real(Kit_Slot(c, slot_hits)), 1);
+    for (Instance* c : {c1, c2, c3}) EXPECT_EQ(Kit_Real(Kit_Slot(c, KSLOT(hits))), 1);
     // The script ran after the walk, on the magnet again.
-    EXPECT_EQ(Kit_Real(Kit_Slot(m, slot_hp)), 7);
+    EXPECT_EQ(Kit_Real(Kit_Slot(m, KSLOT(hp))), 7);
     EXPECT_STREQ(Kit_Text(Kit_Global(global_last_text)), "34");
 
     // The walk runs last coin first; stopping at 5 leaves the first coin out.
     g_stopAtScore = 5;
     int64_t blocks = MemoryManager::BlockCount();
     Run(kRowMagnetStep, m);
-    EXPECT_EQ(Kit_Real(Kit_Slot(c3, slot_hits)), 2);
-    EXPECT_EQ(Kit_Real(Kit_Slot(c2, slot_hits)), 2);
-    EXPECT_EQ(Kit_Real(Kit_Slot(c1, slot_hits)), 1);
+    EXPECT_EQ(Kit_Real(Kit_Slot(c3, KSLOT(hits))), 2);
+    EXPECT_EQ(Kit_Real(Kit_Slot(c2, KSLOT(hits))), 2);
+    EXPECT_EQ(Kit_Real(Kit_Slot(c1, KSLOT(hits))), 1);
     // The walk's list is gone and the joined text replaced, not added.
     EXPECT_EQ(MemoryManager::BlockCount(), blocks);
 }
@@ -169,20 +169,20 @@ TEST_F(KitTest, ReturnFromNestedWithLeavesNoWalkBehind) {
 TEST_F(KitTest, RoomCreationCodeRunsOnThePlacedInstance) {
     Instance* placed = Add(magnet);
     Run(kRowRoomCreate, placed);
-    EXPECT_EQ(Kit_Real(Kit_Slot(placed, slot_hp)), 42);
+    EXPECT_EQ(Kit_Real(Kit_Slot(placed, KSLOT(hp))), 42);
 }
 
 TEST_F(KitTest, SlotsOfOtherInstancesByTarget) {
     Instance* c1 = Coin();
     Instance* c2 = Coin();
     CLocal five(5.0);
-    EXPECT_TRUE(Kit_SetSlotOn(coin->m_index, slot_hits, five));
-    EXPECT_EQ(Kit_Real(Kit_Slot(c1, slot_hits)), 5);
-    EXPECT_EQ(Kit_Real(Kit_Slot(c2, slot_hits)), 5);
+    EXPECT_TRUE(Kit_SetSlotOn(coin->m_index, KSLOT(hits), five));
+    EXPECT_EQ(Kit_Real(Kit_Slot(c1, KSLOT(hits))), 5);
+    EXPECT_EQ(Kit_Real(Kit_Slot(c2, KSLOT(hits))), 5);
     CLocal text("held");
-    EXPECT_TRUE(Kit_SetSlotOn(c2->id, slot_hp, text));
+    EXPECT_TRUE(Kit_SetSlotOn(c2->id, KSLOT(hp), text));
     CLocal read(9.0);
-    EXPECT_TRUE(Kit_GetSlotOn(c2->id, slot_hp, read));
+    EXPECT_TRUE(Kit_GetSlotOn(c2->id, KSLOT(hp), read));
     EXPECT_STREQ(read.Text(), "held");
     EXPECT_STREQ(text.Text(), "held") << "the written value stays the caller's";
 }

@@ -13,7 +13,8 @@
 
 namespace {
 
-KIT_SLOT_COUNT(0);
+KIT_SLOT_LIST(kSlots);
+KIT_SLOTS(kSlots);
 KIT_GLOBAL_COUNT(0);
 bool s_endGame = false;
 
@@ -47,7 +48,7 @@ protected:
         int32_t writer = m_harness.AddObject({"obj_writer", {{EVENT_STEP, 0, 0}, {EVENT_DRAW, 0, 1}}});
         m_harness.Map({"W."}, 16, {{'W', writer}});
         ASSERT_TRUE(m_harness.Start({HARNESS_EVENT_ROW(obj_writer, Step, 0), HARNESS_EVENT_ROW(obj_writer, Draw, 0)},
-                                    kit_slot_count, kit_global_count))
+                                    kSlots, kit_global_count))
             << m_harness.Error();
     }
     CGameHarness m_harness;

@@ -11,7 +11,7 @@
 //   CGameHarness h;
 //   int32_t wall = h.AddObject({"obj_wall", true});
 //   h.Map({"#...#", "#####"}, 16, {{'#', wall}});
-//   ASSERT_TRUE(h.Start(rows, kit_slot_count, kit_global_count)) << h.Error();
+//   ASSERT_TRUE(h.Start(rows, kSlots, kit_global_count)) << h.Error();
 //   h.Step(10);
 //
 // One harness runs at a time; the engine is shut down when it ends. Tests
@@ -134,19 +134,24 @@ public:
     void Key(int64_t step, int32_t key, bool down) { m_keys.push_back({step, key, down}); }
 
     // Builds the container and starts the engine on it with the test's code
-    // table; false with Error() said when the container or the start fails.
-    bool Start(const std::vector<CompiledCodeEntry>& table, int32_t slotCount, int32_t globalCount) {
+    // table and slot list; false with Error() said when the container, the
+    // slots or the start fails.
+    bool Start(const std::vector<CompiledCodeEntry>& table, const CKitSlotList& slots, int32_t globalCount) {
         std::vector<uint8_t> bytes;
         if (!Build(bytes)) return false;
-        return StartOn(bytes, table, slotCount, globalCount);
+        return StartOn(bytes, table, slots, globalCount);
     }
     // The same on a container made elsewhere (the objects and map unused).
-    bool StartOn(const std::vector<uint8_t>& bytes, const std::vector<CompiledCodeEntry>& table, int32_t slotCount,
-                 int32_t globalCount) {
+    bool StartOn(const std::vector<uint8_t>& bytes, const std::vector<CompiledCodeEntry>& table,
+                 const CKitSlotList& slots, int32_t globalCount) {
         // The engine is one per process: a second game started over a live
         // one would take its device and state from under it.
         if (s_live != nullptr && s_live != this) {
             m_error = "another game still runs in this process: end it before starting one";
+            return false;
+        }
+        if (const char* missing = GameKit_MissingSlot(slots)) {
+            m_error = std::string("the code names slot ") + missing + ", which the slot list lacks or names twice";
             return false;
         }
         m_table = table;
@@ -173,7 +178,7 @@ public:
             return false;
         }
         CompiledCode_SetTable(m_table.data(), int32_t(m_table.size()));
-        GameKit_InstallLinks(slotCount, globalCount);
+        GameKit_InstallLinks(slots, globalCount);
         const char* args[] = {"harness", "-game", m_path.c_str()};
         Runner_SetCommandLineFromArgs(3, args);
         Runner_SetGameFileName(m_path.c_str());

@@ -146,7 +146,7 @@ public:
         if (!m_names.empty()) table.resize(size_t(m_firstOwnRow), CompiledCodeEntry{"", nullptr});
         for (size_t i = 0; i < m_names.size(); ++i) table.push_back({m_names[i].c_str(), m_functions[i]});
         for (const auto& [row, function] : m_replaced) table[size_t(row)].function = function;
-        return harness.StartOn(Manifest_BuildContainer(manifest, build), table, kit_slot_count, kit_global_count);
+        return harness.StartOn(Manifest_BuildContainer(manifest, build), table, g_GameSlots, kit_global_count);
     }
 
     // A global of the game, and an instance's slot variable, as reals and texts.

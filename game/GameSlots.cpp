@@ -1,0 +1,156 @@
+// The game's instance variables, one list for the whole game: a name's
+// place is its slot. Every instance variable of the game's objects is a
+// named slot, so a variable that several objects share (hitpoint, canpause)
+// is the same slot on each of them; everything reads real 0 until it is
+// first written. A variable the code names that this list lacks refuses the
+// game when it is installed. Adding one touches only this file and its users.
+#include "GameState.h"
+
+namespace {
+
+// In the order their objects arrived.
+const char* const kNames[] = {
+    // the controller
+    "done",
+    "mode",
+    "goto",
+    "resethp",
+    "file",
+    // the shader manager
+    "move",
+    // the shared scripts: the score text's caller, the stomp chain's scorer
+    "str",
+    "hitpoint",
+    // the level camera and the world-map cursor
+    "canpause",
+    // the title screen and the save note
+    "menu",
+    "menu_choice",
+    "ready",
+    "autosave",
+    "text",
+    "i",
+    "loadfsave",
+    "lightmask",
+    "alpha",
+    "damaged",
+    // the level camera, the music player and the checkpoint
+    "docamera",
+    "pmeter",
+    "ID",
+    "switchactive",
+    "pmeterdrain",
+    "levelmusic",
+    "blink",
+    // what the camera reads and writes of others: the carried objects' held,
+    // the shell's bam, the hero's holding, isrun and jumpnow
+    "held",
+    "bam",
+    "holding",
+    "isrun",
+    "jumpnow",
+    // the opening crawl's stars
+    "trig",
+    // the pause menu, with what it reads and writes of the trade markers
+    // (active, trade) and of the used item it leaves behind (myobject)
+    "back",
+    "menu_offset",
+    "max_menu_choice",
+    "pelko_image",
+    "label",
+    "desc",
+    "sigma",
+    "blursize",
+    "trader",
+    "j",
+    "active",
+    "trade",
+    "myobject",
+    // the world map: the balloon's place name, the panels' place, room and cut-scene
+    "words",
+    "name",
+    "myroom",
+    "scene",
+    // the hero's poses (obj_pelko): what its end step and form poses read and write
+    "direct",
+    "isswim",
+    "stompstyle",
+    "isfloating",
+    "tavik",
+    "swimtype",
+    "iamkicking",
+    "firing",
+    "skidnow",
+    "isjump",
+    "isduck",
+    "football",
+    // the hero's frame and movement (obj_pelko), the ground pieces and the
+    // slopes; the star power's newstar, which the hero reads
+    "word",
+    "invincible",
+    "kk",
+    "canturn",
+    "noisy",
+    "mycolor",
+    "floatnow",
+    "beefly",
+    "isslip",
+    "varrun",
+    "hspeedmax",
+    "newstar",
+    // the pipe traveller and the pipe mouths (obj_warppelko, obj_warptop,
+    // obj_warpbottom, obj_warpleft, obj_warpright): the cannon it rides and the
+    // item it carries
+    "cannon",
+    "myitem",
+    // the doors (obj_door and its kin), the room warps and arrival points
+    // (obj_warproom, obj_warpnextroom, obj_postchange) and the door traveller
+    // (obj_doorpelko); they also use myroom, ID and myitem
+    "set",
+    "postx",
+    "posty",
+    "mine",
+    "postchange",
+    "posttype",
+    // the enemies' parents and bodies (obj_parenemyactive, obj_parenemy2,
+    // obj_enemy_eaten): an enemy's body made by its death (imdead), the eaten
+    // body's drawing offsets, and what the kill rules read of the killers, the
+    // kicked shell's harmpelko and the carried round wumpet's thrown
+    "imdead",
+    "harmpelko",
+    "thrown",
+    "bugfix",
+    "fixup",
+    // the coins, the moving pick-ups and the level prize (obj_pcoin's ID;
+    // obj_endlevelitem's bobbing and its light; the light's myobj, which
+    // obj_lightsource_attach follows)
+    "offset",
+    "offsetnext",
+    "mylight",
+    "myobj",
+    // the bumpable blocks (obj_parblock and its children): the block's solid
+    // piece; the question blocks (obj_block_multicoin, obj_block_multicoin_shroom,
+    // obj_block_sprout): the coin period, the mushroom due and the power-up held;
+    // they also use ready and ID
+    "mysolid",
+    "cointime",
+    "mush",
+    "sprout",
+    // the bricks and the flip block (obj_brick, obj_flipblock, obj_bluebrick,
+    // obj_redbrick, obj_flipblock_flip): the turns still to spin; they also use
+    // ready, ID and mysolid
+    "flips",
+    // the balloon lift (obj_balloon): its floor and walls, whether it rises,
+    // and the hero's look at boarding
+    "c1",
+    "c2",
+    "c3",
+    "moving",
+    "drawx",
+    "drawspr",
+    "drawdir",
+};
+
+} // namespace
+
+const CKitSlotList g_GameSlots{kNames, int32_t(sizeof kNames / sizeof kNames[0])};
