@@ -134,6 +134,7 @@ KIT_VARIABLE(bbox_left);
 KIT_VARIABLE(bbox_top);
 KIT_VARIABLE(bbox_right);
 KIT_VARIABLE(bbox_bottom);
+KIT_BUILTIN_REAL(collision_line, 7);
 KIT_BUILTIN_REAL(collision_point, 5);
 KIT_BUILTIN_REAL(collision_rectangle, 7);
 KIT_BUILTIN_REAL(keyboard_check_released, 1);

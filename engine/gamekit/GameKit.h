@@ -222,8 +222,10 @@ private:
 #define KIT_CAT2(a, b) a##b
 #define KIT_CAT(a, b) KIT_CAT2(a, b)
 // with (target) { ... } over the function's own self and other; break and
-// return leave it cleanly.
-#define KIT_WITH(target) for (CWith KIT_CAT(kit_with_, __LINE__)(self, other, (target)); KIT_CAT(kit_with_, __LINE__).Next();)
+// return leave it cleanly. The target is an object index, an instance id (a
+// number or a variable holding it) or an instance (Kit_Target).
+#define KIT_WITH(target) \
+    for (CWith KIT_CAT(kit_with_, __LINE__)(self, other, Kit_Target(target)); KIT_CAT(kit_with_, __LINE__).Next();)
 
 // The short forms: typed builtin calls, variables, named slots.
 #include "gamekit/GameKit_Typed.h"

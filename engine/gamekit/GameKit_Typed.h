@@ -198,6 +198,23 @@ private:
     int32_t m_index;
 };
 
+// A slot variable on a target (an object, an instance id or all): reads
+// take the first live instance, writes go to every live one.
+class CKitSlotOn {
+public:
+    CKitSlotOn(int32_t target, int32_t slot) : m_target(target), m_slot(slot) {}
+    void Read(CLocal& out) const { Kit_GetSlotOn(m_target, m_slot, out); }
+    void Write(const Value& in) const {
+        CLocal copy;
+        Kit_Assign(copy.Get(), in);
+        Kit_SetSlotOn(m_target, m_slot, copy);
+    }
+
+private:
+    int32_t m_target;
+    int32_t m_slot;
+};
+
 // A slot variable of one instance, or a global slot: a Value the game owns.
 class CKitSlotOf {
 public:
@@ -233,12 +250,24 @@ private:
 using CKitVar = CKitVariable<CKitBuiltinOf>;
 using CKitVarOn = CKitVariable<CKitBuiltinOn>;
 using CKitSlot = CKitVariable<CKitSlotOf>;
+using CKitSlotOnTarget = CKitVariable<CKitSlotOn>;
 using CKitElement = CKitVariable<CKitElementOf>;
 
 // A variable of any kind passed on as a typed call's argument: its value.
 template <typename Kind>
 inline void Kit_PutArg(CLocal& slot, const CKitVariable<Kind>& v) {
     slot = v.Get();
+}
+
+// A target as with-blocks and the variables on a target take it: an object
+// index or an instance id as a number or a variable holding one, or an
+// instance (its id; none for no instance).
+inline int32_t Kit_Target(int32_t target) { return target; }
+inline int32_t Kit_Target(double target) { return static_cast<int32_t>(target); }
+inline int32_t Kit_Target(const Instance* inst) { return inst != nullptr ? inst->id : -4; }
+template <typename Kind>
+inline int32_t Kit_Target(const CKitVariable<Kind>& v) {
+    return static_cast<int32_t>(v.Real());
 }
 
 // Slot n of inst, null outside the installed slots (or for no instance).
@@ -251,7 +280,23 @@ Value* Kit_GlobalValue(int32_t k);
 #define KV(name) CKitVar(self, kv_##name)
 #define KV_AT(name, index) CKitVar(self, kv_##name, (index))
 #define KV_OF(inst, name) CKitVar((inst), kv_##name)
-#define KV_ON(target, name) CKitVarOn((target), kv_##name)
+#define KV_ON(target, name) CKitVarOn(Kit_Target(target), kv_##name)
+
+// The tests every object makes, on the function's own self and other, true
+// when they find an instance (not self): KRECT(x1, y1, x2, y2, obj) a box
+// test over a rectangle (KRECT_P precise), KPOINT(x, y, obj), KLINE(x1, y1,
+// x2, y2, obj) (KPOINT_P, KLINE_P precise), KPLACE(x, y, obj) self's mask
+// moved to (x, y); KEXISTS(obj) an instance of obj or the id exists;
+// KKEY(key) the key is held. The builtins are the game's declarations.
+#define KRECT(x1, y1, x2, y2, obj) Kit_True(KB(collision_rectangle, (x1), (y1), (x2), (y2), Kit_Target(obj), 0, 1))
+#define KRECT_P(x1, y1, x2, y2, obj) Kit_True(KB(collision_rectangle, (x1), (y1), (x2), (y2), Kit_Target(obj), 1, 1))
+#define KPOINT(x, y, obj) Kit_True(KB(collision_point, (x), (y), Kit_Target(obj), 0, 1))
+#define KPOINT_P(x, y, obj) Kit_True(KB(collision_point, (x), (y), Kit_Target(obj), 1, 1))
+#define KLINE(x1, y1, x2, y2, obj) Kit_True(KB(collision_line, (x1), (y1), (x2), (y2), Kit_Target(obj), 0, 1))
+#define KLINE_P(x1, y1, x2, y2, obj) Kit_True(KB(collision_line, (x1), (y1), (x2), (y2), Kit_Target(obj), 1, 1))
+#define KPLACE(x, y, obj) Kit_True(KB(place_meeting, (x), (y), Kit_Target(obj)))
+#define KEXISTS(obj) Kit_True(KB(instance_exists, Kit_Target(obj)))
+#define KKEY(key) Kit_True(KB(keyboard_check, (key)))
 
 // The game's user variables as slots bound by name. One list, the names in
 // order, gives each its slot; a slot the code names is a record of its own,
@@ -300,6 +345,9 @@ struct CKitSlotNamed {
                   "global " #name " lies outside the global count")
 #define KS(name) CKitSlot(Kit_SlotValue(self, KSLOT(name)))
 #define KS_OF(inst, name) CKitSlot(Kit_SlotValue((inst), KSLOT(name)))
+// KS_ON(obj_pelko, holding), KS_ON(KS(ID), x): a slot on a target, read from
+// its first live instance, written to every live one.
+#define KS_ON(target, name) CKitSlotOnTarget(Kit_Target(target), KSLOT(name))
 #define KG(name) CKitSlot(Kit_GlobalValue(gvar_##name))
 // KS_AT(onoff, 2), KG_AT(vcoin, i): an element of an array slot or global.
 #define KS_AT(name, index) CKitElement(Kit_SlotValue(self, KSLOT(name)), (index))

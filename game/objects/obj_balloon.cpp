@@ -36,7 +36,7 @@ KIT_EVENT(obj_balloon, Step, 2) {
         if (!Kit_Eq(jumpnow.Real(), 0)) return;
         KS(moving) = 1;
         const double pieces[] = {KS(c1).Real(), KS(c2).Real(), KS(c3).Real()};
-        for (double piece : pieces) KIT_WITH(int32_t(piece)) KB(instance_destroy);
+        for (double piece : pieces) KIT_WITH(piece) KB(instance_destroy);
         KS(drawx) = KV_ON(KR(obj_pelko), x).Get();
         KS(drawspr) = KV_ON(KR(obj_pelko), sprite_index).Get();
         CLocal direct;

@@ -26,7 +26,6 @@ double SlotOfHero(int32_t slot) {
 bool HeroRuns() { return Kit_Eq(SlotOfHero(KSLOT(isrun)), 1) && Kit_Lt(SlotOfHero(KSLOT(jumpnow)), 2); }
 bool HeroStands() { return Kit_Eq(SlotOfHero(KSLOT(isrun)), 0) && Kit_Lt(SlotOfHero(KSLOT(jumpnow)), 2); }
 
-bool Exists(Instance* self, Instance* other, int32_t object) { return Kit_True(KB(instance_exists, object)); }
 
 // Back from a full meter to one short of it, counting again.
 void MeterDrops(Instance* self, Instance* other) {
@@ -42,7 +41,7 @@ void HoldHero(Instance* self, Instance* other, double x, double towards) {
         KV(x) = x;
         if (Kit_Gt(KV(hspeed) * towards, 0)) KV(hspeed) = 0;
     }
-    if (Exists(self, other, KR(obj_slider))) KV_ON(KR(obj_slider), x) = x;
+    if (KEXISTS(KR(obj_slider))) KV_ON(KR(obj_slider), x) = x;
 }
 
 void SetVisible(Instance* self, Instance* other, int32_t object, double visible) {
@@ -78,7 +77,7 @@ KIT_EVENT(obj_camera, Create, 0) {
             KIT_WITH(carried) KB(event_user, 2);
         }
         // A hero made later takes shallihold itself.
-        if (Exists(self, other, KR(obj_pelko))) {
+        if (KEXISTS(KR(obj_pelko))) {
             KIT_WITH(KR(obj_pelko)) KS(holding) = KG(shallihold);
             KG(shallihold) = 0;
         }
@@ -111,7 +110,7 @@ KIT_EVENT(obj_camera, Alarm, 1) {
     SetVisible(self, other, KR(obj_door_hidden), 0);
     SetVisible(self, other, KR(obj_door_hidden_locked), 0);
     KIT_WITH(KR(obj_pplatform)) KB(event_user, 1);
-    if (Exists(self, other, KR(obj_pelko)) || Exists(self, other, KR(obj_warppelko))) KB(audio_stop_sound, KR(Timer));
+    if (KEXISTS(KR(obj_pelko)) || KEXISTS(KR(obj_warppelko))) KB(audio_stop_sound, KR(Timer));
     KS(switchactive) = 0;
 }
 
@@ -135,7 +134,7 @@ KIT_EVENT(obj_camera, Alarm, 6) { KB(event_user, 1); }
 
 // The run meter's period: it fills while the hero runs and drains slowly otherwise.
 KIT_EVENT(obj_camera, Alarm, 7) {
-    if (Exists(self, other, KR(obj_pelko))) {
+    if (KEXISTS(KR(obj_pelko))) {
         if (HeroRuns()) {
             if (Kit_Lt(KS(pmeter), kMeterFull)) KS(pmeter) += 1;
         } else if (Kit_Gt(KS(pmeter), 0) && Kit_Eq(KS(pmeterdrain), 2)) {
@@ -158,13 +157,13 @@ KIT_EVENT(obj_camera, Alarm, 7) {
 // A full meter lasts while the hero still runs.
 KIT_EVENT(obj_camera, Alarm, 8) {
     if (!Kit_Ge(KS(pmeter), kMeterFull)) return;
-    if (Exists(self, other, KR(obj_pelko)) && HeroRuns()) KV_AT(alarm, 8) = 100;
+    if (KEXISTS(KR(obj_pelko)) && HeroRuns()) KV_AT(alarm, 8) = 100;
     else MeterDrops(self, other);
 }
 
 // The full meter flashes until the hero stands on the ground.
 KIT_EVENT(obj_camera, Alarm, 9) {
-    if (Exists(self, other, KR(obj_pelko)) && HeroStands()) {
+    if (KEXISTS(KR(obj_pelko)) && HeroStands()) {
         MeterDrops(self, other);
     } else if (Kit_Ge(KS(pmeter), kMeterFull)) {
         KS(pmeter) = Kit_Eq(KS(pmeter), kMeterFull) ? kMeterFull + 1 : kMeterFull;
@@ -175,10 +174,10 @@ KIT_EVENT(obj_camera, Alarm, 9) {
 KIT_EVENT(obj_camera, Alarm, 10) { KS(canpause) = 0; }
 
 KIT_EVENT(obj_camera, Step, 2) {
-    if (Exists(self, other, KR(obj_pelko))) {
+    if (KEXISTS(KR(obj_pelko))) {
         KV(x) = KV_ON(KR(obj_pelko), x).Get();
         KV(y) = KV_ON(KR(obj_pelko), y).Get();
-    } else if (Exists(self, other, KR(obj_warppelko))) {
+    } else if (KEXISTS(KR(obj_warppelko))) {
         KV(x) = KV_ON(KR(obj_warppelko), x).Get();
         KV(y) = KV_ON(KR(obj_warppelko), y).Get();
     }
@@ -190,7 +189,7 @@ KIT_EVENT(obj_camera, Step, 2) {
     KB(instance_activate_region, KV_AT(view_xview, 0) - kCullMargin, KV_AT(view_yview, 0) - kCullMargin,
        KV_AT(view_wview, 0) + 2 * kCullMargin, KV_AT(view_hview, 0) + 2 * kCullMargin, 1);
 
-    if (Kit_Eq(KS(docamera), 0) && Exists(self, other, KR(obj_pelko))) {
+    if (Kit_Eq(KS(docamera), 0) && KEXISTS(KR(obj_pelko))) {
         const double left = KV_AT(view_xview, 0) + kEdge, right = KV_AT(view_xview, 0) + kViewWidth - kEdge;
         if (Kit_Lt(KV_ON(KR(obj_pelko), x), left)) HoldHero(self, other, left, -1);
         if (Kit_Gt(KV_ON(KR(obj_pelko), x), right)) HoldHero(self, other, right, 1);

@@ -11,7 +11,7 @@ KIT_EVENT(obj_door_bomb, Collision, 200) {
     KB(audio_play_sound, KR(snd_break), 0, 0);
     for (double direction : {45.0, 60.0, 120.0, 135.0}) {
         KS(ID) = KB(instance_create, KV(x), KV(y), KR(obj_shard));
-        KIT_WITH(int32_t(KS(ID))) KB(motion_set, direction, kShardSpeed);
+        KIT_WITH(KS(ID)) KB(motion_set, direction, kShardSpeed);
     }
     KB(instance_create, KV(x), KV(y), KR(obj_door));
     KB(instance_destroy);

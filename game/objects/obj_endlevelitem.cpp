@@ -106,7 +106,7 @@ KIT_EVENT(obj_endlevelitem, Collision, 0) {
     CKitVarOn(KR(obj_musicplayer), kv_alarm, 1) = 1;
     KB(audio_play_sound, KR(Winner), 99, 0);
     KV_AT(alarm, 0) = kLeaveSteps;
-    if (IsStar(self)) KIT_WITH(int32_t(KS(mylight).Real())) KB(instance_destroy);
+    if (IsStar(self)) KIT_WITH(KS(mylight)) KB(instance_destroy);
 }
 
 KIT_EVENT(obj_endlevelitem, Draw, 0) {

@@ -4,6 +4,6 @@
 
 KIT_EVENT(obj_hurtsolid, Collision, 0) {
     if (Kit_Eq(KS_OF(other, invincible), 0) && Kit_Lt(KG(shoestate), 2)) {
-        KIT_WITH(other->id) KB(event_user, 0);
+        KIT_WITH(other) KB(event_user, 0);
     }
 }

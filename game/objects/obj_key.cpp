@@ -10,7 +10,7 @@ constexpr double kGravity = 0.25;
 void OpenDoor(Instance* self, Instance* other) {
     const double x = KV_OF(other, x), y = KV_OF(other, y);
     KB(instance_create, x, y, KR(obj_smoke));
-    KIT_WITH(other->id) KB(instance_destroy);
+    KIT_WITH(other) KB(instance_destroy);
     KB(audio_play_sound, KR(snd_chest), 0, 0);
     // Whatever the hero holds, his hands are empty now; a carried item's
     // own end step takes it up again or drops it.

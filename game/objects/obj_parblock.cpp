@@ -9,7 +9,7 @@ constexpr double kHeroThrow = -2, kCarryableThrow = -3;
 } // namespace
 
 KIT_EVENT(obj_parblock, Destroy, 0) {
-    KIT_WITH(int32_t(KS(mysolid).Real())) KB(instance_destroy);
+    KIT_WITH(KS(mysolid)) KB(instance_destroy);
 }
 
 KIT_EVENT(obj_parblock, Collision, 0) {

@@ -22,7 +22,7 @@ KIT_EVENT(obj_parenemyactive, Collision, 143) {
     KB(audio_play_sound, KR(snd_kick), 0, 0);
     KB(audio_play_sound, KR(snd_bump), 0, 0);
     KB(instance_create, KV(x), KV(y), KR(obj_100pts));
-    KIT_WITH(other->id) KB(instance_destroy);
+    KIT_WITH(other) KB(instance_destroy);
     KB(instance_destroy);
 }
 
@@ -37,7 +37,7 @@ KIT_EVENT(obj_parenemyactive, Collision, 167) {
     if (Kit_Eq(KS_OF(other, harmpelko), 0) && Kit_Eq(KS_OF(other, held), 0)) return;
     DiesScoring(self, other);
     if (Kit_Eq(KS_OF(other, held), 1)) {
-        KIT_WITH(other->id) KB(event_user, 0);
+        KIT_WITH(other) KB(event_user, 0);
         HeroLetsGo();
     }
     KB(instance_destroy);
@@ -47,8 +47,8 @@ KIT_EVENT(obj_parenemyactive, Collision, 167) {
 KIT_EVENT(obj_parenemyactive, Collision, 168) {
     if (Kit_Ne(KS_OF(other, thrown), 1)) return;
     DiesScoring(self, other);
-    KIT_WITH(other->id) KB(event_user, 0);
-    KIT_WITH(other->id) KB(instance_destroy);
+    KIT_WITH(other) KB(event_user, 0);
+    KIT_WITH(other) KB(instance_destroy);
     KB(instance_destroy);
 }
 
@@ -56,8 +56,8 @@ KIT_EVENT(obj_parenemyactive, Collision, 168) {
 KIT_EVENT(obj_parenemyactive, Collision, 179) {
     DiesScoring(self, other);
     if (Kit_Eq(KS_OF(other, held), 1)) {
-        KIT_WITH(other->id) KB(event_user, 0);
-        KIT_WITH(other->id) KB(instance_destroy);
+        KIT_WITH(other) KB(event_user, 0);
+        KIT_WITH(other) KB(instance_destroy);
         HeroLetsGo();
     }
     KB(instance_destroy);
@@ -66,8 +66,8 @@ KIT_EVENT(obj_parenemyactive, Collision, 179) {
 // A red brick breaks on the first enemy it meets.
 KIT_EVENT(obj_parenemyactive, Collision, 180) {
     DiesScoring(self, other);
-    KIT_WITH(other->id) KB(event_user, 0);
-    KIT_WITH(other->id) KB(instance_destroy);
+    KIT_WITH(other) KB(event_user, 0);
+    KIT_WITH(other) KB(instance_destroy);
     if (Kit_Eq(KS_OF(other, held), 1)) HeroLetsGo();
     KB(instance_destroy);
 }

@@ -22,7 +22,7 @@ double BubbleWait(Instance* self, Instance* other) { return 24 + KB(random, 96);
 // A puff of skid smoke at (x, y), in front of the hero's feet.
 void SkidPuff(Instance* self, Instance* other, double x, double y) {
     KS(ID) = KB(instance_create, x, y, KR(obj_smoke));
-    KIT_WITH(int32_t(KS(ID))) {
+    KIT_WITH(KS(ID)) {
         KV(sprite_index) = KR(spr_skidsmoke);
         KV(depth) = kPuffDepth;
     }
@@ -302,8 +302,6 @@ constexpr double kBeeBudget = 128, kBeeStart = 8, kBeeSink = 0.5, kBeeRise = -1.
 constexpr double kSplashDepth = -6;
 constexpr double kFrog = 6, kNinja = 11, kBee = 12;
 
-bool Key(Instance* self, Instance* other, int32_t key) { return Kit_True(KB(keyboard_check, key)); }
-bool Exists(Instance* self, Instance* other, int32_t object) { return Kit_True(KB(instance_exists, object)); }
 bool At(Instance* self, Instance* other, double x, double y, int32_t object) {
     return Kit_True(KB(collision_point, x, y, object, 0.0, 0.0));
 }
@@ -351,7 +349,7 @@ void GroundContact(Instance* self, Instance* other) {
 // The run key raises the limit, except for the frog on foot and the flying bee.
 void SpeedLimit(Instance* self, Instance* other) {
     const double state = KG(state);
-    if (Key(self, other, kKeyCtrl)) {
+    if (KKEY(kKeyCtrl)) {
         if (Kit_Eq(state, kFrog) && Kit_Eq(KG(shoestate), 0)) {
             KS(varrun) = 0;
             KS(hspeedmax) = kFrogMax;
@@ -378,10 +376,10 @@ void SpinOffShoe(Instance* self, Instance* other) {
 
 void JumpStart(Instance* self, Instance* other) {
     const bool pressed = Kit_True(KB(keyboard_check_pressed, kKeyShift));
-    const bool up = Key(self, other, kKeyUp);
+    const bool up = KKEY(kKeyUp);
     const bool unducked = Kit_Eq(KS(isduck), 0);
-    if (pressed && Kit_Eq(KS(word), 0) && !Kit_Gt(KV(vspeed), 0) && !Exists(self, other, KR(obj_slider)) &&
-        !Exists(self, other, KR(obj_wallrunner)) && Kit_Eq(KS(isjump), 0)) {
+    if (pressed && Kit_Eq(KS(word), 0) && !Kit_Gt(KV(vspeed), 0) && !KEXISTS(KR(obj_slider)) &&
+        !KEXISTS(KR(obj_wallrunner)) && Kit_Eq(KS(isjump), 0)) {
         const bool frogOnFoot = Kit_Eq(KG(state), kFrog) && Kit_Eq(KG(shoestate), 0);
         KV(vspeed) = Kit_Eq(KS(isrun), 1) || frogOnFoot ? kJumpRun : JumpSpeed(self, other);
         if (up && unducked && Kit_Eq(KS(holding), 0)) {
@@ -422,7 +420,7 @@ bool KeepsFacing(Instance* self) {
 
 void Steer(Instance* self, Instance* other) {
     if (!Kit_Eq(KS(canturn), 0)) return;
-    const bool right = Key(self, other, kKeyRight), left = Key(self, other, kKeyLeft);
+    const bool right = KKEY(kKeyRight), left = KKEY(kKeyLeft);
     const double limit = KS(hspeedmax);
     const bool slip = Kit_Eq(KS(isslip), 1);
     double h = KV(hspeed);
@@ -538,7 +536,7 @@ void EnterWater(Instance* self, Instance* other) {
     if (Kit_Gt(KV(vspeed), 0)) KV(vspeed) = 0;
     if (At(self, other, KV(x), KV(y) + 33, KR(obj_swim)) && !At(self, other, KV(x), KV(y), KR(obj_swim))) {
         KS(ID) = KB(instance_create, KV(x) - 8, KV(y) + 17, KR(obj_smoke));
-        KIT_WITH(int32_t(KS(ID))) {
+        KIT_WITH(KS(ID)) {
             KV(sprite_index) = KR(spr_splash);
             KV(depth) = kSplashDepth;
         }
@@ -547,7 +545,7 @@ void EnterWater(Instance* self, Instance* other) {
 }
 
 void EndDuck(Instance* self, Instance* other) {
-    if (Kit_Eq(KS(isduck), 1) && !Key(self, other, kKeyDown) && Kit_Eq(KS(isjump), 0) && Kit_Eq(KS(football), 0))
+    if (Kit_Eq(KS(isduck), 1) && !KKEY(kKeyDown) && Kit_Eq(KS(isjump), 0) && Kit_Eq(KS(football), 0))
         KS(isduck) = 0;
 }
 
@@ -560,7 +558,7 @@ void EndSpin(Instance* self) {
 void BeeFlight(Instance* self, Instance* other) {
     const bool flies = Kit_Eq(KG(state), kBee) && Kit_Lt(KS(beefly), kBeeBudget) && Kit_Eq(KS(isjump), 1) &&
                        Kit_Eq(KS(stompstyle), 0) && Kit_Eq(KS(isduck), 0) && Kit_Eq(KG(shoestate), 0) &&
-                       Key(self, other, kKeyShift);
+                       KKEY(kKeyShift);
     if (!flies) {
         KS(isfloating) = 0;
     } else if (Kit_Gt(KV(vspeed), 0)) {
@@ -597,12 +595,12 @@ void WallCling(Instance* self, Instance* other) {
         KV(gravity) = 0;
     };
     SBox b = Box(self);
-    if (Key(self, other, kKeyRight) &&
+    if (KKEY(kKeyRight) &&
         Meets(self, other, b.right, b.top + 4, b.right + 1, b.bottom - 1, KR(obj_solid), true) &&
         Kit_Eq(KS(direct), 1))
         cling();
     b = Box(self);
-    if (Key(self, other, kKeyLeft) &&
+    if (KKEY(kKeyLeft) &&
         Meets(self, other, b.left - 1, b.top + 4, b.left, b.bottom - 1, KR(obj_solid), true) &&
         Kit_Eq(KS(direct), -1))
         cling();

@@ -4,7 +4,7 @@
 
 KIT_EVENT(obj_poison, Collision, 0) {
     if (Kit_Eq(KS_OF(other, invincible), 0)) {
-        KIT_WITH(other->id) KB(event_user, 0);
+        KIT_WITH(other) KB(event_user, 0);
     } else {
         KB(instance_create, KV(x), KV(y), KR(obj_smoke));
     }

@@ -10,9 +10,6 @@ constexpr double kGravity = 0.25;
 constexpr double kFastestFall = 4;
 constexpr double kHeight = 16;
 
-bool Meets(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object, bool precise) {
-    return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, object, precise ? 1 : 0, 1));
-}
 
 void Squashed(Instance* self, Instance* other) { KB(instance_create, KV(x), KV(y), KR(obj_stomped)); }
 
@@ -37,21 +34,19 @@ KIT_EVENT(obj_wumpet, Alarm, 10) {
 KIT_EVENT(obj_wumpet, Step, 0) {
     const int32_t enemies = KR(obj_parenemy2), walls = KR(obj_solid), slopes = KR(obj_slopeparent);
     if (Kit_Gt(KV(hspeed), 0) &&
-        Meets(self, other, KV(bbox_right), KV(bbox_top), KV(bbox_right) + 2 * KV(hspeed), KV(bbox_bottom), enemies, false))
+        KRECT(KV(bbox_right), KV(bbox_top), KV(bbox_right) + 2 * KV(hspeed), KV(bbox_bottom), enemies))
         KV(hspeed) = -kWalk;
     if (Kit_Lt(KV(hspeed), 0) &&
-        Meets(self, other, KV(bbox_left) + 2 * KV(hspeed), KV(bbox_top), KV(bbox_left), KV(bbox_bottom), enemies, false))
+        KRECT(KV(bbox_left) + 2 * KV(hspeed), KV(bbox_top), KV(bbox_left), KV(bbox_bottom), enemies))
         KV(hspeed) = kWalk;
-    if (Kit_Gt(KV(hspeed), 0) && Meets(self, other, KV(bbox_right) + KV(hspeed), KV(bbox_top), KV(bbox_right) + KV(hspeed),
-                                       KV(bbox_bottom) - 1, walls, false))
+    if (Kit_Gt(KV(hspeed), 0) && KRECT(KV(bbox_right) + KV(hspeed), KV(bbox_top), KV(bbox_right) + KV(hspeed), KV(bbox_bottom) - 1, walls))
         KV(hspeed) = -kWalk;
-    if (Kit_Lt(KV(hspeed), 0) && Meets(self, other, KV(bbox_left) + KV(hspeed), KV(bbox_top), KV(bbox_left) + KV(hspeed),
-                                       KV(bbox_bottom) - 1, walls, false))
+    if (Kit_Lt(KV(hspeed), 0) && KRECT(KV(bbox_left) + KV(hspeed), KV(bbox_top), KV(bbox_left) + KV(hspeed), KV(bbox_bottom) - 1, walls))
         KV(hspeed) = kWalk;
     // Standing on ground or a slope; else falling. A ledge is no obstacle.
     const double below = KV(bbox_bottom) + 1;
-    if (Meets(self, other, KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop), false) ||
-        Meets(self, other, KV(bbox_left), below, KV(bbox_right), below, slopes, true)) {
+    if (KRECT(KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop)) ||
+        KRECT_P(KV(bbox_left), below, KV(bbox_right), below, slopes)) {
         KV(gravity) = 0;
         KV(vspeed) = 0;
     } else {

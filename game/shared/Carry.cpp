@@ -27,28 +27,19 @@ bool Meets(Instance* self, Instance* other, double x1, double y1, double x2, dou
     return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, object, precise ? 1 : 0, 0));
 }
 
-bool Exists(Instance* self, Instance* other, int32_t object) { return Kit_True(KB(instance_exists, object)); }
 
-// The first hero's slot, and the slot written on every hero.
-double Hero(int32_t slot) {
-    CLocal v;
-    Kit_GetSlotOn(KR(obj_pelko), slot, v);
-    return v.Real();
-}
-void SetHero(int32_t slot, double v) { Kit_SetSlotOn(KR(obj_pelko), slot, CLocal(v)); }
 
-bool CtrlDown(Instance* self, Instance* other) { return Kit_True(KB(keyboard_check, kKeyCtrl)); }
 
 // Sent off from the hero's hands his way, at his speed and a little more;
 // a hero facing neither way leaves the item's hspeed as it was.
 void Toss(Instance* self) {
-    const double direct = Hero(KSLOT(direct)), heroSpeed = KV_ON(KR(obj_pelko), hspeed);
+    const double direct = KS_ON(KR(obj_pelko), direct), heroSpeed = KV_ON(KR(obj_pelko), hspeed);
     if (Kit_Eq(direct, 1)) KV(hspeed) = heroSpeed + kToss;
     if (Kit_Eq(direct, -1)) KV(hspeed) = heroSpeed - kToss;
 }
 
 void FaceTheHero(Instance* self, Carry_Facing facing) {
-    const double front = Kit_Eq(Hero(KSLOT(direct)), 1) ? 1 : -1;
+    const double front = Kit_Eq(KS_ON(KR(obj_pelko), direct), 1) ? 1 : -1;
     if (facing == Carry_Facing::Frame) KV(image_index) = front == 1 ? 0 : 1;
     if (facing == Carry_Facing::Direct) KS(direct) = front;
 }
@@ -87,11 +78,11 @@ void Carry_GroundPhysics(Instance* self, Instance* other) {
 }
 
 void Carry_Follow(Instance* self, Instance* other) {
-    if (Exists(self, other, KR(obj_deadpelko))) {
+    if (KEXISTS(KR(obj_deadpelko))) {
         // Let go on the spot, without a toss.
         KS(held) = 0;
-    } else if (Exists(self, other, KR(obj_pelko))) {
-        const double direct = Hero(KSLOT(direct)), heroX = KV_ON(KR(obj_pelko), x), heroY = KV_ON(KR(obj_pelko), y);
+    } else if (KEXISTS(KR(obj_pelko))) {
+        const double direct = KS_ON(KR(obj_pelko), direct), heroX = KV_ON(KR(obj_pelko), x), heroY = KV_ON(KR(obj_pelko), y);
         if (Kit_Eq(direct, 1)) {
             KV(x) = heroX + kAheadRight;
             KV(y) = heroY + kBelowHeroTop;
@@ -100,13 +91,13 @@ void Carry_Follow(Instance* self, Instance* other) {
             KV(x) = heroX + kAheadLeft;
             KV(y) = heroY + kBelowHeroTop;
         }
-    } else if (Exists(self, other, KR(obj_warppelko))) {
+    } else if (KEXISTS(KR(obj_warppelko))) {
         // The traveller draws it himself.
         KV(visible) = 0;
         Kit_SetSlotOn(KR(obj_warppelko), KSLOT(myitem), CLocal(KV(id).Real()));
         KV(x) = KV_ON(KR(obj_warppelko), x).Get();
         KV(y) = KV_ON(KR(obj_warppelko), y).Get();
-    } else if (Exists(self, other, KR(obj_doorpelko))) {
+    } else if (KEXISTS(KR(obj_doorpelko))) {
         KV(visible) = 0;
         Kit_SetSlotOn(KR(obj_doorpelko), KSLOT(myitem), CLocal(KV(sprite_index).Real()));
         KV(x) = KV_ON(KR(obj_doorpelko), x) + kDoorLeft;
@@ -117,12 +108,12 @@ void Carry_Follow(Instance* self, Instance* other) {
 void Carry_Land(Instance* self, Instance* other) { Ground_Land(self, other, kSize); }
 
 bool Carry_PickUp(Instance* self, Instance* other, bool fromAbove) {
-    if (!Kit_Eq(KS(held), 0) || !Kit_Eq(Hero(KSLOT(holding)), 0) || !Kit_Eq(Hero(KSLOT(stompstyle)), 0) ||
-        !CtrlDown(self, other) || !Kit_Eq(Hero(KSLOT(isduck)), 0) || !Kit_Lt(Hero(KSLOT(jumpnow)), 3) ||
-        Exists(self, other, KR(obj_slider)))
+    if (!Kit_Eq(KS(held), 0) || !Kit_Eq(KS_ON(KR(obj_pelko), holding), 0) || !Kit_Eq(KS_ON(KR(obj_pelko), stompstyle), 0) ||
+        !KKEY(kKeyCtrl) || !Kit_Eq(KS_ON(KR(obj_pelko), isduck), 0) || !Kit_Lt(KS_ON(KR(obj_pelko), jumpnow), 3) ||
+        KEXISTS(KR(obj_slider)))
         return false;
     if (fromAbove && !Kit_Gt(KV_ON(KR(obj_pelko), y), KV(y) - kFromAbove)) return false;
-    SetHero(KSLOT(holding), kHolding);
+    KS_ON(KR(obj_pelko), holding) = kHolding;
     KS(held) = 1;
     KV(gravity) = 0;
     KV(speed) = 0;
@@ -132,15 +123,15 @@ bool Carry_PickUp(Instance* self, Instance* other, bool fromAbove) {
 void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing) {
     if (Kit_Eq(KS(held), 1)) {
         KB(event_user, 1);
-        if (Exists(self, other, KR(obj_pelko))) {
+        if (KEXISTS(KR(obj_pelko))) {
             FaceTheHero(self, facing);
             // He lost his grip: he re-formed after a pipe, or something emptied his hands.
-            if (Kit_Eq(Hero(KSLOT(holding)), 0)) {
-                if (CtrlDown(self, other)) {
-                    SetHero(KSLOT(holding), kHolding);
+            if (Kit_Eq(KS_ON(KR(obj_pelko), holding), 0)) {
+                if (KKEY(kKeyCtrl)) {
+                    KS_ON(KR(obj_pelko), holding) = kHolding;
                 } else {
                     KB(audio_play_sound, KR(snd_kick), 0, 0);
-                    SetHero(KSLOT(holding), 0);
+                    KS_ON(KR(obj_pelko), holding) = 0;
                     KS(held) = 0;
                     Toss(self);
                     KV(vspeed) = kTossUp;
@@ -150,16 +141,16 @@ void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing) {
     }
     KB(event_user, 0);
     // Back in sight once the hero has come out of the pipe or the door.
-    if (Kit_Eq(KV(visible), 0) && Exists(self, other, KR(obj_pelko))) KV(visible) = 1;
+    if (Kit_Eq(KV(visible), 0) && KEXISTS(KR(obj_pelko))) KV(visible) = 1;
 }
 
 bool Carry_Throw(Instance* self, Instance* other) {
-    if (!Exists(self, other, KR(obj_pelko)) || !Kit_Eq(KS(held), 1) || !Kit_Eq(Hero(KSLOT(holding)), kHolding))
+    if (!KEXISTS(KR(obj_pelko)) || !Kit_Eq(KS(held), 1) || !Kit_Eq(KS_ON(KR(obj_pelko), holding), kHolding))
         return false;
     KB(audio_play_sound, KR(snd_kick), 0, 0);
-    SetHero(KSLOT(iamkicking), 1);
+    KS_ON(KR(obj_pelko), iamkicking) = 1;
     CKitVarOn(KR(obj_pelko), kv_alarm, 6) = kKickSteps;
-    SetHero(KSLOT(holding), 0);
+    KS_ON(KR(obj_pelko), holding) = 0;
     KS(held) = 0;
     Toss(self);
     // Already against a wall, on either side: it flies the other way.

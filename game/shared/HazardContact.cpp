@@ -17,7 +17,7 @@ void SpinKill(Instance* self, Instance* other, const HazardChoices& choices) {
 }
 
 void SpinBounce(Instance* self, Instance* other) {
-    KIT_WITH(other->id) KB(event_user, 1);
+    KIT_WITH(other) KB(event_user, 1);
     KB(audio_play_sound, KR(snd_stomp), 0, 0);
     KB(instance_create, KV_ON(KR(obj_pelko), x).Real(), KV_ON(KR(obj_pelko), y).Real() + kFeet, KR(obj_spinthump));
 }
@@ -52,11 +52,11 @@ void Hazard_HeroContact(Instance* self, Instance* other, const HazardChoices& ch
     if (above && choices.squashed != nullptr) {
         choices.squashed(self, other);
         KSCRIPT(scr_pointscale);
-        KIT_WITH(other->id) KB(event_user, 1);
+        KIT_WITH(other) KB(event_user, 1);
         KB(instance_destroy);
         return;
     }
-    if (Kit_Eq(KS_OF(other, invincible), 0)) KIT_WITH(other->id) KB(event_user, 0);
+    if (Kit_Eq(KS_OF(other, invincible), 0)) KIT_WITH(other) KB(event_user, 0);
 }
 
 // The block (other) hurts only while it still rises; the points are a flat
