@@ -3,8 +3,10 @@
 //   KIT_BUILTIN_REAL(place_meeting, 3);   // declared once, in a shared header
 //   KIT_SLOT_LIST(kSlots, "coins");  KIT_SLOTS(kSlots);   // the game's: GameSlots.cpp
 //   KIT_EVENT(obj_walker, Step, 0) {
-//       if (Kit_True(KB(place_meeting, KV(x) + KV(hspeed), KV(y), obj_wall))) KV(hspeed) = -KV(hspeed);
-//       KIT_WITH(obj_coin) if (Kit_True(KB(place_meeting, KV(x), KV(y), other->id))) KB(instance_destroy);
+//       if (KPLACE(KV(x) + KV(hspeed), KV(y), obj_wall)) KV(hspeed) = -KV(hspeed);
+//       if (Kit_Gt(KS_ON(KR(obj_hero), hp), 0) && KRECT(KV(x), KV(y), KV(x) + 15, KV(y) + 15, KR(obj_hero)))
+//           KIT_WITH(KR(obj_hero)) KS(hp) -= 1;
+//       KIT_WITH(obj_coin) if (KPLACE(KV(x), KV(y), other)) KB(instance_destroy);
 //   }
 //
 // Builtins are called through their bound ids (VM_CallBuiltin), so the
@@ -286,7 +288,7 @@ Value* Kit_GlobalValue(int32_t k);
 // when they find an instance (not self): KRECT(x1, y1, x2, y2, obj) a box
 // test over a rectangle (KRECT_P precise), KPOINT(x, y, obj), KLINE(x1, y1,
 // x2, y2, obj) (KPOINT_P, KLINE_P precise), KPLACE(x, y, obj) self's mask
-// moved to (x, y); KEXISTS(obj) an instance of obj or the id exists;
+// moved to (x, y), KFREE(x, y) no solid there; KEXISTS(obj) an instance of obj or the id exists;
 // KKEY(key) the key is held. The builtins are the game's declarations.
 #define KRECT(x1, y1, x2, y2, obj) Kit_True(KB(collision_rectangle, (x1), (y1), (x2), (y2), Kit_Target(obj), 0, 1))
 #define KRECT_P(x1, y1, x2, y2, obj) Kit_True(KB(collision_rectangle, (x1), (y1), (x2), (y2), Kit_Target(obj), 1, 1))
@@ -295,6 +297,7 @@ Value* Kit_GlobalValue(int32_t k);
 #define KLINE(x1, y1, x2, y2, obj) Kit_True(KB(collision_line, (x1), (y1), (x2), (y2), Kit_Target(obj), 0, 1))
 #define KLINE_P(x1, y1, x2, y2, obj) Kit_True(KB(collision_line, (x1), (y1), (x2), (y2), Kit_Target(obj), 1, 1))
 #define KPLACE(x, y, obj) Kit_True(KB(place_meeting, (x), (y), Kit_Target(obj)))
+#define KFREE(x, y) Kit_True(KB(place_free, (x), (y)))
 #define KEXISTS(obj) Kit_True(KB(instance_exists, Kit_Target(obj)))
 #define KKEY(key) Kit_True(KB(keyboard_check, (key)))
 

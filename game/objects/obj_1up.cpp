@@ -25,7 +25,7 @@ double Probe(Instance* self, Instance* other, double x1, double y1, double x2, d
 KIT_EVENT(obj_1up, Create, 0) {
     KV(gravity) = kGravity;
     const bool heroLeft =
-        Kit_True(KB(instance_exists, KR(obj_pelko))) && Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x));
+        KEXISTS(KR(obj_pelko)) && Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x));
     KV(hspeed) = heroLeft ? -kWalk : kWalk;
     KV(image_speed) = 0.15;
 }

@@ -11,5 +11,5 @@ KIT_EVENT(obj_bluebrick, Create, 0) {
 KIT_EVENT(obj_bluebrick, Alarm, 0) { KS(ready) = 0; }
 
 KIT_EVENT(obj_bluebrick, Step, 0) {
-    if (Kit_True(KB(instance_exists, KR(obj_pelko)))) Brick_HeroTakes(self, other, KR(obj_thrownbrick));
+    if (KEXISTS(KR(obj_pelko))) Brick_HeroTakes(self, other, KR(obj_thrownbrick));
 }

@@ -24,7 +24,7 @@ KIT_EVENT(obj_brick, Alarm, 2) {
 }
 
 KIT_EVENT(obj_brick, Step, 0) {
-    if (!Kit_True(KB(instance_exists, KR(obj_pelko)))) return;
+    if (!KEXISTS(KR(obj_pelko))) return;
     // Its own alarm 0 is the break, so the hero's bump turns on alarm 2.
     if (Block_HeroBumps(self, other)) {
         KS(ready) = 1;

@@ -230,7 +230,7 @@ KIT_EVENT(obj_camera, Draw, 64) {
 
 // Enter pauses, once the camera is free and the key is not blocked.
 KIT_EVENT(obj_camera, KeyPress, 13) {
-    if (Kit_True(KB(keyboard_check, kKeyAlt)) || !Kit_Eq(KS(docamera), 0) || !Kit_Eq(KS(canpause), 0)) return;
+    if (KKEY(kKeyAlt) || !Kit_Eq(KS(docamera), 0) || !Kit_Eq(KS(canpause), 0)) return;
     KS(canpause) = 1;
     KV_AT(alarm, 10) = 4;
     KB(instance_create, KV_AT(view_xview, 0), KV_AT(view_yview, 0), KR(obj_pauseshade));

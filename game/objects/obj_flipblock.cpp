@@ -17,7 +17,7 @@ KIT_EVENT(obj_flipblock, Alarm, 1) {
 }
 
 KIT_EVENT(obj_flipblock, Step, 0) {
-    if (!Kit_True(KB(instance_exists, KR(obj_pelko)))) return;
+    if (!KEXISTS(KR(obj_pelko))) return;
     if (Block_HeroBumps(self, other)) Block_StartBump(self, other);
     if (Brick_SpinLanding(self, other)) {
         KIT_WITH(KR(obj_pelko)) KB(event_user, 1);

@@ -19,12 +19,12 @@ bool SameTrack(const CLocal& a, const CLocal& b) {
 KIT_EVENT(obj_musicplayer, Create, 0) {
     // Star power plays its own track; the level's comes back when it ends.
     if (Kit_Eq(KG(stelvan), 0)) KV_AT(alarm, 0) = 2;
-    if (!Kit_True(KB(instance_exists, KR(obj_camera)))) KB(instance_create, 0, 0, KR(obj_camera));
+    if (!KEXISTS(KR(obj_camera))) KB(instance_create, 0, 0, KR(obj_camera));
     KG(activeshader) = KR(sha_bloom);
 }
 
 KIT_EVENT(obj_musicplayer, Alarm, 0) {
-    if (Kit_True(KB(audio_is_playing, KS(levelmusic))) || Kit_True(KB(instance_exists, KR(obj_deadpelko)))) return;
+    if (Kit_True(KB(audio_is_playing, KS(levelmusic))) || KEXISTS(KR(obj_deadpelko))) return;
     KB(audio_play_sound, KS(levelmusic), 99, 1);
 }
 
@@ -43,9 +43,9 @@ KIT_EVENT(obj_musicplayer, Other, 4) {
     KG(pelkostart) = 1;
     if (Kit_Eq(KG(midwayroom), -1)) KG(midwayroom) = KV(room).Get();
     const int32_t checkpoint = int32_t(KG(midwaypoint).Real());
-    if (Kit_Ne(KG(midwaypoint), -1) && Kit_True(KB(instance_exists, checkpoint))) {
+    if (Kit_Ne(KG(midwaypoint), -1) && KEXISTS(checkpoint)) {
         const double x = KV_ON(checkpoint, x), y = KV_ON(checkpoint, y);
-        if (Kit_True(KB(instance_exists, KR(obj_pelko)))) {
+        if (KEXISTS(KR(obj_pelko))) {
             KIT_WITH(KR(obj_pelko)) {
                 KV(x) = x;
                 KV(y) = y;

@@ -279,7 +279,7 @@ KIT_EVENT(obj_pauseshade, Draw, 64) {
 }
 
 KIT_EVENT(obj_pauseshade, KeyPress, 13) {
-    if (Kit_True(KB(keyboard_check, kKeyAlt)) || !Kit_Eq(KS(ready), 1)) return;
+    if (KKEY(kKeyAlt) || !Kit_Eq(KS(ready), 1)) return;
     KB(instance_activate_all);
     if (Kit_True(KB(background_exists, KS(back)))) KB(background_delete, KS(back));
     Play(self, other, KR(snd_pause));

@@ -110,7 +110,7 @@ KIT_EVENT(obj_pelko, Alarm, 9) {
 KIT_EVENT(obj_pelko, Alarm, 10) {
     CLocal newstar; // the first star power's, 0 when there is none
     Kit_GetSlotOn(KR(obj_invincibility), KSLOT(newstar), newstar);
-    const bool star = Kit_True(KB(instance_exists, KR(obj_invincibility))) && Kit_Eq(newstar.Real(), 0);
+    const bool star = KEXISTS(KR(obj_invincibility)) && Kit_Eq(newstar.Real(), 0);
     if (star) {
         KV_AT(alarm, 10) = kStarSteps;
         // The count only ever runs 0 to 5; anything else set from outside starts it over.
@@ -225,7 +225,7 @@ KIT_EVENT(obj_pelko, Keyboard, 38) {
 // Down on a slope, with nothing flat under the feet, starts a slide.
 KIT_EVENT(obj_pelko, KeyPress, 40) {
     if (!Kit_Eq(KS(holding), 0) || !Kit_Eq(KG(shoestate), 0) || !Kit_Eq(KS(isswim), 0) ||
-        Kit_True(KB(instance_exists, KR(obj_licker))))
+        KEXISTS(KR(obj_licker)))
         return;
     const double left = KV(bbox_left), right = KV(bbox_right), feet = KV(bbox_bottom);
     if (Meets(self, other, left, feet, right, feet + 3, KR(obj_slopeparent), true) &&
@@ -282,8 +282,8 @@ KIT_EVENT(obj_pelko, Other, 10) {
 // held key no longer lengthens it. A sliding hero slides on.
 KIT_EVENT(obj_pelko, Other, 11) {
     using namespace damage;
-    if (Kit_True(KB(instance_exists, KR(obj_slider)))) return;
-    KV(vspeed) = Kit_True(KB(keyboard_check, kKeyShift)) ? kBounceHeld : kBounce;
+    if (KEXISTS(KR(obj_slider))) return;
+    KV(vspeed) = KKEY(kKeyShift) ? kBounceHeld : kBounce;
     KS(word) = 2;
 }
 
@@ -656,7 +656,7 @@ double RunMeter() {
 
 // A football that lies still, not yet kicked.
 bool FootballWaits(Instance* self, Instance* other) {
-    return Kit_True(KB(instance_exists, KR(obj_football))) && !Kit_Gt(KV_ON(KR(obj_football), image_speed), 0);
+    return KEXISTS(KR(obj_football)) && !Kit_Gt(KV_ON(KR(obj_football), image_speed), 0);
 }
 
 // The ninja's throwing figure shows its second frame in the middle of the throw.

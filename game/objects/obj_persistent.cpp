@@ -108,12 +108,12 @@ KIT_EVENT(obj_persistent, Other, 10) {
     KS(mode) = 1;
     KV_AT(alarm, 0) = kFadeSteps;
     // The pause key stays blocked while the screen fades.
-    if (Kit_True(KB(instance_exists, KR(obj_camera)))) {
+    if (KEXISTS(KR(obj_camera))) {
         KIT_WITH(KR(obj_camera)) {
             KS(canpause) = 1;
             KV_AT(alarm, 10) = kFadeSteps;
         }
-    } else if (Kit_True(KB(instance_exists, KR(obj_worldcursor)))) {
+    } else if (KEXISTS(KR(obj_worldcursor))) {
         KIT_WITH(KR(obj_worldcursor)) {
             KS(canpause) = 1;
             KV_AT(alarm, 0) = kFadeSteps;
@@ -159,7 +159,7 @@ KIT_EVENT(obj_persistent, Draw, 64) {
 
 // Alt+R: back to the title screen, unless a fade-out is running.
 KIT_EVENT(obj_persistent, KeyPress, 82) {
-    if (!Kit_True(KB(keyboard_check, kKeyAlt))) return;
+    if (!KKEY(kKeyAlt)) return;
     KB(audio_stop_all);
     if (Kit_Eq(KS(mode), 0)) {
         KS(goto) = KR(rmTitleScreen);
@@ -169,7 +169,7 @@ KIT_EVENT(obj_persistent, KeyPress, 82) {
 
 // Alt+F4: fade out and end the game, unless a fade is running.
 KIT_EVENT(obj_persistent, KeyPress, 115) {
-    if (Kit_True(KB(keyboard_check, kKeyAlt)) && Kit_Eq(KS(done), 1)) {
+    if (KKEY(kKeyAlt) && Kit_Eq(KS(done), 1)) {
         KV_AT(alarm, 3) = kFadeSteps;
         KS(done) = 0;
         KS(mode) = 1;

@@ -2,5 +2,5 @@
 #include "Game.h"
 
 KIT_EVENT(obj_redbrick, Step, 0) {
-    if (Kit_True(KB(instance_exists, KR(obj_pelko)))) Brick_HeroTakes(self, other, KR(obj_redbrick_th));
+    if (KEXISTS(KR(obj_pelko))) Brick_HeroTakes(self, other, KR(obj_redbrick_th));
 }

@@ -33,7 +33,7 @@ void BecomeHero(Instance* self, Instance* other, bool facing) {
     KB(instance_destroy);
 }
 
-bool Carries(Instance* self, Instance* other) { return Kit_True(KB(instance_exists, KS(myitem))); }
+bool Carries(Instance* self, Instance* other) { return KEXISTS(KS(myitem)); }
 
 // A direction marker turns him, in a pipe only, and puts him on the grid.
 void Turn(Instance* self, Instance* other, double direction) {
@@ -66,7 +66,7 @@ KIT_EVENT(obj_warppelko, Create, 0) {
     KS(cannon) = kNone;
     KV(image_speed) = kFrameSpeed;
     KS(myitem) = kNoone;
-    if (Kit_True(KB(instance_exists, KR(obj_invincibility)))) KV_AT(alarm, 2) = kStarSteps;
+    if (KEXISTS(KR(obj_invincibility))) KV_AT(alarm, 2) = kStarSteps;
     KS(mycolor) = kWhite;
     KS(noisy) = 0;
     KS(alpha) = 1;
@@ -87,7 +87,7 @@ KIT_EVENT(obj_warppelko, Alarm, 1) {
 // Star power: the next colour of the cycle, until it runs out.
 KIT_EVENT(obj_warppelko, Alarm, 2) {
     CLocal newstar; // the first star power's
-    const bool star = Kit_True(KB(instance_exists, KR(obj_invincibility)));
+    const bool star = KEXISTS(KR(obj_invincibility));
     if (star) Kit_GetSlotOn(KR(obj_invincibility), KSLOT(newstar), newstar);
     if (!star || !Kit_Eq(newstar.Real(), 0)) {
         KS(mycolor) = kWhite;
@@ -207,7 +207,7 @@ KIT_EVENT(obj_warppelko, Other, 4) {
         }
         KG(postchange) = 0;
     }
-    if (Kit_Eq(KG(pelkostart), 0) && Kit_Ne(KG(midwaypoint), -1) && Kit_True(KB(instance_exists, KG(midwaypoint))))
+    if (Kit_Eq(KG(pelkostart), 0) && Kit_Ne(KG(midwaypoint), -1) && KEXISTS(KG(midwaypoint)))
         KB(instance_destroy);
 }
 

@@ -51,11 +51,11 @@ KIT_EVENT(obj_worldcursor, Step, 2) {
     KV(hspeed) = 0;
     KV(vspeed) = 0;
     if (Kit_Eq(KS(ready), 1)) return;
-    if (Kit_True(KB(keyboard_check, kKeyUp))) KV(vspeed) -= kSpeed;
-    if (Kit_True(KB(keyboard_check, kKeyDown))) KV(vspeed) += kSpeed;
-    if (Kit_True(KB(keyboard_check, kKeyLeft))) KV(hspeed) -= kSpeed;
-    if (Kit_True(KB(keyboard_check, kKeyRight))) KV(hspeed) += kSpeed;
-    if (Kit_True(KB(keyboard_check, kKeyCtrl))) KV(speed) *= 2;
+    if (KKEY(kKeyUp)) KV(vspeed) -= kSpeed;
+    if (KKEY(kKeyDown)) KV(vspeed) += kSpeed;
+    if (KKEY(kKeyLeft)) KV(hspeed) -= kSpeed;
+    if (KKEY(kKeyRight)) KV(hspeed) += kSpeed;
+    if (KKEY(kKeyCtrl)) KV(speed) *= 2;
     if (!Kit_True(KB(place_meeting, KV(x), KV(y), KR(obj_worldpanel)))) KS(words) = "";
     if (Kit_Lt(KV(x), 0)) KV(x) = 0;
     else if (Kit_Gt(KV(x), KV(room_width))) KV(x) = KV(room_width);
@@ -86,7 +86,7 @@ KIT_EVENT(obj_worldcursor, Draw, 64) {
 
 // Alt+Enter is the full-screen key, not a pause.
 KIT_EVENT(obj_worldcursor, KeyPress, 13) {
-    if (Kit_True(KB(keyboard_check, kKeyAlt)) || !Kit_Eq(KS(canpause), 0)) return;
+    if (KKEY(kKeyAlt) || !Kit_Eq(KS(canpause), 0)) return;
     KS(canpause) = 1;
     KV_AT(alarm, 0) = kPauseBlock;
     KB(instance_create, KV_AT(view_xview, 0), KV_AT(view_yview, 0), KR(obj_pauseshade));

@@ -23,7 +23,7 @@ KIT_EVENT(obj_wumpet, Create, 0) {
 
 // It sets off towards the hero; with none about, to the left.
 KIT_EVENT(obj_wumpet, Alarm, 10) {
-    if (!Kit_True(KB(instance_exists, KR(obj_pelko))) && Kit_Eq(KV(hspeed), 0)) {
+    if (!KEXISTS(KR(obj_pelko)) && Kit_Eq(KV(hspeed), 0)) {
         KV(hspeed) = -kWalk;
     } else if (Kit_Eq(KV(hspeed), 0)) {
         KV(hspeed) = Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x)) ? -kWalk : kWalk;

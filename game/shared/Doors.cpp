@@ -32,7 +32,7 @@ void Open(Instance* self, Instance* other) {
 } // namespace
 
 bool Door_HeroStandsAt(Instance* self, Instance* other) {
-    if (!Kit_True(KB(instance_exists, KR(obj_pelko)))) return false;
+    if (!KEXISTS(KR(obj_pelko))) return false;
     const bool meets = Kit_True(KB(collision_rectangle, KV(bbox_left), KV(bbox_top), KV(bbox_right),
                                    KV(bbox_bottom), KR(obj_pelko), 0, 0));
     CLocal isjump;

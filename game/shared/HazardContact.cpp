@@ -35,7 +35,7 @@ bool SpinKills(const HazardChoices& choices) {
 
 void Hazard_HeroContact(Instance* self, Instance* other, const HazardChoices& choices) {
     // Star power kills the hazard through its parent instead.
-    if (Kit_True(KB(instance_exists, KR(obj_invincibility)))) return;
+    if (KEXISTS(KR(obj_invincibility))) return;
     if (choices.hidden != nullptr && choices.hidden(self)) return;
     const double line = KV(y) - kStompHeight - (choices.lineTakesFall ? KV(vspeed).Real() : 0);
     const bool above = Kit_Lt(KV_OF(other, y), line);

@@ -35,7 +35,7 @@ void PipePlant_Create(Instance* self, Instance*) {
 // keeps the plant in.
 void PipePlant_Waiting(Instance* self, Instance* other, const PipePlant& plant) {
     const double x = KV(x);
-    bool close = !Kit_True(KB(instance_exists, KR(obj_pelko)));
+    bool close = !KEXISTS(KR(obj_pelko));
     if (!close) {
         const double heroX = KV_ON(KR(obj_pelko), x);
         close = Kit_Gt(heroX, x + plant.closeFrom) && Kit_Lt(heroX, x + plant.closeTo);

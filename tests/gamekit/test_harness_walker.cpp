@@ -21,15 +21,15 @@ int32_t obj_coin = -1;
 // The walker of the review, in the kit.
 KIT_EVENT(obj_walker, Create, 0) { KV(hspeed) = 2; }
 KIT_EVENT(obj_walker, Step, 0) {
-    if (Kit_True(KB(place_free, KV(x), KV(y) + KV(vspeed) + 1))) {
+    if (KFREE(KV(x), KV(y) + KV(vspeed) + 1)) {
         KV(gravity) = 0.5;
     } else {
         KV(gravity) = 0;
         KV(vspeed) = 0;
         KB(move_contact_solid, 270, 16);
     }
-    if (!Kit_True(KB(place_free, KV(x) + KV(hspeed), KV(y)))) KV(hspeed) = -KV(hspeed);
-    KIT_WITH(obj_coin) if (Kit_True(KB(place_meeting, KV(x), KV(y), other->id))) {
+    if (!KFREE(KV(x) + KV(hspeed), KV(y))) KV(hspeed) = -KV(hspeed);
+    KIT_WITH(obj_coin) if (KPLACE(KV(x), KV(y), other)) {
         KS_OF(other, coins) += 1;
         KB(instance_destroy);
     }
