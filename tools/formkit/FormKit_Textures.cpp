@@ -116,6 +116,9 @@ void FormKit_WriteTXTR(CFormBuilder& builder, const std::vector<FormTexture>& te
         chunk.U32(textures[i].flags);
         chunk.Offset(images[i]);
     }
+    size_t given = 0;
+    for (const FormTexture& t : textures) given += 127 + t.image.size();
+    chunk.Reserve(given);
     for (size_t i = 0; i < textures.size(); ++i) {
         const FormTexture& t = textures[i];
         std::vector<uint8_t> png;
