@@ -217,14 +217,26 @@ std::vector<uint8_t> CFormBuilder::Build() {
         if (m_labels[i].chunk != nullptr) m_labelOffsets[i] = m_payloads.at(m_labels[i].chunk) + m_labels[i].at;
     }
 
-    std::vector<uint8_t> out(total);
-    std::memcpy(out.data(), "FORM", 4);
-    Put32(out.data() + 4, static_cast<uint32_t>(total - FORM_HEADER_BYTES));
+    // Each byte is written once: the chunks in order, then their offsets.
+    std::vector<uint8_t> out;
+    out.reserve(total);
+    auto put = [&out](const void* p, size_t n) {
+        out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
+    auto put32 = [&put](uint32_t v) {
+        uint8_t b[4];
+        Put32(b, v);
+        put(b, 4);
+    };
+    put("FORM", 4);
+    put32(static_cast<uint32_t>(total - FORM_HEADER_BYTES));
+    for (const CFormChunk* c : order) {
+        put(c->Tag().data(), 4);
+        put32(static_cast<uint32_t>(c->m_data.size()));
+        put(c->m_data.data(), c->m_data.size());
+    }
     for (const CFormChunk* c : order) {
         uint32_t payload = m_payloads.at(c);
-        std::memcpy(out.data() + payload - 8, c->Tag().data(), 4);
-        Put32(out.data() + payload - 4, static_cast<uint32_t>(c->m_data.size()));
-        if (!c->m_data.empty()) std::memcpy(out.data() + payload, c->m_data.data(), c->m_data.size());
         for (const CFormChunk::Fixup& f : c->m_fixups) {
             if (m_labels[size_t(f.label)].chunk == nullptr) {
                 throw FormKitError("chunk " + c->Tag() + " refers to a label that was never placed");

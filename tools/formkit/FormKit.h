@@ -43,6 +43,8 @@ public:
     void F32(float v);
     void F64(double v);
     void Bytes(const void* data, size_t size);
+    // Makes room for size more bytes at once (a large payload written in parts).
+    void Reserve(size_t size) { m_data.reserve(m_data.size() + size); }
     void Zeros(size_t size);
     // A string field: the offset of the text's first character. The text is
     // written once into STRG, however often it is referred to.

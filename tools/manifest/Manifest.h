@@ -60,6 +60,7 @@ struct ManifestSprite {
     bool lowerGold = false; // a sprite font whose lower-case letters are its capitals in gold
     bool mirror = false;    // each odd frame is the frame before it mirrored left to right
     std::string form, pose; // the hero's figure (shape=hero): its form's colours and its posture
+    bool operator==(const ManifestSprite&) const = default;
 };
 
 struct ManifestBackground {
@@ -71,18 +72,21 @@ struct ManifestBackground {
     std::string title; // written across a sky in large gold capitals, "" none
     int32_t titleY = 0; // the title's top row
     std::string shape;  // a picture of its own ("worldland", Manifest_MapArt.cpp), "" none
+    bool operator==(const ManifestBackground&) const = default;
 };
 
 struct ManifestSound {
     std::string name;
     bool music = false;
     double seconds = 0; // 0: the kind's own length
+    bool operator==(const ManifestSound&) const = default;
 };
 
 struct ManifestFont {
     std::string name;
     std::string sprite;
     int32_t first = 32, last = 127, size = 12;
+    bool operator==(const ManifestFont&) const = default;
 };
 
 struct ManifestPathPoint {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "FormKit.h"
 #include "FormKit_Backgrounds.h"
@@ -51,17 +53,20 @@ public:
         m_shelf = std::max(m_shelf, h);
         return m_entries.size() - 1;
     }
-    std::vector<FormLabel> Write(CFormBuilder& b) {
+    // The pages, each cut to what it holds (so small games stay small) and
+    // encoded, and the entries; the packer is left empty.
+    void Finish(std::vector<FormTexture>& pages, std::vector<TexturePageEntry>& entries) {
         for (FormTexture& page : m_pages) {
-            // Pages are cut to what they hold, so small games stay small.
             int32_t used = 0;
             for (const TexturePageEntry& e : m_entries)
                 if (&m_pages[size_t(e.texture)] == &page) used = std::max(used, e.sourceY + e.sourceHeight + 1);
             page.height = std::max(1, used);
             page.pixels.resize(size_t(page.width) * size_t(page.height));
+            page.image = FormKit_EncodePNG(page.width, page.height, page.pixels);
+            page.pixels = {};
         }
-        FormKit_WriteTXTR(b, m_pages);
-        return FormKit_WriteTPAG(b, m_entries);
+        pages = std::move(m_pages);
+        entries = std::move(m_entries);
     }
 
 private:
@@ -105,6 +110,128 @@ bool Written(const Manifest& m, const std::map<std::string, int32_t>& numbers, c
     for (const std::string& e : o.events)
         if (EventCode(m, numbers, build, o, e, type, sub) >= 0) return true;
     return o.events.empty();
+}
+
+// The generated art and sound of a manifest, ready to write into any
+// container: the pages encoded, and which page entries each resource draws.
+struct GeneratedArt {
+    std::vector<FormTexture> pages;
+    std::vector<TexturePageEntry> entries;
+    std::vector<FormSprite> sprites; // their frames are spriteEntries'
+    std::vector<std::vector<size_t>> spriteEntries;
+    std::vector<size_t> backgroundEntries;
+    std::vector<FormFont> fonts; // each font's page is its fontEntries'
+    std::vector<size_t> fontEntries;
+    std::vector<std::vector<uint8_t>> soundFiles; // by sound
+};
+
+// What the generated art is made from, and all it is made from.
+struct ArtInputs {
+    std::vector<ManifestSprite> sprites;
+    std::vector<ManifestBackground> backgrounds;
+    std::vector<ManifestFont> fonts;
+    std::vector<ManifestSound> sounds;
+    std::string glyphFont;
+    bool operator==(const ArtInputs&) const = default;
+};
+
+// The pages hold every sprite frame, background and font glyph page.
+GeneratedArt MakeArt(const ArtInputs& in) {
+    GeneratedArt art;
+    CPacker packer;
+    for (const ManifestSprite& s : in.sprites) {
+        FormSprite f;
+        f.name = s.name;
+        f.width = s.width;
+        f.height = s.height;
+        f.xorigin = s.xorigin;
+        f.yorigin = s.yorigin;
+        std::vector<ArtImage> frames = Art_SpriteFrames(s, in.glyphFont);
+        int32_t left = s.width, top = s.height, right = -1, bottom = -1;
+        for (const ArtImage& img : frames) {
+            std::vector<uint8_t> mask(img.pixels.size());
+            for (int32_t y = 0; y < s.height; ++y) {
+                for (int32_t x = 0; x < s.width; ++x) {
+                    if ((img.pixels[size_t(y) * size_t(s.width) + size_t(x)] >> 24) == 0) continue;
+                    mask[size_t(y) * size_t(s.width) + size_t(x)] = 1;
+                    left = std::min(left, x), top = std::min(top, y);
+                    right = std::max(right, x), bottom = std::max(bottom, y);
+                }
+            }
+            if (s.precise) f.masks.push_back(std::move(mask));
+        }
+        if (s.hasBox) {
+            f.bboxMode = 2;
+            f.bboxLeft = s.box[0], f.bboxTop = s.box[1], f.bboxRight = s.box[2], f.bboxBottom = s.box[3];
+        } else if (s.precise && right >= 0) {
+            f.bboxMode = 0; // the drawn pixels' box
+            f.bboxLeft = left, f.bboxTop = top, f.bboxRight = right, f.bboxBottom = bottom;
+        } else {
+            f.bboxMode = 1;
+            f.bboxRight = s.width - 1, f.bboxBottom = s.height - 1;
+        }
+        f.precise = s.precise;
+        if (!s.precise) {
+            std::vector<uint8_t> box(size_t(s.width) * size_t(s.height));
+            for (int32_t y = std::max(0, f.bboxTop); y <= std::min(s.height - 1, f.bboxBottom); ++y)
+                for (int32_t x = std::max(0, f.bboxLeft); x <= std::min(s.width - 1, f.bboxRight); ++x)
+                    box[size_t(y) * size_t(s.width) + size_t(x)] = 1;
+            f.masks.push_back(std::move(box));
+        }
+        std::vector<size_t> entries;
+        for (ArtImage& img : frames) entries.push_back(packer.Add(std::move(img)));
+        art.spriteEntries.push_back(std::move(entries));
+        art.sprites.push_back(std::move(f));
+    }
+    for (const ManifestBackground& bg : in.backgrounds) art.backgroundEntries.push_back(packer.Add(Art_Background(bg)));
+    for (const ManifestFont& mf : in.fonts) {
+        ArtFont glyphs = Art_Font(mf);
+        FormFont f;
+        f.name = f.face = mf.name;
+        f.size = mf.size;
+        f.first = mf.first;
+        f.last = mf.last;
+        for (const ArtGlyph& g : glyphs.glyphs)
+            f.glyphs.push_back({g.character, int16_t(g.x), int16_t(g.y), int16_t(g.width), int16_t(g.height),
+                                int16_t(g.width), 0});
+        art.fontEntries.push_back(packer.Add(std::move(glyphs.page)));
+        art.fonts.push_back(std::move(f));
+    }
+    packer.Finish(art.pages, art.entries);
+    for (const ManifestSound& s : in.sounds) art.soundFiles.push_back(Art_Sound(s));
+    return art;
+}
+
+// The art of the manifest's records, made once for as long as they stay the
+// same: the game's tests build the container again and again, each time
+// with the same art and their own objects, rooms or codes.
+std::shared_ptr<const GeneratedArt> ArtOf(const Manifest& m, const ManifestBuild& build) {
+    static std::mutex lock;
+    static ArtInputs last;
+    static std::shared_ptr<const GeneratedArt> made;
+    ArtInputs in{m.sprites, m.backgrounds, m.fonts, m.sounds, build.glyphFont};
+    std::lock_guard<std::mutex> hold(lock);
+    if (made == nullptr || !(in == last)) {
+        made = std::make_shared<const GeneratedArt>(MakeArt(in));
+        last = std::move(in);
+    }
+    return made;
+}
+
+// SOND and AUDO: the sounds in order, each with its WAVE file.
+void WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds,
+                 const std::vector<std::vector<uint8_t>>& files) {
+    std::vector<FormSound> entries;
+    for (const ManifestSound& s : sounds) {
+        FormSound f;
+        f.name = s.name;
+        f.extension = ".wav";
+        f.fileName = s.name + ".wav";
+        f.audoIndex = int32_t(entries.size());
+        entries.push_back(f);
+    }
+    FormKit_WriteSOND(b, entries);
+    FormKit_WriteAUDO(b, files);
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -185,87 +312,26 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
     }
     FormKit_WriteSCPT(b, scripts);
 
-    // The pages: every sprite frame, background and font glyph page.
-    CPacker packer;
-    std::vector<std::vector<size_t>> spriteEntries;
-    std::vector<FormSprite> sprites;
-    for (const ManifestSprite& s : m.sprites) {
-        FormSprite f;
-        f.name = s.name;
-        f.width = s.width;
-        f.height = s.height;
-        f.xorigin = s.xorigin;
-        f.yorigin = s.yorigin;
-        std::vector<ArtImage> frames = Art_SpriteFrames(s, build.glyphFont);
-        int32_t left = s.width, top = s.height, right = -1, bottom = -1;
-        for (const ArtImage& img : frames) {
-            std::vector<uint8_t> mask(img.pixels.size());
-            for (int32_t y = 0; y < s.height; ++y) {
-                for (int32_t x = 0; x < s.width; ++x) {
-                    if ((img.pixels[size_t(y) * size_t(s.width) + size_t(x)] >> 24) == 0) continue;
-                    mask[size_t(y) * size_t(s.width) + size_t(x)] = 1;
-                    left = std::min(left, x), top = std::min(top, y);
-                    right = std::max(right, x), bottom = std::max(bottom, y);
-                }
-            }
-            if (s.precise) f.masks.push_back(std::move(mask));
-        }
-        if (s.hasBox) {
-            f.bboxMode = 2;
-            f.bboxLeft = s.box[0], f.bboxTop = s.box[1], f.bboxRight = s.box[2], f.bboxBottom = s.box[3];
-        } else if (s.precise && right >= 0) {
-            f.bboxMode = 0; // the drawn pixels' box
-            f.bboxLeft = left, f.bboxTop = top, f.bboxRight = right, f.bboxBottom = bottom;
-        } else {
-            f.bboxMode = 1;
-            f.bboxRight = s.width - 1, f.bboxBottom = s.height - 1;
-        }
-        f.precise = s.precise;
-        if (!s.precise) {
-            std::vector<uint8_t> box(size_t(s.width) * size_t(s.height));
-            for (int32_t y = std::max(0, f.bboxTop); y <= std::min(s.height - 1, f.bboxBottom); ++y)
-                for (int32_t x = std::max(0, f.bboxLeft); x <= std::min(s.width - 1, f.bboxRight); ++x)
-                    box[size_t(y) * size_t(s.width) + size_t(x)] = 1;
-            f.masks.push_back(std::move(box));
-        }
-        std::vector<size_t> entries;
-        for (ArtImage& img : frames) entries.push_back(packer.Add(std::move(img)));
-        spriteEntries.push_back(std::move(entries));
-        sprites.push_back(std::move(f));
-    }
-    std::vector<size_t> backgroundEntries;
-    for (const ManifestBackground& bg : m.backgrounds) backgroundEntries.push_back(packer.Add(Art_Background(bg)));
-    std::vector<FormFont> fonts;
-    std::vector<size_t> fontEntries;
-    for (const ManifestFont& mf : m.fonts) {
-        ArtFont art = Art_Font(mf);
-        FormFont f;
-        f.name = f.face = mf.name;
-        f.size = mf.size;
-        f.first = mf.first;
-        f.last = mf.last;
-        for (const ArtGlyph& g : art.glyphs)
-            f.glyphs.push_back({g.character, int16_t(g.x), int16_t(g.y), int16_t(g.width), int16_t(g.height),
-                                int16_t(g.width), 0});
-        fontEntries.push_back(packer.Add(std::move(art.page)));
-        fonts.push_back(std::move(f));
-    }
-    std::vector<FormLabel> labels = packer.Write(b);
+    const std::shared_ptr<const GeneratedArt> art = ArtOf(m, build);
+    FormKit_WriteTXTR(b, art->pages);
+    std::vector<FormLabel> labels = FormKit_WriteTPAG(b, art->entries);
+    std::vector<FormSprite> sprites = art->sprites;
     for (size_t i = 0; i < sprites.size(); ++i)
-        for (size_t e : spriteEntries[i]) sprites[i].frames.push_back(labels[e]);
+        for (size_t e : art->spriteEntries[i]) sprites[i].frames.push_back(labels[e]);
     FormKit_WriteSPRT(b, sprites);
     std::vector<FormBackground> backgrounds;
     for (size_t i = 0; i < m.backgrounds.size(); ++i) {
         FormBackground f;
         f.name = m.backgrounds[i].name;
-        f.entry = labels[backgroundEntries[i]];
+        f.entry = labels[art->backgroundEntries[i]];
         backgrounds.push_back(f);
     }
     FormKit_WriteBGND(b, backgrounds);
-    for (size_t i = 0; i < fonts.size(); ++i) fonts[i].entry = labels[fontEntries[i]];
+    std::vector<FormFont> fonts = art->fonts;
+    for (size_t i = 0; i < fonts.size(); ++i) fonts[i].entry = labels[art->fontEntries[i]];
     if (!fonts.empty()) FormKit_WriteFONT(b, fonts, {});
 
-    Manifest_WriteSounds(b, m.sounds);
+    WriteSounds(b, m.sounds, art->soundFiles);
 
     std::vector<FormPath> paths;
     for (const ManifestPath& p : m.paths) {
@@ -333,17 +399,7 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
 }
 
 void Manifest_WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds) {
-    std::vector<FormSound> entries;
     std::vector<std::vector<uint8_t>> files;
-    for (const ManifestSound& s : sounds) {
-        FormSound f;
-        f.name = s.name;
-        f.extension = ".wav";
-        f.fileName = s.name + ".wav";
-        f.audoIndex = int32_t(files.size());
-        files.push_back(Art_Sound(s));
-        entries.push_back(f);
-    }
-    FormKit_WriteSOND(b, entries);
-    FormKit_WriteAUDO(b, files);
+    for (const ManifestSound& s : sounds) files.push_back(Art_Sound(s));
+    WriteSounds(b, sounds, files);
 }

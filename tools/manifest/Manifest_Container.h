@@ -33,7 +33,9 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build);
 // The container's bytes; throws FormKitError naming what it cannot build.
 // Events, scripts and creation codes carry their code only when the code
 // table lists its number, so a container never names a code the program
-// lacks.
+// lacks. The generated art and sound are made once a process for as long as
+// the manifest's sprites, backgrounds, fonts and sounds and the glyph font
+// stay the same.
 std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBuild& build);
 
 // The sounds as SOND, in order, each with its generated WAVE file in AUDO.
