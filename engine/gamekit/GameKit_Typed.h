@@ -135,6 +135,10 @@ public:
     CKitVariable& operator=(const char* text) { return Put(CLocal(text)); }
     CKitVariable& operator=(const CLocal& v) { return Put(v); }
     CKitVariable& operator=(const CKitVariable& v) { return Put(v.Get()); }
+    template <typename Other>
+    CKitVariable& operator=(const CKitVariable<Other>& v) {
+        return Put(v.Get());
+    }
     CKitVariable& operator+=(double x) { return *this = Real() + x; }
     CKitVariable& operator-=(double x) { return *this = Real() - x; }
     CKitVariable& operator*=(double x) { return *this = Real() * x; }

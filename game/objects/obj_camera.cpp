@@ -16,16 +16,9 @@ constexpr double kShake = 4;
 constexpr double kCarriedAtLeast = 30; // steps a carried effect resumes with, at least
 constexpr double kHudAlpha = 0.8;
 
-double SlotOfHero(int32_t slot) {
-    CLocal v;
-    Kit_GetSlotOn(KR(obj_pelko), slot, v);
-    return v.Real();
-}
-
 // The hero runs on the ground or in a low hop; it stands when it neither runs nor jumps.
-bool HeroRuns() { return Kit_Eq(SlotOfHero(KSLOT(isrun)), 1) && Kit_Lt(SlotOfHero(KSLOT(jumpnow)), 2); }
-bool HeroStands() { return Kit_Eq(SlotOfHero(KSLOT(isrun)), 0) && Kit_Lt(SlotOfHero(KSLOT(jumpnow)), 2); }
-
+bool HeroRuns() { return Kit_Eq(KS_ON(KR(obj_pelko), isrun), 1) && Kit_Lt(KS_ON(KR(obj_pelko), jumpnow), 2); }
+bool HeroStands() { return Kit_Eq(KS_ON(KR(obj_pelko), isrun), 0) && Kit_Lt(KS_ON(KR(obj_pelko), jumpnow), 2); }
 
 // Back from a full meter to one short of it, counting again.
 void MeterDrops(Instance* self, Instance* other) {

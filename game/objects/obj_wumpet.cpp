@@ -10,7 +10,6 @@ constexpr double kGravity = 0.25;
 constexpr double kFastestFall = 4;
 constexpr double kHeight = 16;
 
-
 void Squashed(Instance* self, Instance* other) { KB(instance_create, KV(x), KV(y), KR(obj_stomped)); }
 
 } // namespace
@@ -39,9 +38,11 @@ KIT_EVENT(obj_wumpet, Step, 0) {
     if (Kit_Lt(KV(hspeed), 0) &&
         KRECT(KV(bbox_left) + 2 * KV(hspeed), KV(bbox_top), KV(bbox_left), KV(bbox_bottom), enemies))
         KV(hspeed) = kWalk;
-    if (Kit_Gt(KV(hspeed), 0) && KRECT(KV(bbox_right) + KV(hspeed), KV(bbox_top), KV(bbox_right) + KV(hspeed), KV(bbox_bottom) - 1, walls))
+    if (Kit_Gt(KV(hspeed), 0) &&
+        KRECT(KV(bbox_right) + KV(hspeed), KV(bbox_top), KV(bbox_right) + KV(hspeed), KV(bbox_bottom) - 1, walls))
         KV(hspeed) = -kWalk;
-    if (Kit_Lt(KV(hspeed), 0) && KRECT(KV(bbox_left) + KV(hspeed), KV(bbox_top), KV(bbox_left) + KV(hspeed), KV(bbox_bottom) - 1, walls))
+    if (Kit_Lt(KV(hspeed), 0) &&
+        KRECT(KV(bbox_left) + KV(hspeed), KV(bbox_top), KV(bbox_left) + KV(hspeed), KV(bbox_bottom) - 1, walls))
         KV(hspeed) = kWalk;
     // Standing on ground or a slope; else falling. A ledge is no obstacle.
     const double below = KV(bbox_bottom) + 1;

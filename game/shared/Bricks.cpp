@@ -10,7 +10,6 @@ constexpr double kSize = 15; // a block's far edge from its origin
 constexpr double kHalf = 8;
 constexpr double kClimbing = 3; // the hero's jumpnow from here on holds on
 
-
 bool HeroIn(Instance* self, Instance* other, double x1, double y1, double x2, double y2) {
     return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, KR(obj_pelko), 0, 0));
 }

@@ -27,9 +27,6 @@ bool Meets(Instance* self, Instance* other, double x1, double y1, double x2, dou
     return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, object, precise ? 1 : 0, 0));
 }
 
-
-
-
 // Sent off from the hero's hands his way, at his speed and a little more;
 // a hero facing neither way leaves the item's hspeed as it was.
 void Toss(Instance* self) {
@@ -94,12 +91,12 @@ void Carry_Follow(Instance* self, Instance* other) {
     } else if (KEXISTS(KR(obj_warppelko))) {
         // The traveller draws it himself.
         KV(visible) = 0;
-        Kit_SetSlotOn(KR(obj_warppelko), KSLOT(myitem), CLocal(KV(id).Real()));
+        KS_ON(KR(obj_warppelko), myitem) = KV(id);
         KV(x) = KV_ON(KR(obj_warppelko), x).Get();
         KV(y) = KV_ON(KR(obj_warppelko), y).Get();
     } else if (KEXISTS(KR(obj_doorpelko))) {
         KV(visible) = 0;
-        Kit_SetSlotOn(KR(obj_doorpelko), KSLOT(myitem), CLocal(KV(sprite_index).Real()));
+        KS_ON(KR(obj_doorpelko), myitem) = KV(sprite_index);
         KV(x) = KV_ON(KR(obj_doorpelko), x) + kDoorLeft;
         KV(y) = KV_ON(KR(obj_doorpelko), y) + kDoorBelow;
     }
