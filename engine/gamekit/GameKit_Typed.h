@@ -269,11 +269,14 @@ inline void Kit_PutArg(CLocal& slot, const CKitVariable<Kind>& v) {
 // index or an instance id as a number or a variable holding one, or an
 // instance (its id; none for no instance).
 inline int32_t Kit_Target(int32_t target) { return target; }
-inline int32_t Kit_Target(double target) { return static_cast<int32_t>(target); }
+// A value no instance or object can be (NaN, out of range) names none.
+inline int32_t Kit_Target(double target) {
+    return target > -2147483648.0 && target < 2147483648.0 ? static_cast<int32_t>(target) : -4;
+}
 inline int32_t Kit_Target(const Instance* inst) { return inst != nullptr ? inst->id : -4; }
 template <typename Kind>
 inline int32_t Kit_Target(const CKitVariable<Kind>& v) {
-    return static_cast<int32_t>(v.Real());
+    return Kit_Target(v.Real());
 }
 
 // Slot n of inst, null outside the installed slots (or for no instance).

@@ -3,6 +3,7 @@
 // whose argument count differs from the one the code was written against.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "base/EngineGlobals.h"
@@ -78,6 +79,17 @@ TEST_F(KitTyped, TruthIsAboveOneHalf) {
     for (const auto& c : cases) EXPECT_EQ(Kit_True(c.x), c.truth) << c.x;
     EXPECT_FALSE(Kit_True(CLocal("1")));
     EXPECT_TRUE(Kit_True(CLocal(0.6)));
+}
+
+// A with-block's target from a number: ids and objects as they are, a value
+// no target can be names none rather than wrapping into some instance.
+TEST(KitTarget, NumbersBecomeTargetsAndImpossibleOnesNone) {
+    const struct {
+        double value;
+        int32_t target;
+    } cases[] = {{100005, 100005}, {12.7, 12}, {-3, -3}, {3e9, -4}, {-3e9, -4}, {std::nan(""), -4}};
+    for (const auto& c : cases) EXPECT_EQ(Kit_Target(c.value), c.target) << c.value;
+    EXPECT_EQ(Kit_Target(static_cast<const Instance*>(nullptr)), -4);
 }
 
 TEST_F(KitTyped, BuiltinVariablesGoThroughTheSetters) {
