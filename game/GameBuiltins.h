@@ -151,3 +151,7 @@ KIT_BUILTIN_REAL(show_debug_message, 1);
 KIT_VARIABLE(sprite_width);
 // the coins, the moving pick-ups and the level prize
 KIT_BUILTIN_REAL(ds_list_insert, 3);
+// the save slot's checks
+KIT_BUILTIN_REAL(ds_map_size, 1);
+KIT_BUILTIN_TEXT(ds_map_find_first, 1);
+KIT_BUILTIN_TEXT(ds_map_find_next, 2);

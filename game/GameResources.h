@@ -310,6 +310,11 @@ KIT_SPRITE(spr_shard_y);
 KIT_ROOM(rmTutorial, 5);
 KIT_ROOM(rmFrostByteTown, 6);
 KIT_ROOM(rmFrostByteShop, 7);
+// the room warps' targets in the towns
+KIT_ROOM(rmKiloByteBurg, 19);
+KIT_ROOM(rmBlackjack, 21);
+KIT_ROOM(rmUnderByteVillage, 35);
+KIT_ROOM(rmUnderByteLibrary, 36);
 // the level-start banner
 KIT_SPRITE(spr_pelkostart);
 // the balloon lift

@@ -39,11 +39,12 @@ void PointPopup_Create(Instance* self, Instance* other, double points);
 void PointPopup_Step(Instance* self, Instance* other);
 
 // The save-slot file (game/shared/SaveSlot.cpp): a slot's path, the slot
-// named by the global file written from the game's state, a slot file
+// named by the global file written from the game's state (the empty text,
+// or why the file could not be written), a slot file
 // checked whole, and the slot named by file read into the state when it is
 // whole (false, and nothing changed, when it is not).
 std::string SaveSlot_Path(Instance* self, Instance* other, double slot);
-void SaveSlot_Write(Instance* self, Instance* other);
+std::string SaveSlot_Write(Instance* self, Instance* other);
 bool SaveSlot_Intact(Instance* self, Instance* other, const std::string& path);
 bool SaveSlot_Read(Instance* self, Instance* other);
 

@@ -34,6 +34,7 @@ const char* const kNames[] = {
     "lightmask",
     "alpha",
     "damaged",
+    "failed",
     // the level camera, the music player and the checkpoint
     "docamera",
     "pmeter",

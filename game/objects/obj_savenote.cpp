@@ -1,6 +1,7 @@
 // The save note: made by the world map's balloon when a place was entered,
 // it writes the save slot at once and then shows "GAME SAVED" for about two
-// seconds, fading in and out, while the player goes on.
+// seconds, fading in and out, while the player goes on. A save that did not
+// reach the disk whole says "SAVE FAILED" instead, and the log says why.
 #include "Game.h"
 
 namespace {
@@ -34,11 +35,15 @@ KIT_EVENT(obj_savenote, Step, 0) {
     }
 }
 
-KIT_EVENT(obj_savenote, Other, 10) { SaveSlot_Write(self, other); }
+KIT_EVENT(obj_savenote, Other, 10) {
+    const std::string why = SaveSlot_Write(self, other);
+    KS(failed) = why.empty() ? 0 : 1;
+    if (!why.empty()) KB(show_debug_message, "The game was not saved: " + why);
+}
 
 KIT_EVENT(obj_savenote, Draw, 64) {
     KB(draw_set_font, KG(font));
     KB(draw_set_halign, 1);
-    KB(draw_text_color, 216, 116, "GAME SAVED", kWhite, kWhite, kWhite, kWhite, KS(alpha));
+    KB(draw_text_color, 216, 116, Kit_True(KS(failed)) ? "SAVE FAILED" : "GAME SAVED", kWhite, kWhite, kWhite, kWhite, KS(alpha));
     KB(draw_set_halign, 0);
 }

@@ -4,11 +4,13 @@
 // title screen reads it back, through the file library only.
 //
 // A slot is read whole before anything of it is used: a file that lacks a
-// line or holds a line the writer could not have written is damaged and
-// leaves the game's state as it was, so a half-read slot is never played.
+// line, holds a line the writer could not have written or a value no play
+// can reach is damaged and leaves the game's state as it was, so a
+// half-read or garbled slot is never played.
 #include "Game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -16,14 +18,19 @@ namespace {
 constexpr int32_t kPictureCoins = 7, kKeyItems = 6;
 constexpr size_t kLines = 9 + kPictureCoins + kKeyItems;
 
+// What play can make of each value: the counts are whole and never negative,
+// and a count beyond these could only come from a damaged file.
+constexpr double kMostCount = 999999999, kMostItems = 999, kLastItem = 14, kFullHealth = 4, kLastForm = 12,
+                 kLastCostume = 5, kMapWidth = 464, kMapHeight = 320;
+
 // A number's line, and the number a line holds.
 std::string Encoded(Instance* self, Instance* other, double x) { return KB(base64_encode, KB(string, x)); }
 
 // A number's decimal text as `string` writes it: whole numbers as plain
-// digits, any other as digits with two decimals (so 129.999 is "130.00"),
-// and the texts of not-a-number and the infinities.
+// digits, any other as digits with two decimals (so 129.999 is "130.00").
+// The texts it writes for not-a-number and the infinities are refused, since
+// no play makes such a value.
 bool DecimalText(const std::string& text) {
-    if (text == "NaN" || text == "inf" || text == "-inf") return true;
     const size_t first = text.rfind('-', 0) == 0 ? 1 : 0;
     const size_t end = std::min(text.find_first_not_of("0123456789", first), text.size());
     if (end == first) return false;
@@ -72,12 +79,56 @@ std::vector<std::string> ReadLines(Instance* self, Instance* other, const std::s
     return lines;
 }
 
+bool Whole(double x, double most) { return x >= 0 && x <= most && x == std::floor(x); }
+
+// Every item of the inventory is one of the game's items.
+bool ItemsPlayable(Instance* self, Instance* other, const std::string& line) {
+    const double list = KB(ds_list_create);
+    KB(ds_list_read, list, line);
+    const double size = KB(ds_list_size, list);
+    bool playable = size <= kMostItems;
+    for (double n = 0; playable && n < size; ++n) playable = Whole(KB(ds_list_find_value, list, n), kLastItem);
+    KB(ds_list_destroy, list);
+    return playable;
+}
+
+// Every place on the world map is known (1) or has had its scene (2).
+bool PlacesPlayable(Instance* self, Instance* other, const std::string& line) {
+    if (line.empty()) return true;
+    const double map = KB(ds_map_create);
+    KB(ds_map_read, map, line);
+    const double size = KB(ds_map_size, map);
+    bool playable = true;
+    std::string key = KB(ds_map_find_first, map);
+    for (double n = 0; playable && n < size; ++n, key = KB(ds_map_find_next, map, key)) {
+        const double value = KB(ds_map_find_value, map, key);
+        playable = Kit_Eq(value, 1) || Kit_Eq(value, 2);
+    }
+    KB(ds_map_destroy, map);
+    return playable;
+}
+
+// The numbers, in the file's order from its third line, are each within
+// what play can make of them.
+bool NumbersPlayable(const std::vector<double>& n) {
+    if (!Whole(n[0], kMostCount) || !Whole(n[1], kFullHealth) || !Whole(n[2], kMostCount) ||
+        !Whole(n[3], kLastForm) || !Whole(n[6], kLastCostume))
+        return false;
+    if (!(n[4] >= 0 && n[4] <= kMapWidth && n[5] >= 0 && n[5] <= kMapHeight)) return false;
+    for (size_t k = 7; k < n.size(); ++k)
+        if (!Whole(n[k], 1)) return false;
+    return true;
+}
+
 bool LinesIntact(Instance* self, Instance* other, const std::vector<std::string>& lines) {
     if (lines.size() != kLines || !ListIntact(self, other, lines[0]) || !MapIntact(self, other, lines[1]))
         return false;
-    for (size_t n = 2; n < kLines; ++n)
+    std::vector<double> numbers;
+    for (size_t n = 2; n < kLines; ++n) {
         if (!NumberIntact(self, other, lines[n])) return false;
-    return true;
+        numbers.push_back(KB(real, KB(base64_decode, lines[n])));
+    }
+    return NumbersPlayable(numbers) && ItemsPlayable(self, other, lines[0]) && PlacesPlayable(self, other, lines[1]);
 }
 
 } // namespace
@@ -87,10 +138,13 @@ std::string SaveSlot_Path(Instance* self, Instance* other, double slot) {
     return KB(environment_get_variable, "appdata") + "\\Quill Brasswork\\Vortane\\" + name;
 }
 
-void SaveSlot_Write(Instance* self, Instance* other) {
+std::string SaveSlot_Write(Instance* self, Instance* other) {
     auto write = [&](const std::string& text) { KSCRIPT(FS_file_text_write_string, KS(loadfsave), text); };
     auto endLine = [&] { KSCRIPT(FS_file_text_writeln, KS(loadfsave)); };
-    KS(loadfsave) = KSCRIPT(FS_file_text_open_write, SaveSlot_Path(self, other, KG(file)));
+    const std::string path = SaveSlot_Path(self, other, KG(file));
+    KS(loadfsave) = KSCRIPT(FS_file_text_open_write, path);
+    // The file library answers -1 when the file cannot be made.
+    if (!Kit_Gt(KS(loadfsave), 0)) return "cannot create " + path;
     write(KB(ds_list_write, KG(inventory)));
     endLine();
     write(KB(ds_map_write, KG(worldmap)));
@@ -111,7 +165,11 @@ void SaveSlot_Write(Instance* self, Instance* other) {
         endLine();
         write(Encoded(self, other, KG_AT(specialitems, int32_t(KS(i)))));
     }
-    KSCRIPT(FS_file_text_close, KS(loadfsave));
+    // The close puts the new file in the old one's place only when every
+    // line reached the disk, and answers 1 when it did.
+    if (!Kit_True(KSCRIPT(FS_file_text_close, KS(loadfsave)).Get()))
+        return "cannot write all of " + path + "; the file there is kept as it was";
+    return "";
 }
 
 bool SaveSlot_Intact(Instance* self, Instance* other, const std::string& path) {

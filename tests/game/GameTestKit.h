@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "graphics/Graphics_DeviceTexture.h"
 #include "graphics/Graphics_Texture.h"
@@ -16,6 +17,18 @@
 #include "sprite/CSprite.h"
 #include "sprite/Sprite_Main.h"
 #include "shared/TheGame.h"
+
+// Collects what the game writes to its log while it lives.
+class CLogCapture {
+public:
+    CLogCapture() : m_saved(OutputConsole) { OutputConsole = &m_log; }
+    ~CLogCapture() { OutputConsole = m_saved; }
+    std::string Text() const { return m_log.Text() != nullptr ? m_log.Text() : ""; }
+
+private:
+    TErrStreamConsole m_log;
+    tagIConsole* m_saved;
+};
 
 inline void SetGlobal(int32_t k, double v) { Kit_SetReal(Kit_Global(k), v); }
 inline void SetSlot(Instance* inst, int32_t slot, double v) { Kit_SetReal(*Kit_SlotValue(inst, slot), v); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -153,6 +154,25 @@ TEST(CreationCodes, TheRoomTableNumbersAndNamesEveryCode) {
     EXPECT_EQ(screen->second->x, 216);
     EXPECT_EQ(screen->second->y, 176);
     EXPECT_EQ(screen->second->code, -1);
+
+    // A placed instance whose object has code has its creation code too:
+    // without it the object would run with none of the values its room gives.
+    std::set<std::string> objectsWithCode;
+    for (const ManifestCode& c : m.codes) {
+        if (c.number >= kFirstCreationCode || game.build.listedCodes.count(c.number) == 0) continue;
+        for (const ManifestObject& o : m.objects) {
+            const std::string prefix = "kls_Object_" + o.name + "_";
+            if (c.name.rfind(prefix, 0) == 0 && std::isupper(uint8_t(c.name[prefix.size()])))
+                objectsWithCode.insert(o.name);
+        }
+    }
+    for (const ManifestRoom& room : m.rooms) {
+        for (const ManifestPlaced& p : room.placed) {
+            if (p.code < 0 || objectsWithCode.count(p.object) == 0) continue;
+            EXPECT_EQ(game.build.listedCodes.count(p.code), 1u)
+                << room.name << " placed " << p.order << " " << p.object << " has no creation code";
+        }
+    }
 
     // The built codes: registered at their numbers under their names, and
     // carried by their placed instances in the container's rooms.

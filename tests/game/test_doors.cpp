@@ -9,7 +9,6 @@
 #include <string>
 
 #include "WarpTestKit.h"
-#include "code/Code_Error.h"
 
 namespace {
 
@@ -26,18 +25,6 @@ Instance* WarpToSecondRoom(CTwoRooms& rooms, double postchange, double postx, do
     SetSlot(warp, KSLOT(myroom), rooms.secondRoom);
     return warp;
 }
-
-// Collects what the game writes to its log while it lives.
-class CLogCapture {
-public:
-    CLogCapture() : m_saved(OutputConsole) { OutputConsole = &m_log; }
-    ~CLogCapture() { OutputConsole = m_saved; }
-    std::string Text() const { return m_log.Text() != nullptr ? m_log.Text() : ""; }
-
-private:
-    TErrStreamConsole m_log;
-    tagIConsole* m_saved;
-};
 
 TEST(Doors, UpAtADoorWalksTheHeroInAndTheRoomWarpBringsHimOutAtItsArrivalPoint) {
     CTwoRooms rooms;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "GameTestKit.h"
 #include "shared/CallBuiltin.h"
@@ -276,8 +277,8 @@ TEST(SaveSlot, AWrittenSlotLoadsIntoTheGameState) {
 // even where the rounding makes them whole ("130.00") or zero ("-0.00").
 TEST(SaveSlot, NumbersWithFractionsLoadRoundedToTwoDecimals) {
     Progress progress;
-    progress.balloonx = 129.999, progress.balloony = 0.004, progress.costumes = -0.004, progress.hp = 2.5;
-    progress.coins = 3e9;
+    progress.balloonx = 129.999, progress.balloony = 2.504, progress.costumes = -0.004, progress.hp = 2;
+    progress.coins = 3e8;
     std::string saved;
     {
         CTheGame game;
@@ -285,7 +286,7 @@ TEST(SaveSlot, NumbersWithFractionsLoadRoundedToTwoDecimals) {
         saved = CTheGame::Read(game.AppDataFile("Quill Brasswork/Vortane/SaveC.dat"));
         const std::vector<std::string> lines = Lines(saved);
         ASSERT_EQ(lines.size(), 22u);
-        const char* numbers[] = {"3000000000.00", "2.50", "12345", "6", "130.00", "0.00", "-0.00"};
+        const char* numbers[] = {"300000000", "2", "12345", "6", "130.00", "2.50", "-0.00"};
         for (size_t i = 0; i < 7; ++i)
             EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[i + 2]), numbers[i]) << "line " << i + 3;
     }
@@ -301,10 +302,10 @@ TEST(SaveSlot, NumbersWithFractionsLoadRoundedToTwoDecimals) {
     EXPECT_TRUE(game.dialogs.messages.empty());
     EXPECT_EQ(CTheGame::Slot(title, KSLOT(autosave)), 1);
     EXPECT_EQ(CTheGame::Global(gvar_balloonx), 130);
-    EXPECT_EQ(CTheGame::Global(gvar_balloony), 0);
+    EXPECT_EQ(CTheGame::Global(gvar_balloony), 2.5);
     EXPECT_EQ(CTheGame::Global(gvar_costumes), 0);
-    EXPECT_EQ(CTheGame::Global(gvar_hp), 2.5);
-    EXPECT_EQ(CTheGame::Global(gvar_coins), 3e9);
+    EXPECT_EQ(CTheGame::Global(gvar_hp), 2);
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 3e8);
 }
 
 // A new game's first save, with nothing in the inventory or on the map, is
@@ -343,13 +344,32 @@ TEST(SaveSlot, ANewGamesSlotIsWholeAndLoads) {
 // shown as damaged and refused with a message: nothing of it is loaded, no
 // new game overwrites it, and another slot can still be picked.
 TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
-    std::string whole;
+    std::string whole, strangeItem, strangePlace;
+    // Number lines as the writer makes them, encoded while the game runs.
+    std::map<std::string, std::string> encoded;
+    auto number = [&](const char* text) { return encoded.at(text); };
     {
         CTheGame writer;
         SaveProgress(writer, 0, Progress());
         whole = CTheGame::Read(writer.AppDataFile(kSlotA));
+        // An inventory holding an item the game does not have, and a place
+        // with a progress value no play gives.
+        const double list = CallBuiltinReal("ds_list_create", {}), map = CallBuiltinReal("ds_map_create", {});
+        CallBuiltinReal("ds_list_add", {list, 3});
+        CallBuiltinReal("ds_list_add", {list, 15});
+        strangeItem = kb_ds_list_write(nullptr, nullptr, list);
+        DsMap_AddReal(int32_t(map), "frost byte town", 3);
+        strangePlace = kb_ds_map_write(nullptr, nullptr, map);
+        for (const char* text : {"NaN", "-5", "5", "inf", "99999999999", "13", "-40", "321", "6", "2", "0.50"})
+            encoded[text] = kb_base64_encode(nullptr, nullptr, text);
     }
     const std::vector<std::string> lines = Lines(whole);
+    // A line of the file replaced, the other lines as written.
+    auto with = [&](size_t n, const std::string& line) {
+        std::vector<std::string> changed = lines;
+        changed[n] = line;
+        return changed;
+    };
     auto join = [](std::vector<std::string> parts) {
         std::string text;
         for (size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? "\r\n" : "") + parts[i];
@@ -374,6 +394,20 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
         {"a number line with a decimal the writer does not write", join(oneDecimal)},
         {"a list line that is no list", join(badList)},
         {"a map line that is no map", join(badMap)},
+        // Values no play can make, each written as the writer writes numbers.
+        {"a coin count that is not a number", join(with(2, number("NaN")))},
+        {"a negative coin count", join(with(2, number("-5")))},
+        {"health above full", join(with(3, number("5")))},
+        {"an infinite score", join(with(4, number("inf")))},
+        {"an absurd score", join(with(4, number("99999999999")))},
+        {"a hero's form the game does not have", join(with(5, number("13")))},
+        {"the balloon off the map", join(with(6, number("-40")))},
+        {"the balloon below the map", join(with(7, number("321")))},
+        {"a costume count beyond the costumes", join(with(8, number("6")))},
+        {"a picture-coin flag that is neither 0 nor 1", join(with(9, number("2")))},
+        {"a key-item flag with a fraction", join(with(21, number("0.50")))},
+        {"an item the game does not have", join(with(0, strangeItem))},
+        {"a place with a progress no play gives", join(with(1, strangePlace))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -465,6 +499,49 @@ TEST(SaveNote, SavesAtOnceThenShowsGameSavedForAboutTwoSeconds) {
     EXPECT_EQ(gone, fadedAt + 1);
     EXPECT_EQ(CTheGame::Read(slotC), saved) << "one save per note";
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// A save that does not reach the disk whole says so: the note shows "SAVE
+// FAILED" instead of "GAME SAVED", the log says why, and the slot's file is
+// left as it was. (A folder where the library writes stands in for a save
+// area that cannot be written, which holds even for a user who may write
+// anywhere.)
+TEST(SaveNote, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+    const struct {
+        const char* what;
+        const char* folder; // made where a file should go
+        const char* why;
+    } cases[] = {
+        {"the new file cannot be made", "Quill Brasswork/Vortane/SaveA.dat.tmp/x",
+         "The game was not saved: cannot create "},
+        {"the new file cannot take the old one's place", "Quill Brasswork/Vortane/SaveA.dat/x",
+         "The game was not saved: cannot write all of "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTheGame game;
+        fs::create_directories(game.AppDataFile(c.folder));
+        CLogCapture log;
+        SaveProgress(game, 0, Progress());
+        Instance* note = game.First(kr_obj_savenote);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(CTheGame::Slot(note, KSLOT(failed)), 1);
+        EXPECT_NE(log.Text().find(c.why), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find("SaveA.dat"), std::string::npos) << "the log names the file";
+        EXPECT_TRUE(fs::is_directory(game.AppDataFile(c.folder))) << "nothing in the way was removed";
+        EXPECT_FALSE(fs::is_regular_file(game.AppDataFile(kSlotA)));
+
+        CRecordingDevice* device = D3D9_LastRecordingDevice();
+        ASSERT_NE(device, nullptr);
+        device->keepDraws = true;
+        game.harness.Step(59);
+        device->draws.clear();
+        game.harness.Step(1);
+        int32_t letters = 0;
+        for (const ScreenQuad& q : ScreenQuads(*device))
+            if (q.alpha == 204 && q.height == 8) ++letters;
+        EXPECT_EQ(letters, 10) << "SAVE FAILED";
+    }
 }
 
 } // namespace
