@@ -322,3 +322,11 @@ KIT_OBJECT(obj_balloon, 3);
 KIT_OBJECT(obj_balloon_top, 204);
 KIT_SPRITE(spr_balloon);
 KIT_SOUND(snd_byebye);
+// the kill masks, the explosion and the slide
+KIT_OBJECT(obj_slope_r, 14);
+KIT_OBJECT(obj_slope_l, 15);
+KIT_OBJECT(obj_slope_sr, 16);
+KIT_OBJECT(obj_slope_sl, 17);
+KIT_OBJECT(obj_powkiller, 183);
+KIT_OBJECT(obj_stomp, 207);
+KIT_SOUND(snd_stomp2);

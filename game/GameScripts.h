@@ -67,6 +67,11 @@ bool HeroForm_Sprites(double state, HeroFormSprites& out);
 // Self shows the pose of the hero's current form; under no form its sprite stays.
 void HeroForm_ShowPose(Instance* self, Instance* other, int32_t HeroFormSprites::*pose);
 
+// A puff of skid smoke made at (x, y), in front of sliding or skidding feet:
+// an obj_smoke showing spr_skidsmoke just above the hero; its id
+// (game/shared/SkidPuff.cpp).
+double Smoke_SkidPuff(Instance* self, Instance* other, double x, double y);
+
 // Ground met from above (game/shared/Ground.cpp): self, height pixels tall,
 // falling onto the piece other with its top more than 11 pixels above the
 // piece's stands on it and stops; any other touch passes. Lifting: self goes
@@ -217,6 +222,10 @@ void Block_Create(Instance* self, Instance* other, double imageSpeed);
 void Block_StartBump(Instance* self, Instance* other);
 void Block_TurnDown(Instance* self, Instance* other);
 void Block_Settle(Instance* self, Instance* other);
+// A bump from outside (an explosion, a bumper, a pipe signal) on self, the
+// block: when it is ready, the same rise with its alarm 10 (the coin blocks'
+// coin) due at the top as well; true when the bump started.
+bool Block_BumpFromOutside(Instance* self, Instance* other);
 
 // The bricks and the flip block (game/shared/Bricks.cpp). Shattered: snd_break,
 // four shards flung upward (from below all from the block's corner, from

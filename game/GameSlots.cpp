@@ -150,6 +150,8 @@ const char* const kNames[] = {
     "drawx",
     "drawspr",
     "drawdir",
+    // the slide (obj_slider): whether the hero's invulnerability is its own to clear
+    "yayaya",
 };
 
 } // namespace

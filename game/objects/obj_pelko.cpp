@@ -13,20 +13,13 @@ constexpr double kBlinkAlpha = 0.4;
 constexpr double kBlinkSteps = 4;
 constexpr double kPuffSteps = 8;       // a skidding hero leaves a puff this often
 constexpr double kStarSteps = 4;       // one colour of the star cycle lasts this long
-constexpr double kPuffDepth = -6;
 constexpr double kHighest = -48;       // the hero is held at least this high in the room
 
 // The next air bubble comes 24 to 120 steps after the last.
 double BubbleWait(Instance* self, Instance* other) { return 24 + KB(random, 96); }
 
 // A puff of skid smoke at (x, y), in front of the hero's feet.
-void SkidPuff(Instance* self, Instance* other, double x, double y) {
-    KS(ID) = KB(instance_create, x, y, KR(obj_smoke));
-    KIT_WITH(KS(ID)) {
-        KV(sprite_index) = KR(spr_skidsmoke);
-        KV(depth) = kPuffDepth;
-    }
-}
+void SkidPuff(Instance* self, Instance* other, double x, double y) { KS(ID) = Smoke_SkidPuff(self, other, x, y); }
 
 // The looping sounds the hero started end with it.
 void StopLoops(Instance* self, Instance* other) {

@@ -39,3 +39,12 @@ void Block_Settle(Instance* self, [[maybe_unused]] Instance* other) {
     KV(vspeed) = 0;
     KV(y) = KV(ystart);
 }
+
+bool Block_BumpFromOutside(Instance* self, [[maybe_unused]] Instance* other) {
+    if (!Kit_Eq(KS(ready), 0)) return false;
+    KS(ready) = 1;
+    KV(vspeed) = -kBumpSpeed;
+    KV_AT(alarm, 0) = kHalfBump;
+    KV_AT(alarm, 10) = kHalfBump;
+    return true;
+}

@@ -553,6 +553,7 @@ TEST(Camera, TheCameraSitsOnTheWarpingHeroAndTheSlidingHeroIsHeldToo) {
     rows[10][4] = 'p';
     rows[10][6] = 's';
     game.AddRoom("rmSlide", rows, 16, {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'s', "obj_slider"}});
+    game.SetCode("kls_Object_obj_slider_Step_0", HeroHoldsStill); // the slide stays where the test puts it
     ASSERT_TRUE(Enter(game, "rmWarp")) << game.harness.Error();
     Instance* camera = game.First(kr_obj_camera);
     Instance* warping = game.First(kr_obj_warppelko);

@@ -260,6 +260,8 @@ TEST(Doors, AHiddenDoorOpensOnlyWhileShown) {
 TEST(Doors, AnExplosionBurstsABombDoorIntoShardsAndAnOrdinaryDoor) {
     for (const char* blast : {"obj_slider", "obj_explosion"}) {
         CTwoRooms rooms("obj_door_bomb");
+        // The slide stays where it is made, over the wall.
+        rooms.game.SetCode("kls_Object_obj_slider_Step_0", [](Instance*, Instance*) {});
         ASSERT_TRUE(rooms.Start()) << rooms.game.harness.Error();
         rooms.Make(blast, kX + 8, kY);
         rooms.game.harness.Step(1);

@@ -61,6 +61,7 @@ TEST(EnemyRules, TheKillersTable) {
                                  "kls_Object_obj_shell_Other_10", "kls_Object_obj_parprojectile_Other_10",
                                  "kls_Object_obj_shuriken_Other_10"})
             room.game.SetCode(code, CountKillerEvent);
+        room.game.SetCode("kls_Object_obj_slider_Step_0", [](Instance*, Instance*) {}); // the slide stays put
         g_killerEvents.clear();
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         SCOPED_TRACE(testing::Message() << c.killer << " held " << c.held << " harmpelko " << c.harmpelko << " thrown "
