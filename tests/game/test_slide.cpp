@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HeroTestKit.h"
+#include "LevelPlayKit.h"
 
 namespace {
 
@@ -243,3 +244,39 @@ TEST(Slide, WithoutTheHeroTheSlideEnds) {
 }
 
 } // namespace
+
+// In the tutorial's first hill, on the gentle slope down its right side:
+// Down slides the hero to its foot and out onto the flat, the camera keeping
+// with him; after it he jumps.
+TEST(Slide, DownTheTutorialsHill) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmTutorial")) << play.game.harness.Error();
+    Instance* hero = play.Hero();
+    ASSERT_NE(hero, nullptr);
+    SetVar(hero, kv_x, 690);
+    SetVar(hero, kv_y, 200);
+    play.game.harness.Step(40);
+    ASSERT_LT(CTheGame::Slot(hero, KSLOT(jumpnow)), 2) << "standing on the slope";
+    const int64_t now = play.game.harness.StepsRun();
+    play.game.harness.Key(now, kKeyDown, true);
+    play.game.harness.Step(1);
+    Instance* slide = play.game.First(kr_obj_slider);
+    ASSERT_NE(slide, nullptr);
+    const double start = Var(hero, kv_x);
+    int32_t steps = 0;
+    while (steps < 300 && play.game.First(kr_obj_slider) != nullptr) {
+        play.game.harness.Step(1);
+        ++steps;
+    }
+    EXPECT_EQ(play.game.First(kr_obj_slider), nullptr) << "the slide came to rest by itself";
+    EXPECT_GT(Var(hero, kv_x), 832) << "past the hill's foot, from " << start;
+    EXPECT_EQ(Var(hero, kv_visible), 1);
+    EXPECT_GT(Var(hero, kv_x), View(kv_view_xview)) << "in the view";
+    EXPECT_LT(Var(hero, kv_x), View(kv_view_xview) + 432);
+    play.game.harness.Key(play.game.harness.StepsRun(), kKeyDown, false);
+    play.game.harness.Step(3);
+    const size_t jumps = PlaysOf(play.game, "snd_jump").size();
+    Tap(play.game, kKeyShift);
+    EXPECT_EQ(PlaysOf(play.game, "snd_jump").size(), jumps + 1);
+    EXPECT_LT(Var(hero, kv_vspeed), 0) << "on the way up";
+}
