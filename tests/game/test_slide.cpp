@@ -92,6 +92,31 @@ TEST(Slide, DownOnASlopeSlidesItToTheBottomAndTheHeroJumpsAgainAfter) {
     EXPECT_EQ(level.Plays("snd_jump"), 1u);
 }
 
+// Every slope kind pushes a slide started at rest toward its low side by
+// 0.1 a step: the ones rising to the right to the left, the others to the
+// right.
+TEST(Slide, EverySlopePushesTowardItsLowSide) {
+    const struct {
+        const char* feet;
+        double x; // over the piece's middle
+        double push;
+    } cases[] = {{"...L", 56, 0.1}, {"...R", 56, -0.1}, {"...l.", 64, 0.1}, {"...r.", 64, -0.1}};
+    for (const auto& c : cases) {
+        CHeroLevel level(GroundLevel(c.feet));
+        ASSERT_TRUE(level.Start()) << level.game.harness.Error();
+        SCOPED_TRACE(c.feet);
+        SetVar(level.Hero(), kv_x, c.x);
+        SetVar(level.Hero(), kv_y, 70);
+        level.Step(30);
+        ASSERT_LT(level.Now().jumpnow, 2);
+        ASSERT_EQ(level.Now().hspeed, 0);
+        level.Hold(kKeyDown);
+        level.Step(2);
+        ASSERT_NE(Slide(level), nullptr);
+        EXPECT_NEAR(Var(Slide(level), kv_hspeed), 2 * c.push, kNear);
+    }
+}
+
 // Letting Down go ends the slide at once; the hero goes on at the speed the
 // slide had.
 TEST(Slide, LettingDownGoEndsTheSlideWithItsSpeed) {
