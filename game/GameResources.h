@@ -322,3 +322,7 @@ KIT_OBJECT(obj_balloon, 3);
 KIT_OBJECT(obj_balloon_top, 204);
 KIT_SPRITE(spr_balloon);
 KIT_SOUND(snd_byebye);
+// the effect objects
+KIT_SPRITE(spr_smoke);
+KIT_SPRITE(spr_spinstar);
+KIT_SOUND(snd_spinstomp);

@@ -150,6 +150,11 @@ const char* const kNames[] = {
     "drawx",
     "drawspr",
     "drawdir",
+    // the spin smoke (obj_spinsmoke): how far its stars have flown, and
+    // whether they are gone
+    "starx",
+    "stary",
+    "starstop",
 };
 
 } // namespace
