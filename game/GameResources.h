@@ -322,7 +322,9 @@ KIT_OBJECT(obj_balloon, 3);
 KIT_OBJECT(obj_balloon_top, 204);
 KIT_SPRITE(spr_balloon);
 KIT_SOUND(snd_byebye);
-// the effect objects
+// the effect objects, the power-up sprout and the question blocks' looks
+KIT_OBJECT(obj_getshoe, 152);
 KIT_SPRITE(spr_smoke);
 KIT_SPRITE(spr_spinstar);
+KIT_SPRITE(spr_brick);
 KIT_SOUND(snd_spinstomp);
