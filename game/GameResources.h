@@ -330,3 +330,9 @@ KIT_OBJECT(obj_slope_sl, 17);
 KIT_OBJECT(obj_powkiller, 183);
 KIT_OBJECT(obj_stomp, 207);
 KIT_SOUND(snd_stomp2);
+// the effect objects, the power-up sprout and the question blocks' looks
+KIT_OBJECT(obj_getshoe, 152);
+KIT_SPRITE(spr_smoke);
+KIT_SPRITE(spr_spinstar);
+KIT_SPRITE(spr_brick);
+KIT_SOUND(snd_spinstomp);

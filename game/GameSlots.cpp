@@ -152,6 +152,11 @@ const char* const kNames[] = {
     "drawdir",
     // the slide (obj_slider): whether the hero's invulnerability is its own to clear
     "yayaya",
+    // the spin smoke (obj_spinsmoke): how far its stars have flown, and
+    // whether they are gone
+    "starx",
+    "stary",
+    "starstop",
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // the bricks drawn in, and the shards a block left read back.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,15 +52,26 @@ private:
     }
 };
 
-// Where a shard started and how it was sent off.
+// Where a shard started and how it was sent off, to a ten-thousandth.
 struct ShardStart {
     double x, y, direction, speed;
-    bool operator==(const ShardStart&) const = default;
+    bool operator==(const ShardStart& o) const {
+        auto near = [](double a, double b) { return std::fabs(a - b) < 1e-4; };
+        return x == o.x && y == o.y && near(direction, o.direction) && near(speed, o.speed);
+    }
 };
+// A shard falls from the step it is made: its launch is its speeds less the
+// gravity of the steps it has flown, which its way sideways tells.
 inline std::vector<ShardStart> Shards(const CBrickLevel& level) {
     std::vector<ShardStart> found;
-    for (Instance* s : level.All("obj_shard"))
-        found.push_back({Var(s, kv_xstart), Var(s, kv_ystart), Var(s, kv_direction), Var(s, kv_speed)});
+    for (Instance* s : level.All("obj_shard")) {
+        const double hspeed = Var(s, kv_hspeed);
+        const double steps = hspeed != 0 ? (Var(s, kv_x) - Var(s, kv_xstart)) / hspeed : 0;
+        const double vspeed = Var(s, kv_vspeed) - Var(s, kv_gravity) * steps;
+        double direction = std::atan2(-vspeed, hspeed) * 180 / M_PI;
+        if (direction < 0) direction += 360;
+        found.push_back({Var(s, kv_xstart), Var(s, kv_ystart), direction, std::hypot(hspeed, vspeed)});
+    }
     return found;
 }
 // The four shards of a block broken at (x, y): from below all from its

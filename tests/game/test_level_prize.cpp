@@ -165,9 +165,13 @@ TEST(LevelPrize, TheTouchTakesItOnce) {
     int32_t lastSparkle = -1;
     for (Instance* sparkle : room->All("obj_sparkletrail")) lastSparkle = std::max(lastSparkle, sparkle->id);
 
-    room->Step(100);
+    const int32_t puff = smoke[0]->id;
+    for (int32_t t = 0; t < 100; ++t) {
+        room->Step();
+        for (Instance* more : room->All("obj_smoke")) EXPECT_EQ(more->id, puff) << "a new puff in step " << t;
+    }
     EXPECT_EQ(room->Plays("Winner"), 1);
-    EXPECT_EQ(room->Count("obj_smoke"), 1u);
+    EXPECT_EQ(room->Count("obj_smoke"), 0u) << "the puff has gone by itself";
     EXPECT_EQ(Var(prize, kv_alarm, 0), 500) << "the timer runs on, not set again";
     for (Instance* sparkle : room->All("obj_sparkletrail")) EXPECT_LE(sparkle->id, lastSparkle) << "a new sparkle";
     EXPECT_EQ(Var(prize, kv_visible), 0);

@@ -4,6 +4,7 @@
 // activation block's rhythm, the enemy on a rising block and a used block.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -37,7 +38,7 @@ public:
 
     // The hero's head in the strip under the block, or far from it; at rest.
     void HeroUnder() { PutHero(Var(block, kv_x) + 8, Var(block, kv_ystart) + 11); }
-    void HeroAway() { PutHero(16, 16); }
+    void HeroAway() { PutHero(awayX, 16); }
 
     // Runs steps 0 to n - 1, the hero's head against the block in the steps
     // heroAt, a bumper over it in the steps outsideAt; after runs after each.
@@ -61,6 +62,7 @@ public:
 
     CEnemyRoom room{OpenGroundRows()};
     Instance* block = nullptr;
+    double awayX = 16; // where the hero stands when he is away from the block
 
 private:
     void PutHero(double x, double y) {
@@ -327,25 +329,33 @@ TEST(QuestionBlocks, TheMulticoinMushroom) {
         CBlockRoom r("obj_block_multicoin_shroom");
         ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
         int32_t mushroomAt = -1;
+        size_t sprouts = 0;
+        double x = 0, y = 0, sprite = -1, id = -1;
         r.Run(260, c.hero, c.outside, [&](int32_t t) {
-            if (mushroomAt < 0 && r.Count("obj_powerupsprout") > 0) mushroomAt = t;
+            Instance* sprout = r.room.First("obj_powerupsprout");
+            if (mushroomAt >= 0 || sprout == nullptr) return;
+            mushroomAt = t;
+            sprouts = r.Count("obj_powerupsprout");
+            x = Var(sprout, kv_xstart), y = Var(sprout, kv_ystart), sprite = Var(sprout, kv_sprite_index);
+            id = sprout->id;
         });
         EXPECT_EQ(CTheGame::Global(gvar_coins), c.coins);
         EXPECT_EQ(mushroomAt, c.mushroomAt);
         EXPECT_EQ(r.Empty(), c.mushroomAt >= 0);
         if (c.mushroomAt < 0) continue;
-        ASSERT_EQ(r.Count("obj_powerupsprout"), 1u);
-        Instance* sprout = r.room.First("obj_powerupsprout");
-        EXPECT_EQ(Var(sprout, kv_x), kBlockX);
-        EXPECT_EQ(Var(sprout, kv_y), kBlockY);
-        EXPECT_EQ(Var(sprout, kv_sprite_index), KR(spr_mushroom));
-        EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(ID)), sprout->id);
+        EXPECT_EQ(sprouts, 1u);
+        EXPECT_EQ(x, kBlockX);
+        EXPECT_EQ(y, kBlockY);
+        EXPECT_EQ(sprite, KR(spr_mushroom));
+        EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(ID)), id);
+        EXPECT_EQ(r.Count("obj_powerupsprout"), 0u) << "out by now";
+        EXPECT_EQ(r.Count("obj_mushroom"), 1u);
     }
 }
 
 // The power-up block grows what its sprout names at its landing, then is
 // empty; a value outside the table gives a sprout with no sprite, which
-// holds nothing.
+// holds nothing and is gone a step later, without a sound.
 TEST(QuestionBlocks, ThePowerUpTable) {
     const struct {
         double sprout;
@@ -360,15 +370,22 @@ TEST(QuestionBlocks, ThePowerUpTable) {
         ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
         EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(sprout)), 0) << "a mushroom unless told otherwise";
         SetSlot(r.block, KSLOT(sprout), c.sprout);
-        r.Run(20, {0, 10});
-        ASSERT_EQ(r.Count("obj_powerupsprout"), 1u) << "one bump only";
-        Instance* sprout = r.room.First("obj_powerupsprout");
-        EXPECT_EQ(Var(sprout, kv_x), kBlockX);
-        EXPECT_EQ(Var(sprout, kv_y), kBlockY);
-        EXPECT_EQ(Var(sprout, kv_sprite_index), *c.sprite ? r.room.game.manifest.Find("sprite", c.sprite) : -1);
-        EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(ID)), sprout->id);
+        std::vector<double> made; // x, y, sprite and id of each sprout as it appears
+        std::set<int32_t> seen;
+        r.Run(20, {0, 10}, {}, [&](int32_t) {
+            for (Instance* sprout : r.room.All("obj_powerupsprout"))
+                if (seen.insert(sprout->id).second)
+                    made.insert(made.end(), {Var(sprout, kv_xstart), Var(sprout, kv_ystart),
+                                             Var(sprout, kv_sprite_index), double(sprout->id)});
+        });
+        ASSERT_EQ(made.size(), 4u) << "one bump only";
+        EXPECT_EQ(made[0], kBlockX);
+        EXPECT_EQ(made[1], kBlockY);
+        EXPECT_EQ(made[2], *c.sprite ? r.room.game.manifest.Find("sprite", c.sprite) : -1);
+        EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(ID)), made[3]);
         EXPECT_TRUE(r.Empty());
-        EXPECT_EQ(r.room.Plays("snd_sprout"), 0) << "the sprout's own sound";
+        EXPECT_EQ(r.Count("obj_powerupsprout"), *c.sprite ? 1u : 0u) << "still coming out";
+        EXPECT_EQ(r.room.Plays("snd_sprout"), *c.sprite ? 1 : 0) << "the sprout's own sound";
     }
 }
 
@@ -450,7 +467,9 @@ TEST(QuestionBlocks, AUsedBlockIgnoresEverything) {
         }
         ASSERT_TRUE(r.Empty());
         const double coins = CTheGame::Global(gvar_coins);
-        const size_t given = r.Count("obj_powerupsprout") + r.Count("obj_viner");
+        // A power-up out of its block is given too.
+        auto givenNow = [&] { return r.Count("obj_powerupsprout") + r.Count("obj_mushroom") + r.Count("obj_viner"); };
+        const size_t given = givenNow();
         std::set<int32_t> all;
         for (int32_t t = 0; t < 30; ++t) all.insert(t);
         r.Run(30, all, {0, 10, 20}, [&](int32_t) {
@@ -458,7 +477,7 @@ TEST(QuestionBlocks, AUsedBlockIgnoresEverything) {
             EXPECT_EQ(Var(r.block, kv_vspeed), 0);
         });
         EXPECT_EQ(CTheGame::Global(gvar_coins), coins);
-        EXPECT_EQ(r.Count("obj_powerupsprout") + r.Count("obj_viner"), given);
+        EXPECT_EQ(givenNow(), given);
         EXPECT_EQ(CTheGame::Slot(r.block, KSLOT(ready)), 1);
         EXPECT_NE(Instance_FindById(int32_t(CTheGame::Slot(r.block, KSLOT(mysolid)))), nullptr) << "still solid";
     }
@@ -474,6 +493,209 @@ TEST(QuestionBlocks, AnotherLookStaysUntilUsed) {
     EXPECT_EQ(Var(r.block, kv_sprite_index), brick);
     r.Run(1, {});
     EXPECT_TRUE(r.Empty());
+}
+
+// The rooms' question blocks that carry a creation code: what each sprouts
+// or how it looks until it is used; every other sprouting block of those
+// rooms holds a mushroom and every block looks like a question block.
+TEST(QuestionBlocks, TheRoomsBlocksTakeTheirCodes) {
+    const struct {
+        const char* room;
+        double x, y;
+        const char* block;
+        double sprout;
+        const char* sprite;
+    } cases[] = {
+        {"rmTutorial", 544, 176, "obj_block_sprout", 1, "spr_qblock"},
+        {"rmSeekingSwitchesB", 304, 368, "obj_block_sprout", 4, "spr_qblock"},
+        {"rmSapphireShrine", 224, 16, "obj_block_sprout", 4, "spr_qblock"},
+        {"rmSapphireShrine", 1840, 96, "obj_block_sprout", 0, "spr_brick"},
+        {"rmSpectralAnalysisB", 512, 288, "obj_block_sprout", 4, "spr_qblock"},
+        {"rmChromaticWavesB", 976, 256, "obj_block_coin", 0, "spr_brick"},
+        {"rmPalaceOfLuminosityC", 1632, 64, "obj_block_sprout", 1, "spr_qblock"},
+    };
+    CTheGame game;
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    const double question = game.manifest.Find("sprite", "spr_qblock");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.room << " " << c.x << ", " << c.y);
+        const int32_t room = game.manifest.Find("room", c.room);
+        kb_room_goto(nullptr, nullptr, room);
+        game.harness.Step(1);
+        ASSERT_EQ(Var(nullptr, kv_room), room);
+        const int32_t block = game.manifest.Find("object", c.block);
+        Instance* coded = nullptr;
+        for (Instance* i : game.harness.Instances(block)) {
+            if (Var(i, kv_xstart) == c.x && Var(i, kv_ystart) == c.y) coded = i;
+            bool hasCode = false;
+            for (const auto& d : cases)
+                hasCode |= std::string(d.room) == c.room && Var(i, kv_xstart) == d.x && Var(i, kv_ystart) == d.y;
+            if (hasCode) continue;
+            EXPECT_EQ(Var(i, kv_sprite_index), question) << "a block without a code at " << Var(i, kv_x);
+            EXPECT_EQ(CTheGame::Slot(i, KSLOT(sprout)), 0);
+        }
+        ASSERT_NE(coded, nullptr);
+        EXPECT_EQ(Var(coded, kv_sprite_index), game.manifest.Find("sprite", c.sprite));
+        EXPECT_EQ(CTheGame::Slot(coded, KSLOT(sprout)), c.sprout) << "a coin block has none";
+    }
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
+}
+
+// ------------------------------------------------------------ the power-up sprout
+
+constexpr int32_t kSproutAt = 7;  // the step of the bump's landing, when the block grows it
+constexpr int32_t kOutAt = 39;    // 32 steps later it is out
+
+// Whether the game has code for the object: an item whose object has none
+// yet is not made, as its sprout cannot know what it would do.
+bool Written(const std::string& object) {
+    const std::string prefix = "kls_Object_" + object + "_";
+    for (int32_t row = 0; row < g_VortaneCodeCount; ++row) {
+        const std::string name = g_VortaneCodes[row].function != nullptr ? g_VortaneCodes[row].name : "";
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() && std::isupper(uint8_t(name[prefix.size()])))
+            return true;
+    }
+    return false;
+}
+
+// Each power-up the block holds comes up out of the top, sounding a step
+// after it appears, and 32 steps later it is its pick-up one block above the
+// block, nothing else left: the walkers set off at a pixel a step along the
+// block's top towards the hero. An item whose object is not written yet
+// leaves nothing behind, neither sprout nor picture.
+TEST(PowerUpSprout, EachPowerUpComesOutAndIsItsItem) {
+    const struct {
+        double sprout;
+        const char* item;
+        const char* sprite;
+        bool walks;
+    } cases[] = {
+        {0, "obj_mushroom", "spr_mushroom", true}, {1, "obj_1up", "spr_1up", true},
+        {2, "obj_poison", "spr_poison", true},     {3, "obj_star", "spr_star", false},
+        {4, "obj_getshoe", "spr_hobrinshoe", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        CBlockRoom r("obj_block_sprout");
+        ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+        SetSlot(r.block, KSLOT(sprout), c.sprout);
+        std::vector<double> heights; // the sprout's y after each step it is there
+        int64_t madeIn = -1;        // the game step it was made in
+        r.Run(kOutAt + 1, {0}, {}, [&](int32_t) {
+            Instance* sprout = r.room.First("obj_powerupsprout");
+            if (sprout == nullptr) return;
+            if (heights.empty()) madeIn = r.room.game.harness.StepsRun() - 1;
+            heights.push_back(Var(sprout, kv_y));
+        });
+        ASSERT_EQ(heights.size(), size_t(kOutAt - kSproutAt));
+        EXPECT_EQ(heights.front(), kBlockY - 0.5);
+        EXPECT_EQ(heights.back(), kBlockY - 16);
+        const std::vector<const HarnessSoundPlay*> sounds = PlaysOf(r.room.game, "snd_sprout");
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds[0]->step, madeIn + 1);
+        EXPECT_TRUE(r.room.PlainPlays("snd_sprout"));
+        EXPECT_EQ(r.Count("obj_powerupsprout"), 0u);
+
+        const int32_t sprite = r.room.game.manifest.Find("sprite", c.sprite);
+        if (!Written(c.item)) {
+            EXPECT_EQ(r.Count(c.item), 0u);
+            for (Instance* i : r.room.game.harness.Instances(WITH_ALL))
+                EXPECT_NE(Var(i, kv_sprite_index), sprite) << "a picture of it left in the room";
+            continue;
+        }
+        ASSERT_EQ(r.Count(c.item), 1u);
+        Instance* item = r.room.First(c.item);
+        EXPECT_EQ(Var(item, kv_xstart), kBlockX);
+        EXPECT_EQ(Var(item, kv_ystart), kBlockY - 16);
+        if (!c.walks) continue;
+        r.Run(10, {});
+        EXPECT_EQ(Var(item, kv_hspeed), -1) << "towards the hero, on his left";
+        EXPECT_EQ(Var(item, kv_y), kBlockY - 16) << "on the block's top";
+        EXPECT_LT(Var(item, kv_x), kBlockX - 9);
+    }
+}
+
+// The way out: up when the cell above is free, whatever is beside; walled
+// in above and at both sides down through the bottom; else out of the free
+// side, and in a gap free at both sides towards the hero, to the right when
+// he is level with it. The pick-up comes exactly one block away.
+TEST(PowerUpSprout, ItComesOutOfTheFreeSide) {
+    const struct {
+        const char* what;
+        bool above, left, right;
+        double heroX;
+        double dx, dy; // where the pick-up comes, from the block
+    } cases[] = {
+        {"free above", false, false, false, 16, 0, -16},
+        {"free above, walled beside", false, true, true, 16, 0, -16},
+        {"walled in", true, true, true, 16, 0, 16},
+        {"free right", true, true, false, 16, 16, 0},
+        {"free left", true, false, true, 300, -16, 0},
+        {"a gap, the hero left", true, false, false, 16, -16, 0},
+        {"a gap, the hero right", true, false, false, 300, 16, 0},
+        {"a gap, the hero level", true, false, false, kBlockX, 16, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBlockRoom r("obj_block_sprout");
+        ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
+        SetSlot(r.block, KSLOT(sprout), 1);
+        if (c.above) r.room.Make("obj_solid", kBlockX, kBlockY - 16);
+        if (c.left) r.room.Make("obj_solid", kBlockX - 16, kBlockY);
+        if (c.right) r.room.Make("obj_solid", kBlockX + 16, kBlockY);
+        r.awayX = c.heroX;
+        r.Run(kOutAt + 1, {0}, {}, [&](int32_t t) {
+            Instance* sprout = r.room.First("obj_powerupsprout");
+            if (t != kSproutAt) return;
+            ASSERT_NE(sprout, nullptr);
+            EXPECT_EQ(Var(sprout, kv_hspeed), c.dx / 32);
+            EXPECT_EQ(Var(sprout, kv_vspeed), c.dy / 32);
+            EXPECT_EQ(Var(sprout, kv_gravity), 0);
+            EXPECT_EQ(Var(sprout, kv_image_speed), 0);
+        });
+        ASSERT_EQ(r.Count("obj_1up"), 1u);
+        Instance* item = r.room.First("obj_1up");
+        EXPECT_EQ(Var(item, kv_xstart), kBlockX + c.dx);
+        EXPECT_EQ(Var(item, kv_ystart), kBlockY + c.dy);
+    }
+}
+
+// A sprout whose creator gave it no look is silent and gone one step after
+// it was made; one with a look outside the table sounds, slides its 32 steps
+// and goes without a pick-up. It has no touch of its own: the hero in its
+// way cannot take the power-up before it is out.
+TEST(PowerUpSprout, AnUnknownLookGivesNothing) {
+    {
+    CBlockRoom none("obj_block_sprout");
+    ASSERT_TRUE(none.Start()) << none.room.game.harness.Error();
+    SetSlot(none.block, KSLOT(sprout), 7);
+    std::vector<size_t> counts;
+    none.Run(kSproutAt + 3, {0}, {}, [&](int32_t t) {
+        if (t >= kSproutAt) counts.push_back(none.Count("obj_powerupsprout"));
+    });
+    EXPECT_EQ(counts, (std::vector<size_t>{1, 0, 0}));
+    EXPECT_EQ(none.room.Plays("snd_sprout"), 0);
+    }
+
+    CBlockRoom odd("obj_block_sprout");
+    ASSERT_TRUE(odd.Start()) << odd.room.game.harness.Error();
+    const double hp = CTheGame::Global(gvar_hp);
+    odd.Run(kSproutAt + 1, {0});
+    Instance* sprout = odd.room.First("obj_powerupsprout");
+    ASSERT_NE(sprout, nullptr);
+    SetVar(sprout, kv_sprite_index, KR(spr_qblock_empty));
+    const size_t before = odd.room.game.harness.Instances(WITH_ALL).size();
+    for (int32_t t = kSproutAt + 1; t <= kOutAt; ++t) {
+        EXPECT_EQ(odd.Count("obj_powerupsprout"), 1u) << t;
+        // The hero's head right in it.
+        SetVar(odd.room.Hero(), kv_x, Var(sprout, kv_x) + 8);
+        SetVar(odd.room.Hero(), kv_y, Var(sprout, kv_y));
+        odd.room.Step();
+    }
+    EXPECT_EQ(odd.room.Plays("snd_sprout"), 1);
+    EXPECT_EQ(odd.Count("obj_powerupsprout"), 0u);
+    EXPECT_EQ(odd.room.game.harness.Instances(WITH_ALL).size(), before - 1) << "nothing comes of it";
+    EXPECT_EQ(CTheGame::Global(gvar_hp), hp);
 }
 
 } // namespace
