@@ -330,3 +330,30 @@ TEST(CutscenePictures, TheFirstSceneAndItsLineLookRight) {
 }
 
 } // namespace
+
+namespace {
+
+// The other scenes' stages, kept as PNG files: each backdrop unlike the
+// first scene's field, with its figures standing on its ground.
+TEST(CutscenePictures, EachScenesStageShowsItsBackdropAndFigures) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    Picture field;
+    for (const double scene : {0.0, 1.0, 2.0, 3.0, 4.0, 7.0}) {
+        SCOPED_TRACE(scene);
+        CTheGame game;
+        game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+        ASSERT_TRUE(StartScene(game, scene)) << game.harness.Error();
+        game.harness.Step(50);
+        const Picture stage = LastPresented();
+        WritePng(stage, game.folder / ("scene-" + std::to_string(int32_t(scene)) + ".png"));
+        ASSERT_EQ(stage.width, 432u);
+        EXPECT_GT(ShareNotCommonest(stage), 0.2) << "a scene, not a blank screen";
+        if (scene == 0) {
+            field = stage;
+        } else if (scene != 1) {
+            EXPECT_GT(ShareDiffering(field, stage, 0, 0, 432, 170), 0.3) << "another backdrop";
+        }
+    }
+}
+
+} // namespace

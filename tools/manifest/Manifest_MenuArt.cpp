@@ -371,6 +371,40 @@ std::vector<ArtImage> Mugs(const ManifestSprite& s) {
     return frames;
 }
 
+// The villagers, one a frame: the nibos in red, blue, yellow and green, the
+// sobrelles in pink, purple, cyan and orange (with long hair), and Rasko in
+// green with a cap; each a round head over a robe of the frame's colour.
+std::vector<ArtImage> Villagers(const ManifestSprite& s) {
+    const uint32_t robes[] = {0xFFE04848u, 0xFF4870E0u, 0xFFE8C838u, 0xFF48B858u, 0xFFF088C0u,
+                              0xFF9858D0u, 0xFF48C8D8u, 0xFFF09838u, 0xFF38A848u};
+    const uint32_t skin = 0xFFF2C8A0u, eye = 0xFF1A1A28u;
+    std::vector<ArtImage> frames;
+    const double w = s.width, h = s.height;
+    for (int32_t f = 0; f < std::max(1, s.frames); ++f) {
+        ArtImage img = Blank(s);
+        const uint32_t robe = robes[f % 9];
+        const bool sobrelle = f >= 4 && f <= 7, rasko = f == 8;
+        if (sobrelle)
+            Figure(img, [&](double x, double y) { return y > h * 0.08 && y < h * 0.5 && std::fabs(x - w / 2) < w * 0.36; },
+                   Shade(robe, 0.6));
+        Figure(img, [&](double x, double y) {
+            const double top = h * 0.45, half = w * (0.22 + 0.16 * (y - top) / (h - top));
+            return y >= top && y < h - 1 && std::fabs(x - w / 2) <= half;
+        }, robe);
+        Figure(img, [&](double x, double y) {
+            const double dx = (x - w / 2) / (w * 0.3), dy = (y - h * 0.28) / (h * 0.2);
+            return dx * dx + dy * dy <= 1;
+        }, skin);
+        if (rasko)
+            Figure(img, [&](double x, double y) { return y > h * 0.06 && y < h * 0.2 && std::fabs(x - w / 2) < w * 0.34; },
+                   robe);
+        const int32_t eyeY = int32_t(h * 0.27);
+        for (int32_t side : {-1, 1}) Fill(img, int32_t(w / 2) + side * 3 - 1, eyeY, int32_t(w / 2) + side * 3, eyeY + 2, eye);
+        frames.push_back(std::move(img));
+    }
+    return frames;
+}
+
 } // namespace
 
 bool Art_MenuFrames(const ManifestSprite& s, std::vector<ArtImage>& frames) {
@@ -389,6 +423,7 @@ bool Art_MenuFrames(const ManifestSprite& s, std::vector<ArtImage>& frames) {
     else if (s.shape == "gameover") frames.assign(size_t(std::max(1, s.frames)), GameOver(s));
     else if (s.shape == "messagebox") frames.assign(size_t(std::max(1, s.frames)), MessageBox(s));
     else if (s.shape == "mug") frames = Mugs(s);
+    else if (s.shape == "villager") frames = Villagers(s);
     else return false;
     return true;
 }

@@ -18,5 +18,6 @@
 // sprite's own colour), "banner" (the level-start plate), "gameover" (the
 // words GAME OVER), "messagebox" (the dialogue box's plate) and "mug" (a
 // speaker's face under a cap of the sprite's colour, mouth shut in frame 0
-// and open in frame 1); false for any other shape.
+// and open in frame 1) and "villager" (the villagers and Rasko, one a frame);
+// false for any other shape.
 bool Art_MenuFrames(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
