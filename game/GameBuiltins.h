@@ -155,3 +155,6 @@ KIT_BUILTIN_REAL(ds_list_insert, 3);
 KIT_BUILTIN_REAL(ds_map_size, 1);
 KIT_BUILTIN_TEXT(ds_map_find_first, 1);
 KIT_BUILTIN_TEXT(ds_map_find_next, 2);
+// the message box and the cut-scenes
+KIT_VARIABLE(background_index);
+KIT_BUILTIN_REAL(string_height, 1);

@@ -99,9 +99,10 @@ void PipeMouth_Enter(Instance* self, Instance* other, const PipeMouth& mouth);
 // for each step of its cycle, 0 to 5 (game/shared/StarColours.cpp); a step
 // outside the cycle gives the first.
 double Star_Colour(double step);
-// A line said with a portrait (game/shared/Message.cpp); for now it goes to
-// the game's log.
-void Message_Show(Instance* self, Instance* other, double mug, const std::string& text);
+// A line said with a portrait (game/shared/Message.cpp): a message box that
+// freezes the room until the player has read it; its id. Whoever says it
+// goes on through an alarm of its own, which waits while the box is open.
+double Message_Show(Instance* self, Instance* other, double mug, const std::string& text);
 
 // Room changes through the controller's fade (game/shared/RoomWarp.cpp): to
 // the room; and to the room through the warp instance, whose arrival point,

@@ -157,6 +157,24 @@ const char* const kNames[] = {
     "starx",
     "stary",
     "starstop",
+    // the message box (obj_messagebox): the line, the portrait, the page
+    // shown and the rest; the cut-scenes (obj_cutscene): the backdrop, the
+    // script's step and delay, the second figure; what they write of the
+    // darkness (ambientlight), the background animator (anibg) and the gift
+    // banner (gift, thegift)
+    "varmsg",
+    "mug",
+    "showing",
+    "a",
+    "new_text",
+    "backdrop",
+    "cut",
+    "time",
+    "rasko",
+    "ambientlight",
+    "anibg",
+    "gift",
+    "thegift",
 };
 
 } // namespace

@@ -1,7 +1,12 @@
-// A line a character says, with its portrait. Until the game has its message
-// box the line goes to the game's log.
+// A line a character says, with its portrait, shown in a message box that
+// freezes the room until the player has read it.
 #include "Game.h"
 
-void Message_Show(Instance* self, Instance* other, [[maybe_unused]] double mug, const std::string& text) {
-    KB(show_debug_message, text);
+double Message_Show(Instance* self, Instance* other, double mug, const std::string& text) {
+    const double box = KB(instance_create, 0, 0, KR(obj_messagebox));
+    KIT_WITH(box) {
+        KS(varmsg) = text.c_str();
+        KS(mug) = mug;
+    }
+    return box;
 }

@@ -287,8 +287,9 @@ TEST(Doors, AnExplosionBurstsABombDoorIntoShardsAndAnOrdinaryDoor) {
     }
 }
 
-// Without its special item the door stays shut and the hero says why, a
-// line of four at random on every press; with it the door opens.
+// Without its special item the door stays shut and the hero says why in a
+// message box, a line of four at random on every press; with it the door
+// opens.
 TEST(Doors, TheDarkAndGoldDoorsOpenOnlyWithTheirSpecialItem) {
     const struct {
         const char* door;
@@ -305,20 +306,24 @@ TEST(Doors, TheDarkAndGoldDoorsOpenOnlyWithTheirSpecialItem) {
         // Every item but the door's own.
         for (int32_t i = 0; i < 6; ++i)
             Kit_ArraySet(Kit_Global(gvar_specialitems), 0, i, CLocal(i == d.item ? 0.0 : 1.0).Get());
-        std::string log;
-        {
-            CLogCapture capture;
-            for (int32_t press = 0; press < 12; ++press) Tap(rooms.game, kKeyUp);
-            log = capture.Text();
+        // Each press opens the hero's remark in a message box, which the
+        // room waits under until it is read and closed.
+        std::set<std::string> said;
+        for (int32_t press = 0; press < 12; ++press) {
+            Tap(rooms.game, kKeyUp);
+            Instance* box = rooms.First("obj_messagebox");
+            ASSERT_NE(box, nullptr) << press;
+            EXPECT_EQ(CTheGame::Slot(box, KSLOT(mug)), KR(spr_pelkomug));
+            const std::string line = CTheGame::Text(*Kit_SlotValue(box, KSLOT(varmsg)));
+            EXPECT_TRUE(lines.count(line)) << line;
+            said.insert(line);
+            EXPECT_EQ(rooms.Hero(), nullptr) << "frozen while he speaks";
+            Tap(rooms.game, kKeyUp);
+            EXPECT_EQ(rooms.Count("obj_messagebox"), 1u) << "Up says nothing more while the box is open";
+            for (int32_t i = 0; i < 4 && rooms.First("obj_messagebox") != nullptr; ++i) Tap(rooms.game, 16);
         }
         EXPECT_NE(rooms.Hero(), nullptr);
         EXPECT_EQ(rooms.Count("obj_doorpelko"), 0u);
-        std::set<std::string> said;
-        size_t count = 0;
-        for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1, ++count)
-            said.insert(log.substr(at, end - at));
-        EXPECT_EQ(count, 12u) << log;
-        for (const std::string& line : said) EXPECT_TRUE(lines.count(line)) << line;
         EXPECT_GE(said.size(), 2u) << "chosen at random";
 
         Kit_ArraySet(Kit_Global(gvar_specialitems), 0, d.item, CLocal(1.0).Get());

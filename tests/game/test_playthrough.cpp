@@ -1,6 +1,7 @@
 // The road from the game's first step, played by the recorded key files
 // game/keys/playthrough-*.txt: a new game on File A through the title
-// screen's file select and the crawl into the cut-scene room; and a saved
+// screen's file select, the crawl, the first cut-scene, the tutorial and
+// the town to the world map, which saves it; and a saved
 // File A (game/keys/playthrough-save/) from the title screen to the world
 // map, into the first level, through its three rooms to the prize and back
 // to the map, which saves the game. The built headless program, given the
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ namespace fs = std::filesystem;
 const char* const kSlotA = "Quill Brasswork/Vortane/SaveA.dat";
 const fs::path kKeys = fs::path(VORTANE_GAME_DIR) / "keys";
 const fs::path kShippedAppData = kKeys / "playthrough-save";
+// The step after which the map has saved the new game of
+// game/keys/playthrough-newgame.txt.
+constexpr int64_t kNewGameSaved = 3412;
 
 // File A as the game writes it for a player who has been through the town:
 // "frost byte town" and "SEEKING SWITCHES" known, the balloon on the level's
@@ -107,44 +112,103 @@ fs::path ProgramFolder(bool withSave) {
     return folder;
 }
 
-// The new game: the title screen after the logo, File A picked, the crawl
-// sped by Shift, and the cut-scene room with a new game's state. The step
-// the cut-scene room was first shown, or -1.
-int64_t PlayNewGame(CRoad& road) {
+// The new game's road: the title screen after the logo, File A picked, the
+// crawl sped by Shift, the first cut-scene with its line read, the
+// tutorial, the town and its balloon, and the world map, which saves the
+// new game. Where each room was entered, and the save.
+struct NewGameRun {
+    std::vector<std::pair<std::string, int64_t>> entered;
+    int64_t saved = -1; // the step after which the map had saved
+    std::string save;
+};
+
+NewGameRun PlayNewGame(CRoad& road) {
+    NewGameRun run;
     if (!road.Start()) {
         ADD_FAILURE() << road.game.harness.Error();
-        return -1;
+        return run;
     }
-    int64_t step = -1;
-    // Each room as it shows, within so many steps of the last: unhurried,
-    // the crawl alone would take 2881 steps.
+    // Each room as it shows, within so many steps of the last (unhurried,
+    // the crawl alone would take 2881 steps), and the score and coins then.
     const struct {
         const char* room;
         int64_t within;
-    } moments[] = {{"rmTitleScreen", 300}, {"rmIntro", 100}, {"rmCutscene", 300}};
+        double score, coins;
+    } moments[] = {
+        {"rmTitleScreen", 300, 0, 0}, {"rmIntro", 100, 0, 0},              {"rmCutscene", 300, 0, 0},
+        {"rmTutorial", 600, 0, 0},    {"rmFrostByteTown", 1500, 2400, 23}, {"rmMapScreen", 1200, 2400, 23},
+    };
     for (const auto& m : moments) {
         SCOPED_TRACE(m.room);
-        step = road.Reach(m.room, m.within);
+        const int64_t step = road.Reach(m.room, m.within);
         if (step < 0) {
-            ADD_FAILURE() << "never reached, the game stays in room " << CurrentRoom();
-            return -1;
+            std::string so_far;
+            for (const auto& [room, at] : run.entered) so_far += " " + room + "@" + std::to_string(at);
+            ADD_FAILURE() << "never reached, the game stays in room " << CurrentRoom() << "; entered" << so_far;
+            return run;
         }
-        EXPECT_EQ(Var(nullptr, kv_score), 0);
-        EXPECT_EQ(CTheGame::Global(gvar_coins), 0);
+        run.entered.push_back({m.room, step});
+        EXPECT_EQ(Var(nullptr, kv_score), m.score);
+        EXPECT_EQ(CTheGame::Global(gvar_coins), m.coins);
+        if (std::string(m.room) != "rmCutscene") continue;
+        EXPECT_EQ(CTheGame::Global(gvar_file), 0) << "File A";
+        EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
+        EXPECT_EQ(CTheGame::Global(gvar_autosave), 1) << "the map will save the new game";
+        EXPECT_EQ(CallBuiltinReal("ds_map_size", {CTheGame::Global(gvar_worldmap)}), 1);
+        EXPECT_FALSE(fs::exists(road.game.AppDataFile(kSlotA))) << "the first save is the map's";
+        Instance* scene = road.game.First(kr_obj_cutscene);
+        EXPECT_TRUE(scene != nullptr && CTheGame::Slot(scene, KSLOT(scene)) == 0) << "the first visit's scene";
     }
-    EXPECT_EQ(CTheGame::Global(gvar_file), 0) << "File A";
-    EXPECT_EQ(CTheGame::Global(gvar_hp), 4);
-    EXPECT_EQ(CTheGame::Global(gvar_autosave), 1) << "the map will save the new game";
-    EXPECT_EQ(CallBuiltinReal("ds_map_size", {CTheGame::Global(gvar_worldmap)}), 1);
     EXPECT_TRUE(Kit_True(kb_ds_map_exists(nullptr, nullptr, CTheGame::Global(gvar_worldmap), "frost byte town")));
-    EXPECT_FALSE(fs::exists(road.game.AppDataFile(kSlotA))) << "the first save is the map's";
+    for (int32_t i = 0; i < 10 && CTheGame::Global(gvar_autosave) != 0; ++i) road.game.harness.Step(1);
+    EXPECT_EQ(CTheGame::Global(gvar_autosave), 0) << "the map saved the game";
+    run.saved = road.game.harness.StepsRun();
+    run.save = CTheGame::Read(road.game.AppDataFile(kSlotA));
     EXPECT_TRUE(road.game.dialogs.dialogs.empty()) << road.game.dialogs.dialogs.front().text;
-    return step;
+    return run;
 }
 
-TEST(Playthrough, ANewGameGoesFromTheTitleThroughTheCrawlToTheCutScene) {
+// The key file from the first room with a key script of its own on is the
+// rooms' own key scripts, each counted from the step its room was entered.
+void ExpectRoomScripts(const std::string& file, const std::vector<std::pair<std::string, int64_t>>& entered,
+                       const std::map<std::string, std::string>& scripts) {
+    std::vector<KeyEvent> expected;
+    int64_t from = -1;
+    for (const auto& [room, step] : entered) {
+        auto script = scripts.find(room);
+        if (script == scripts.end()) continue;
+        if (from < 0) from = step;
+        for (KeyEvent e : KeyScript(script->second)) {
+            e.step += step;
+            expected.push_back(e);
+        }
+    }
+    std::vector<KeyEvent> recorded;
+    for (const KeyEvent& e : KeyScript(file))
+        if (e.step >= from) recorded.push_back(e);
+    std::string listing; // what the file should hold from there
+    for (const KeyEvent& e : expected)
+        listing += std::to_string(e.step) + " " + std::to_string(e.key) + (e.down ? " down\n" : " up\n");
+    ASSERT_EQ(recorded.size(), expected.size()) << listing;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(recorded[i].step, expected[i].step) << i << "\n" << listing;
+        EXPECT_EQ(recorded[i].key, expected[i].key) << i;
+        EXPECT_EQ(recorded[i].down, expected[i].down) << i;
+    }
+}
+
+TEST(Playthrough, ANewGameGoesFromTheTitleThroughTheCutSceneAndTheTutorialToTheMap) {
     CRoad road("playthrough-newgame", "");
-    EXPECT_EQ(PlayNewGame(road), 539) << "as the key file says";
+    const NewGameRun run = PlayNewGame(road);
+    ASSERT_EQ(run.entered.size(), 6u);
+    EXPECT_EQ(run.entered[2].second, 539) << "the cut-scene room, as the key file says";
+    EXPECT_EQ(run.saved, kNewGameSaved) << "as the key file and the README say";
+    const std::vector<std::string> lines = Lines(run.save);
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[2]), "23") << "the coins";
+    EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[4]), "2400") << "the score";
+    ExpectRoomScripts("playthrough-newgame", run.entered,
+                      {{"rmTutorial", "rmTutorial"}, {"rmFrostByteTown", "rmFrostByteTown-balloon"}});
 }
 
 // The level's road: where each room was entered, and the save the map wrote
@@ -245,19 +309,38 @@ TEST(Playthrough, TheProgramReplaysTheLevelToTheSameSave) {
     EXPECT_EQ(CTheGame::Read(folder / "appdata" / kSlotA), run.save) << "byte for byte";
 }
 
-// The program's last picture, once the new game is in the cut-scene room,
-// is the harness's picture of the same step.
-TEST(Playthrough, TheProgramReplaysTheNewGameIntoTheCutSceneRoom) {
+// The built program, given the new game's key file and an empty data
+// folder, ends in the same state: the same File A, byte for byte.
+TEST(Playthrough, TheProgramReplaysTheNewGameToTheSameSave) {
+    NewGameRun run;
+    {
+        CRoad road("playthrough-newgame", "");
+        run = PlayNewGame(road);
+    }
+    ASSERT_GT(run.saved, 0);
+    ASSERT_FALSE(run.save.empty());
+    const fs::path folder = ProgramFolder(false);
+    ASSERT_EQ(RunProgram(folder, "--keys " + Quote((kKeys / "playthrough-newgame.txt").string()) + " --steps " +
+                                     std::to_string(run.saved + 5)),
+              0)
+        << CTheGame::Read(folder / "log.txt");
+    EXPECT_EQ(CTheGame::Read(folder / "appdata" / kSlotA), run.save) << "byte for byte";
+}
+
+// The program's picture of the new game's first cut-scene line is the
+// harness's picture of the same step.
+TEST(Playthrough, TheProgramShowsTheNewGamesCutSceneAsTheHarnessDoes) {
     if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
     Picture shown;
-    int64_t step = 0;
+    const int64_t step = 539 + 200; // the first line's first page on screen
     {
         CRoad road("playthrough-newgame", "", true);
-        const int64_t cutScene = PlayNewGame(road);
-        ASSERT_GT(cutScene, 0);
-        step = cutScene + 40; // past the fade-in
+        ASSERT_TRUE(road.Start()) << road.game.harness.Error();
         road.StepTo(step);
+        ASSERT_EQ(CurrentRoom(), KR(rmCutscene));
+        ASSERT_NE(road.game.First(kr_obj_messagebox), nullptr) << "the line is shown";
         shown = LastPresented();
+        WritePng(shown, road.game.folder / "cutscene.png");
     }
     ASSERT_FALSE(shown.pixels.empty());
     const fs::path folder = ProgramFolder(false);

@@ -50,7 +50,7 @@ const std::map<std::string, std::set<std::string>>& Keys() {
         {"path", {"index", "points", "closed", "smooth"}},
         {"timeline", {"index", "moments"}},
         {"shader", {"index"}},
-        {"room", {"size", "placed", "codes"}},
+        {"room", {"size", "placed", "codes", "colour"}},
         {"placed", {"code"}},
     };
     return keys;
@@ -501,6 +501,7 @@ private:
             Size(*r, "size", true, room.width, room.height);
             Int(*r, "placed", 0, INT32_MAX, room.placedCount);
             Int(*r, "codes", 0, INT32_MAX, room.codeCount);
+            room.coloured = Colour(*r, room.colour);
             if (room.index >= 0) byIndex[room.index] = room;
         }
         int32_t expected = 0;

@@ -17,7 +17,7 @@
 //   path       NAME [points=X:Y:SPEED;... closed= smooth=]
 //   timeline   NAME [moments=N,N,...]
 //   shader     NAME
-//   room       INDEX NAME size=WxH [placed=N codes=N]
+//   room       INDEX NAME size=WxH [placed=N codes=N colour=RRGGBB]
 //   placed     ROOM ORDER OBJECT X,Y [code=yes]
 //
 // Art whose size is not said is drawn 16 x 16 (a sprite) or 432 x 240 (a
@@ -117,6 +117,8 @@ struct ManifestRoom {
     std::string name;
     int32_t width = 1, height = 1;
     int32_t placedCount = -1, codeCount = -1; // as the record says, -1 not said
+    bool coloured = false;                    // a room colour given (RRGGBB), not the name's hue
+    uint32_t colour = 0;
     std::vector<ManifestPlaced> placed;       // by order
 };
 

@@ -236,9 +236,10 @@ void WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds,
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
-// The room's colour: dark, of the room's own hue.
-uint32_t RoomColour(const std::string& name) {
-    uint32_t c = Art_NameColour(name);
+// The room's colour: as given, else dark, of the room's own hue.
+uint32_t RoomColour(const ManifestRoom& r) {
+    const uint32_t c = r.coloured ? r.colour : Art_NameColour(r.name);
+    if (r.coloured) return (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16; // stored blue, green, red
     auto dark = [&](int shift) { return ((c >> shift) & 0xFF) / 4; };
     return dark(16) | dark(8) << 8 | dark(0) << 16; // stored blue, green, red
 }
@@ -272,7 +273,7 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build) {
     const std::string view = std::to_string(build.width) + " " + std::to_string(build.height);
     for (const ManifestRoom& r : m.rooms) {
         char colour[16];
-        std::snprintf(colour, sizeof colour, "0x%06X", RoomColour(r.name));
+        std::snprintf(colour, sizeof colour, "0x%06X", RoomColour(r));
         text += "  room " + Quoted(r.name) + " " + std::to_string(r.width) + " " + std::to_string(r.height) + " " +
                 colour + " speed " + std::to_string(ROOM_SPEED) + "\n";
         // The borders keep a followed object in the view's middle: the level

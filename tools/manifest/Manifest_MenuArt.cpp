@@ -300,6 +300,111 @@ ArtImage Banner(const ManifestSprite& s) {
     return img;
 }
 
+
+// A letter of the pixel face drawn scale times its size, with its shadow.
+void BigLetter(ArtImage& img, char c, int32_t x, int32_t y, int32_t scale, uint32_t colour) {
+    const uint8_t* cell = PixelFace_Cell(c);
+    if (cell == nullptr) return;
+    for (int32_t pass = 0; pass < 2; ++pass)
+        for (int32_t row = 0; row < kPixelFaceHeight; ++row)
+            for (int32_t col = 0; col < kPixelFaceWidth; ++col) {
+                if (((cell[row] >> (kPixelFaceWidth - 1 - col)) & 1) == 0) continue;
+                const int32_t shadow = pass == 0 ? 1 : 0;
+                Fill(img, x + col * scale + shadow, y + row * scale + shadow, x + (col + 1) * scale + shadow,
+                     y + (row + 1) * scale + shadow,
+                     pass == 0 ? kOutline : Mix(colour, Shade(colour, 0.6), double(row) / kPixelFaceHeight));
+            }
+}
+
+// The words GAME OVER, in red fading to dark red, filling the sprite.
+ArtImage GameOver(const ManifestSprite& s) {
+    ArtImage img = Blank(s);
+    const std::string words = "GAME OVER";
+    const int32_t scale = std::max(1, std::min((s.width - 1) / (int32_t(words.size()) * (kPixelFaceWidth + 1)),
+                                               (s.height - 1) / kPixelFaceHeight));
+    const int32_t advance = (kPixelFaceWidth + 1) * scale, width = int32_t(words.size()) * advance - scale;
+    const int32_t left = (s.width - 1 - width) / 2, top = (s.height - 1 - kPixelFaceHeight * scale) / 2;
+    for (size_t i = 0; i < words.size(); ++i)
+        BigLetter(img, words[i], left + int32_t(i) * advance, top, scale, 0xFFF04030u);
+    return img;
+}
+
+// The dialogue box: a dark blue plate with a light rim and, on its left, a
+// sunken frame for the speaker's portrait.
+ArtImage MessageBox(const ManifestSprite& s) {
+    ArtImage img = Blank(s);
+    const int32_t w = s.width, h = s.height;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (!InRounded(x, y, w, h, 4)) continue;
+            const bool edge = !InRounded(x - 2, y - 2, w - 4, h - 4, 3);
+            Put(img, x, y, edge ? kPanelEdge : Mix(Shade(kPanel, 1.4), Shade(kPanel, 0.7), double(y) / h));
+        }
+    Well(img, 6, 10, 42, 46);
+    return img;
+}
+
+// A speaker's portrait in the sprite's colour: a round face under a cap of
+// that colour, eyes, and the mouth shut (frame 0) or open (frame 1).
+std::vector<ArtImage> Mugs(const ManifestSprite& s) {
+    std::vector<ArtImage> frames;
+    const uint32_t cap = 0xFF000000u | (s.colour != 0 ? s.colour : 0xD03030u);
+    const uint32_t skin = 0xFFF2C8A0u, eye = 0xFF1A1A28u, mouth = 0xFF7A2030u;
+    const double w = s.width, h = s.height;
+    for (int32_t f = 0; f < std::max(1, s.frames); ++f) {
+        ArtImage img = Blank(s);
+        Figure(img, [&](double x, double y) {
+            const double dx = (x - w / 2) / (w * 0.4), dy = (y - h * 0.58) / (h * 0.38);
+            return dx * dx + dy * dy <= 1;
+        }, skin);
+        Figure(img, [&](double x, double y) {
+            const double dx = (x - w / 2) / (w * 0.46), dy = (y - h * 0.36) / (h * 0.3);
+            return y < h * 0.4 && dx * dx + dy * dy <= 1;
+        }, cap);
+        const int32_t eyeY = int32_t(h * 0.52), mouthY = int32_t(h * 0.74);
+        for (int32_t side : {-1, 1}) Fill(img, int32_t(w / 2) + side * int32_t(w * 0.14) - 1, eyeY,
+                                           int32_t(w / 2) + side * int32_t(w * 0.14) + 1, eyeY + 3, eye);
+        if (f == 0) Fill(img, int32_t(w * 0.38), mouthY, int32_t(w * 0.62), mouthY + 1, mouth);
+        else Fill(img, int32_t(w * 0.4), mouthY - 1, int32_t(w * 0.6), mouthY + 3, mouth);
+        frames.push_back(std::move(img));
+    }
+    return frames;
+}
+
+// The villagers, one a frame: the nibos in red, blue, yellow and green, the
+// sobrelles in pink, purple, cyan and orange (with long hair), and Rasko in
+// green with a cap; each a round head over a robe of the frame's colour.
+std::vector<ArtImage> Villagers(const ManifestSprite& s) {
+    const uint32_t robes[] = {0xFFE04848u, 0xFF4870E0u, 0xFFE8C838u, 0xFF48B858u, 0xFFF088C0u,
+                              0xFF9858D0u, 0xFF48C8D8u, 0xFFF09838u, 0xFF38A848u};
+    const uint32_t skin = 0xFFF2C8A0u, eye = 0xFF1A1A28u;
+    std::vector<ArtImage> frames;
+    const double w = s.width, h = s.height;
+    for (int32_t f = 0; f < std::max(1, s.frames); ++f) {
+        ArtImage img = Blank(s);
+        const uint32_t robe = robes[f % 9];
+        const bool sobrelle = f >= 4 && f <= 7, rasko = f == 8;
+        if (sobrelle)
+            Figure(img, [&](double x, double y) { return y > h * 0.08 && y < h * 0.5 && std::fabs(x - w / 2) < w * 0.36; },
+                   Shade(robe, 0.6));
+        Figure(img, [&](double x, double y) {
+            const double top = h * 0.45, half = w * (0.22 + 0.16 * (y - top) / (h - top));
+            return y >= top && y < h - 1 && std::fabs(x - w / 2) <= half;
+        }, robe);
+        Figure(img, [&](double x, double y) {
+            const double dx = (x - w / 2) / (w * 0.3), dy = (y - h * 0.28) / (h * 0.2);
+            return dx * dx + dy * dy <= 1;
+        }, skin);
+        if (rasko)
+            Figure(img, [&](double x, double y) { return y > h * 0.06 && y < h * 0.2 && std::fabs(x - w / 2) < w * 0.34; },
+                   robe);
+        const int32_t eyeY = int32_t(h * 0.27);
+        for (int32_t side : {-1, 1}) Fill(img, int32_t(w / 2) + side * 3 - 1, eyeY, int32_t(w / 2) + side * 3, eyeY + 2, eye);
+        frames.push_back(std::move(img));
+    }
+    return frames;
+}
+
 } // namespace
 
 bool Art_MenuFrames(const ManifestSprite& s, std::vector<ArtImage>& frames) {
@@ -315,6 +420,10 @@ bool Art_MenuFrames(const ManifestSprite& s, std::vector<ArtImage>& frames) {
     else if (s.shape == "mushroom") frames = Items(s); // every frame the first item's
     else if (s.shape == "costume") frames = Costumes(s);
     else if (s.shape == "banner") frames.assign(size_t(std::max(1, s.frames)), Banner(s));
+    else if (s.shape == "gameover") frames.assign(size_t(std::max(1, s.frames)), GameOver(s));
+    else if (s.shape == "messagebox") frames.assign(size_t(std::max(1, s.frames)), MessageBox(s));
+    else if (s.shape == "mug") frames = Mugs(s);
+    else if (s.shape == "villager") frames = Villagers(s);
     else return false;
     return true;
 }

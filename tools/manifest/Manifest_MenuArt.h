@@ -14,6 +14,10 @@
 // emerald, ruby, then an empty outline), "key" (dark, ice and gold, or all
 // of the sprite's colour when it has one),
 // "items" (the inventory's items, frame = item number), "mushroom" (the
-// first of them, the red mushroom) and "costume" (a
-// folded outfit in the sprite's own colour); false for any other shape.
+// first of them, the red mushroom), "costume" (a folded outfit in the
+// sprite's own colour), "banner" (the level-start plate), "gameover" (the
+// words GAME OVER), "messagebox" (the dialogue box's plate) and "mug" (a
+// speaker's face under a cap of the sprite's colour, mouth shut in frame 0
+// and open in frame 1) and "villager" (the villagers and Rasko, one a frame);
+// false for any other shape.
 bool Art_MenuFrames(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
