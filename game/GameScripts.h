@@ -103,6 +103,10 @@ double Star_Colour(double step);
 // freezes the room until the player has read it; its id. Whoever says it
 // goes on through an alarm of its own, which waits while the box is open.
 double Message_Show(Instance* self, Instance* other, double mug, const std::string& text);
+// Puts the room to sleep behind a still of view 0, kept in `back`, with the
+// controller, the darkness and the full-screen shader left running; whoever
+// freezes it wakes what it needs (game/shared/Message.cpp).
+void Room_FreezeBehindStill(Instance* self, Instance* other);
 
 // Room changes through the controller's fade (game/shared/RoomWarp.cpp): to
 // the room; and to the room through the warp instance, whose arrival point,

@@ -23,16 +23,8 @@ KIT_EVENT(obj_messagebox, Create, 0) {
     KS(varmsg) = "Message not set.";
     KS(mug) = KR(spr_pelkomug);
     KS(showing) = 0;
-    KB(effect_clear);
-    KS(back) = -1;
-    KS(back) = KB(background_create_from_surface, KV_AT(view_surface_id, 0), 0, 0, KV_AT(view_wview, 0),
-                  KV_AT(view_hview, 0), 0, 0);
-    // The controller, the darkness, the full-screen shader and a gift banner
-    // keep running while the room sleeps.
-    KB(instance_deactivate_all, 1);
-    KB(instance_activate_object, KR(obj_persistent));
-    KB(instance_activate_object, KR(obj_darkness));
-    KB(instance_activate_object, KR(obj_shadermanager));
+    Room_FreezeBehindStill(self, other);
+    // A gift banner keeps running while the room sleeps.
     KB(instance_activate_object, KR(obj_gotgift));
     KS(bugfix) = 0;
     KV_AT(alarm, 0) = 1;

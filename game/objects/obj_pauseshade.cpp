@@ -199,14 +199,7 @@ void Consume(Instance* self, Instance* other, double item) {
 
 KIT_EVENT(obj_pauseshade, Create, 0) {
     KS(ready) = 0;
-    KB(effect_clear);
-    KS(back) = -1;
-    KS(back) = KB(background_create_from_surface, KV_AT(view_surface_id, 0), 0, 0, KV_AT(view_wview, 0),
-                  KV_AT(view_hview, 0), 0, 0);
-    KB(instance_deactivate_all, 1);
-    KB(instance_activate_object, KR(obj_persistent));
-    KB(instance_activate_object, KR(obj_darkness));
-    KB(instance_activate_object, KR(obj_shadermanager));
+    Room_FreezeBehindStill(self, other);
     KB(instance_activate_object, KR(obj_trademarker));
     // A marker waiting for its item answers with its id; the last one wins.
     KS(trader) = kNoone;

@@ -294,19 +294,23 @@ TEST(Playthrough, ASavedFileGoesFromTheTitleThroughTheFirstLevelToThePrizeAndThe
     }
 }
 
+// The built program, given a key file, saves File A as the harness did after
+// `saved` steps, byte for byte.
+void ExpectProgramSaves(const fs::path& folder, const std::string& keys, int64_t saved, const std::string& save) {
+    ASSERT_GT(saved, 0);
+    ASSERT_EQ(RunProgram(folder, "--keys " + Quote((kKeys / keys).string()) + " --steps " + std::to_string(saved + 5)),
+              0)
+        << CTheGame::Read(folder / "log.txt");
+    EXPECT_EQ(CTheGame::Read(folder / "appdata" / kSlotA), save) << "byte for byte";
+}
+
 TEST(Playthrough, TheProgramReplaysTheLevelToTheSameSave) {
     LevelRun run;
     {
         CRoad road("playthrough-level", CTheGame::Read(kShippedAppData / kSlotA));
         run = PlayLevel(road);
     }
-    ASSERT_GT(run.saved, 0);
-    const fs::path folder = ProgramFolder(true);
-    ASSERT_EQ(RunProgram(folder, "--keys " + Quote((kKeys / "playthrough-level.txt").string()) + " --steps " +
-                                     std::to_string(run.saved + 5)),
-              0)
-        << CTheGame::Read(folder / "log.txt");
-    EXPECT_EQ(CTheGame::Read(folder / "appdata" / kSlotA), run.save) << "byte for byte";
+    ExpectProgramSaves(ProgramFolder(true), "playthrough-level.txt", run.saved, run.save);
 }
 
 // The built program, given the new game's key file and an empty data
@@ -317,14 +321,8 @@ TEST(Playthrough, TheProgramReplaysTheNewGameToTheSameSave) {
         CRoad road("playthrough-newgame", "");
         run = PlayNewGame(road);
     }
-    ASSERT_GT(run.saved, 0);
     ASSERT_FALSE(run.save.empty());
-    const fs::path folder = ProgramFolder(false);
-    ASSERT_EQ(RunProgram(folder, "--keys " + Quote((kKeys / "playthrough-newgame.txt").string()) + " --steps " +
-                                     std::to_string(run.saved + 5)),
-              0)
-        << CTheGame::Read(folder / "log.txt");
-    EXPECT_EQ(CTheGame::Read(folder / "appdata" / kSlotA), run.save) << "byte for byte";
+    ExpectProgramSaves(ProgramFolder(false), "playthrough-newgame.txt", run.saved, run.save);
 }
 
 // The program's picture of the new game's first cut-scene line is the
