@@ -155,3 +155,11 @@ KIT_BUILTIN_REAL(ds_list_insert, 3);
 KIT_BUILTIN_REAL(ds_map_size, 1);
 KIT_BUILTIN_TEXT(ds_map_find_first, 1);
 KIT_BUILTIN_TEXT(ds_map_find_next, 2);
+// the darkness overlay, the gems and the background animator
+KIT_VARIABLE(background_index);
+KIT_BUILTIN_REAL(array_length_1d, 1);
+KIT_BUILTIN_REAL(draw_clear, 1);
+KIT_BUILTIN_REAL(draw_set_blend_mode, 1);
+KIT_BUILTIN_REAL(place_snapped, 2);
+KIT_BUILTIN_REAL(surface_reset_target, 0);
+KIT_BUILTIN_REAL(surface_set_target, 1);
