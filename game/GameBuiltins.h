@@ -158,3 +158,10 @@ KIT_BUILTIN_TEXT(ds_map_find_next, 2);
 // the message box and the cut-scenes
 KIT_VARIABLE(background_index);
 KIT_BUILTIN_REAL(string_height, 1);
+// the darkness overlay, the gems and the background animator
+KIT_BUILTIN_REAL(array_length_1d, 1);
+KIT_BUILTIN_REAL(draw_clear, 1);
+KIT_BUILTIN_REAL(draw_set_blend_mode, 1);
+KIT_BUILTIN_REAL(place_snapped, 2);
+KIT_BUILTIN_REAL(surface_reset_target, 0);
+KIT_BUILTIN_REAL(surface_set_target, 1);

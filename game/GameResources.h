@@ -361,3 +361,20 @@ KIT_BACKGROUND(bg_mountains);
 KIT_BACKGROUND(bg_whitepalace);
 KIT_SOUND(GameOver);
 KIT_SPRITE(spr_gameover);
+// the darkness overlay and the light sources, the colour detector and the
+// signal blocker, the light spheres, the background animator
+KIT_OBJECT(obj_colordetector, 30);
+KIT_OBJECT(obj_signalblocker, 32);
+KIT_OBJECT(obj_gemstone, 82);
+KIT_OBJECT(obj_light_red, 209);
+KIT_OBJECT(obj_light_green, 210);
+KIT_OBJECT(obj_light_blue, 211);
+KIT_OBJECT(obj_vstar_carry, 216);
+KIT_SPRITE(spr_megadark);
+KIT_SPRITE(spr_smalldark);
+KIT_BACKGROUND(bg_icecave_0);
+KIT_BACKGROUND(bg_icecave_1);
+KIT_BACKGROUND(bg_icecave_2);
+KIT_BACKGROUND(bg_cave_0);
+KIT_BACKGROUND(bg_cave_1);
+KIT_BACKGROUND(bg_cave_2);

@@ -198,6 +198,11 @@ void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing);
 bool Carry_Throw(Instance* self, Instance* other);
 bool Carry_HandOff(Instance* self, Instance* other);
 
+// The light sphere's end step (game/shared/LightBall.cpp), which its children
+// share: the carryable's end step without facing, then its lights (mylight,
+// and mylight2 while mylight is there) move onto it.
+void LightBall_EndStep(Instance* self, Instance* other);
+
 // The coins (game/shared/Coins.cpp). Collected by the hero: the coin counted
 // with its sound, its points where it was placed and a sparkle, then gone.
 // Knocked out by a block (other) rising under it: a popping coin takes its

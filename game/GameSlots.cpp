@@ -175,6 +175,18 @@ const char* const kNames[] = {
     "anibg",
     "gift",
     "thegift",
+    // the darkness overlay (obj_darkness), the colour detector and the light
+    // spheres (obj_colordetector, obj_lightball and its children), the
+    // background animator (obj_bganimator); they also use lightmask, active,
+    // ID, held, mylight and myobj
+    "surf",
+    "red",
+    "green",
+    "blue",
+    "quiet",
+    "mylight2",
+    "respawn",
+    "numb",
 };
 
 } // namespace

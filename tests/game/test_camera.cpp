@@ -326,7 +326,7 @@ void CountUserEvent2(Instance*, Instance*) { ++g_userEvent2Runs; }
 TEST(Camera, ACarriedLightBallOrVrexRunsItsUserEvent2) {
     for (const char* carried : {"obj_lightball", "obj_vrex", "obj_shell"}) {
         CTheGame game;
-        game.AddCode("kls_Object_obj_lightball_Other_12", CountUserEvent2);
+        game.SetCode("kls_Object_obj_lightball_Other_12", CountUserEvent2);
         AddLevel(game, "rmBall");
         g_userEvent2Runs = 0;
         const int32_t object = game.manifest.Find("object", carried);

@@ -330,19 +330,27 @@ TEST(PauseMenu, TheStillIsDrawnBlurredAtTheViewsCorner) {
     device->draws.clear();
     game.harness.Step(1);
     constexpr uint64_t kAlphaBlend = 27; // D3DRS_ALPHABLENDENABLE
+    constexpr uint64_t kDestBlend = 20, kInvSrcColour = 4; // D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR
     int64_t blend = -1, shader = -1;
+    bool subtracting = false;
     std::vector<std::pair<int64_t, int64_t>> atDraw;
+    std::vector<bool> subtracted; // the darkness's mask, taken off the view under the still
     for (const D3D9Call& c : device->Calls()) {
         if (c.name == "SetRenderState" && c.args.size() == 2 && c.args[0] == kAlphaBlend) blend = int64_t(c.args[1]);
+        if (c.name == "SetRenderState" && c.args.size() == 2 && c.args[0] == kDestBlend)
+            subtracting = c.args[1] == kInvSrcColour;
         if (c.name == "SetShaderProgram" && !c.args.empty()) shader = int64_t(c.args[0]);
-        if (c.name == "DrawPrimitive") atDraw.emplace_back(blend, shader);
+        if (c.name == "DrawPrimitive") {
+            atDraw.emplace_back(blend, shader);
+            subtracted.push_back(subtracting);
+        }
     }
     ASSERT_EQ(atDraw.size(), device->draws.size());
     size_t stills = 0, blurred = 0;
     for (size_t i = 0; i < device->draws.size(); ++i) {
         if (uint64_t(atDraw[i].second) == program) ++blurred;
         for (const ScreenQuad& q : ScreenQuadsOf(*device, device->draws[i], false)) {
-            if (q.x != float(viewX) || q.y != float(viewY) || q.width != 432 || q.height != 240) continue;
+            if (q.x != float(viewX) || q.y != float(viewY) || q.width != 432 || q.height != 240 || subtracted[i]) continue;
             ++stills;
             EXPECT_EQ(uint64_t(atDraw[i].second), program) << "through the blur";
             EXPECT_EQ(atDraw[i].first, 0) << "opaque";

@@ -371,7 +371,7 @@ TEST(PlaythroughPictures, TheTitleTheMapAndTheLevelLookLikeAGame) {
         double notCommonest;
     } moments[] = {
         {"title", keys[0].step - 1, "rmTitleScreen", 0.3},
-        {"map", keys[2].step - 1, "rmMapScreen", 0.5},
+        {"map", keys[2].step - 1, "rmMapScreen", 0.1}, // black but where its rocks glow
         {"level", keys[4].step + 50, "rmSeekingSwitches", 0.5},
     };
     std::vector<Picture> pictures;
@@ -392,7 +392,8 @@ TEST(PlaythroughPictures, TheTitleTheMapAndTheLevelLookLikeAGame) {
                 << moments[i].name << " and " << moments[j].name;
 
     // The HUD goes when the camera hides it, and the plain view is unlike
-    // the shaded one.
+    // the shaded one (both seen without the level's darkness, which leaves
+    // little for the shader to show).
     for (Instance* i : road.game.harness.Instances(WITH_ALL)) SetVar(i, kv_image_speed, 0);
     road.game.harness.Step(1);
     const Picture level = LastPresented();
@@ -402,9 +403,12 @@ TEST(PlaythroughPictures, TheTitleTheMapAndTheLevelLookLikeAGame) {
     EXPECT_GT(ShareDiffering(level, bare, 2, 2, 60, 16), 0.1) << "the health meter";
     EXPECT_GT(ShareDiffering(level, bare, 370, 2, 430, 30), 0.1) << "the score and the coins";
     EXPECT_EQ(CTheGame::Global(gvar_activeshader), KR(sha_bloom));
+    SetSlot(road.game.First(kr_obj_darkness), KSLOT(ambientlight), kWhite);
+    road.game.harness.Step(1);
+    const Picture unlit = LastPresented();
     SetGlobal(gvar_activeshader, -1);
     road.game.harness.Step(1);
-    EXPECT_GT(ShareDiffering(bare, LastPresented(), 0, 40, 432, 220), 0.05) << "the level's shader";
+    EXPECT_GT(ShareDiffering(unlit, LastPresented(), 0, 40, 432, 220), 0.05) << "the level's shader";
     EXPECT_TRUE(road.game.dialogs.dialogs.empty()) << road.game.dialogs.dialogs.front().text;
 }
 

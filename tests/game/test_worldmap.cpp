@@ -462,9 +462,10 @@ double Share(const Picture& p, int32_t left, int32_t top, int32_t width, int32_t
     return all == 0 ? 0 : double(n) / all;
 }
 
-// The map as the player sees it: the sea, the snowy west and the green
-// east, the balloon where it floats, and the box naming the place under it.
-// The picture is kept as a PNG file in the test's folder.
+// The map as it is drawn under its darkness: the sea, the snowy west and the
+// green east, the balloon where it floats, and the box naming the place under
+// it. (The darkness, black but where the rocks glow, is made white here; its
+// own pictures show it.) The picture is kept as a PNG file in the test's folder.
 TEST(WorldMapPicture, ShowsTheMapTheBalloonAndTheNameBox) {
     if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
     CTheGame game;
@@ -477,6 +478,8 @@ TEST(WorldMapPicture, ShowsTheMapTheBalloonAndTheNameBox) {
     ASSERT_TRUE(EnterMap(game, all, 184, 248)) << game.harness.Error();
     SetGlobal(gvar_coins, 42);
     game.harness.Step(40); // past the fade-in
+    SetSlot(game.First(kr_obj_darkness), KSLOT(ambientlight), kWhite);
+    game.harness.Step(1);
     const Picture picture = LastPresented();
     ASSERT_EQ(picture.width, 432u);
     ASSERT_EQ(picture.height, 240u);

@@ -124,6 +124,18 @@ bool Art_ItemSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames)
 // any other shape.
 bool Art_BlockSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 
+// The lights and the light puzzle's pieces (Manifest_LightArt.cpp): the
+// sprites of the shapes disc (a light: white in its middle fading to black at
+// the rim of a disc 68 hundredths of the image's width across, about the
+// image's middle, opaque over the disc and clear outside), triangle (a beam
+// of light from the origin widening downwards), vignette (the title's light,
+// bright in the middle and dark at the edges), lightsphere and detector (a
+// sphere and a detector block in the puzzle colour of their frame: red,
+// green, blue, magenta, cyan, yellow, white), vrex (a violet sphere), gem
+// (seven looks of a gem in each of red, green and blue) and blocker (shut,
+// then open). False for any other shape.
+bool Art_LightSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
 // The bricks' pictures (Manifest_BrickArt.cpp): the sprites of the shapes
 // brick (baked bricks in mortar, a glint crossing over the frames),
 // flipblock (a yellow panel turning about its middle row: face, narrowing,

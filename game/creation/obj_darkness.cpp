@@ -1,0 +1,53 @@
+// The darkness's creation codes: each room's colour of the places no light
+// reaches; the world map's leaves them black.
+#include "Game.h"
+
+KIT_ROOM_CREATE(rmTitleScreen, 10) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmMapScreen, 0) { KS(ambientlight) = 0; }
+KIT_ROOM_CREATE(rmIntro, 0) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmTutorial, 2) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmFrostByteTown, 1) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmFrostByteShop, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 40, 120); }
+KIT_ROOM_CREATE(rmSeekingSwitches, 0) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmSeekingSwitchesB, 0) { KS(ambientlight) = KB(make_colour_rgb, 5, 10, 80); }
+KIT_ROOM_CREATE(rmSeekingSwitchesC, 0) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmCelestialPlains, 0) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmCelestialPlainsB, 0) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmAuroraHeights, 0) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmAuroraHeightsB, 1) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmSapphireShrine, 0) { KS(ambientlight) = KB(make_colour_rgb, 15, 25, 65); }
+KIT_ROOM_CREATE(rmSapphireShrineB, 0) { KS(ambientlight) = KB(make_colour_rgb, 2, 4, 12); }
+KIT_ROOM_CREATE(rmSapphireShrineC, 0) { KS(ambientlight) = KB(make_colour_rgb, 15, 25, 65); }
+KIT_ROOM_CREATE(rmSapphireShrineD, 1) { KS(ambientlight) = KB(make_colour_rgb, 15, 25, 65); }
+KIT_ROOM_CREATE(rmKiloByteBurg, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 90, 10); }
+KIT_ROOM_CREATE(rmKiloByteBar, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 60, 10); }
+KIT_ROOM_CREATE(rmBlackjack, 0) { KS(ambientlight) = KB(make_colour_rgb, 30, 30, 5); }
+KIT_ROOM_CREATE(rmSpectralAnalysis, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 90, 10); }
+KIT_ROOM_CREATE(rmSpectralAnalysisB, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 60, 10); }
+KIT_ROOM_CREATE(rmSpectralAnalysisC, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 60, 10); }
+KIT_ROOM_CREATE(rmChromaticWaves, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 90, 10); }
+KIT_ROOM_CREATE(rmChromaticWavesB, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 60, 10); }
+KIT_ROOM_CREATE(rmChromaticWavesC, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 90, 10); }
+KIT_ROOM_CREATE(rmKaleidoscopeNetwork, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 90, 10); }
+KIT_ROOM_CREATE(rmKaleidoscopeNetworkB, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 60, 10); }
+KIT_ROOM_CREATE(rmKaleidoscopeNetworkC, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 60, 10); }
+KIT_ROOM_CREATE(rmEmeraldShrine, 0) { KS(ambientlight) = KB(make_colour_rgb, 25, 65, 15); }
+KIT_ROOM_CREATE(rmEmeraldShrineB, 0) { KS(ambientlight) = KB(make_colour_rgb, 25, 65, 15); }
+KIT_ROOM_CREATE(rmEmeraldShrineC, 0) { KS(ambientlight) = KB(make_colour_rgb, 25, 65, 15); }
+KIT_ROOM_CREATE(rmEmeraldShrineD, 0) { KS(ambientlight) = KB(make_colour_rgb, 25, 65, 15); }
+KIT_ROOM_CREATE(rmUnderByteVillage, 0) { KS(ambientlight) = KB(make_colour_rgb, 60, 10, 20); }
+KIT_ROOM_CREATE(rmUnderByteLibrary, 0) { KS(ambientlight) = KB(make_colour_rgb, 120, 20, 40); }
+KIT_ROOM_CREATE(rmRuinsOfHue, 0) { KS(ambientlight) = KB(make_colour_rgb, 60, 10, 20); }
+KIT_ROOM_CREATE(rmRuinsOfHueB, 0) { KS(ambientlight) = KB(make_colour_rgb, 60, 10, 20); }
+KIT_ROOM_CREATE(rmVortaneHorizon, 0) { KS(ambientlight) = KB(make_colour_rgb, 60, 10, 20); }
+KIT_ROOM_CREATE(rmVortaneHorizonB, 0) { KS(ambientlight) = KB(make_colour_rgb, 60, 10, 20); }
+KIT_ROOM_CREATE(rmVibrantBreach, 0) { KS(ambientlight) = KB(make_colour_rgb, 50, 0, 10); }
+KIT_ROOM_CREATE(rmVibrantBreachB, 0) { KS(ambientlight) = KB(make_colour_rgb, 50, 0, 10); }
+KIT_ROOM_CREATE(rmRubyShrine, 0) { KS(ambientlight) = KB(make_colour_rgb, 65, 15, 25); }
+KIT_ROOM_CREATE(rmRubyShrineB, 0) { KS(ambientlight) = KB(make_colour_rgb, 65, 15, 25); }
+KIT_ROOM_CREATE(rmRubyShrineC, 0) { KS(ambientlight) = KB(make_colour_rgb, 65, 15, 25); }
+KIT_ROOM_CREATE(rmPalaceOfLuminosity, 0) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
+KIT_ROOM_CREATE(rmPalaceOfLuminosityB, 0) { KS(ambientlight) = KB(make_colour_rgb, 20, 60, 10); }
+KIT_ROOM_CREATE(rmPalaceOfLuminosityC, 0) { KS(ambientlight) = KB(make_colour_rgb, 60, 10, 20); }
+KIT_ROOM_CREATE(rmPalaceOfLuminosityD, 0) { KS(ambientlight) = KB(make_colour_rgb, 25, 25, 25); }
+KIT_ROOM_CREATE(rmExchange, 0) { KS(ambientlight) = KB(make_colour_rgb, 10, 20, 60); }
