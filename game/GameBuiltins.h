@@ -155,3 +155,7 @@ KIT_BUILTIN_REAL(ds_list_insert, 3);
 KIT_BUILTIN_REAL(ds_map_size, 1);
 KIT_BUILTIN_TEXT(ds_map_find_first, 1);
 KIT_BUILTIN_TEXT(ds_map_find_next, 2);
+// the water and the wall run
+KIT_BUILTIN_REAL(draw_set_blend_mode, 1);
+KIT_BUILTIN_REAL(draw_sprite_part_ext, 12);
+KIT_BUILTIN_REAL(draw_surface_part, 7);

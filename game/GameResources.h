@@ -330,3 +330,17 @@ KIT_OBJECT(obj_slope_sl, 17);
 KIT_OBJECT(obj_powkiller, 183);
 KIT_OBJECT(obj_stomp, 207);
 KIT_SOUND(snd_stomp2);
+// the water, its level block and detector, the wall run and its ramps
+KIT_OBJECT(obj_islope_sr, 20);
+KIT_OBJECT(obj_islope_sl, 21);
+KIT_OBJECT(obj_waterlevelblock, 31);
+KIT_OBJECT(obj_waterdetector, 33);
+KIT_OBJECT(obj_watershader, 83);
+KIT_OBJECT(obj_walltriangle_r, 101);
+KIT_OBJECT(obj_walltriangle_ir, 102);
+KIT_OBJECT(obj_walltriangle_l, 103);
+KIT_OBJECT(obj_walltriangle_il, 104);
+KIT_SPRITE(spr_watertop);
+KIT_SPRITE(spr_watertop_g);
+KIT_SPRITE(spr_watertop_r);
+KIT_SHADER(sha_water);

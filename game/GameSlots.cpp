@@ -152,6 +152,12 @@ const char* const kNames[] = {
     "drawdir",
     // the slide (obj_slider): whether the hero's invulnerability is its own to clear
     "yayaya",
+    // the water (obj_watershader): the line it moves to and its shader's clock
+    // uniform; the wall run (obj_wallrunner): started working, and its leg
+    "target",
+    "time",
+    "fix",
+    "mydir",
 };
 
 } // namespace
