@@ -165,3 +165,6 @@ KIT_BUILTIN_REAL(draw_set_blend_mode, 1);
 KIT_BUILTIN_REAL(place_snapped, 2);
 KIT_BUILTIN_REAL(surface_reset_target, 0);
 KIT_BUILTIN_REAL(surface_set_target, 1);
+// the water and the wall run
+KIT_BUILTIN_REAL(draw_sprite_part_ext, 12);
+KIT_BUILTIN_REAL(draw_surface_part, 7);

@@ -378,3 +378,17 @@ KIT_BACKGROUND(bg_icecave_2);
 KIT_BACKGROUND(bg_cave_0);
 KIT_BACKGROUND(bg_cave_1);
 KIT_BACKGROUND(bg_cave_2);
+// the water, its level block and detector, the wall run and its ramps
+KIT_OBJECT(obj_islope_sr, 20);
+KIT_OBJECT(obj_islope_sl, 21);
+KIT_OBJECT(obj_waterlevelblock, 31);
+KIT_OBJECT(obj_waterdetector, 33);
+KIT_OBJECT(obj_watershader, 83);
+KIT_OBJECT(obj_walltriangle_r, 101);
+KIT_OBJECT(obj_walltriangle_ir, 102);
+KIT_OBJECT(obj_walltriangle_l, 103);
+KIT_OBJECT(obj_walltriangle_il, 104);
+KIT_SPRITE(spr_watertop);
+KIT_SPRITE(spr_watertop_g);
+KIT_SPRITE(spr_watertop_r);
+KIT_SHADER(sha_water);

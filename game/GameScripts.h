@@ -249,3 +249,8 @@ bool Block_BumpFromOutside(Instance* self, Instance* other);
 void Brick_Shatter(Instance* self, Instance* other, bool fromAbove, double sprite);
 bool Brick_SpinLanding(Instance* self, Instance* other);
 void Brick_HeroTakes(Instance* self, Instance* other, int32_t carried);
+
+// The wall-run ramps (game/shared/WallRun.cpp): true when the hero, facing
+// side (1 right, -1 left), runs that way faster than 2.9 on foot, not ducking,
+// carrying, swimming or riding the shoe, and no wall run is under way.
+bool WallRun_Starts(Instance* self, Instance* other, double side);

@@ -187,6 +187,11 @@ const char* const kNames[] = {
     "mylight2",
     "respawn",
     "numb",
+    // the water (obj_watershader): the line it moves to and its shader's clock
+    // uniform; the wall run (obj_wallrunner): started working, and its leg
+    "target",
+    "fix",
+    "mydir",
 };
 
 } // namespace

@@ -628,6 +628,275 @@ KIT_EVENT(obj_pelko, Other, 12) {
     KV(x) = Thousandths(self, other, KV(x));
 }
 
+// ---- swimming (user event 3) ----
+
+namespace swim {
+namespace {
+
+constexpr double kSinkMax = 1.5;
+constexpr double kStrokeUp = -3.5, kStrokeDown = -1, kStroke = -2.5;
+constexpr double kTurn = 0.075, kAccel = 0.06, kDrag = 0.05;
+constexpr double kBottomMax = 0.5, kSwimMax = 1.5, kGravity = 0.125;
+constexpr double kPaddle = 0.5, kPaddleMax = 1.5;
+constexpr double kJumpOut = -3.85;
+
+// The frog with empty hands paddles freely; everyone else swims in strokes.
+bool FreeSwimmer(Instance* self, [[maybe_unused]] Instance* other) {
+    return Kit_Eq(KG(state), kFrog) && !Kit_Gt(KS(holding), 0);
+}
+
+// The frog's looping paddle sound, started once.
+void PaddleSound(Instance* self, Instance* other) {
+    if (!Kit_Eq(KS(swimtype), 0)) return;
+    KS(swimtype) = 1;
+    Sound(self, other, kr_snd_swim, true);
+}
+
+void Strokes(Instance* self, Instance* other) {
+    const SBox b = Box(self);
+    const bool bottom = Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_solidtop), false) ||
+                        Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_slopeparent), true);
+    KS(jumpnow) = !bottom ? 2 : Kit_Eq(KV(hspeed), 0) ? 0 : 1;
+    if (Kit_Gt(KV(vspeed), kSinkMax)) KV(vspeed) = kSinkMax;
+    if (Kit_True(KB(keyboard_check_pressed, kKeyShift)) && !KEXISTS(KR(obj_slider))) {
+        if (KKEY(kKeyUp)) KV(vspeed) = kStrokeUp;
+        else if (KKEY(kKeyDown) && Kit_Eq(KS(isduck), 0)) KV(vspeed) = kStrokeDown;
+        else KV(vspeed) = kStroke;
+        Sound(self, other, kr_snd_swim);
+        KS(word) = 1;
+    }
+    KS(canturn) = Kit_Eq(KS(isduck), 1) && Kit_Eq(KS(isjump), 0) ? 1 : 0;
+    const bool right = KKEY(kKeyRight), left = KKEY(kKeyLeft), steers = Kit_Eq(KS(canturn), 0);
+    double h = KV(hspeed);
+    if (right && !left && steers) {
+        if (Kit_Lt(h, 0)) h += kTurn;
+        h += kAccel;
+        KS(direct) = 1;
+    } else if (left && !right && steers) {
+        if (Kit_Gt(h, 0)) h -= kTurn;
+        h -= kAccel;
+        KS(direct) = -1;
+    } else {
+        h = Brake(h, kDrag);
+    }
+    const double limit = Kit_Eq(KS(jumpnow), 2) ? kSwimMax : kBottomMax;
+    KV(hspeed) = std::clamp(h, -limit, limit);
+    if (Kit_Eq(KS(jumpnow), 2)) KV(gravity) = kGravity;
+    // The frog's paddle sound ends as soon as it swims in strokes.
+    if (Kit_Eq(KS(swimtype), 1)) {
+        KS(swimtype) = 0;
+        KB(audio_stop_sound, KR(snd_swim));
+    }
+}
+
+// Up wins over down and left over right; no key, no drift.
+void Paddle(Instance* self, Instance* other) {
+    if (KKEY(kKeyUp)) {
+        KV(vspeed) -= kPaddle;
+        KS(tavik) = 1;
+        PaddleSound(self, other);
+    } else if (KKEY(kKeyDown)) {
+        KV(vspeed) += kPaddle;
+        KS(tavik) = 2;
+        PaddleSound(self, other);
+    } else {
+        KV(vspeed) = 0;
+    }
+    if (KKEY(kKeyLeft)) {
+        KV(hspeed) -= kPaddle;
+        KS(tavik) = 0;
+        KS(direct) = -1;
+        PaddleSound(self, other);
+    } else if (KKEY(kKeyRight)) {
+        KV(hspeed) += kPaddle;
+        KS(tavik) = 0;
+        KS(direct) = 1;
+        PaddleSound(self, other);
+    } else {
+        KV(hspeed) = 0;
+    }
+    if (Kit_Eq(KV(speed), 0) && Kit_Eq(KS(swimtype), 1)) {
+        KS(swimtype) = 0;
+        KB(audio_stop_sound, KR(snd_swim));
+    }
+    if (Kit_Gt(KV(vspeed), kPaddleMax)) KV(vspeed) = kPaddleMax;
+    if (Kit_Gt(KV(hspeed), kPaddleMax)) KV(hspeed) = kPaddleMax;
+    if (Kit_Lt(KV(vspeed), -kPaddleMax)) KV(vspeed) = -kPaddleMax;
+    if (Kit_Lt(KV(hspeed), -kPaddleMax)) KV(hspeed) = -kPaddleMax;
+    if (!Kit_Eq(KV(gravity), 0)) KV(gravity) = 0;
+    if (Kit_Eq(KS(jumpnow), 2) || Kit_Eq(KS(jumpnow), 0)) KS(jumpnow) = 1;
+    KS(isduck) = 0;
+}
+
+// The head meets a solid while rising: the hero sinks again, except the
+// free-swimming frog, who only stops rising by the key.
+void Ceiling(Instance* self, Instance* other) {
+    SBox b = Box(self);
+    if (!Kit_Lt(KV(vspeed), 0) || !Meets(self, other, b.left, b.top, b.right, b.top, KR(obj_solid), true)) return;
+    const bool footing = Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_solidtop), false) ||
+                         Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_slopeparent), true);
+    if (!footing) {
+        for (; Meets(self, other, b.left, b.top + 1, b.right, b.top + 1, KR(obj_solid), true); b = Box(self))
+            KV(y) += 1;
+    }
+    if (!FreeSwimmer(self, other)) {
+        Sound(self, other, kr_snd_bump);
+        KV(vspeed) = 1;
+    }
+    KS(word) = 2;
+}
+
+// Out of the water with a splash, jumping out when the jump key is held.
+void LeaveWater(Instance* self, Instance* other) {
+    const SBox b = Box(self);
+    if (Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_swim), false)) return;
+    KS(isswim) = 0;
+    KS(word) = 0;
+    KS(ID) = KB(instance_create, KV(x) - 8, KV(y) + 17, KR(obj_smoke));
+    KIT_WITH(KS(ID)) {
+        KV(sprite_index) = KR(spr_splash);
+        KV(depth) = kSplashDepth;
+    }
+    if (KKEY(kKeyShift)) {
+        KV(vspeed) = kJumpOut;
+        KS(word) = 1;
+    }
+    if (Kit_Eq(KG(state), kFrog) && Kit_Eq(KS(swimtype), 1)) {
+        KS(swimtype) = 0;
+        KB(audio_stop_sound, KR(snd_swim));
+    }
+    KS(beefly) = 0;
+}
+
+} // namespace
+} // namespace swim
+
+KIT_EVENT(obj_pelko, Other, 13) {
+    using namespace swim;
+    if (!Kit_Eq(KS(stompstyle), 0) && Kit_Lt(KG(shoestate), 2)) KS(stompstyle) = 0;
+    if (Kit_Eq(KS(floatnow), 1)) KB(audio_stop_sound, KR(snd_spin));
+    if (FreeSwimmer(self, other)) Paddle(self, other);
+    else Strokes(self, other);
+    PushOutRising(self, other);
+    Ceiling(self, other);
+    Wall(self, other, 1);
+    Wall(self, other, -1);
+    SlopeLift(self, other);
+    KS(isrun) = 0;
+    LeaveWater(self, other);
+    EndDuck(self, other);
+    KV(hspeed) = Thousandths(self, other, KV(hspeed));
+    KV(x) = Thousandths(self, other, KV(x));
+}
+
+// ---- climbing and the ninja's wall cling (user events 4 and 5) ----
+
+namespace climb {
+namespace {
+
+constexpr double kStep = 0.5, kMax = 1;
+constexpr double kJumpOff = -3.75;
+constexpr double kWallJump = 1.5;
+
+// Each arrow adds half a pixel a step up to 1; the first of the pair wins,
+// and neither held stops the hero in that axis.
+double Axis(Instance* self, [[maybe_unused]] Instance* other, double speed, int32_t first, int32_t second) {
+    if (KKEY(first)) speed -= kStep;
+    else if (KKEY(second)) speed += kStep;
+    else speed = 0;
+    return speed;
+}
+
+void StopBuzz(Instance* self, [[maybe_unused]] Instance* other) {
+    if (!Kit_Eq(KS(stompstyle), 0)) KS(stompstyle) = 0;
+    if (Kit_Eq(KS(floatnow), 1)) KB(audio_stop_sound, KR(snd_spin));
+}
+
+bool JumpPressed(Instance* self, [[maybe_unused]] Instance* other) {
+    return Kit_True(KB(keyboard_check_pressed, kKeyShift));
+}
+
+void JumpOff(Instance* self, Instance* other) {
+    KV(vspeed) = kJumpOff;
+    Sound(self, other, kr_snd_jump);
+    KS(word) = 1;
+    KS(jumpnow) = 2;
+}
+
+// Climbing up under a solid stops there, the held part of any jump over.
+void Ceiling(Instance* self, Instance* other) {
+    const SBox b = Box(self);
+    if (Kit_Lt(KV(vspeed), 0) && Meets(self, other, b.left, b.top - 1, b.right, b.top, KR(obj_solid), true)) {
+        KV(vspeed) = 0;
+        KS(word) = 2;
+    }
+}
+
+} // namespace
+} // namespace climb
+
+KIT_EVENT(obj_pelko, Other, 14) {
+    using namespace climb;
+    if (Kit_Eq(KS(isduck), 1)) KS(isduck) = 0;
+    StopBuzz(self, other);
+    KV(hspeed) = Axis(self, other, KV(hspeed), kKeyLeft, kKeyRight);
+    KV(vspeed) = Axis(self, other, KV(vspeed), kKeyUp, kKeyDown);
+    if (Kit_Gt(KV(vspeed), kMax)) KV(vspeed) = kMax;
+    if (Kit_Gt(KV(hspeed), kMax)) KV(hspeed) = kMax;
+    if (Kit_Lt(KV(vspeed), -kMax)) KV(vspeed) = -kMax;
+    if (Kit_Lt(KV(hspeed), -kMax)) KV(hspeed) = -kMax;
+    if (JumpPressed(self, other)) JumpOff(self, other);
+    const SBox b = Box(self);
+    if (!Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_climb), false)) {
+        KS(jumpnow) = 0;
+        KS(word) = 0;
+    }
+    if (KKEY(kKeyRight)) KS(direct) = 1;
+    if (KKEY(kKeyLeft)) KS(direct) = -1;
+    Ceiling(self, other);
+    Wall(self, other, 1);
+    Wall(self, other, -1);
+}
+
+KIT_EVENT(obj_pelko, Other, 15) {
+    using namespace climb;
+    if (!Kit_Eq(KG(state), kNinja)) {
+        KS(jumpnow) = 0;
+        KS(word) = 0;
+        return;
+    }
+    StopBuzz(self, other);
+    KV(vspeed) = Axis(self, other, KV(vspeed), kKeyUp, kKeyDown);
+    if (Kit_Gt(KV(vspeed), kMax)) KV(vspeed) = kMax;
+    if (Kit_Lt(KV(vspeed), -kMax)) KV(vspeed) = -kMax;
+    if (JumpPressed(self, other)) {
+        JumpOff(self, other);
+        KV(hspeed) = KS(direct) * -kWallJump;
+        KS(direct) = -KS(direct);
+        return;
+    }
+    // Only the wall on the side the hero faces holds him.
+    SBox b = Box(self);
+    const bool wall =
+        Kit_Eq(KS(direct), 1) ? Meets(self, other, b.right, b.top + 4, b.right + 1, b.bottom - 1, KR(obj_solid), true)
+        : Kit_Eq(KS(direct), -1) ? Meets(self, other, b.left - 1, b.top + 4, b.left, b.bottom - 1, KR(obj_solid), true)
+                                 : true;
+    if (!wall) {
+        KS(jumpnow) = 2;
+        KS(word) = 0;
+    }
+    Ceiling(self, other);
+    b = Box(self);
+    if (Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_swim), false)) {
+        KS(isswim) = 1;
+        KS(jumpnow) = 0;
+        if (At(self, other, KV(x), KV(y) + 33, KR(obj_swim)) && !At(self, other, KV(x), KV(y), KR(obj_swim))) {
+            KS(ID) = KB(instance_create, KV(x) - 8, KV(y) + 17, KR(obj_smoke));
+            KIT_WITH(KS(ID)) KV(sprite_index) = KR(spr_splash);
+        }
+    }
+}
+
 // ---- end step and the form poses (user events 6 to 11) ----
 
 // Their own names, apart from the other sections' helpers.

@@ -105,7 +105,7 @@ TEST(HeroMoves, TheUpArrowCatchesAClimbableArea) {
         EXPECT_EQ(level.Now().jumpnow, 3);
         EXPECT_EQ(level.Now().gravity, 0);
         EXPECT_EQ(level.Now().hspeed, 0);
-        EXPECT_EQ(level.Now().vspeed, 0);
+        EXPECT_EQ(level.Now().vspeed, -0.5) << "stopped, and climbing in the same step";
     }
 }
 
