@@ -155,3 +155,5 @@ KIT_BUILTIN_REAL(ds_list_insert, 3);
 KIT_BUILTIN_REAL(ds_map_size, 1);
 KIT_BUILTIN_TEXT(ds_map_find_first, 1);
 KIT_BUILTIN_TEXT(ds_map_find_next, 2);
+// the tongue's catch
+KIT_VARIABLE(sprite_height);

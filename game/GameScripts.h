@@ -239,3 +239,7 @@ bool Block_BumpFromOutside(Instance* self, Instance* other);
 void Brick_Shatter(Instance* self, Instance* other, bool fromAbove, double sprite);
 bool Brick_SpinLanding(Instance* self, Instance* other);
 void Brick_HeroTakes(Instance* self, Instance* other, int32_t carried);
+
+// The hero's projectiles (game/shared/Projectile.cpp): out of the view when
+// further than 16 pixels left of it, past its right edge at 448, or below it.
+bool Projectile_OutOfView(Instance* self, Instance* other);

@@ -152,6 +152,22 @@ const char* const kNames[] = {
     "drawdir",
     // the slide (obj_slider): whether the hero's invulnerability is its own to clear
     "yayaya",
+    // the tongue (obj_tounge): its catch, its pieces and where a caught item began
+    "hunger",
+    "food",
+    "powerup",
+    "t2",
+    "t3",
+    "t4",
+    "tounge1x",
+    "tounge2x",
+    "tounge3x",
+    "stx",
+    "sty",
+    // the shoe ride (obj_hobrinshoe): the rider's figure and lift; also offset and offsetnext
+    "mypelko",
+    "yoffset",
+    "stateprev",
 };
 
 } // namespace
