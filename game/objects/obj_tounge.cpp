@@ -115,6 +115,8 @@ KIT_EVENT(obj_tounge, Destroy, 0) {
     if (!Kit_Eq(KS(hunger), 1)) return;
     const int32_t food = int32_t(KS(food));
     if (Kit_Eq(KS(powerup), 1)) {
+        // Without the catch's stand-in its object would read 0, the hero himself.
+        if (!KEXISTS(food)) return;
         const int32_t object = int32_t(KS_ON(food, powerup).Real());
         KS(ID) = KB(instance_create, KS(stx), KS(sty), object);
         const int32_t item = int32_t(KS(ID));

@@ -356,6 +356,23 @@ TEST(HeroTongue, BringsItemsBack) {
     }
 }
 
+// A catch whose stand-in has gone comes back as nothing, not as a second hero.
+TEST(HeroTongue, ACatchWithoutItsStandInBringsNothing) {
+    CHeroLevel level(GroundLevel(""), {}, kHammer);
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    level.Press(kKeyCtrl);
+    level.Step(6);
+    Make(kr_obj_1up, 72, 112);
+    for (int32_t i = 0; i < 10 && level.game.First(kr_obj_enemy_eaten) == nullptr; ++i) level.Step();
+    Instance* food = level.game.First(kr_obj_enemy_eaten);
+    ASSERT_NE(food, nullptr);
+    kb_instance_destroy(food, food);
+    level.Step(30);
+    EXPECT_EQ(level.game.First(kr_obj_tounge), nullptr);
+    EXPECT_EQ(Count(level, kr_obj_pelko), 1u);
+    EXPECT_EQ(Count(level, kr_obj_1up), 0u);
+}
+
 // Out of the hammer set, the licking ends at once and the hero shows again.
 TEST(HeroTongue, EndsWithTheForm) {
     CHeroLevel level(GroundLevel(""), {}, kHammer);
