@@ -168,3 +168,5 @@ KIT_BUILTIN_REAL(surface_set_target, 1);
 // the water and the wall run
 KIT_BUILTIN_REAL(draw_sprite_part_ext, 12);
 KIT_BUILTIN_REAL(draw_surface_part, 7);
+// the tongue's catch
+KIT_VARIABLE(sprite_height);

@@ -392,3 +392,20 @@ KIT_SPRITE(spr_watertop);
 KIT_SPRITE(spr_watertop_g);
 KIT_SPRITE(spr_watertop_r);
 KIT_SHADER(sha_water);
+// the hero's attacks: the football, the shuriken and the tongue
+KIT_OBJECT(obj_parprojectile, 143);
+KIT_OBJECT(obj_shuriken, 161);
+KIT_OBJECT(obj_tounge, 160);
+KIT_OBJECT(obj_npc, 114);
+KIT_OBJECT(obj_spring_timed, 93);
+KIT_SPRITE(spr_football);
+KIT_SPRITE(spr_shuriken);
+KIT_SPRITE(spr_tounge);
+KIT_SPRITE(spr_pelko_hammer_shoot);
+KIT_SOUND(snd_hammer);
+KIT_SOUND(snd_fireball);
+KIT_SOUND(snd_lick);
+KIT_SOUND(snd_eat);
+// star power, the star and the shoe ride
+KIT_SPRITE(spr_sparkles);
+KIT_SOUND(snd_haahaa);

@@ -254,3 +254,7 @@ void Brick_HeroTakes(Instance* self, Instance* other, int32_t carried);
 // side (1 right, -1 left), runs that way faster than 2.9 on foot, not ducking,
 // carrying, swimming or riding the shoe, and no wall run is under way.
 bool WallRun_Starts(Instance* self, Instance* other, double side);
+
+// The hero's projectiles (game/shared/Projectile.cpp): out of the view when
+// further than 16 pixels left of it, past its right edge at 448, or below it.
+bool Projectile_OutOfView(Instance* self, Instance* other);

@@ -192,6 +192,22 @@ const char* const kNames[] = {
     "target",
     "fix",
     "mydir",
+    // the tongue (obj_tounge): its catch, its pieces and where a caught item began
+    "hunger",
+    "food",
+    "powerup",
+    "t2",
+    "t3",
+    "t4",
+    "tounge1x",
+    "tounge2x",
+    "tounge3x",
+    "stx",
+    "sty",
+    // the shoe ride (obj_hobrinshoe): the rider's figure and lift; also offset and offsetnext
+    "mypelko",
+    "yoffset",
+    "stateprev",
 };
 
 } // namespace

@@ -226,6 +226,38 @@ KIT_EVENT(obj_pelko, KeyPress, 40) {
         KB(instance_create, KV(x), KV(y), KR(obj_slider));
 }
 
+// Ctrl attacks in the fire set, the hammer set and the ninja form; carrying,
+// spinning, a held camera or something of its own under the key (a
+// carryable, a villager, the balloon) keeps it from them. Climbing, it punches.
+KIT_EVENT(obj_pelko, KeyPress, 17) {
+    CLocal docamera; // 0 without a camera
+    Kit_GetSlotOn(KR(obj_camera), KSLOT(docamera), docamera);
+    const double x = KV(x), y = KV(y);
+    const bool free = Kit_Eq(KS(holding), 0) && !Kit_Eq(KS(jumpnow), 3) && !KPLACE(x, y, KR(obj_holdparent)) &&
+                      !KPLACE(x, y, KR(obj_npc)) && !KPLACE(x, y, KR(obj_balloon)) && Kit_Eq(KS(stompstyle), 0) &&
+                      Kit_Eq(docamera.Real(), 0);
+    if (!free) {
+        if (Kit_Eq(KS(jumpnow), 3) && Kit_Eq(KS(kk), 0)) {
+            KS(kk) = 1;
+            KB(audio_play_sound, KR(snd_bump), 0, 0);
+            KV_AT(alarm, 4) = 2;
+        }
+        return;
+    }
+    const double state = KG(state);
+    const bool upright = Kit_Eq(KS(isduck), 0);
+    if (Kit_Eq(state, 2) && !KEXISTS(KR(obj_football)) && Kit_Eq(KS(isduck), 1) && Kit_Eq(KS(football), 0)) {
+        KS(football) = 1;
+        KB(instance_create, x, y + 16, KR(obj_football));
+    } else if (Kit_Eq(state, 3) && !KEXISTS(KR(obj_licker)) && Kit_Eq(KG(shoestate), 0) && upright) {
+        KB(instance_create, x, y, KR(obj_licker));
+    } else if (Kit_Eq(state, 11) && Kit_Le(KB(instance_number, KR(obj_shuriken)), 1) && upright &&
+               !Kit_Eq(KS(jumpnow), 4)) {
+        KS(firing) = 9;
+        KB(instance_create, x, y + 20, KR(obj_shuriken));
+    }
+}
+
 // ---- damage and stomp bounce (user events 0 and 1) ----
 
 namespace damage {

@@ -80,6 +80,9 @@ public:
         game.SetCode("kls_Object_obj_pelko_Other_10", CountHeroHurt);
         game.SetCode("kls_Object_obj_pelko_Other_11", CountHeroBounce);
         if (stillHero) game.SetCode("kls_Object_obj_pelko_Step_0", HeroHoldsStill);
+        // Star power, one of the killers made here, stays where the test puts
+        // it instead of riding on the hero.
+        game.SetCode("kls_Object_obj_invincibility_Step_0", HeroHoldsStill);
         g_heroCalls = {};
     }
 
