@@ -256,6 +256,8 @@ TEST(OpeningRooms, EachRoomPicturesAsAScene) {
         if (*c.script != 0) PressScript(game, KeyScript(c.script));
         game.harness.Step(c.steps);
         for (Instance* i : game.harness.Instances(WITH_ALL)) SetVar(i, kv_image_speed, 0);
+        // The scene itself, under a darkness made white (its own pictures show it).
+        if (Instance* darkness = game.First(kr_obj_darkness)) SetSlot(darkness, KSLOT(ambientlight), kWhite);
         game.harness.Step(1);
         const Picture shown = LastPresented();
         ASSERT_FALSE(shown.pixels.empty());
