@@ -137,6 +137,7 @@ KIT_VARIABLE(bbox_bottom);
 KIT_BUILTIN_REAL(collision_line, 7);
 KIT_BUILTIN_REAL(collision_point, 5);
 KIT_BUILTIN_REAL(collision_rectangle, 7);
+KIT_BUILTIN_REAL(path_start, 4);
 KIT_BUILTIN_REAL(keyboard_check_released, 1);
 
 // the pipe mouths and the pipe traveller

@@ -213,6 +213,7 @@ KIT_OBJECT(obj_solid, 7);
 KIT_OBJECT(obj_solidtop, 8);
 KIT_OBJECT(obj_climb, 9);
 KIT_OBJECT(obj_swim, 10);
+KIT_PATH(pth_bubbles);
 KIT_OBJECT(obj_slippery, 11);
 KIT_OBJECT(obj_slopeparent, 140);
 KIT_OBJECT(obj_licker, 149);

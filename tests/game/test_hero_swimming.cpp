@@ -3,10 +3,12 @@
 // and out of the water with a splash, jumping out with the jump key held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "HeroTestKit.h"
+#include "PipeTestKit.h"
 
 namespace {
 
@@ -230,6 +232,36 @@ TEST(HeroSwimming, SpeedAndPlaceKeepThreeDecimals) {
     level.Step();
     EXPECT_NEAR(level.Now().hspeed, 0.45, kNear);
     EXPECT_NEAR(level.Now().x, 200.123 + 0.45, 1e-4);
+}
+
+// The hero's breath: a bubble wiggles up along its path and bursts at the
+// surface; one against a wall bursts at once.
+TEST(HeroSwimming, BreathBubblesRiseAndBurstAtTheSurfaceOrAWall) {
+    CHeroLevel level(Pool());
+    ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+    Instance* bubble = MakeAt(level.game, "obj_bubble", 200, 120);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_FLOAT_EQ(float(Var(bubble, kv_image_alpha)), 0.8f);
+    double lowest = 120, highest = 120, left = 200, right = 200;
+    int32_t steps = 0;
+    for (; steps < 200 && level.game.harness.Instances(kr_obj_bubble.index).size() == 1; ++steps) {
+        highest = std::min(highest, Var(bubble, kv_y));
+        lowest = std::max(lowest, Var(bubble, kv_y));
+        left = std::min(left, Var(bubble, kv_x));
+        right = std::max(right, Var(bubble, kv_x));
+        level.Step();
+    }
+    EXPECT_TRUE(level.game.harness.Instances(kr_obj_bubble.index).empty()) << "burst at the surface";
+    EXPECT_LE(highest, 81) << "rose to the water's top at 80";
+    EXPECT_GT(highest, 76) << "not above it";
+    EXPECT_EQ(lowest, 120) << "never sank";
+    EXPECT_GT(right, 200) << "wiggled right";
+    EXPECT_LT(left, 200) << "and back left";
+    EXPECT_GT(steps, 30);
+
+    MakeAt(level.game, "obj_bubble", 92, 120); // inside the left bank
+    level.Step();
+    EXPECT_TRUE(level.game.harness.Instances(kr_obj_bubble.index).empty()) << "a wall bursts it";
 }
 
 } // namespace
