@@ -503,16 +503,23 @@ void PushOutRising(Instance* self, Instance* other) {
     }
 }
 
-// The head meets a solid while rising: the jump is over.
-void CeilingBump(Instance* self, Instance* other) {
+// Whether the head meets a solid while rising; if so, the hero is pushed
+// down out of it unless his feet stand on something.
+bool HeadHitsCeiling(Instance* self, Instance* other) {
     SBox b = Box(self);
-    if (!Kit_Lt(KV(vspeed), 0) || !Meets(self, other, b.left, b.top, b.right, b.top, KR(obj_solid), true)) return;
+    if (!Kit_Lt(KV(vspeed), 0) || !Meets(self, other, b.left, b.top, b.right, b.top, KR(obj_solid), true)) return false;
     const bool footing = Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_solidtop), false) ||
                          Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_slopeparent), true);
     if (!footing) {
         for (; Meets(self, other, b.left, b.top + 1, b.right, b.top + 1, KR(obj_solid), true); b = Box(self))
             KV(y) += 1;
     }
+    return true;
+}
+
+// The head meets a solid while rising: the jump is over.
+void CeilingBump(Instance* self, Instance* other) {
+    if (!HeadHitsCeiling(self, other)) return;
     Sound(self, other, kr_snd_bump);
     KV(vspeed) = 1;
     KS(word) = 2;
@@ -763,14 +770,7 @@ void Paddle(Instance* self, Instance* other) {
 // The head meets a solid while rising: the hero sinks again, except the
 // free-swimming frog, who only stops rising by the key.
 void Ceiling(Instance* self, Instance* other) {
-    SBox b = Box(self);
-    if (!Kit_Lt(KV(vspeed), 0) || !Meets(self, other, b.left, b.top, b.right, b.top, KR(obj_solid), true)) return;
-    const bool footing = Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_solidtop), false) ||
-                         Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_slopeparent), true);
-    if (!footing) {
-        for (; Meets(self, other, b.left, b.top + 1, b.right, b.top + 1, KR(obj_solid), true); b = Box(self))
-            KV(y) += 1;
-    }
+    if (!HeadHitsCeiling(self, other)) return;
     if (!FreeSwimmer(self, other)) {
         Sound(self, other, kr_snd_bump);
         KV(vspeed) = 1;

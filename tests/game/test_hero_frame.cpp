@@ -130,9 +130,13 @@ TEST(HeroFrame, ASkiddingHeroLeavesPuffs) {
 
 // Under water an air bubble rises in front of the face now and then.
 TEST(HeroFrame, ASwimmingHeroBreathesBubbles) {
+    std::vector<std::string> pool = Flat(); // water above the ground, where the bubble lives
+    for (size_t r = 0; r < 8; ++r) pool[r] = std::string(20, 'w');
+    pool[6][3] = 'p';
     for (const double direct : {1.0, -1.0}) {
-        CHeroLevel level(Flat());
+        CHeroLevel level(pool);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
+        SetVar(level.Hero(), kv_x, 160); // off the hero's own cell, which holds no water
         level.SetSlot(KSLOT(direct), direct);
         level.SetSlot(KSLOT(isswim), 1);
         SetVar(level.Hero(), kv_alarm, 1, 9);
