@@ -410,3 +410,16 @@ KIT_SOUND(snd_eat);
 // star power, the star and the shoe ride
 KIT_SPRITE(spr_sparkles);
 KIT_SOUND(snd_haahaa);
+// the shooters: the enemies' projectiles, the pipe plants that jump and spit,
+// the throwers, the flower and the walkers that climb, hop or wear shells
+KIT_OBJECT(obj_plantfire, 169);
+KIT_OBJECT(obj_daskhammer, 171);
+KIT_OBJECT(obj_daskfire, 172);
+KIT_OBJECT(obj_fennaball, 173);
+KIT_SPRITE(spr_smallerdark);
+KIT_SPRITE(spr_shell_pryle);
+KIT_SPRITE(spr_shell_pryle_down);
+KIT_SPRITE(spr_bolvaster);
+KIT_SPRITE(spr_bolvaster_throw);
+KIT_SPRITE(spr_skaldor);
+KIT_SPRITE(spr_skaldor_spit);

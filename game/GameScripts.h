@@ -76,7 +76,7 @@ double Smoke_SkidPuff(Instance* self, Instance* other, double x, double y);
 // falling onto the piece other with its top more than 11 pixels above the
 // piece's stands on it and stops; any other touch passes. Lifting: self goes
 // up a pixel at a time until its box is clear of every slope.
-void Ground_Land(Instance* self, Instance* other, double height);
+bool Ground_Land(Instance* self, Instance* other, double height); // true: it landed
 void Ground_LiftOutOfSlopes(Instance* self, Instance* other);
 
 // A slope's pull on a hero who walks toward its low side (downhill: 1 right,
@@ -135,6 +135,9 @@ void Door_EnterWithItem(Instance* self, Instance* other, int32_t item);
 // the walkers' choices: a spin stomp kills it in smoke where it stands, a
 // plain one squashes it into the body remains makes.
 void Enemy_HeroContact(Instance* self, Instance* other, void (*remains)(Instance* self, Instance* other));
+// Remains for a squash: a copy of self's picture at (x, y + 16) that turns
+// over and falls out of the level, its id in imdead.
+void Enemy_StompedCopy(Instance* self, Instance* other);
 // The hazards' side of meeting the hero and a bumped block
 // (game/shared/HazardContact.cpp). The hero contact, other the touching
 // hero: with star power about nothing happens, nor while the hazard hides;
@@ -168,14 +171,65 @@ struct PipePlant {
     double smokeX, smokeY;
 };
 void PipePlant_Create(Instance* self, Instance* other);
+// Whether the hero (or no hero) keeps the plant in just now; if so its
+// alarm 1 looks again in the next step.
+bool PipePlant_KeptIn(Instance* self, Instance* other, const PipePlant& plant);
 void PipePlant_Waiting(Instance* self, Instance* other, const PipePlant& plant);  // alarm 1
 void PipePlant_Outside(Instance* self, Instance* other, const PipePlant& plant);  // alarm 2
 void PipePlant_GoingBack(Instance* self, Instance* other, const PipePlant& plant); // alarm 3
 void PipePlant_Inside(Instance* self, Instance* other, const PipePlant& plant);   // alarm 0
 void PipePlant_HeroContact(Instance* self, Instance* other, const PipePlant& plant);
+// The fire-spitting pipe plants (game/shared/FirePlant.cpp), coming out at
+// speed `out` along y unless the hero's x lies within 32 pixels of theirs.
+// Out of the pipe they spit a fire ball from (x, y + spitY), 0.5 a step
+// sideways towards the way their frame faces and `upward` up or down as it
+// looks; their frame is frames[quarter][spitting] by where the hero is
+// (0 right and below, 1 right and above, 2 left and below, 3 left and
+// above), spitting while a fire ball is over them.
+struct FirePlant {
+    double out;
+    double spitY;
+    double upward; // the fire ball's vspeed for the frames that look up
+    double frames[4][2];
+};
+void FirePlant_Create(Instance* self, Instance* other);
+void FirePlant_Waiting(Instance* self, Instance* other, const FirePlant& plant);   // alarm 1
+void FirePlant_Outside(Instance* self, Instance* other);                          // alarm 2
+void FirePlant_Spit(Instance* self, Instance* other, const FirePlant& plant, bool again); // alarms 4, 5
+void FirePlant_GoingBack(Instance* self, Instance* other, const FirePlant& plant); // alarm 3
+void FirePlant_Inside(Instance* self, Instance* other);                           // alarm 0
+void FirePlant_Face(Instance* self, Instance* other, const FirePlant& plant);      // step
+void FirePlant_HeroContact(Instance* self, Instance* other, const FirePlant& plant);
+// The throwing enemies (game/shared/Thrower.cpp), whose events are the same
+// but for their throws: the create, its first throw due in firstThrow steps;
+// alarm 0's turn about; alarm 1's hop; the step (ground, falling, slopes,
+// facing the hero, passing through ground, ceilings); the landing on
+// ground (other); the hero's touch; the drawing mirrored by direct.
+void Thrower_Create(Instance* self, Instance* other, double firstThrow);
+void Thrower_Pace(Instance* self, Instance* other);
+void Thrower_Hop(Instance* self, Instance* other);
+void Thrower_Step(Instance* self, Instance* other);
+void Thrower_Land(Instance* self, Instance* other);
+void Thrower_HeroContact(Instance* self, Instance* other);
+void Thrower_Draw(Instance* self, Instance* other);
 // A body's fall out of the level: held at 4 a step once its speed has passed
 // 4, gone below the room.
 void EnemyBody_Fall(Instance* self, Instance* other);
+
+// The shelled walkers built on the green skorv (game/shared/ShellWalker.cpp):
+// the create; alarm 10's heading towards the hero at 0.5 (left with none
+// about), taken only while standing still unless always; the walk; the knock
+// by a rising block (other): snd_kick, a flat 100 at (x - 8, y), its user
+// event 1, gone; user event 1's shell popping out at (x - 8, y - 2) and
+// user event 0's falling body at (x - 8, y + 16), each in imdead and wearing
+// the sprite; the drawing with direct as its scale.
+void ShellWalker_Create(Instance* self, Instance* other);
+void ShellWalker_SetOff(Instance* self, Instance* other, bool always);
+void ShellWalker_Step(Instance* self, Instance* other);
+void ShellWalker_Knocked(Instance* self, Instance* other);
+void ShellWalker_PopOut(Instance* self, Instance* other, int32_t sprite);
+void ShellWalker_Body(Instance* self, Instance* other, int32_t sprite);
+void ShellWalker_Draw(Instance* self, Instance* other);
 
 // The carry protocol (game/shared/Carry.cpp): the standard forms of the
 // carryables' handlers, each run by the carryable itself. The parent's
@@ -258,3 +312,10 @@ bool WallRun_Starts(Instance* self, Instance* other, double side);
 // The hero's projectiles (game/shared/Projectile.cpp): out of the view when
 // further than 16 pixels left of it, past its right edge at 448, or below it.
 bool Projectile_OutOfView(Instance* self, Instance* other);
+// The enemies' projectiles (the same file): out of the view on those sides or
+// further than 16 pixels above it; a red glow made for self (its id in ID)
+// that follows it and goes with it; the touching hero (other) hurt unless he
+// cannot be just now.
+bool Projectile_OutOfViewAnySide(Instance* self, Instance* other);
+void Projectile_RedLight(Instance* self, Instance* other);
+void Projectile_HurtHero(Instance* self, Instance* other);

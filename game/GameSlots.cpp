@@ -208,6 +208,9 @@ const char* const kNames[] = {
     "mypelko",
     "yoffset",
     "stateprev",
+    // the moffa's small hops since its last big one; a thrower's passing through ground
+    "hopcount",
+    "throughsolid",
 };
 
 } // namespace

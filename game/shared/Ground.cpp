@@ -8,12 +8,13 @@ constexpr double kLandFrom = 11; // a top closer above the ground's top than thi
 
 } // namespace
 
-void Ground_Land(Instance* self, Instance* other, double height) {
+bool Ground_Land(Instance* self, Instance* other, double height) {
     const double groundY = KV_OF(other, y);
-    if (!Kit_Lt(KV(y), groundY - kLandFrom) || !Kit_Gt(KV(vspeed), 0)) return;
+    if (!Kit_Lt(KV(y), groundY - kLandFrom) || !Kit_Gt(KV(vspeed), 0)) return false;
     KV(y) = groundY - height;
     KV(vspeed) = 0;
     KV(gravity) = 0;
+    return true;
 }
 
 void Ground_LiftOutOfSlopes(Instance* self, Instance* other) {

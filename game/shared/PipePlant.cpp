@@ -33,17 +33,19 @@ void PipePlant_Create(Instance* self, Instance*) {
 
 // Only the hero's x counts: standing over the pipe or far above it, he
 // keeps the plant in.
-void PipePlant_Waiting(Instance* self, Instance* other, const PipePlant& plant) {
+bool PipePlant_KeptIn(Instance* self, Instance* other, const PipePlant& plant) {
     const double x = KV(x);
     bool close = !KEXISTS(KR(obj_pelko));
     if (!close) {
         const double heroX = KV_ON(KR(obj_pelko), x);
         close = Kit_Gt(heroX, x + plant.closeFrom) && Kit_Lt(heroX, x + plant.closeTo);
     }
-    if (close) {
-        KV_AT(alarm, 1) = kRetry;
-        return;
-    }
+    if (close) KV_AT(alarm, 1) = kRetry;
+    return close;
+}
+
+void PipePlant_Waiting(Instance* self, Instance* other, const PipePlant& plant) {
+    if (PipePlant_KeptIn(self, other, plant)) return;
     Move(self, plant, plant.out);
     KV_AT(alarm, 2) = kMoving;
 }
