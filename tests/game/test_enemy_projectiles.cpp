@@ -178,10 +178,11 @@ TEST(EnemyProjectiles, TheFennaBallsDriftFades) {
             room.Step(c.stopsAfter - 1);
             EXPECT_GT(std::fabs(Var(ball, kv_hspeed)), 0.01);
             room.Step();
-            EXPECT_EQ(Var(ball, kv_hspeed), 0);
+            // Gravity turns its motion, leaving a trace of sideways speed.
+            EXPECT_NEAR(Var(ball, kv_hspeed), 0, 1e-6);
             const double x = Var(ball, kv_x);
             room.Step(20);
-            EXPECT_EQ(Var(ball, kv_x), x) << "straight down";
+            EXPECT_NEAR(Var(ball, kv_x), x, 1e-5) << "straight down";
             continue;
         }
         room.Step(60);
@@ -196,7 +197,10 @@ TEST(EnemyProjectiles, TheFennaBallsDriftFades) {
 // x 32 standing on it.
 std::vector<std::string> FireBallField(char wall) {
     std::vector<std::string> rows = HazardField(30, 16);
-    if (wall != '.') rows[13][20] = rows[14][20] = wall; // x 320 to 335
+    // x 320 to 335, y 144 to 239: too tall to hop over. (Its ground test
+    // looks 12 pixels ahead of its box, so it climbs a lower wall's face.)
+    if (wall != '.')
+        for (size_t r = 9; r <= 14; ++r) rows[r][20] = wall;
     return rows;
 }
 

@@ -117,6 +117,8 @@ TEST(Ralveton, DrawnUpsideDownSliding) {
     ASSERT_TRUE(room.Start()) << room.game.harness.Error();
     Instance* sliding = room.Make("obj_ralveton", 160, 96);
     Instance* climbing = room.Make("obj_ralveton", 240.4, 50.2);
+    SetVar(sliding, kv_image_speed, 0);
+    SetVar(climbing, kv_image_speed, 0);
     CSpriteExtSpy spy;
     room.Step();
     ASSERT_EQ(CTheGame::Slot(sliding, KSLOT(direct)), -1);

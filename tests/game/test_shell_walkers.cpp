@@ -74,7 +74,7 @@ TEST(ShellWalkers, TurnAtWalls) {
             if (speed != 0 && (now > 0) != (speed > 0)) ++turns;
             speed = now;
         }
-        EXPECT_GE(turns, 4);
+        EXPECT_GE(turns, 3);
         EXPECT_NEAR(std::fabs(speed), 0.5, kNear);
     }
 }

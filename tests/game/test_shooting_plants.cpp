@@ -43,8 +43,10 @@ TEST(JumpingPipePlant, LeapsAndFloatsBack) {
     FollowMarks(room, plant, -1, {{79, 0}, {80, 3}, {119, 120}}, now);
     EXPECT_EQ(Var(plant, kv_image_speed), 0);
     EXPECT_EQ(Var(plant, kv_image_index), 0);
-    FollowMarks(room, plant, -1, {{120, 119}, {238, 1}, {239, 0}, {317, 0}, {318, 3}}, now);
-    EXPECT_NEAR(Var(plant, kv_image_speed), 0.15, kNear) << "its frames still cycle";
+    FollowMarks(room, plant, -1, {{120, 119}, {238, 1}, {239, 0}}, now);
+    EXPECT_NEAR(Var(plant, kv_image_speed), 0.15, kNear) << "its frames still cycle in the pipe";
+    FollowMarks(room, plant, -1, {{317, 0}, {318, 3}}, now);
+    EXPECT_EQ(Var(plant, kv_image_speed), 0) << "and stop at the next jump";
     room.Step(239 + 5 * 238 - 318);
     EXPECT_EQ(Var(plant, kv_y), kStartY) << "home exactly, cycle after cycle";
     EXPECT_EQ(Var(plant, kv_vspeed), 0);

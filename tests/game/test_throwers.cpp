@@ -170,7 +170,7 @@ TEST(Throwers, WithoutAHeroTheyThrowStraightUp) {
     MakeThrower(room, "obj_skaldor");
     room.Step(60);
     ASSERT_EQ(room.Count("obj_daskhammer"), 1u);
-    EXPECT_EQ(Var(room.First("obj_daskhammer"), kv_hspeed), 0);
+    EXPECT_NEAR(Var(room.First("obj_daskhammer"), kv_hspeed), 0, 1e-5) << "gravity leaves a trace";
     room.Step(40);
     ASSERT_EQ(room.Count("obj_daskfire"), 1u);
     EXPECT_EQ(Var(room.First("obj_daskfire"), kv_hspeed), 0);
@@ -304,6 +304,7 @@ TEST(Throwers, DrawnFacingTheHero) {
         SetVar(thrower, kv_x, 240.4);
         SetVar(thrower, kv_hspeed, 0);
         SetVar(thrower, kv_gravity, 0);
+        SetVar(thrower, kv_image_speed, 0);
         SetVar(thrower, kv_image_index, 1.6);
         CSpriteExtSpy spy;
         room.Step();
