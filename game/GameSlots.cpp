@@ -208,6 +208,12 @@ const char* const kNames[] = {
     "mypelko",
     "yoffset",
     "stateprev",
+    // the winged and shoe wumpets, the hyper skorvs and the shell and brick's throw
+    "jumptype",
+    "amjump",
+    "secanim",
+    "chargenow",
+    "thrownow",
 };
 
 } // namespace
