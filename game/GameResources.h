@@ -423,3 +423,28 @@ KIT_SPRITE(spr_bolvaster);
 KIT_SPRITE(spr_bolvaster_throw);
 KIT_SPRITE(spr_skaldor);
 KIT_SPRITE(spr_skaldor_spit);
+// the winged, round and shoe wumpets, the skorvs, the shell, the held round
+// wumpet and the thrown brick
+KIT_OBJECT(obj_parawumpet, 50);
+KIT_OBJECT(obj_roundwumpet, 51);
+KIT_OBJECT(obj_shoewumpet, 52);
+KIT_OBJECT(obj_skorv, 53);
+KIT_OBJECT(obj_skorv_red, 54);
+KIT_OBJECT(obj_skorv_hyper, 55);
+KIT_OBJECT(obj_paraskorv, 56);
+KIT_OBJECT(obj_paraskorv_red, 57);
+KIT_OBJECT(obj_paraskorv_hyper, 58);
+KIT_OBJECT(obj_jumpingskorv, 59);
+KIT_OBJECT(obj_roundwumpet_hold, 168);
+KIT_OBJECT(obj_shard_flash, 182);
+KIT_OBJECT(obj_blockbumper, 205);
+KIT_SPRITE(spr_parawumpet);
+KIT_SPRITE(spr_parawumpet2);
+KIT_SPRITE(spr_roundwumpet);
+KIT_SPRITE(spr_hobrinhead);
+KIT_SPRITE(spr_shell);
+KIT_SPRITE(spr_shell_down);
+KIT_SPRITE(spr_shell_red);
+KIT_SPRITE(spr_shell_red_down);
+KIT_SPRITE(spr_shell_hyper);
+KIT_SPRITE(spr_shell_hyper_down);

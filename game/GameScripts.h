@@ -319,3 +319,50 @@ bool Projectile_OutOfView(Instance* self, Instance* other);
 bool Projectile_OutOfViewAnySide(Instance* self, Instance* other);
 void Projectile_RedLight(Instance* self, Instance* other);
 void Projectile_HurtHero(Instance* self, Instance* other);
+
+// The walkers (game/shared/Walkers.cpp). The turns at what lies ahead, in
+// this order, each seeing the one before: another enemy in the strip twice
+// the speed wide ahead of the box, right then left; a wall in the column one
+// step ahead, from bbox_top + wallTop to bbox_bottom + wallBottom, right then
+// left. A turn sets the speed to `speed` the other way, or reverses it.
+struct WalkerTurns {
+    double speed = 0.5;
+    bool reverses = false;
+    double wallTop = 0, wallBottom = -1;
+};
+void Walker_Turn(Instance* self, Instance* other, const WalkerTurns& turns);
+// The row under the box meets ground (bounding boxes) or a slope (precisely).
+bool Walker_OnGround(Instance* self, Instance* other);
+// Sets off towards the hero at speed: left of the hero's x goes left, level
+// or right of it right; with no hero, left.
+void Walker_SetOff(Instance* self, Instance* other, double speed);
+// Drawn at its rounded x facing direct (0: not seen).
+void Walker_DrawFacing(Instance* self, Instance* other);
+// The walkers' hero contact with their own stomp line and smoke: the choices
+// of Hazard_HeroContact for a walker that a spin stomp kills in smoke at
+// (x + smokeX, y), squashed into what remains makes.
+HazardChoices Walker_Contact(void (*remains)(Instance* self, Instance* other), double smokeX, bool lineTakesFall);
+// Knocked by a block (other) while it rises: snd_kick, a flat 100 at
+// (x - 8, y), its own user event 1 (what it leaves), and gone.
+void Walker_KnockedFromBelow(Instance* self, Instance* other);
+
+// The skorvs (game/shared/Skorvs.cpp). The walking skorv's step: the
+// walker's turns at the turning speed, its ground and fall limit, facing its
+// way unless it chases, the slope lift, the red one's turn at ledges, the
+// hyper one's chase of the hero and its frame speed.
+struct SkorvWalk {
+    double turn;
+    bool ledges, chases;
+};
+void Skorv_Step(Instance* self, Instance* other, const SkorvWalk& walk);
+// Knocked off from below: a shell of the look given pops up at (x - 8, y - 2).
+// Killed: a body of the shell's look at (x - 8, y + 16).
+void Skorv_KnockedOff(Instance* self, Instance* other, int32_t shellDown);
+void Skorv_DeadShell(Instance* self, Instance* other, int32_t shell);
+// The winged skorvs drifting on the markers: facing the hero while still,
+// else their way, flapping with their speed.
+void Skorv_WingedStep(Instance* self, Instance* other);
+
+// The missiles the hero carries and throws (game/shared/Missiles.cpp): near
+// the view, that is within 16 pixels of view 0's 432 x 240.
+bool Missile_NearView(Instance* self, Instance* other);

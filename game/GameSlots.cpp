@@ -211,6 +211,12 @@ const char* const kNames[] = {
     // the moffa's small hops since its last big one; a thrower's passing through ground
     "hopcount",
     "throughsolid",
+    // the winged and shoe wumpets, the hyper skorvs and the shell and brick's throw
+    "jumptype",
+    "amjump",
+    "secanim",
+    "chargenow",
+    "thrownow",
 };
 
 } // namespace

@@ -20,34 +20,17 @@ KIT_EVENT(obj_wumpet, Create, 0) {
     KV(image_speed) = 0.15;
 }
 
-// It sets off towards the hero; with none about, to the left.
+// It sets off towards the hero; with none about, to the left. One already
+// moving keeps its speed.
 KIT_EVENT(obj_wumpet, Alarm, 10) {
-    if (!KEXISTS(KR(obj_pelko)) && Kit_Eq(KV(hspeed), 0)) {
-        KV(hspeed) = -kWalk;
-    } else if (Kit_Eq(KV(hspeed), 0)) {
-        KV(hspeed) = Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x)) ? -kWalk : kWalk;
-    }
+    if (Kit_Eq(KV(hspeed), 0)) Walker_SetOff(self, other, kWalk);
 }
 
 // Each test sees the turn an earlier one made.
 KIT_EVENT(obj_wumpet, Step, 0) {
-    const int32_t enemies = KR(obj_parenemy2), walls = KR(obj_solid), slopes = KR(obj_slopeparent);
-    if (Kit_Gt(KV(hspeed), 0) &&
-        KRECT(KV(bbox_right), KV(bbox_top), KV(bbox_right) + 2 * KV(hspeed), KV(bbox_bottom), enemies))
-        KV(hspeed) = -kWalk;
-    if (Kit_Lt(KV(hspeed), 0) &&
-        KRECT(KV(bbox_left) + 2 * KV(hspeed), KV(bbox_top), KV(bbox_left), KV(bbox_bottom), enemies))
-        KV(hspeed) = kWalk;
-    if (Kit_Gt(KV(hspeed), 0) &&
-        KRECT(KV(bbox_right) + KV(hspeed), KV(bbox_top), KV(bbox_right) + KV(hspeed), KV(bbox_bottom) - 1, walls))
-        KV(hspeed) = -kWalk;
-    if (Kit_Lt(KV(hspeed), 0) &&
-        KRECT(KV(bbox_left) + KV(hspeed), KV(bbox_top), KV(bbox_left) + KV(hspeed), KV(bbox_bottom) - 1, walls))
-        KV(hspeed) = kWalk;
+    Walker_Turn(self, other, WalkerTurns{});
     // Standing on ground or a slope; else falling. A ledge is no obstacle.
-    const double below = KV(bbox_bottom) + 1;
-    if (KRECT(KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop)) ||
-        KRECT_P(KV(bbox_left), below, KV(bbox_right), below, slopes)) {
+    if (Walker_OnGround(self, other)) {
         KV(gravity) = 0;
         KV(vspeed) = 0;
     } else {

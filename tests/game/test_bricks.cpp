@@ -267,8 +267,9 @@ TEST(ThrowableBricks, TakenFromBesideOrOnTopNeverFromBelow) {
         Instance* carried = level.First(c.carried);
         ASSERT_NE(carried, nullptr);
         EXPECT_EQ(Var(carried, kv_object_index), level.Object(c.carried));
-        EXPECT_EQ(Var(carried, kv_x), x);
-        EXPECT_EQ(Var(carried, kv_y), y + 16);
+        // Made there, it has since put itself into his hands.
+        EXPECT_EQ(Var(carried, kv_xstart), x);
+        EXPECT_EQ(Var(carried, kv_ystart), y + 16);
     }
 }
 

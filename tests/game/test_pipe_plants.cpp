@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "HazardTestKit.h"
 #include "HeroTestKit.h"
@@ -249,14 +250,19 @@ TEST(PipePlants, TheKillersTakeThemAsEnemies) {
             room.Step();
 
             EXPECT_EQ(room.Count(m.name), k.kills ? 0u : 1u);
-            ASSERT_EQ(room.Count("obj_enemy_dead"), k.kills ? 1u : 0u);
+            // A thrown round wumpet or a held shell leaves a body of its own as well.
+            std::vector<Instance*> bodies;
+            for (Instance* body : room.All("obj_enemy_dead"))
+                if (Var(body, kv_sprite_index) != KR(spr_roundwumpet) && Var(body, kv_sprite_index) != KR(spr_shell))
+                    bodies.push_back(body);
+            ASSERT_EQ(bodies.size(), k.kills ? 1u : 0u);
             const char* popup = k.projectile ? "obj_100pts" : "obj_400pts";
             ASSERT_EQ(room.Count(popup), k.kills ? 1u : 0u);
             EXPECT_EQ(room.Plays("snd_kick3"), k.kills && !k.projectile ? 1 : 0) << "the chain's third";
             EXPECT_EQ(room.Plays("snd_kick"), k.kills && k.projectile ? 1 : 0);
             EXPECT_EQ(room.Plays("snd_bump"), k.kills && k.projectile ? 1 : 0);
             if (!k.kills) continue;
-            Instance* body = room.First("obj_enemy_dead");
+            Instance* body = bodies[0];
             EXPECT_EQ(Var(body, kv_x), kStartX + m.bodyX);
             EXPECT_EQ(Var(body, kv_y), kStartY + 16);
             EXPECT_EQ(Var(body, kv_image_xscale), m.bodyXscale);

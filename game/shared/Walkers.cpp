@@ -1,0 +1,57 @@
+// What the walking enemies share: where they look for a reason to turn,
+// what holds them up, how they set off, and how they show their facing.
+#include "Game.h"
+
+namespace {
+
+constexpr double kKnockedX = -8; // the points show at the top left of a centred walker
+
+} // namespace
+
+void Walker_Turn(Instance* self, Instance* other, const WalkerTurns& turns) {
+    const int32_t enemies = KR(obj_parenemy2), walls = KR(obj_solid);
+    auto turn = [&](double way) { KV(hspeed) = turns.reverses ? -KV(hspeed).Real() : way * turns.speed; };
+    if (Kit_Gt(KV(hspeed), 0) &&
+        KRECT(KV(bbox_right), KV(bbox_top), KV(bbox_right) + 2 * KV(hspeed), KV(bbox_bottom), enemies))
+        turn(-1);
+    if (Kit_Lt(KV(hspeed), 0) &&
+        KRECT(KV(bbox_left) + 2 * KV(hspeed), KV(bbox_top), KV(bbox_left), KV(bbox_bottom), enemies))
+        turn(1);
+    const double top = KV(bbox_top) + turns.wallTop, bottom = KV(bbox_bottom) + turns.wallBottom;
+    if (Kit_Gt(KV(hspeed), 0) && KRECT(KV(bbox_right) + KV(hspeed), top, KV(bbox_right) + KV(hspeed), bottom, walls))
+        turn(-1);
+    if (Kit_Lt(KV(hspeed), 0) && KRECT(KV(bbox_left) + KV(hspeed), top, KV(bbox_left) + KV(hspeed), bottom, walls))
+        turn(1);
+}
+
+bool Walker_OnGround(Instance* self, Instance* other) {
+    const double below = KV(bbox_bottom) + 1;
+    return KRECT(KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop)) ||
+           KRECT_P(KV(bbox_left), below, KV(bbox_right), below, KR(obj_slopeparent));
+}
+
+void Walker_SetOff(Instance* self, Instance* other, double speed) {
+    const bool left = !KEXISTS(KR(obj_pelko)) || Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x));
+    KV(hspeed) = left ? -speed : speed;
+}
+
+void Walker_DrawFacing(Instance* self, Instance* other) {
+    KB(draw_sprite_ext, KV(sprite_index), KV(image_index), KB(round, KV(x)), KV(y), KS(direct), 1, 0, kWhite, 1);
+}
+
+HazardChoices Walker_Contact(void (*remains)(Instance* self, Instance* other), double smokeX, bool lineTakesFall) {
+    HazardChoices walker;
+    walker.spin = HazardSpin::kKill;
+    walker.smokeX = smokeX;
+    walker.lineTakesFall = lineTakesFall;
+    walker.squashed = remains;
+    return walker;
+}
+
+void Walker_KnockedFromBelow(Instance* self, Instance* other) {
+    if (!Kit_Lt(KV_OF(other, vspeed), 0)) return;
+    KB(audio_play_sound, KR(snd_kick), 0, 0);
+    KB(instance_create, KV(x) + kKnockedX, KV(y), KR(obj_100pts));
+    KB(event_user, 1);
+    KB(instance_destroy);
+}
