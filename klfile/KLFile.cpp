@@ -8,9 +8,11 @@
 // renames over the file once everything reached the disk: a reader never
 // sees half a file, and a write that fails or never closes leaves the file
 // as it was.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -33,11 +35,52 @@ struct OpenFile {
 
 OpenFile g_files[kMaxFiles];
 
+// The application-data folder as the engine finds it: $XDG_DATA_HOME when
+// absolute, else the home folder's ".local/share".
+fs::path AppDataFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') return data;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const struct passwd* entry = getpwuid(geteuid());
+        home = entry != nullptr ? entry->pw_dir : nullptr;
+    }
+    return home != nullptr && home[0] == '/' ? fs::path(home) / ".local/share" : fs::path();
+}
+
+fs::path ProgramFolder() {
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : program.parent_path();
+}
+
+// Whether resolved lies in the folder (both with links resolved).
+bool Inside(const fs::path& resolved, const fs::path& folder) {
+    if (folder.empty()) return false;
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    auto r = resolved.begin();
+    for (auto f = root.begin(); f != root.end(); ++f, ++r) {
+        if (f->empty()) continue; // a final separator
+        if (r == resolved.end() || *r != *f) return false;
+    }
+    return true;
+}
+
+// The file a name stands for, or the empty path when it lies outside the
+// folders the library may reach.
 fs::path PathOf(const char* name) {
     std::string path = name != nullptr ? name : "";
     for (char& c : path)
         if (c == '\\') c = '/';
-    return fs::path(path);
+    if (path.empty()) return fs::path();
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) return fs::path();
+    if (!Inside(resolved, AppDataFolder()) && !Inside(resolved, ProgramFolder())) return fs::path();
+    // A trailing separator names a folder; keep it for the folder calls.
+    return path.back() == '/' ? resolved / "" : resolved;
 }
 
 // Handles are 1 to kMaxFiles; -1 when no file could be opened.
@@ -71,14 +114,16 @@ __attribute__((visibility("default"))) double file_text_open_write(const char* p
     if (path == nullptr || path[0] == '\0') return -1;
     OpenFile f;
     f.target = PathOf(path);
+    if (f.target.empty()) return -1;
     f.temporary = f.target;
     f.temporary += ".tmp";
     f.out = std::fopen(f.temporary.c_str(), "wb");
     if (f.out == nullptr) return -1;
+    const fs::path temporary = f.temporary;
     const double handle = Take(std::move(f));
     if (handle < 0) {
         std::error_code ec;
-        fs::remove(PathOf(path) += ".tmp", ec);
+        fs::remove(temporary, ec);
     }
     return handle;
 }
@@ -100,8 +145,9 @@ __attribute__((visibility("default"))) double file_text_writeln(double handle) {
 }
 
 __attribute__((visibility("default"))) double file_text_open_read(const char* path) {
-    if (path == nullptr || path[0] == '\0') return -1;
-    std::FILE* in = std::fopen(PathOf(path).c_str(), "rb");
+    const fs::path file = PathOf(path);
+    if (file.empty()) return -1;
+    std::FILE* in = std::fopen(file.c_str(), "rb");
     if (in == nullptr) return -1;
     OpenFile f;
     char chunk[4096];
@@ -149,20 +195,23 @@ __attribute__((visibility("default"))) double file_close(double handle) {
 
 __attribute__((visibility("default"))) double file_exists(const char* path) {
     std::error_code ec;
-    return path != nullptr && path[0] != '\0' && fs::is_regular_file(PathOf(path), ec) ? 1 : 0;
+    const fs::path file = PathOf(path);
+    return !file.empty() && fs::is_regular_file(file, ec) ? 1 : 0;
 }
 
 __attribute__((visibility("default"))) double directory_exists(const char* path) {
     std::error_code ec;
-    return path != nullptr && path[0] != '\0' && fs::is_directory(PathOf(path), ec) ? 1 : 0;
+    const fs::path folder = PathOf(path);
+    return !folder.empty() && fs::is_directory(folder, ec) ? 1 : 0;
 }
 
 // Every missing folder along the path is made.
 __attribute__((visibility("default"))) double directory_create(const char* path) {
-    if (path == nullptr || path[0] == '\0') return 0;
+    const fs::path folder = PathOf(path);
+    if (folder.empty()) return 0;
     std::error_code ec;
-    fs::create_directories(PathOf(path), ec);
-    return fs::is_directory(PathOf(path), ec) ? 1 : 0;
+    fs::create_directories(folder, ec);
+    return fs::is_directory(folder, ec) ? 1 : 0;
 }
 
 } // extern "C"

@@ -2,12 +2,14 @@
 #include <json.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "function/Function_File.h"
+#include "code/Code_Error.h"
 #include "function/Function_Math_Internal.h"
 #include "support/Support_DS_List.h"
 #include "support/Support_DS_Map.h"
@@ -36,10 +38,7 @@ Value FromJson(json_object* item) {
     switch (json_object_get_type(item)) {
     case json_type_boolean: return Real(json_object_get_boolean(item) ? 1 : 0);
     case json_type_double: return Real(json_object_get_double(item));
-    case json_type_int:
-        // Whole numbers keep their 64 bits; those above the signed range too.
-        if (json_object_get_int64(item) == INT64_MAX) return Real(static_cast<double>(json_object_get_uint64(item)));
-        return Real(static_cast<double>(json_object_get_int64(item)));
+    case json_type_int: return Real(static_cast<double>(json_object_get_int64(item)));
     case json_type_string:
         return Value{VALUE_STRING, const_cast<char*>(json_object_get_string(item)), 0};
     case json_type_object: return Real(MapFromObject(item), DS_MARK_MAP);
@@ -58,8 +57,16 @@ void Store(CDS_Map* map, const char* key, json_object* item) {
     if (v.kind & DS_MARK_LIST) DsList_Destroy(static_cast<int64_t>(v.real));
 }
 
+// A decoded object's map has about a bucket a member, so many small objects
+// stay small.
+int32_t BucketsFor(size_t members) {
+    int32_t buckets = 8;
+    while (buckets < DS_MAP_DEFAULT_BUCKETS && static_cast<size_t>(buckets) < members) buckets *= 2;
+    return buckets;
+}
+
 int32_t MapFromObject(json_object* object) {
-    CDS_Map* map = new CDS_Map();
+    CDS_Map* map = new CDS_Map(BucketsFor(static_cast<size_t>(json_object_object_length(object))));
     int32_t handle = DS_Maps.Store(map);
     json_object_object_foreach(object, key, item) {
         if (item != nullptr) Store(map, key, item);
@@ -86,9 +93,43 @@ json_object* WrapDefault(json_object* value) {
     return object;
 }
 
+// The text with every whole number of more than 18 digits made a fraction
+// ("...0.0"), so the parser keeps it as the nearest real rather than
+// clamping it to 64 bits. Texts inside strings are left alone.
+std::string WideNumbersAsReals(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) out += text[++i];
+            else if (c == '"') inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c != '-' && !std::isdigit(static_cast<unsigned char>(c))) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t end = i + (c == '-' ? 1 : 0);
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        size_t digits = end - i - (c == '-' ? 1 : 0);
+        bool whole = end >= text.size() || (text[end] != '.' && text[end] != 'e' && text[end] != 'E');
+        out.append(text, i, end - i);
+        if (whole && digits > 18) out += ".0";
+        i = end;
+    }
+    return out;
+}
+
 // The whole text as one JSON value of the type, or null; a value followed by
 // anything but blanks is refused rather than cut short.
-json_object* ParseAs(const std::string& text, json_type type) {
+json_object* ParseAs(const std::string& original, json_type type) {
+    const std::string text = WideNumbersAsReals(original);
     json_tokener* tokener = json_tokener_new();
     if (tokener == nullptr) return nullptr;
     json_object* parsed = json_tokener_parse_ex(tokener, text.c_str(), static_cast<int>(text.size()));
@@ -106,25 +147,39 @@ json_object* ParseAs(const std::string& text, json_type type) {
 
 // ---------------------------------------------------------------- encoding
 
-json_object* ToJson(const Value* v, std::vector<const void*>* path);
+// The structures being printed, outermost first. Nesting deeper than this
+// is refused: the printer recurses, and a deeper tree would end the program.
+struct EncodePath {
+    static constexpr size_t kMaxDepth = 1000;
+    std::vector<const void*> open;
+    bool tooDeep = false;
+};
+
+json_object* ToJson(const Value* v, EncodePath* path);
 
 // A structure already being printed further up gives null, so a map that
 // holds itself ends.
-bool Enter(std::vector<const void*>* path, const void* structure) {
-    for (const void* p : *path) {
+bool Enter(EncodePath* path, const void* structure) {
+    if (path->open.size() >= EncodePath::kMaxDepth) {
+        path->tooDeep = true;
+        return false;
+    }
+    for (const void* p : path->open) {
         if (p == structure) return false;
     }
-    path->push_back(structure);
+    path->open.push_back(structure);
     return true;
 }
 
+// Reals with six decimals; JSON has no infinities or NaN, so those are null.
 json_object* Number(double x) {
+    if (!std::isfinite(x)) return nullptr;
     char text[512];
     std::snprintf(text, sizeof text, "%f", x);
     return json_object_new_double_s(x, text);
 }
 
-json_object* ObjectFromMap(const CDS_Map* map, std::vector<const void*>* path) {
+json_object* ObjectFromMap(const CDS_Map* map, EncodePath* path) {
     if (!Enter(path, map)) return nullptr;
     json_object* object = json_object_new_object();
     for (const DSMapEntry* e = map->First(); e != nullptr; e = map->Next(e)) {
@@ -136,30 +191,30 @@ json_object* ObjectFromMap(const CDS_Map* map, std::vector<const void*>* path) {
         }
         json_object_object_add(object, name.c_str(), ToJson(&e->value, path));
     }
-    path->pop_back();
+    path->open.pop_back();
     return object;
 }
 
-json_object* ArrayFromList(const CDS_List* list, std::vector<const void*>* path) {
+json_object* ArrayFromList(const CDS_List* list, EncodePath* path) {
     if (!Enter(path, list)) return nullptr;
     json_object* array = json_object_new_array();
     for (int32_t i = 0; i < list->count; ++i) json_object_array_add(array, ToJson(&list->values[i], path));
-    path->pop_back();
+    path->open.pop_back();
     return array;
 }
 
 // Every element row after row, as one flat array.
-json_object* ArrayFromValueArray(const ValueArray* a, std::vector<const void*>* path) {
+json_object* ArrayFromValueArray(const ValueArray* a, EncodePath* path) {
     if (a == nullptr || !Enter(path, a)) return nullptr;
     json_object* array = json_object_new_array();
     for (int32_t r = 0; r < a->rowCount; ++r) {
         for (int32_t c = 0; c < a->rows[r].length; ++c) json_object_array_add(array, ToJson(&a->rows[r].items[c], path));
     }
-    path->pop_back();
+    path->open.pop_back();
     return array;
 }
 
-json_object* ToJson(const Value* v, std::vector<const void*>* path) {
+json_object* ToJson(const Value* v, EncodePath* path) {
     if (v->kind & DS_MARK_MAP) {
         const CDS_Map* map = DS_Maps.Get(TruncInt64(v->real));
         return map != nullptr ? ObjectFromMap(map, path) : nullptr;
@@ -211,8 +266,13 @@ HANDLER(F_JsonEncode) {
     SetText(result, "");
     const CDS_Map* map = DS_Maps.Get(TruncInt64(Arg(argc, args, 0).real));
     if (map == nullptr) return;
-    std::vector<const void*> path;
+    EncodePath path;
     json_object* object = ObjectFromMap(map, &path);
-    SetText(result, json_object_to_json_string(object));
+    if (path.tooDeep) {
+        DebugConsole->Output("json_encode: the map nests deeper than %zu levels; nothing was encoded\n",
+                             EncodePath::kMaxDepth);
+    } else {
+        SetText(result, json_object_to_json_string(object));
+    }
     json_object_put(object);
 }

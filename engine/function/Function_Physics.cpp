@@ -27,10 +27,14 @@ constexpr const char* kNoBindWorld = "Cannot bind a fixture if no physics world 
 
 void Report(const std::string& message) { Code_Error_Report(message.c_str(), false); }
 
-// Every real argument must be a number Box2D can take.
+// Every real argument must be a number Box2D can take in the form it takes
+// it: a single-precision float, and that float in the world's metres.
 bool Finite(const char* builtin, int32_t argc, const Value* args) {
+    const PhysicsWorld* world = Physics_CurrentWorld();
+    const float scale = world != nullptr ? world->pixelsToMetres : 1.0f;
     for (int32_t i = 0; i < argc; ++i)
-        if (args[i].IsReal() && !std::isfinite(args[i].real)) {
+        if (args[i].IsReal() && !(std::isfinite(static_cast<float>(args[i].real)) &&
+                                  std::isfinite(static_cast<float>(args[i].real) * scale))) {
             Report(std::string(builtin) + ": argument " + std::to_string(i) + " is not a number");
             return false;
         }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <png.h>
 
@@ -33,6 +34,114 @@ void CopyRows(uint8_t* out, const D3DLOCKED_RECT& locked, int32_t w, int32_t h, 
         std::memcpy(out + static_cast<ptrdiff_t>(row) * outPitch, in + static_cast<ptrdiff_t>(row) * locked.Pitch,
                     static_cast<size_t>(w) * 4);
     }
+}
+
+// ---------------------------------------------------------------- other formats
+
+// Pixels are B, G, R, A bytes, as a 32-bit texture holds them.
+uint32_t Bgra(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return a << 24 | r << 16 | g << 8 | b; }
+
+uint32_t From565(uint16_t c) {
+    uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+    return Bgra(r * 255 / 31, g * 255 / 63, b * 255 / 31, 255);
+}
+
+// One 4 x 4 colour block: two 565 end colours and 2-bit indices; with the
+// first colour not above the second (and no alpha block) the third is their
+// mean and the fourth transparent black.
+void ColourBlock(const uint8_t* block, bool threeColours, uint32_t out[16]) {
+    const uint16_t c0 = uint16_t(block[0] | block[1] << 8), c1 = uint16_t(block[2] | block[3] << 8);
+    const uint32_t e0 = From565(c0), e1 = From565(c1);
+    uint32_t palette[4] = {e0, e1, 0, 0};
+    auto mix = [&](int w0, int w1, int total) {
+        uint32_t v = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            v |= ((((e0 >> shift) & 255) * w0 + ((e1 >> shift) & 255) * w1) / total) << shift;
+        return v | 0xFF000000u;
+    };
+    if (c0 > c1 || !threeColours) {
+        palette[2] = mix(2, 1, 3);
+        palette[3] = mix(1, 2, 3);
+    } else {
+        palette[2] = mix(1, 1, 2);
+    }
+    for (int i = 0; i < 16; ++i) out[i] = palette[(block[4 + i / 4] >> (2 * (i % 4))) & 3];
+}
+
+// The alpha of a DXT4/5 block: two end values and 3-bit indices.
+void InterpolatedAlpha(const uint8_t* block, uint32_t out[16]) {
+    const uint32_t a0 = block[0], a1 = block[1];
+    uint32_t alpha[8] = {a0, a1};
+    if (a0 > a1) {
+        for (uint32_t i = 1; i < 7; ++i) alpha[i + 1] = ((7 - i) * a0 + i * a1) / 7;
+    } else {
+        for (uint32_t i = 1; i < 5; ++i) alpha[i + 1] = ((5 - i) * a0 + i * a1) / 5;
+        alpha[6] = 0;
+        alpha[7] = 255;
+    }
+    uint64_t bits = 0;
+    for (int i = 0; i < 6; ++i) bits |= uint64_t(block[2 + i]) << (8 * i);
+    for (int i = 0; i < 16; ++i) out[i] = (out[i] & 0xFFFFFFu) | alpha[(bits >> (3 * i)) & 7] << 24;
+}
+
+// The whole level of a locked texture of a format other than 32 bits as
+// width x height 32-bit pixels; false for a format that cannot be read.
+bool DecodeLevel(D3DFORMAT format, const D3DLOCKED_RECT& locked, uint32_t width, uint32_t height,
+                 std::vector<uint32_t>* pixels) {
+    pixels->assign(size_t(width) * height, 0);
+    const auto* in = static_cast<const uint8_t*>(locked.pBits);
+    if (format == D3DFMT_A4R4G4B4 || format == D3DFMT_R5G6B5) {
+        for (uint32_t y = 0; y < height; ++y) {
+            const uint8_t* row = in + size_t(y) * locked.Pitch;
+            for (uint32_t x = 0; x < width; ++x) {
+                uint16_t c = uint16_t(row[2 * x] | row[2 * x + 1] << 8);
+                (*pixels)[size_t(y) * width + x] =
+                    format == D3DFMT_R5G6B5 ? From565(c)
+                                            : Bgra(((c >> 8) & 15) * 17, ((c >> 4) & 15) * 17, (c & 15) * 17, (c >> 12) * 17);
+            }
+        }
+        return true;
+    }
+    const bool dxt1 = format == D3DFMT_DXT1;
+    const bool explicitAlpha = format == D3DFMT_DXT2 || format == D3DFMT_DXT3;
+    if (!dxt1 && !explicitAlpha && format != D3DFMT_DXT4 && format != D3DFMT_DXT5) return false;
+    const size_t blockBytes = dxt1 ? 8 : 16;
+    for (uint32_t by = 0; by * 4 < height; ++by) {
+        for (uint32_t bx = 0; bx * 4 < width; ++bx) {
+            const uint8_t* block = in + size_t(by) * locked.Pitch + bx * blockBytes;
+            uint32_t texels[16];
+            ColourBlock(dxt1 ? block : block + 8, dxt1, texels);
+            if (explicitAlpha) {
+                for (int i = 0; i < 16; ++i)
+                    texels[i] = (texels[i] & 0xFFFFFFu) | ((block[i / 2] >> (4 * (i % 2))) & 15) * 17u << 24;
+            } else if (!dxt1) {
+                InterpolatedAlpha(block, texels);
+            }
+            for (int i = 0; i < 16; ++i) {
+                uint32_t x = bx * 4 + i % 4, y = by * 4 + i / 4;
+                if (x < width && y < height) (*pixels)[size_t(y) * width + x] = texels[i];
+            }
+        }
+    }
+    return true;
+}
+
+bool Is32Bit(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
+
+// A region of a lockable texture of another format, decoded from its whole level.
+bool ReadDecoded(IDirect3DTexture9* texture, D3DFORMAT format, uint32_t width, uint32_t height, const RECT_D3D& region,
+                 uint8_t* out, int32_t outPitch) {
+    D3DLOCKED_RECT locked;
+    if (D3D_FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return false;
+    std::vector<uint32_t> pixels;
+    const bool ok = DecodeLevel(format, locked, width, height, &pixels);
+    texture->UnlockRect(0);
+    if (!ok) return false;
+    for (int32_t y = region.top; y < region.bottom; ++y) {
+        std::memcpy(out + ptrdiff_t(y - region.top) * outPitch, &pixels[size_t(y) * width + size_t(region.left)],
+                    size_t(region.right - region.left) * 4);
+    }
+    return true;
 }
 
 // The region of a render-target surface through a lockable copy of at least
@@ -194,7 +303,13 @@ uint8_t* Graphics::ReadTexturePixelsRegion(DeviceTexture* texture, int32_t x, in
     auto* out = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, true));
     const RECT_D3D region{x, y, x + cw, y + ch};
     bool ok = false;
-    if ((texture->flags & DEVTEX_MANAGED_POOL) != 0 && texture->texture != nullptr) {
+    D3DSURFACE_DESC level{};
+    const bool lockable = (texture->flags & DEVTEX_MANAGED_POOL) != 0 && texture->texture != nullptr &&
+                          !D3D_FAILED(texture->texture->GetLevelDesc(0, &level));
+    if (lockable && !Is32Bit(level.Format)) {
+        // Compressed and 16-bit pixels are decoded, never copied as if 32-bit.
+        ok = ReadDecoded(texture->texture, level.Format, level.Width, level.Height, region, out, w * 4);
+    } else if (lockable) {
         D3DLOCKED_RECT locked;
         if (!D3D_FAILED(texture->texture->LockRect(0, &locked, &region, D3DLOCK_READONLY))) {
             CopyRows(out, locked, cw, ch, w * 4);

@@ -116,6 +116,10 @@ void Surface_FreeAll() {
     for (int32_t id = 0; id < s_count; ++id) Surface_Free(id);
 }
 
+void Surface_MarkAllUnused() {
+    for (int32_t id = 0; id < s_count; ++id) s_rows[id].inUse = 0;
+}
+
 bool Surface_SetTarget(int32_t slot, int32_t id) {
     if (slot < 0 || slot >= SURFACE_TARGET_SLOTS || g_Graphics.device == nullptr) return false;
     Graphics_FlushBatch();

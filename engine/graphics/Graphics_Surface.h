@@ -31,6 +31,9 @@ DeviceTexture* Surface_GetDeviceTexture(int32_t id);
 TBitmap* Surface_CreateBitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 void Surface_Free(int32_t id);
 void Surface_FreeAll();
+// Every row free again, its texture kept (the texture flush): the game
+// creates its surfaces anew.
+void Surface_MarkAllUnused();
 bool Surface_SetTarget(int32_t slot, int32_t id);
 bool Surface_ResetTarget();
 // The surface a target slot holds, -1 for none.

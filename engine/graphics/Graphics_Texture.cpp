@@ -10,6 +10,7 @@
 #include "code/Code_Main.h"
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_State.h"
+#include "graphics/Graphics_Surface.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Wad.h"
 #include "sprite/CSprite.h"
@@ -156,6 +157,7 @@ void Texture_SetPriority(int32_t index, double) { (void)Row(index); }
 
 void Texture_FlushAll() {
     for (DeviceTexture* t = DeviceTexture_List(); t != nullptr; t = t->next) Texture_InvalidateHook(t);
+    Surface_MarkAllUnused();
 }
 
 void Texture_FreeAll() {

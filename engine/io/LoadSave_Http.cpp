@@ -21,6 +21,11 @@ namespace {
 constexpr const char* kUserAgent = "Kestrelon HTTP";
 constexpr long kMaxRedirects = 10;
 constexpr size_t kErrorTextSize = 512;
+// A server that never answers does not hold a worker for ever: the
+// platform's usual limits, a minute to connect and half a minute without a
+// byte, end the request as a failed one.
+long s_connectSeconds = 60;
+long s_idleSeconds = 30;
 
 class HttpRequest : public HTTP_REQ_CONTEXT {
 public:
@@ -117,6 +122,9 @@ int32_t Transfer(HttpRequest* r) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, r);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s_connectSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, s_idleSeconds);
     if (r->m_post) {
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
         headers = curl_slist_append(headers, "Expect:");
@@ -144,6 +152,15 @@ int32_t Transfer(HttpRequest* r) {
     r->Fail(FailedOperation(code), message);
     return -1;
 }
+
+} // namespace
+
+void HTTP_SetTimeLimits(long connectSeconds, long idleSeconds) {
+    s_connectSeconds = connectSeconds;
+    s_idleSeconds = idleSeconds;
+}
+
+namespace {
 
 void Worker(CThread* thread) {
     auto* r = static_cast<HttpRequest*>(thread->Argument());

@@ -27,6 +27,9 @@ void HTTP_PollThreads();
 // The completion of the builtins and of URL loads: the map of "id", "url",
 // "result", "http_status" and "status"; gives 62.
 int32_t HTTP_CompleteRequest(HTTP_REQ_CONTEXT* request, void* userData, int32_t* mapIndex);
+// The time to connect and the time without a byte after which a request
+// fails (60 and 30 seconds unless changed, for tests).
+void HTTP_SetTimeLimits(long connectSeconds, long idleSeconds);
 // Workers still running are told to stop and joined, then every request is
 // deleted.
 void HTTP_Shutdown();

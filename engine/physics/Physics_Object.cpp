@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,11 +23,21 @@ std::string ObjectName(const Instance* inst) {
     return name != nullptr ? name : "";
 }
 
-// Twice the signed area; Box2D needs it clearly away from 0 to find a centroid.
-float TwiceArea(const std::vector<b2Vec2>& p) {
+// Twice the signed area in single precision, from triangles fanned out of a
+// reference point, as Box2D forms them when it finds the centroid (from the
+// first point) and the mass (from the points' mean). Far from the body's
+// origin the two can differ from the area itself.
+float TwiceArea(const std::vector<b2Vec2>& p, b2Vec2 reference) {
     float a = 0.0f;
-    for (size_t i = 0; i < p.size(); ++i) a += b2Cross(p[i], p[(i + 1) % p.size()]);
+    for (size_t i = 0; i < p.size(); ++i) a += b2Cross(p[i] - reference, p[(i + 1) % p.size()] - reference);
     return a;
+}
+
+float SmallestTwiceArea(const std::vector<b2Vec2>& p) {
+    b2Vec2 mean(0.0f, 0.0f);
+    for (const b2Vec2& v : p) mean += v;
+    mean *= 1.0f / static_cast<float>(p.size());
+    return std::min(std::fabs(TwiceArea(p, p[0])), std::fabs(TwiceArea(p, mean)));
 }
 
 // What b2PolygonShape::Set would refuse with an assertion: too few or too
@@ -39,7 +50,9 @@ bool PolygonFitsBox2D(const std::vector<b2Vec2>& p) {
         for (size_t j = i + 1; j < p.size(); ++j)
             if (b2DistanceSquared(p[i], p[j]) < weld * weld) return false;
     }
-    return std::fabs(TwiceArea(p)) > 2.0f * b2_epsilon;
+    // Box2D asserts an area above b2_epsilon; a margin keeps its own
+    // rounding on the safe side.
+    return SmallestTwiceArea(p) > 4.0f * b2_epsilon;
 }
 
 void WakeBody(b2Body* body) {
@@ -49,6 +62,28 @@ void WakeBody(b2Body* body) {
 } // namespace
 
 std::map<int32_t, PhysicsJoint>& Physics_Joints() { return s_joints; }
+
+bool Physics_MassFits(const b2Body* body, bool dynamic, bool fixedRotation, const b2Fixture* changed,
+                      float changedDensity, const b2Shape* added, float addedDensity) {
+    if (!dynamic) return true;
+    // The sums in Box2D's order and precision: the newest fixture first.
+    float mass = 0.0f, inertia = 0.0f;
+    b2Vec2 centre(0.0f, 0.0f);
+    auto add = [&](const b2Shape* shape, float density) {
+        if (density == 0.0f) return;
+        b2MassData data;
+        shape->ComputeMass(&data, density);
+        mass += data.mass;
+        centre += data.mass * data.center;
+        inertia += data.I;
+    };
+    if (added != nullptr) add(added, addedDensity);
+    for (const b2Fixture* f = body != nullptr ? body->GetFixtureList() : nullptr; f != nullptr; f = f->GetNext())
+        add(f->GetShape(), f == changed ? changedDensity : f->GetDensity());
+    if (mass > 0.0f) centre *= 1.0f / mass;
+    if (!(inertia > 0.0f) || fixedRotation) return true;
+    return inertia - mass * b2Dot(centre, centre) > 0.0f;
+}
 
 // ---------------------------------------------------------------- fixtures
 
@@ -210,6 +245,13 @@ int32_t PhysicsWorld::BindFixture(PhysicsFixture* fixture, Instance* inst, float
     def.userData.pointer = (static_cast<uint64_t>(filterWords.mask) << 32) | filterWords.category;
 
     bool newBody = object == nullptr;
+    const bool dynamic = newBody ? fixture->density > 0.0f : object->body->GetType() == b2_dynamicBody;
+    if (!Physics_MassFits(newBody ? nullptr : object->body, dynamic, !newBody && object->body->IsFixedRotation(),
+                          nullptr, 0.0f, shape.get(), fixture->density)) {
+        Report("The shape of fixture " + std::to_string(fixture->id) + " for " + ObjectName(inst) +
+               " is too small for its distance from the body's origin");
+        return -1;
+    }
     if (newBody) {
         b2BodyDef bd;
         bd.type = fixture->density > 0.0f ? b2_dynamicBody : fixture->kinematic ? b2_kinematicBody : b2_staticBody;
@@ -344,10 +386,14 @@ void PhysicsObject::SetRestitution(int32_t id, float value) {
     if (b2Fixture* f = FixtureOf(this, id)) f->SetRestitution(value);
 }
 void PhysicsObject::SetDensity(int32_t id, float value) {
-    if (b2Fixture* f = FixtureOf(this, id)) {
-        f->SetDensity(value);
-        body->ResetMassData();
+    b2Fixture* f = FixtureOf(this, id);
+    if (f == nullptr) return;
+    if (!Physics_MassFits(body, body->GetType() == b2_dynamicBody, body->IsFixedRotation(), f, value)) {
+        Report("physics_set_density: the fixture would leave its body without rotational inertia");
+        return;
     }
+    f->SetDensity(value);
+    body->ResetMassData();
 }
 
 bool PhysicsObject::RemoveFixture(int32_t id) {

@@ -33,6 +33,17 @@ bool NonNegative(float v, const char* name) {
     return false;
 }
 
+// Freeing the rotation makes Box2D find the inertia again, which it asserts is above 0.
+void FixRotation(b2Body* body, bool fixed) {
+    if (!fixed && !Physics_MassFits(body, body->GetType() == b2_dynamicBody, false)) {
+        Code_Error_Report("phy_fixed_rotation: the body's shapes are too small for their distance from its origin",
+                          false);
+        return;
+    }
+    body->SetFixedRotation(fixed);
+    body->ResetMassData();
+}
+
 double RoomSpeed() {
     Room* room = Run_CurrentRoom();
     return room != nullptr ? room->speed : 0.0;
@@ -103,7 +114,7 @@ BODY_SET(PhyLinearDamping, if (NonNegative(v, "phy_linear_damping")) body->SetLi
 BODY_GET(PhyBullet, body->IsBullet() ? 1.0 : 0.0)
 BODY_SET(PhyBullet, body->SetBullet(in->real > 0.5))
 BODY_GET(PhyFixedRotation, body->IsFixedRotation() ? 1.0 : 0.0)
-BODY_SET(PhyFixedRotation, body->SetFixedRotation(in->real > 0.5); body->ResetMassData())
+BODY_SET(PhyFixedRotation, FixRotation(body, in->real > 0.5))
 BODY_GET(PhyActive, body->IsEnabled() ? 1.0 : 0.0)
 BODY_SET(PhyActive, body->SetEnabled(in->real > 0.5))
 BODY_GET(PhyMass, body->GetMass())

@@ -1,5 +1,6 @@
 #include "physics/Physics_World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -303,10 +304,14 @@ void PhysicsWorld::Step(int32_t roomSpeed, bool anyPath) {
         inst->cold->physics_object->previousX = b->GetPosition().x;
         inst->cold->physics_object->previousY = b->GetPosition().y;
     }
+    // Any update speed and iteration count the game sets ends the frame: the
+    // sub-steps and the solver's passes are bounded (a float counter alone
+    // stops counting down above 2^24).
     float n = static_cast<float>(static_cast<double>(updateSpeed) / static_cast<double>(roomSpeed));
     float d = static_cast<float>(1.0 / static_cast<double>(updateSpeed));
-    while (n > 0.0f) {
-        world->Step(n > 1.0f ? d : n * d, iterations, iterations);
+    const int32_t passes = std::min(iterations, PHYSICS_MAX_ITERATIONS);
+    for (int32_t k = 0; n > 0.0f && k < PHYSICS_MAX_SUBSTEPS; ++k) {
+        world->Step(n > 1.0f ? d : n * d, passes, passes);
         n -= 1.0f;
     }
     world->ClearForces();

@@ -19,6 +19,10 @@ constexpr int32_t PHYSICS_CATEGORY_COUNT = 32;
 constexpr int32_t PHYSICS_MAX_MANIFOLDS = 8;
 constexpr int32_t PHYSICS_MAX_POINTS = 8;
 constexpr int32_t PHYSICS_CONTACT_GROWTH = 10;
+// Bounds on one room step's simulation, whatever the game asks: sub-steps
+// (the update speed over the room speed) and solver passes per sub-step.
+constexpr int32_t PHYSICS_MAX_SUBSTEPS = 1000;
+constexpr int32_t PHYSICS_MAX_ITERATIONS = 1000;
 constexpr double PHYSICS_PI = 3.1415927410125732; // single precision
 constexpr int32_t PHYSICS_TARGET_SELF = -1;
 constexpr int32_t PHYSICS_TARGET_OTHER = -2;
@@ -33,6 +37,14 @@ struct PhysicsFilter {
     uint32_t category;
     uint32_t mask;
 };
+// Whether Box2D's mass update of a body would find an inertia about its
+// centre of mass above 0, as it asserts (a small shape far from the body's
+// origin can leave nothing after the parallel-axis term): the body's
+// fixtures (none for a body not made yet), one of them with its density
+// changed (changed, changedDensity), a fixture to be added (added,
+// addedDensity), as a dynamic body or not, with the rotation fixed or not.
+bool Physics_MassFits(const b2Body* body, bool dynamic, bool fixedRotation, const b2Fixture* changed = nullptr,
+                      float changedDensity = 0.0f, const b2Shape* added = nullptr, float addedDensity = 0.0f);
 PhysicsFilter Physics_GetFilter(const b2Fixture* fixture);
 void Physics_SetFilter(b2Fixture* fixture, PhysicsFilter filter, int16_t group);
 

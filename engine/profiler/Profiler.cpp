@@ -169,7 +169,8 @@ void Profiler_Tap(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 void Profiler_PrintFPSStats() {
     const ProfilerStats& stats = s_profiler.stats;
-    if (DebugConsole == nullptr) return;
+    // No frame was timed: nothing to say (the bounds still hold their start values).
+    if (DebugConsole == nullptr || stats.minFps > stats.maxFps) return;
     DebugConsole->Output("---------------------------------------------------------------\n");
     DebugConsole->Output("minFPS, maxFPS, avgFPS\n");
     DebugConsole->Output("%d, %d, %d\n", stats.minFps, stats.maxFps, stats.avgFps);

@@ -95,9 +95,10 @@ void Highscore_ReadFile(const char* path) {
     uint8_t* bytes = path != nullptr && path[0] != '\0' ? LoadSave_ReadWholeFile(path, &size) : nullptr;
     if (bytes == nullptr) return;
     // Every read stays inside the length the file states, which lies inside
-    // what was read.
+    // what was read and covers at least the header.
     uint32_t length = size >= 8 ? ReadU32(bytes + 4) : 0;
-    if (size >= 8 && ReadU32(bytes) == HIGHSCORE_TAG && length <= static_cast<uint32_t>(size)) {
+    if (size >= 8 && ReadU32(bytes) == HIGHSCORE_TAG && length >= 8 &&
+        length <= static_cast<uint32_t>(size)) {
         uint32_t at = 8;
         for (HighscoreEntry& entry : g_places) {
             if (length - at < 4) break;

@@ -380,6 +380,8 @@ int Kestrelon_Run(const char* commandLine, const KestrelonRunControl* control) {
     Runner_ParseCommandLine(g_CommandLine);
     if (!Runner_Init()) return 0;
     Runner_StartUp();
+    // A quit that came while the game was loading (Ctrl-C, SIGTERM) still holds.
+    if (Window_QuitReceived()) g_RunState.running = false;
 
     int64_t frame = 0;
     while (g_RunState.running) {

@@ -405,7 +405,10 @@ void COggAudio::Tick(cARRAY_CLASS<AudioVoice>& pool, AudioVoice* musicVoice) {
             SOggChannel* c = worker.Channel(i);
             if (c->globalNumber >= pool.GetLength()) break;
             AudioVoice* voice = pool[c->globalNumber];
-            if (voice != nullptr && voice->active && voice->streamed && c->playing == 0) Audio_ReleaseVoice(voice);
+            // As the music voice: handed back only once the worker let go of the source.
+            if (voice != nullptr && voice->active && voice->streamed && c->playing == 0 && c->busy == 0) {
+                Audio_ReleaseVoice(voice);
+            }
         }
     }
     // The music voice waits until the worker has let go of its source, so a

@@ -27,6 +27,7 @@
 #include "code/CEvent.h"
 #include "script/Script_Class.h"
 #include "shared/ConsoleCapture.h"
+#include "shared/WaitUntil.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ protected:
     // Reads n bytes, polling the link as the main loop does.
     std::string Read(size_t n) {
         std::string out;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = testwait::GuardEnd();
         while (out.size() < n && std::chrono::steady_clock::now() < end) {
             Debug_PollServer();
             char chunk[4096];

@@ -37,6 +37,7 @@
 #include "shared/PngFile.h"
 #include "shared/SavedVariable.h"
 #include "shared/XvfbDisplay.h"
+#include "shared/WaitUntil.h"
 
 namespace {
 
@@ -84,10 +85,33 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& folder, const 
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // Interrupts reach the program as they would from a terminal, even when
+    // the tests themselves run with them ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = 0;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// Whether the process has a handler of its own for the signal.
+bool Catches(pid_t pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        return (mask >> (sig - 1)) & 1;
+    }
+    return false;
 }
 
 struct RunResult {
@@ -224,9 +248,38 @@ TEST(HeadlessProgram, StartsItsSoundAndRunsOnWithoutADevice) {
         EXPECT_EQ(r.output.find("no audio device", device + 1), std::string::npos) << r.output;
     }
     EXPECT_EQ(r.output.find("OpenAL error"), std::string::npos) << r.output;
+    // Only that line: neither the system sound library's chatter nor OpenAL Soft's own.
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("AL lib:"), std::string::npos) << r.output;
+    // No frame-rate line when no frame ran.
+    RunResult none = RunHeadless(dir, {"--steps", "0"});
+    ASSERT_EQ(none.exitCode, 0) << none.output;
+    EXPECT_EQ(none.output.find("minFPS"), std::string::npos) << none.output;
     RunResult quiet = RunHeadless(dir, {"-noaudio", "--steps", "30"});
     ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
     EXPECT_EQ(quiet.output.find("no audio device"), std::string::npos) << quiet.output;
+}
+
+// Ctrl-C and SIGTERM end a run without a window cleanly, as a quit does.
+TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
+    const fs::path dir = FreshFolder();
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        pid_t pid = Spawn({Beside(VORTANE_HEADLESS_PROGRAM, dir), "--steps", "1000000000"}, dir, dir / "out.log");
+        ASSERT_NE(pid, 0);
+        // Sent once the program listens for it, as it does from its start on.
+        ASSERT_TRUE(testwait::WaitUntil([&] { return Catches(pid, sig); })) << ReadText(dir / "out.log");
+        kill(pid, sig);
+        int status = 0;
+        bool ended = testwait::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "the run went on:\n" << ReadText(dir / "out.log");
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal";
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadText(dir / "out.log");
+    }
 }
 
 TEST(HeadlessProgram, MemoryStaysFlatOverALongRun) {
@@ -280,10 +333,8 @@ struct Child {
         if (!exitedEarly) {
             kill(pid, SIGTERM);
             bool gone = false;
-            for (int i = 0; i < 50 && !gone; ++i) {
-                gone = waitpid(pid, &status, WNOHANG) == pid;
-                if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
+            gone = testwait::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                                       std::chrono::milliseconds(100));
             if (!gone && kill(pid, SIGKILL) == 0) waitpid(pid, &status, 0);
         }
         pid = 0;
@@ -317,7 +368,7 @@ TEST_F(WindowProgram, MapsItsWindowAndShowsTheRoom) {
     ASSERT_NE(child.pid, 0);
 
     // The window is there once it is mapped at its size and a presented
-    // frame shows the room; a few seconds is plenty on any machine.
+    // frame shows the room.
     Window window = 0;
     XWindowAttributes attributes{};
     XImage* image = nullptr;
@@ -333,11 +384,7 @@ TEST_F(WindowProgram, MapsItsWindowAndShowsTheRoom) {
             if (WindowPixel(image, e.x, e.y) != e.rgb) return false;
         return true;
     };
-    bool ok = false;
-    for (int i = 0; i < 300 && !ok; ++i) {
-        ok = shown();
-        if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    testwait::WaitUntil(shown, std::chrono::milliseconds(100)); // what it saw last is checked below
     child.Stop();
     EXPECT_FALSE(child.exitedEarly) << "the program ended early:\n" << ReadText(dir / "out.log");
     EXPECT_NE(window, Window(0)) << "no window named \"Vortane\"";
@@ -404,12 +451,14 @@ TEST_F(WindowProgram, InDebugModeTheGameAndTheDebugWindowsAllShow) {
         return ok;
     };
     bool room = false, debugger = false, instances = false;
-    for (int i = 0; i < 300 && !(room && debugger && instances); ++i) {
-        room = roomShown();
-        debugger = infoShown("Kestrelon Debugger", 300, 400);
-        instances = infoShown("Instances", 320, 240);
-        if (!(room && debugger && instances)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    testwait::WaitUntil(
+        [&] {
+            room = roomShown();
+            debugger = infoShown("Kestrelon Debugger", 300, 400);
+            instances = infoShown("Instances", 320, 240);
+            return room && debugger && instances;
+        },
+        std::chrono::milliseconds(100));
     child.Stop();
     EXPECT_FALSE(child.exitedEarly) << "the program ended early:\n" << ReadText(dir / "out.log");
     EXPECT_TRUE(room) << "the game's window shows the room";
@@ -520,12 +569,12 @@ bool FullScreenState(Display* display, Window window) {
 }
 
 bool Within(Display* display, const std::function<bool()>& test) {
-    for (int i = 0; i < 100; ++i) {
-        AnswerFullScreenRequests(display);
-        if (test()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return testwait::WaitUntil(
+        [&] {
+            AnswerFullScreenRequests(display);
+            return test();
+        },
+        std::chrono::milliseconds(100));
 }
 
 TEST_F(WindowProgram, ResizesAndTogglesFullScreenWithThePictureLetterboxed) {

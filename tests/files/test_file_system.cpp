@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include "FileBuiltinTestSupport.h"
+
+#include <chrono>
+#include <thread>
 #include "code/Code_Function.h"
 #include "runner/Kestrelon.h"
 
@@ -130,6 +133,16 @@ TEST_F(FileSystemTest, ProgramsStartWithAnArgumentVectorNeverAShell) {
     EXPECT_FALSE(fs::exists(game + "/injected"));
 
     EXPECT_EQ(CallReal(F_ExecuteShell, {TextArg(""), TextArg("")}), -1);
+}
+
+TEST_F(FileSystemTest, TheShellOpenGivesAProgramItsParameters) {
+    EXPECT_EQ(CallReal(F_ExecuteShell, {TextArg("touch"), TextArg("\"one two\" three")}), 0);
+    // Not waited for: wait for its files (the limit only guards a hang).
+    for (int i = 0; i < 600 && !(fs::exists(game + "/one two") && fs::exists(game + "/three")); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(fs::exists(game + "/one two"));
+    EXPECT_TRUE(fs::exists(game + "/three"));
 }
 
 TEST_F(FileSystemTest, CommandLineEntries) {

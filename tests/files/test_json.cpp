@@ -4,6 +4,9 @@
 #include "support/Support_DS_Map.h"
 #include "support/Support_Data_Structures.h"
 
+#include <cmath>
+#include <vector>
+
 using namespace filestest;
 
 namespace {
@@ -106,6 +109,64 @@ TEST_F(JsonTest, WholeNumbersKeepSixtyFourBits) {
     EXPECT_EQ(Member(map, "small")->real, 7);
     int32_t huge = Decode(R"({"u": 18446744073709551615})");
     EXPECT_EQ(Member(huge, "u")->real, 18446744073709551615.0);
+}
+
+TEST_F(JsonTest, WholeNumbersBeyondSixtyFourBitsKeepTheNearestReal) {
+    int32_t map = Decode(R"({"up": 123456789012345678901234, "down": -123456789012345678901234,
+                             "list": [99999999999999999999999], "text": "123456789012345678901234",
+                             "exp": 12345678901234567890e2, "frac": 12345678901234567890.5})");
+    ASSERT_GE(map, 0);
+    EXPECT_EQ(Member(map, "up")->real, 123456789012345678901234.0);
+    EXPECT_EQ(Member(map, "down")->real, -123456789012345678901234.0);
+    EXPECT_EQ(DS_Lists.Get(static_cast<int64_t>(Member(map, "list")->real))->Get(0)->real, 99999999999999999999999.0);
+    EXPECT_EQ(TextMember(map, "text"), "123456789012345678901234");
+    EXPECT_EQ(Member(map, "exp")->real, 12345678901234567890e2);
+    EXPECT_EQ(Member(map, "frac")->real, 12345678901234567890.5);
+}
+
+TEST_F(JsonTest, DecodedObjectsTakeBucketsByTheirMemberCount) {
+    int32_t map = Decode(R"({"a": {"x": 1, "y": 2}, "b": 3})");
+    EXPECT_LE(DS_Maps.Get(map)->BucketCount(), 8);
+    EXPECT_LE(DS_Maps.Get(static_cast<int32_t>(Member(map, "a")->real))->BucketCount(), 8);
+    std::string wide = "{";
+    for (int i = 0; i < 100; ++i) wide += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": " + std::to_string(i);
+    int32_t many = Decode((wide + "}").c_str());
+    EXPECT_EQ(DS_Maps.Get(many)->Size(), 100);
+    EXPECT_EQ(DS_Maps.Get(many)->BucketCount(), 128);
+    EXPECT_EQ(Member(many, "k77")->real, 77);
+}
+
+TEST_F(JsonTest, NonFiniteRealsAreNullAndDeepNestingIsRefused) {
+    int32_t map = DS_Maps.Store(new CDS_Map());
+    const double odd[] = {INFINITY, -INFINITY, NAN};
+    const char* keys[] = {"a", "b", "c"};
+    for (int i = 0; i < 3; ++i) {
+        Value k{VALUE_STRING, const_cast<char*>(keys[i]), 0};
+        Value v{VALUE_REAL, nullptr, odd[i]};
+        DS_Maps.Get(map)->Add(&k, &v);
+    }
+    std::string text = Encode(map);
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    for (const char* key : keys) EXPECT_NE(text.find("\"" + std::string(key) + "\": null"), std::string::npos) << text;
+    EXPECT_GE(Decode(text.c_str()), 0);
+    EXPECT_EQ(DS_Maps.Get(Decode(text.c_str()))->Size(), 0) << "nulls are left out";
+
+    // Maps each holding the next, deeper than the printer may go: refused,
+    // not a stack overflow.
+    const int depth = 3000;
+    std::vector<int32_t> chain(depth);
+    for (int i = 0; i < depth; ++i) chain[i] = DS_Maps.Store(new CDS_Map(1));
+    Value inner{VALUE_STRING, const_cast<char*>("in"), 0};
+    for (int i = 0; i + 1 < depth; ++i) {
+        Value v{VALUE_REAL | DS_MARK_MAP, nullptr, static_cast<double>(chain[i + 1])};
+        DS_Maps.Get(chain[i])->Add(&inner, &v);
+    }
+    EXPECT_EQ(Encode(chain[0]), "");
+    // A shallow part of the chain still prints.
+    EXPECT_NE(Encode(chain[depth - 3]).find("\"in\": { \"in\": { } }"), std::string::npos);
+    // Unmarked again, so tearing down does not walk the chain.
+    for (int i = 0; i + 1 < depth; ++i) DS_Maps.Get(chain[i])->Find(&inner)->kind = VALUE_REAL;
 }
 
 TEST_F(JsonTest, EncodesRealKeysArraysAndBadHandles) {

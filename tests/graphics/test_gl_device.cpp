@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "GraphicsTestSupport.h"
+#include "graphics/Draw_Primitive.h"
+#include "graphics/Graphics_Batch.h"
 #include "shared/HeadlessGL.h"
 
 using namespace gfxtest;
@@ -111,6 +113,43 @@ TEST_F(GLDeviceTest, ScreenPixelsReadOneByOneWithAndWithoutAntialiasing) {
         ASSERT_TRUE(Graphics::EndFrame(false));
         Graphics_ShutdownAll();
     }
+}
+
+// Points, lines and outlines land on the pixels they name, as filled shapes
+// do: a point on its pixel, a line along its own row or column (from the
+// pixel after its first end to its last), an outline on its rectangle's
+// edge pixels with the corners set.
+TEST_F(GLDeviceTest, PointsLinesAndOutlinesLightThePixelsTheyName) {
+    ASSERT_TRUE(Start(64, 48, 64, 48));
+    ASSERT_TRUE(Graphics::BeginFrame());
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+    Graphics::SetViewPort(0, 0, 64, 48);
+    Graphics::SetViewProjection(0, 0, 64, 48, 0);
+    Draw_SetColour(0xFFFFFF);
+    Draw_Point(10, 10);
+    Draw_Rectangle(5, 20, 10, 25, true);
+    Draw_Line(20, 5, 25, 5);
+    Draw_Line(40, 5, 40, 10);
+    Graphics::FlushBatch();
+    auto lit = [](int32_t x, int32_t y) { return (Graphics::GetScreenPixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu; };
+    auto run = [&](int32_t x, int32_t y, int32_t dx, int32_t dy) {
+        std::string s;
+        for (int32_t i = 0; i < 10; ++i) s += lit(x + i * dx, y + i * dy) ? '#' : '.';
+        return s;
+    };
+    EXPECT_TRUE(lit(10, 10));
+    EXPECT_FALSE(lit(11, 10));
+    EXPECT_FALSE(lit(10, 11));
+    EXPECT_EQ(run(3, 20, 1, 0), "..######..") << "x 3 to 12 along the top";
+    EXPECT_EQ(run(3, 25, 1, 0), "..######..") << "x 3 to 12 along the bottom";
+    EXPECT_EQ(run(5, 18, 0, 1), "..######..") << "y 18 to 27 down the left";
+    EXPECT_EQ(run(10, 18, 0, 1), "..######..") << "y 18 to 27 down the right";
+    EXPECT_FALSE(lit(7, 22)) << "inside";
+    EXPECT_EQ(run(18, 5, 1, 0), "...#####..") << "x 18 to 27 along row 5";
+    EXPECT_FALSE(lit(23, 4) || lit(23, 6)) << "the row above or below";
+    EXPECT_EQ(run(40, 3, 0, 1), "...#####..") << "y 3 to 12 down column 40";
+    EXPECT_FALSE(lit(39, 7) || lit(41, 7)) << "the column beside";
+    ASSERT_TRUE(Graphics::EndFrame(false));
 }
 
 TEST_F(GLDeviceTest, ManualClearDrawsTheSameAsAClear) {

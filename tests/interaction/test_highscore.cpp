@@ -153,6 +153,8 @@ TEST_F(HighscoreTest, DamagedFilesLeaveTheTableOrStopAtTheirPlace) {
         {"wrong tag", "HISX" + two.substr(4), unchanged},
         {"length beyond the end", Image({Entry("a", 3)}, 1000), unchanged},
         {"header cut short", "HISC", unchanged},
+        {"stated length below the header", Image({Entry("a", 3)}, 4), unchanged},
+        {"stated length of one byte", Image({Entry("a", 3)}, 1), unchanged},
         {"ends after two entries", two, {"a:3", "b:2", "<nobody>:0"}},
         {"name too long", Image({Entry("a", 3), Entry(std::string(257, 'n'), 2), Entry("c", 1)}), firstOnly},
         {"name runs past the end", Restated(Image({Entry("a", 3)}) + U32(200) + "xy"), firstOnly},

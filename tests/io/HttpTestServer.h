@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "shared/WaitUntil.h"
 
 namespace httptest {
 
@@ -79,10 +80,10 @@ public:
         }
         m_wake.notify_all();
     }
-    // Requests read so far, waiting at most a few seconds for count of them.
+    // Requests read so far, waiting for count of them (the guard only ends a hang).
     std::vector<SeenRequest> WaitForRequests(size_t count) {
         std::unique_lock<std::mutex> hold(m_lock);
-        m_wake.wait_for(hold, std::chrono::seconds(10), [&] { return m_seen.size() >= count; });
+        m_wake.wait_for(hold, testwait::kHangGuard, [&] { return m_seen.size() >= count; });
         return m_seen;
     }
 
@@ -150,7 +151,7 @@ private:
             m_seen.push_back(seen);
             m_wake.notify_all();
             if (m_held) {
-                m_wake.wait_for(hold, std::chrono::seconds(10), [&] { return m_stop || m_permits > 0; });
+                m_wake.wait_for(hold, testwait::kHangGuard, [&] { return m_stop || m_permits > 0; });
                 if (m_stop || m_permits == 0) return;
                 --m_permits;
             }

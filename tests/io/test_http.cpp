@@ -16,6 +16,7 @@
 #include "run/Run_State.h"
 #include "support/Support_DS_Map.h"
 #include "support/Support_Data_Structures.h"
+#include "shared/WaitUntil.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ protected:
     // Steps until count events came or the request list is empty (a bounded wait).
     std::vector<Delivered> StepUntil(size_t count) {
         std::vector<Delivered> all;
-        for (int i = 0; i < 2000 && all.size() < count && HTTP_FirstRequest() != nullptr; ++i) {
+        for (const auto end = testwait::GuardEnd();
+             std::chrono::steady_clock::now() < end && all.size() < count && HTTP_FirstRequest() != nullptr;) {
             for (Delivered& d : Step()) all.push_back(d);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -82,7 +84,7 @@ protected:
     }
     // Polls, without delivering, until every request in the list has finished.
     void PollUntilAllFinished() {
-        for (int i = 0; i < 2000; ++i) {
+        for (const auto end = testwait::GuardEnd(); std::chrono::steady_clock::now() < end;) {
             HTTP_PollThreads();
             bool all = true;
             for (HTTP_REQ_CONTEXT* r = HTTP_FirstRequest(); r != nullptr; r = r->m_pNext)
@@ -194,6 +196,19 @@ TEST_F(HttpTest, ClosedPortLogsAnErrorAndRaisesNoEvent) {
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(HTTP_FirstRequest(), nullptr);
     EXPECT_TRUE(general.Has("HttpError:InternetConnect: ")) << general.text;
+}
+
+TEST_F(HttpTest, AServerThatNeverAnswersFailsTheRequestAfterItsTimeLimit) {
+    HTTP_SetTimeLimits(60, 1);
+    server.Hold();
+    EXPECT_EQ(Call(F_HttpGet, {Text(server.Url("/silent").c_str())}), 0);
+    std::vector<Delivered> events = StepUntil(1);
+    HTTP_SetTimeLimits(60, 30);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(HTTP_FirstRequest(), nullptr);
+    EXPECT_TRUE(general.Has("HttpError:HttpSendRequest: ")) << general.text;
+    EXPECT_TRUE(general.Has("timed out") || general.Has("Timeout") || general.Has("too slow")) << general.text;
+    server.Release(1);
 }
 
 TEST_F(HttpTest, NinthRequestWaitsForAFreeWorker) {

@@ -183,4 +183,34 @@ TEST_F(KLFileTest, FailuresAreQuiet) {
     EXPECT_EQ(Real(DirExists, {TextArg((folder + "f.dat").c_str())}), 0);
 }
 
+// Only the application-data folder and the program's folder are reached;
+// every other path is refused as one that cannot be opened.
+TEST_F(KLFileTest, PathsOutsideItsFoldersAreRefused) {
+    Real(DirCreate, {TextArg(folder.c_str())});
+    const std::string outside = root + "/outside";
+    fs::create_directories(outside);
+    filestest::WriteFile(outside + "/secret.dat", "x");
+    fs::create_symlink(outside, Posix(folder + "link"));
+    const std::string refused[] = {
+        outside + "/secret.dat",
+        folder + "..\\..\\..\\outside\\secret.dat",
+        folder + "link\\secret.dat",
+        "/etc/passwd",
+    };
+    for (const std::string& path : refused) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Real(Exists, {TextArg(path.c_str())}), 0);
+        EXPECT_EQ(Real(OpenRead, {TextArg(path.c_str())}), -1);
+        EXPECT_EQ(Real(OpenWrite, {TextArg(path.c_str())}), -1);
+    }
+    EXPECT_EQ(Real(DirCreate, {TextArg((outside + "/made").c_str())}), 0);
+    EXPECT_FALSE(fs::exists(outside + "/made"));
+    EXPECT_EQ(filestest::ReadFile(outside + "/secret.dat"), "x");
+    EXPECT_FALSE(fs::exists(outside + "/secret.dat.tmp"));
+
+    // ".." that stays inside is fine, and so is the program's own folder.
+    EXPECT_EQ(Real(DirExists, {TextArg((folder + "..\\Vortane").c_str())}), 1);
+    EXPECT_EQ(Real(Exists, {TextArg(PROGRAM_FOLDER "/KLFile.dll")}), 1);
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include "shared/ConsoleCapture.h"
 #include "support/Support_DS_Map.h"
 #include "support/Support_Data_Structures.h"
+#include "shared/WaitUntil.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ struct RawClient {
     // Reads exactly n bytes, polling the game's servers while it waits.
     std::string Read(size_t n) const {
         std::string out;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = testwait::GuardEnd();
         while (out.size() < n && std::chrono::steady_clock::now() < end) {
             Networking_Poll();
             char chunk[256];
@@ -171,7 +172,7 @@ protected:
     }
 
     void PollUntil(size_t count) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = testwait::GuardEnd();
         while (events.size() < count && std::chrono::steady_clock::now() < end) {
             Networking_Poll();
             ::poll(nullptr, 0, 1);

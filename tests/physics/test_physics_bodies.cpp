@@ -256,6 +256,9 @@ TEST_F(PhysicsTest, ValuesBox2DCannotTakeAreReportedNotPassedOn) {
         {"physics_apply_force", {0, 0, NAN, 0}, true},
         {"physics_apply_impulse", {INFINITY, 0, 1, 0}, true},
         {"physics_apply_torque", {NAN}, true},
+        {"physics_apply_force", {0, 0, 1e39, 0}, true}, // finite, but no float
+        {"physics_apply_torque", {-1e300}, true},
+        {"physics_world_gravity", {0, 1e39}, false},
         {"physics_mass_properties", {1, 100, 100, 0.5}, true},
         {"physics_mass_properties", {NAN, 0, 0, 1}, true},
         {"physics_set_density", {0, -2}, true},
@@ -306,6 +309,35 @@ TEST_F(PhysicsTest, ValuesBox2DCannotTakeAreReportedNotPassedOn) {
         EXPECT_NE(TakeErrors(), "");
         EXPECT_EQ(c->cold->physics_object, nullptr);
     }
+    // Small shapes far from the body's origin: Box2D asserts an inertia about
+    // the centre of mass above 0, which the parallel-axis term can leave at
+    // nothing. Each binds with inertia, or is refused; freeing its rotation
+    // and changing its density stay safe too.
+    for (float distance : {10.0f, 1e3f, 3e4f, 1e6f}) {
+        for (float side : {1.0f, 0.05f, 0.003f}) {
+            SCOPED_TRACE(std::to_string(distance) + " " + std::to_string(side));
+            PhysicsFixture* fixture = PhysicsFixture::Find(f);
+            fixture->SetPolygon();
+            fixture->points = {{distance, distance}, {distance + side, distance}, {distance + side, distance + side},
+                               {distance, distance + side}};
+            fixture->density = 1;
+            Instance* c = Add(obj, 200, 200);
+            TakeErrors();
+            if (Call("physics_fixture_bind", {fd, double(c->id)}) < 0) {
+                EXPECT_NE(TakeErrors(), "");
+                continue;
+            }
+            b2Body* body = c->cold->physics_object->body;
+            EXPECT_GT(body->GetInertia(), 0.0f);
+            Set("phy_fixed_rotation", c, 1);
+            Set("phy_fixed_rotation", c, 0);
+            Call("physics_set_density", {0, 1e-3}, c);
+            Call("physics_set_density", {0, 50}, c);
+            EXPECT_TRUE(body->IsFixedRotation() || body->GetInertia() > 0.0f);
+        }
+    }
+    PhysicsFixture::Find(f)->density = 0;
+
     // A position Box2D cannot hold.
     Instance* far = Add(obj, NAN, 0);
     EXPECT_EQ(Call("physics_fixture_bind", {double(Box(5, 5, 1)), double(far->id)}), -1);

@@ -36,6 +36,20 @@ TEST_F(PhysicsTest, SubStepsFollowTheUpdateSpeed) {
     }
 }
 
+TEST_F(PhysicsTest, HugeUpdateSpeedsAndIterationCountsStillEndTheFrame) {
+    GameObject* obj = MakeObject();
+    room->speed = 60;
+    MakeWorld(0.1f, 0, 10);
+    Body(obj, 50, 50, Box(4, 4, 1));
+    Body(obj, 50, 58, Box(4, 4, 1));
+    Call("physics_world_update_speed", {2e9});
+    Call("physics_world_update_iterations", {1e9});
+    Step();
+    Call("physics_world_update_speed", {60});
+    Step();
+    EXPECT_EQ(room->physicsWorld->updateSpeed, 60);
+}
+
 TEST_F(PhysicsTest, RestingBodiesWithACollisionEventCollideEveryFrameOthersPassThrough) {
     GameObject* ground = MakeObject();
     GameObject* crate = MakeObject();

@@ -180,7 +180,7 @@ TEST_F(ProfilerTest, StatisticsStartOnlyAfter101Frames) {
     EXPECT_EQ(Profiler_Stats().avgFps, 51); // (33 + 70) / 2 in integers
 }
 
-TEST_F(ProfilerTest, PrintsTheStatisticsBetweenDashedLines) {
+TEST_F(ProfilerTest, PrintsTheStatisticsBetweenDashedLinesOnceAFrameWasCounted) {
     CaptureConsole console;
     tagIConsole* old = DebugConsole;
     DebugConsole = &console;
@@ -189,8 +189,8 @@ TEST_F(ProfilerTest, PrintsTheStatisticsBetweenDashedLines) {
     Profiler_PrintFPSStats();
     DebugConsole = old;
     const std::string dashes = "---------------------------------------------------------------\n";
-    EXPECT_EQ(console.text, dashes + "minFPS, maxFPS, avgFPS\n2147483647, -2147483648, 30\n" + dashes + dashes +
-                                "minFPS, maxFPS, avgFPS\n62, 62, 46\n" + dashes);
+    // Nothing before a frame was counted.
+    EXPECT_EQ(console.text, dashes + "minFPS, maxFPS, avgFPS\n62, 62, 46\n" + dashes);
 }
 
 // ---------------------------------------------------------------- taps

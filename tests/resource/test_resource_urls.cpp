@@ -10,6 +10,7 @@
 #include "io/LoadSave_Http.h"
 #include "run/Run_State.h"
 #include "support/Support_DS_Map.h"
+#include "shared/WaitUntil.h"
 
 using namespace restest;
 
@@ -42,7 +43,7 @@ protected:
     // Asynchronous phases until one delivery came (a bounded wait).
     ImageMap Deliver() {
         ImageMap out;
-        for (int i = 0; i < 2000 && HTTP_FirstRequest() != nullptr; ++i) {
+        for (const auto end = testwait::GuardEnd(); std::chrono::steady_clock::now() < end && HTTP_FirstRequest() != nullptr;) {
             HTTP_PollThreads();
             if (HTTP_DeliverNext(&out.subType)) {
                 CDS_Map* map = DS_Maps.Get(g_RunState.asyncLoad);

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "shared/WaitUntil.h"
+
 extern char** environ;
 
 namespace testdisplay {
@@ -40,7 +42,7 @@ public:
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
         char c;
-        while (m_pid != 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        while (m_pid != 0 && poll(&p, 1, static_cast<int>(testwait::kHangGuard.count() * 1000)) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
     }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include "shared/WaitUntil.h"
 
 using namespace soundtest;
 
@@ -13,11 +14,7 @@ namespace {
 // condition holds and fails the test only when it never does.
 template <typename Condition>
 bool WaitFor(Condition condition) {
-    for (int i = 0; i < 5000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
+    return testwait::WaitUntil(condition, std::chrono::milliseconds(1));
 }
 
 ALint SourceInt(ALuint source, ALenum what) {
@@ -164,6 +161,28 @@ TEST_F(Streams, APlainSoundCannotStealAStreamedVoice) {
     EXPECT_TRUE(WaitFor([&] { return Fed(source); }));
     SoundPlatform_Tick();
     EXPECT_TRUE(Audio_IsPlaying(c));
+}
+
+TEST_F(Streams, AStoppedStreamsPoolVoiceWaitsForItsWorkerBeforeAPlainSoundTakesIt) {
+    Audio_SetChannelCount(2); // one pool voice
+    int32_t stream = Audio_PlaySimpleSound(0, 5, 1);
+    const ALuint source = Audio_Source(Audio_FindVoice(stream)->sourceIndex);
+    ASSERT_TRUE(WaitFor([&] { return Fed(source); }));
+    Audio_StopSound(stream);
+    int32_t effect = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        SoundPlatform_Tick();
+        effect = Audio_PlaySimpleSound(1, 5, 1);
+        return effect >= 0;
+    }));
+    EXPECT_FALSE(log.Has("Error setting sample buffer")) << log.text;
+    // No late stop of the stream reaches the effect.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * OGG_PERIOD_MS));
+    SoundPlatform_Tick();
+    EXPECT_TRUE(Audio_IsPlaying(effect));
+    EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_GT(Peak(Render(2048)), 3000);
+    Audio_SetChannelCount(AUDIO_DEFAULT_CHANNELS); // as the other suites expect it
 }
 
 TEST_F(Streams, APlainTrackWaitsForTheStreamedMusicToLetGo) {

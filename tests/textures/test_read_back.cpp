@@ -228,4 +228,49 @@ TEST_F(ReadBack, SurfaceBitmapAndTextureCopies) {
     MEM_FREE(copied);
 }
 
+// Compressed and 16-bit textures are decoded when read back, never copied
+// as if they held four bytes a pixel (which read past their data).
+TEST_F(ReadBack, CompressedAndSixteenBitTexturesAreDecoded) {
+    if (g_Graphics.texturePool != D3DPOOL_MANAGED) GTEST_SKIP() << "textures are not lockable here";
+    struct Case {
+        int32_t formatCode;
+        std::vector<uint8_t> block; // the first block (or the first row's first pixels)
+        uint32_t first, second;     // pixels (0, 0) and (1, 0), B G R A
+    } cases[] = {
+        // DXT1: red and blue ends, indices 0, 1, 2, 3 along the first row.
+        {1, {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0, 0, 0}, 0xFFFF0000u, 0xFF0000FFu},
+        // DXT1 in its three-colour form: index 3 is transparent black.
+        {1, {0x1F, 0x00, 0x00, 0xF8, 0x0F, 0, 0, 0}, 0x00000000u, 0x00000000u},
+        // DXT3: explicit alpha 0x3 and 0xC over a white-and-black block.
+        {3, {0xC3, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x00, 0x00, 0x04, 0, 0, 0}, 0x33FFFFFFu, 0xCC000000u},
+        // DXT5: alpha ends 255 and 0, indices 0 and 1; colour all green.
+        {5, {0xFF, 0x00, 0x08, 0, 0, 0, 0, 0, 0xE0, 0x07, 0xE0, 0x07, 0, 0, 0, 0}, 0xFF00FF00u, 0x0000FF00u},
+        // A4R4G4B4: 0xF12F and 0x8F00.
+        {11, {0x2F, 0xF1, 0x00, 0x8F}, 0xFF1122FFu, 0x88FF0000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formatCode);
+        DeviceTexture* t = Texture_CreateDevice(8, 8, 1, 0, c.formatCode);
+        ASSERT_NE(t, nullptr);
+        D3DLOCKED_RECT locked;
+        ASSERT_FALSE(D3D_FAILED(t->texture->LockRect(0, &locked, nullptr, 0)));
+        std::memcpy(locked.pBits, c.block.data(), c.block.size());
+        t->texture->UnlockRect(0);
+        uint8_t* pixels = Graphics::ReadTexturePixelsRegion(t, 0, 0, 8, 8);
+        ASSERT_NE(pixels, nullptr);
+        uint32_t words[2];
+        std::memcpy(words, pixels, 8);
+        EXPECT_EQ(words[0], c.first);
+        EXPECT_EQ(words[1], c.second);
+        MEM_FREE(pixels);
+        // A region inside the texture takes the decoded pixels at its place.
+        uint8_t* part = Graphics::ReadTexturePixelsRegion(t, 1, 0, 1, 1);
+        ASSERT_NE(part, nullptr);
+        std::memcpy(words, part, 4);
+        EXPECT_EQ(words[0], c.second);
+        MEM_FREE(part);
+        Texture_FreeDevice(t);
+    }
+}
+
 } // namespace

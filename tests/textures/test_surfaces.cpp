@@ -148,6 +148,16 @@ TEST_F(Surfaces, AFailedRenderTargetLeavesTheRowFree) {
     EXPECT_EQ(Surface_Create(8, 8), 0);
 }
 
+TEST_F(Surfaces, TheTextureFlushLeavesEverySurfaceFreeWithItsTextureKept) {
+    int32_t a = Surface_Create(8, 8), b = Surface_Create(8, 8);
+    int32_t texture = Surface_GetTexture(a);
+    Texture_FlushAll();
+    EXPECT_FALSE(Surface_Exists(a));
+    EXPECT_FALSE(Surface_Exists(b));
+    EXPECT_NE(Texture_GetDeviceTexture(texture), nullptr);
+    EXPECT_EQ(Surface_Create(8, 8), a) << "the game creates its surfaces anew";
+}
+
 TEST_F(Surfaces, NoSurfaceSurvivesADeviceReset) {
     int32_t a = Surface_Create(8, 8), b = Surface_Create(8, 8);
     ASSERT_TRUE(Surface_SetTarget(0, b));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +137,25 @@ std::vector<std::string> SplitWords(const char* text) {
     return words;
 }
 
+// True for an executable file, named by its path or found on the search path.
+bool IsProgram(const std::string& name) {
+    auto runnable = [](const std::string& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+    };
+    if (name.find('/') != std::string::npos) return runnable(name);
+    const char* search = std::getenv("PATH");
+    std::string folders = search != nullptr ? search : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        std::string dir = folders.substr(start, end - start);
+        if (!dir.empty() && runnable(dir + "/" + name)) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // Starts argv[0] with argv, never through a shell; names without a folder
 // part are looked up on the search path.
 bool Spawn(const std::vector<std::string>& words, const char* folder, pid_t* pid) {
@@ -224,11 +244,18 @@ bool File_ExecuteProgram(const char* program, const char* arguments, const char*
 }
 
 bool File_ShellOpen(const char* file, const char* parameters, const char* folder) {
-    (void)parameters;
     if (file == nullptr || file[0] == '\0') return false;
     ReapChildren();
+    // A program runs with the parameters as its arguments; anything else (a
+    // document, a web address) opens in the desktop's program for it, which
+    // takes no parameters.
+    std::vector<std::string> words = {"xdg-open", file};
+    if (IsProgram(Kernel32_ToPosixPath(file))) {
+        words = SplitWords(parameters);
+        words.insert(words.begin(), Kernel32_ToPosixPath(file));
+    }
     pid_t pid = 0;
-    if (!Spawn({"xdg-open", file}, folder, &pid)) return false;
+    if (!Spawn(words, folder, &pid)) return false;
     g_children.push_back(pid);
     return true;
 }

@@ -1102,13 +1102,17 @@ private:
         }
         return m;
     }
-    // In clip units. Downwards a little less than half a pixel: an edge lying
-    // on a row of pixel centres then takes the row below it, as Direct3D's
-    // top-left rule does, where GL on a top-down target would leave it out.
+    // In clip units: right and down a little less than half a pixel. An
+    // edge lying on a row or column of pixel centres then takes the pixels
+    // Direct3D's top-left rule gives it, where GL on a top-down target would
+    // leave a top edge out; and a point or line end lying between two pixel
+    // centres (the engine's own half pixel) lands on the pixel Direct3D
+    // lights, not the one after it.
     void HalfPixelOffset(float* x, float* y) const {
+        constexpr float kHalf = 1.0f - 1.0f / 64.0f;
         float w = static_cast<float>(m_state.viewport.Width), h = static_cast<float>(m_state.viewport.Height);
-        *x = w > 0 ? 1.0f / w : 0.0f;
-        *y = h > 0 ? -(1.0f - 1.0f / 64.0f) / h : 0.0f;
+        *x = w > 0 ? kHalf / w : 0.0f;
+        *y = h > 0 ? -kHalf / h : 0.0f;
     }
 
     static void FlipEyeZ(D3DMATRIX* modelView, D3DMATRIX* projection) {

@@ -4,8 +4,31 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <AL/alut.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
 
 namespace {
+
+// The sound library's error handler, as the system's sound library calls it.
+void QuietSoundSystemError(const char*, int, const char*, int, const char*, ...) {}
+
+// Our one line says when there is no sound. OpenAL Soft's own log is set
+// quiet unless the user asked for it, and the system's sound library, which
+// OpenAL Soft loads itself and which writes its errors straight to the
+// terminal when there is no sound card, is loaded first and told to keep
+// them (it stays loaded, so its handler holds).
+void QuietSoundLogs() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietSoundSystemError);
+    }
+}
 
 OpenALDeviceKind s_kind = OPENAL_DEVICE_DEFAULT;
 int32_t s_loopbackFrequency = 44100;
@@ -31,6 +54,7 @@ void OpenAL_UseDevice(OpenALDeviceKind kind, int32_t frequency) {
 bool OpenAL_Open() {
     if (s_device != nullptr) return true;
     if (s_kind == OPENAL_DEVICE_NONE) return false;
+    QuietSoundLogs();
     const bool loopback = s_kind == OPENAL_DEVICE_LOOPBACK;
     s_device = loopback ? OpenLoopback() : alcOpenDevice(nullptr);
     if (s_device == nullptr) return false;

@@ -721,7 +721,9 @@ void Win32_PostQuitMessage(int32_t exitCode) {
 }
 
 bool Win32_PeekMessage(MSG* msg, bool remove) {
-    if (VideoStarted()) {
+    // Events come whenever any part of SDL runs: the joystick's start alone
+    // takes over Ctrl-C and SIGTERM, which then arrive as a quit event.
+    if (VideoStarted() || SDL_WasInit(SDL_INIT_EVENTS) != 0) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Win32_TranslateSDLEvent(event);
     }
@@ -838,10 +840,12 @@ void Win32_TranslateSDLEvent(const SDL_Event& event) {
         break;
     case SDL_QUIT:
         // An interrupt or the session ending: close the first window, as the
-        // close box would.
+        // close box would; without a window the run ends as a quit would.
         if (!s_windows.empty()) {
             HWND window = HandleOf(s_windows.front());
             if (!ClosePending(window)) Win32_PostMessage(window, WM_CLOSE, 0, 0);
+        } else {
+            Win32_PostQuitMessage(0);
         }
         break;
     default:
