@@ -208,6 +208,8 @@ const char* const kNames[] = {
     "mypelko",
     "yoffset",
     "stateprev",
+    // the timed spring: its way back is under way
+    "timed",
 };
 
 } // namespace
