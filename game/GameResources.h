@@ -448,3 +448,28 @@ KIT_SPRITE(spr_shell_red);
 KIT_SPRITE(spr_shell_red_down);
 KIT_SPRITE(spr_shell_hyper);
 KIT_SPRITE(spr_shell_hyper_down);
+
+// the puzzle blocks, platforms and springs
+KIT_OBJECT(obj_block_coin, 23);
+KIT_OBJECT(obj_block_sprout, 26);
+KIT_OBJECT(obj_donut, 40);
+KIT_OBJECT(obj_onoffblock, 41);
+KIT_OBJECT(obj_onoffplatform, 42);
+KIT_OBJECT(obj_onoffblock_green, 43);
+KIT_OBJECT(obj_onoffblock_red, 44);
+KIT_OBJECT(obj_onoffblock_blue, 45);
+KIT_OBJECT(obj_area_green, 46);
+KIT_OBJECT(obj_area_red, 47);
+KIT_OBJECT(obj_area_blue, 48);
+KIT_OBJECT(obj_up, 241);
+KIT_OBJECT(obj_down, 242);
+KIT_OBJECT(obj_left, 243);
+KIT_OBJECT(obj_right, 244);
+KIT_SPRITE(spr_donut);
+KIT_SPRITE(spr_donut_shake);
+KIT_SPRITE(spr_onoffplatform);
+KIT_SPRITE(spr_poutline);
+KIT_SPRITE(spr_pplatform);
+KIT_SOUND(snd_spring);
+KIT_SOUND(snd_superspring);
+KIT_SOUND(snd_wuhey);

@@ -366,3 +366,48 @@ void Skorv_WingedStep(Instance* self, Instance* other);
 // The missiles the hero carries and throws (game/shared/Missiles.cpp): near
 // the view, that is within 16 pixels of view 0's 432 x 240.
 bool Missile_NearView(Instance* self, Instance* other);
+
+// Whether the hero's bounding box touches the rectangle (game/shared/HeroRect.cpp).
+bool Hero_InRect(Instance* self, Instance* other, double x1, double y1, double x2, double y2);
+// The hero thrown up off what he came down on (game/shared/Bounce.cpp): at
+// high with the jump key down, else at 5, his jump over (word 2) so the key
+// lifts him no further; true when the jump key was down.
+bool Bounce_Hero(Instance* self, Instance* other, double high);
+// The note blocks (game/shared/NoteBlock.cpp): the step's bump from below and
+// launch from above (the yellow one's high launch higher), the bottom of a
+// press (alarm 2) and the rest at the end of either motion (alarm 1).
+void NoteBlock_Step(Instance* self, Instance* other, bool yellow);
+void NoteBlock_Pressed(Instance* self, Instance* other);
+void NoteBlock_Rest(Instance* self, Instance* other);
+// The on/off switches (game/shared/OnOff.cpp), entry the colour's place in
+// onoffblock. A switch block: its create, its bump from below, the top of
+// the bump (the entry flipped) and the rest, which shows the entry on every
+// instance of blocks and tells every instance of pieces. A switched piece
+// (area or platform): solid with entry 0, passable with 1, shown by its
+// sprites, or by frames 0 and 1 where the sprites are -1; told the entry,
+// a piece that shows it already changes nothing.
+struct OnOff_Looks {
+    double imageSpeed;
+    int32_t solidSprite, openSprite;
+};
+void OnOff_BlockCreate(Instance* self, Instance* other, int32_t entry);
+void OnOff_BlockStep(Instance* self, Instance* other);
+void OnOff_BlockTop(Instance* self, Instance* other, int32_t entry);
+void OnOff_BlockRest(Instance* self, Instance* other, int32_t entry, int32_t blocks, int32_t pieces);
+void OnOff_PieceCreate(Instance* self, Instance* other, int32_t entry, const OnOff_Looks& looks);
+void OnOff_PieceTold(Instance* self, Instance* other, int32_t entry, const OnOff_Looks& looks);
+// The platforms and the moving pipe (game/shared/Platforms.cpp): a marker's
+// push (right and down each -1, 0 or 1); whether the hero stands on self's
+// top, width pixels wide; the hero snapped onto it; and the ride: moved
+// sideways with it unless a wall stops him, and snapped.
+void Platform_Steer(Instance* self, Instance* other, double right, double down);
+bool Platform_HeroStands(Instance* self, Instance* other, double width);
+void Platform_SnapHero(Instance* self, Instance* other);
+void Platform_Carry(Instance* self, Instance* other, double width);
+// The springs (game/shared/Springs.cpp), on top of the carry protocol: the
+// create; the hero's touch, a pick-up from beside or below or a bounce from
+// above (the super spring's high bounce higher), true when it was picked
+// up; the rest at the end of the bounce's frames.
+void Spring_Create(Instance* self, Instance* other);
+bool Spring_HeroContact(Instance* self, Instance* other, bool super);
+void Spring_Rest(Instance* self, Instance* other);

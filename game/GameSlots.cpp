@@ -217,6 +217,8 @@ const char* const kNames[] = {
     "secanim",
     "chargenow",
     "thrownow",
+    // the timed spring: its way back is under way
+    "timed",
 };
 
 } // namespace

@@ -408,8 +408,8 @@ TEST(Camera, TheSwitchEffectShowsTheHiddenThingsAndTakesThemAway) {
     rows[8][16] = 'd';
     rows[8][18] = 'l';
     rows[8][20] = 'f';
-    game.AddCode("kls_Object_obj_pplatform_Other_10", PlatformShows);
-    game.AddCode("kls_Object_obj_pplatform_Other_11", PlatformHides);
+    game.SetCode("kls_Object_obj_pplatform_Other_10", PlatformShows);
+    game.SetCode("kls_Object_obj_pplatform_Other_11", PlatformHides);
     g_platformEvents.clear();
     game.AddRoom("rmSwitch", rows, 16,
                  {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'o', "obj_pcoin"}, {'h', "obj_spring_hidden"},
