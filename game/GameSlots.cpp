@@ -208,6 +208,12 @@ const char* const kNames[] = {
     "mypelko",
     "yoffset",
     "stateprev",
+    // the picture coin (obj_vcoin): which coin; the star pedestal: which star it takes
+    "picnum",
+    "starnum",
+    // the gift banner (obj_gotgift): its two lines
+    "gifttitle",
+    "giftname",
 };
 
 } // namespace
