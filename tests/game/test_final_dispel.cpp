@@ -216,11 +216,15 @@ TEST(FinalDispel, TheFirstCompletionLeadsToTheFinalScene) {
     EXPECT_EQ(lines, 5);
     EXPECT_EQ(CurrentRoom(), KR(rmMapScreen));
 
-    // Saved after the ending, the slot is whole and keeps the ending.
-    kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
-    game.harness.Step(1);
+    // Saved after the ending, the slot is whole; a 3 under any other place
+    // could only come from a damaged file.
     Instance* checker = game.First(kr_obj_persistent);
-    EXPECT_TRUE(SaveSlot_Intact(checker, checker, SaveSlot_Path(checker, checker, 0)));
+    for (bool damaged : {false, true}) {
+        if (damaged) kb_ds_map_replace(nullptr, nullptr, CTheGame::Global(gvar_worldmap), "ruby shrine", 3);
+        kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
+        game.harness.Step(1);
+        EXPECT_EQ(SaveSlot_Intact(checker, checker, SaveSlot_Path(checker, checker, 0)), !damaged);
+    }
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
