@@ -171,3 +171,5 @@ KIT_BUILTIN_REAL(draw_sprite_part_ext, 12);
 KIT_BUILTIN_REAL(draw_surface_part, 7);
 // the tongue's catch
 KIT_VARIABLE(sprite_height);
+// the gift banner
+KIT_BUILTIN_REAL(sprite_exists, 1);

@@ -473,3 +473,12 @@ KIT_SPRITE(spr_pplatform);
 KIT_SOUND(snd_spring);
 KIT_SOUND(snd_superspring);
 KIT_SOUND(snd_wuhey);
+// the item-use effects, the gift banner, the picture coins, the star pedestals and the final dispel
+KIT_OBJECT(obj_vcoin_fake, 214);
+KIT_OBJECT(obj_vcoin, 228);
+KIT_OBJECT(obj_vstar_pedestal, 234);
+KIT_OBJECT(obj_vstar_dispel, 235);
+KIT_SPRITE(spr_gotgift);
+KIT_SPRITE(spr_worldpanel);
+KIT_SPRITE(spr_vcoin_flip);
+KIT_SOUND(snd_ruvelin);

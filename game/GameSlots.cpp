@@ -219,6 +219,12 @@ const char* const kNames[] = {
     "thrownow",
     // the timed spring: its way back is under way
     "timed",
+    // the picture coin (obj_vcoin): which coin; the star pedestal: which star it takes
+    "picnum",
+    "starnum",
+    // the gift banner (obj_gotgift): its two lines
+    "gifttitle",
+    "giftname",
 };
 
 } // namespace

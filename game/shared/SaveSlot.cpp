@@ -92,7 +92,8 @@ bool ItemsPlayable(Instance* self, Instance* other, const std::string& line) {
     return playable;
 }
 
-// Every place on the world map is known (1) or has had its scene (2).
+// Every place on the world map is known (1) or has had its scene (2); the
+// palace holds 3 once the final scene has been reached.
 bool PlacesPlayable(Instance* self, Instance* other, const std::string& line) {
     if (line.empty()) return true;
     const double map = KB(ds_map_create);
@@ -102,7 +103,7 @@ bool PlacesPlayable(Instance* self, Instance* other, const std::string& line) {
     std::string key = KB(ds_map_find_first, map);
     for (double n = 0; playable && n < size; ++n, key = KB(ds_map_find_next, map, key)) {
         const double value = KB(ds_map_find_value, map, key);
-        playable = Kit_Eq(value, 1) || Kit_Eq(value, 2);
+        playable = Kit_Eq(value, 1) || Kit_Eq(value, 2) || (key == "palace of luminosity" && Kit_Eq(value, 3));
     }
     KB(ds_map_destroy, map);
     return playable;

@@ -157,7 +157,13 @@ TEST(MessageBox, BlipsEverySevenStepsOnlyWhileLettersCome) {
 TEST(MessageBox, FreezesTheRoomButItsServicesAndTheOpenerWaits) {
     CBoxRoom room;
     ASSERT_TRUE(room.started) << room.game.harness.Error();
-    for (const ResourceLinkRecord* r : {&kr_obj_darkness, &kr_obj_gotgift}) kb_instance_create(nullptr, nullptr, 0, 0, r->index);
+    kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_darkness));
+    // A banner handing over a costume, as a villager makes one: a banner of
+    // no kind of reward would go by itself.
+    Instance* banner = Made(kb_instance_create(nullptr, nullptr, 0, 0, KR(obj_gotgift)));
+    ASSERT_NE(banner, nullptr);
+    SetSlot(banner, KSLOT(gift), 4);
+    SetSlot(banner, KSLOT(thegift), 1);
     Instance* opener = Made(kb_instance_create(nullptr, nullptr, 0, 0, room.probe));
     ASSERT_NE(opener, nullptr);
     SetVar(opener, kv_alarm, 5, 0);
