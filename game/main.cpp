@@ -8,7 +8,7 @@
 #include "runner/Kestrelon.h"
 
 int main(int argc, char** argv) {
-    VortaneGame_Register();
+    VortaneGame_Offer();
     static CSDLDialogProvider dialogs;
     if (Win32_VideoAvailable()) {
         D3D9_SetBackend(D3D9_BACKEND_WINDOW);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "base/FatalExit.h"
+
 #ifndef NDEBUG
 #include <mutex>
 #include <set>
@@ -84,7 +86,7 @@ void MemoryManager_SetDumpSink(MemoryDumpSink sink) { g_dumpSink = sink ? sink :
 
 [[noreturn]] void MemoryManager_OutOfMemory() {
     g_notifier("Out of Memory!", "Fatal Memory Error");
-    std::_Exit(-1);
+    std::_Exit(FATAL_EXIT_CODE);
 }
 
 // Failed operator new reaches the same handler; the allocator checks its own

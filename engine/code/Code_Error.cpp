@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/FatalExit.h"
 #include "base/Common.h"
 #include "base/MemoryManager.h"
 #include "code/CCode.h"
@@ -356,7 +357,7 @@ void Code_Error_Show(const char* text, bool fatal) {
 void Code_Error_ReportAndExit(const char* message) {
     Code_Error_Report(message, true);
     std::fflush(stdout);
-    std::exit(-1);
+    std::exit(FATAL_EXIT_CODE);
 }
 
 // ---------------------------------------------------------------- the dialog

@@ -126,7 +126,8 @@ void Code_Error_Report(const char* message, bool fatal);
 void Code_Error_Show(const char* text, bool fatal);
 // True when the player chose Abort.
 bool Code_Error_ShowDialog(const char* text, bool allowIgnore);
-// Reports a fatal error that cannot continue and ends the process with -1.
+// Reports a fatal error that cannot continue and ends the process with
+// FATAL_EXIT_CODE.
 // While errors are suppressed, callers set the pending flag instead.
 [[noreturn]] void Code_Error_ReportAndExit(const char* message);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/FatalExit.h"
 #include "base/MemoryManager.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
@@ -95,6 +96,6 @@ void VM_RefuseUnboundFunctions(FunctionLinkRecord* const* functions) {
         }
         Code_Error_Report(text, true);
         std::fflush(stdout);
-        std::exit(1);
+        std::exit(FATAL_EXIT_CODE);
     }
 }

@@ -27,7 +27,6 @@
 #include "variable/Variable_Main.h"
 
 VMContext* g_VMContext = nullptr;
-int32_t g_VMArgumentCount = 0;
 bool g_VMTrace = false;
 
 namespace {
@@ -726,7 +725,7 @@ uint8_t* LeaveFrame(VMContext* c) {
     c->name = frame.name;
     c->locals = frame.locals;
     c->framePointer = StackTop(c) - frame.callerFrame;
-    g_VMArgumentCount = frame.argumentCount;
+    Argument_Count = frame.argumentCount;
     --c->callDepth;
     return at;
 }
@@ -818,7 +817,7 @@ uint8_t* CallScript(VMContext* c, uint8_t* sp, int32_t index, int32_t argc) {
     frame.debugTable = c->debugTable;
     frame.source = c->source;
     frame.name = c->name;
-    frame.argumentCount = g_VMArgumentCount;
+    frame.argumentCount = Argument_Count;
     frame.callerFrame = StackTop(c) - c->framePointer;
     frame.locals = c->locals;
     for (int32_t i = 0; i < ARGUMENT_COUNT; ++i) {
@@ -839,7 +838,7 @@ uint8_t* CallScript(VMContext* c, uint8_t* sp, int32_t index, int32_t argc) {
     c->pc = 0;
     c->framePointer = at;
     c->locals = VM_PushLocals();
-    g_VMArgumentCount = argc;
+    Argument_Count = argc;
     ++c->callDepth;
     return at;
 }
@@ -874,7 +873,7 @@ uint8_t* DoCall(VMContext* c, uint32_t word, uint8_t* sp, const uint8_t* operand
         pointers[i] = &args[i];
     }
     Value result{VALUE_REAL, nullptr, 0.0};
-    int32_t savedCount = g_VMArgumentCount;
+    int32_t savedCount = Argument_Count;
     VMContext* saved = g_VMContext;
     bool called = true;
     if (extension) {
@@ -883,7 +882,7 @@ uint8_t* DoCall(VMContext* c, uint32_t word, uint8_t* sp, const uint8_t* operand
         VM_CallBuiltin(id, c->self, c->other, &result, argc, pointers);
     }
     g_VMContext = saved;
-    g_VMArgumentCount = savedCount;
+    Argument_Count = savedCount;
     for (int32_t i = 0; i < argc; ++i) Value_Free(&args[i]);
     if (!called) return VM_Error(c, "call to non-existent function %d", id), sp;
     sp += argc * int32_t(sizeof(Value));
@@ -1141,7 +1140,7 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
     c.source = source;
     c.locals = VM_PushLocals();
     c.leaveOffset = VM_LEFT_RUNNING;
-    int32_t savedCount = g_VMArgumentCount;
+    int32_t savedCount = Argument_Count;
     g_VMContext = &c;
 
     for (;;) {
@@ -1164,7 +1163,7 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
         g_VMContext = &c;
     }
 
-    g_VMArgumentCount = savedCount;
+    Argument_Count = savedCount;
     uint8_t* top = StackTop(&c);
     // Only a Value left as the code's result is delivered: a return's, or the
     // one item an expression leaves (by its type, not only its size).

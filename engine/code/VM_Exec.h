@@ -129,8 +129,6 @@ constexpr int32_t VM_LEFT_BY_ERROR = -2;
 
 // The innermost running context, or null.
 extern VMContext* g_VMContext;
-// The argument count argument_count reads.
-extern int32_t g_VMArgumentCount;
 // Logs every script and builtin call ("-trace").
 extern bool g_VMTrace;
 

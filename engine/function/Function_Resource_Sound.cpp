@@ -13,6 +13,7 @@
 #include "sound/CSound.h"
 #include "sound/Sound_Main.h"
 #include "sprite/Sprite_Main.h"
+#include "variable/Variable_Main.h"
 
 using namespace math_detail;
 using namespace resource_detail;
@@ -197,11 +198,11 @@ RESOURCE_BUILTIN(F_ScriptExecute) {
     Value locals[SCRIPT_EXECUTE_VALUES - 1] = {};
     for (int32_t i = 0; i < count; ++i) Value_Copy(&locals[i], &args[i + 1]);
 
-    int32_t savedCount = g_VMArgumentCount;
-    g_VMArgumentCount = count;
+    int32_t savedCount = Argument_Count;
+    Argument_Count = count;
     Value scriptResult{VALUE_REAL, nullptr, 0};
     Script_Execute(IntArg(argc, args, 0), self, other, count, &scriptResult, locals);
-    g_VMArgumentCount = savedCount;
+    Argument_Count = savedCount;
 
     if (g_CompileErrorPending) {
         g_CompileErrorPending = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/FatalExit.h"
 #include "base/MemoryManager.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
@@ -26,7 +27,7 @@ void Trace(const char* text) { DebugConsole->Output("%s", text); }
 
 [[noreturn]] void FatalExit(const char* text) {
     Display_ErrorBox(text);
-    std::exit(-1);
+    std::exit(FATAL_EXIT_CODE);
 }
 
 // A screen of the back buffer's size and samples is drawn on the back buffer

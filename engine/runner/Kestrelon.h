@@ -88,8 +88,9 @@ void Runner_FreeAll();
 void Platform_InitCommonControls();
 void Platform_ShutdownGdiplus();
 
-// How start-up ended: 0, 1 when no game data could be loaded or a required
-// service of the engine was not wired.
+// How start-up ended: 0, or FATAL_EXIT_CODE (1) when no game data could be
+// loaded, a required service of the engine was not wired, the device could
+// not be made or a prepare step failed, so the game never started.
 int32_t Runner_StartUpExitCode();
 
 // How the main function runs: a frame limit (below 0: none), callbacks

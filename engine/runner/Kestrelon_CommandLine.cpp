@@ -118,7 +118,14 @@ void Runner_ParseCommandLine(const char* text) {
             o.inAWindow = true;
         } else if (word == "-game") {
             std::string file = nextWord();
-            if (Runner_GetGameFileName() == nullptr) Runner_SetGameFileName(file.c_str());
+            const char* known = Runner_GetGameFileName();
+            if (known == nullptr) {
+                Runner_SetGameFileName(file.c_str());
+            } else if (std::strcmp(known, Platform_DefaultGameFile()) == 0) {
+                // The start-up order stands; the player learns why the file was not run.
+                Runner_Log("-game %s passed over: a \"data.win\" stands beside the program (%s)\n", file.c_str(),
+                           known);
+            }
         } else if (word == "-record") {
             o.record = true;
             s_inputFile = nextWord();

@@ -2,6 +2,7 @@
 
 #include "background/Background_Main.h"
 #include "base/Common.h"
+#include "base/FatalExit.h"
 #include "base/EngineGlobals.h"
 #include "base/IniFile.h"
 #include "base/MemoryManager.h"
@@ -62,6 +63,7 @@
 #include "run/Run_Score.h"
 #include "run/Run_State.h"
 #include "runner/Kestrelon.h"
+#include "runner/Runner_CodeCheck.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Prepare.h"
 #include "runner/Runner_Wad.h"
@@ -184,7 +186,7 @@ void SetGameFolders() {
 
 void LoadFailed() {
     if (Wad_Failed()) Runner_Log("%s\n", Wad_Error());
-    s_exitCode = 1;
+    s_exitCode = FATAL_EXIT_CODE;
 }
 
 } // namespace
@@ -240,7 +242,10 @@ bool PrepareGame() {
         return false;
     }
     Log("PrepareGame()\n");
-    if (!Runner_PrepareSteps()) return false;
+    if (!Runner_PrepareSteps()) {
+        s_exitCode = FATAL_EXIT_CODE; // the game never starts: not a normal end
+        return false;
+    }
     Log("Run_Start\n");
     Run_Start();
     return true;
@@ -257,10 +262,17 @@ void Runner_StartUp() {
         LoadFailed();
         return;
     }
+    if (!Runner_ChooseGameCode()) {
+        LoadFailed();
+        return;
+    }
     SetGameFolders();
     Log("Create Window\n");
     Window_Create(g_GameHeader.width, g_GameHeader.height);
-    if (!InitGraphics()) return;
+    if (!InitGraphics()) {
+        s_exitCode = FATAL_EXIT_CODE;
+        return;
+    }
     Log("IO Init\n");
     IO_Init();
     Log("Process Messages\n");
@@ -366,7 +378,7 @@ int Kestrelon_Run(const char* commandLine, const KestrelonRunControl* control) {
     if (const char* missing = Runner_MissingService()) {
         Runner_Log("Start-up failed: the engine has no %s.\n", missing);
         Runner_FreeAll();
-        return 1;
+        return FATAL_EXIT_CODE;
     }
     Runner_SetCommandLine(commandLine);
     Platform_MoveAtFiles();
@@ -398,7 +410,8 @@ int Kestrelon_Run(const char* commandLine, const KestrelonRunControl* control) {
     if (!Run_GameEnded()) EndGame();
     Runner_Quit();
     Platform_PostQuit();
-    int code = s_exitCode;
+    // A fatal error (or the error dialog's abort) ended the game.
+    int code = s_exitCode == 0 && g_ErrorAbort ? FATAL_EXIT_CODE : s_exitCode;
     Runner_FreeAll();
     return code;
 }

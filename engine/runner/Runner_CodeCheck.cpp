@@ -11,6 +11,7 @@
 #include "object/Object_Main.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
+#include "runner/Runner_Form.h"
 #include "runner/Runner_Wad.h"
 #include "script/Script_Class.h"
 #include "script/Script_Main.h"
@@ -144,6 +145,27 @@ bool CheckTimeLines(CCheck& check) {
 }
 
 } // namespace
+
+namespace {
+const RunnerGameCode* s_offered = nullptr;
+} // namespace
+
+void Runner_OfferGameCode(const RunnerGameCode* code) { s_offered = code; }
+
+bool Runner_ChooseGameCode() {
+    if (s_offered == nullptr) return true;
+    const char* name = g_GameName != nullptr ? g_GameName : "";
+    const bool own = std::strcmp(name, s_offered->gameName) == 0 && !Runner_HasBytecode();
+    if (!own) {
+        s_offered->uninstall();
+        Runner_Log("The container is not %s's own (game name \"%s\"%s): it runs its own code\n",
+                   s_offered->gameName, name, Runner_HasBytecode() ? ", bytecode" : "");
+        return true;
+    }
+    if (!s_offered->install()) return Wad_Fail("the game's code table could not be installed");
+    Runner_Log("The container is %s's own: it runs the game's code\n", s_offered->gameName);
+    return true;
+}
 
 bool Runner_ContainerCarriesCode() {
     CCheck survey(true);

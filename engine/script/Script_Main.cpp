@@ -138,6 +138,8 @@ bool Script_Execute(int32_t index, Instance* self, Instance* other, int32_t argc
         Value_Free(&Argument[i]);
         Argument[i] = incoming[i];
     }
+    const int32_t savedCount = Argument_Count;
+    Argument_Count = argc;
 
     bool ok = true;
     if (CCode* code = script->GetCode()) {
@@ -158,6 +160,7 @@ bool Script_Execute(int32_t index, Instance* self, Instance* other, int32_t argc
         function(self, other, result, argc, pointers);
     }
 
+    Argument_Count = savedCount;
     for (int32_t i = 0; i < ARGUMENT_COUNT; ++i) {
         Value_Free(&Argument[i]);
         Argument[i] = saved[i];

@@ -7,9 +7,6 @@
 
 #include "variable/Variable_Main.h"
 
-// The number of arguments of the current script call.
-extern int32_t Argument_Count;
-
 // Clears the whole table, then registers the instance and global lists.
 void InitBuiltInVariables();
 void InitInstanceVariables();

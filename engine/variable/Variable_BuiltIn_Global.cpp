@@ -9,6 +9,7 @@
 #include "base/Common.h"
 #include "base/MemoryManager.h"
 #include "code/Code_Error.h"
+#include "code/Code_Text.h"
 #include "io/IO_Main.h"
 #include "object/Object_Instance.h"
 #include "room/Room_Class.h"
@@ -19,8 +20,6 @@
 #include "runner/Runner_RoomOrder.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_BuiltIn_Internal.h"
-
-int32_t Argument_Count = 0;
 
 namespace {
 constexpr int32_t EVENT_OTHER = 7;
@@ -54,7 +53,15 @@ GET(ArgumentRelative, Argument_Relative ? 1 : 0)
 
 bool GV_Argument(Instance*, int32_t index, Value* out) {
     if (index < 0 || index >= Argument_Count || index >= ARGUMENT_COUNT) {
-        Code_Error_Report("illegal access of argument, argument is not provided to script", true);
+        static const char kMessage[] = "illegal access of argument, argument is not provided to script";
+        // A debugger watch only learns of the error; the game goes on.
+        if (g_ErrorsSuppressed) {
+            MEM_FREE(g_LastCompileError);
+            g_LastCompileError = Code_CopyText(kMessage);
+            g_CompileErrorPending = 1;
+        } else {
+            Code_Error_Report(kMessage, true);
+        }
         BuiltIn_SetReal(out, 0);
         return true;
     }

@@ -16,6 +16,7 @@ CVariableList* Variable_Globals = nullptr;
 cARRAY_STRUCTURE<uint8_t> Variable_GlobalExists;
 
 Value Argument[ARGUMENT_COUNT];
+int32_t Argument_Count = 0;
 uint8_t Argument_Relative = 0;
 
 namespace {

@@ -61,6 +61,9 @@ void Variable_Free();
 // The arguments of the script being run, and the relative flag of actions.
 constexpr int32_t ARGUMENT_COUNT = 16;
 extern Value Argument[ARGUMENT_COUNT];
+// The number of arguments of the script being run, as argument_count reads
+// it: every executor sets it for a call and puts the caller's back after.
+extern int32_t Argument_Count;
 extern uint8_t Argument_Relative;
 // Releases what the 16 argument values hold; they read as real 0 afterwards.
 void VM_FreeArguments();

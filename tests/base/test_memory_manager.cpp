@@ -113,14 +113,14 @@ void* volatile g_sink;
 
 } // namespace
 
-TEST(MemoryManagerDeathTest, OutOfMemoryTellsTheUserAndExitsWithMinusOne) {
-    const auto minusOne = ::testing::ExitedWithCode(255);
+TEST(MemoryManagerDeathTest, OutOfMemoryTellsTheUserAndExitsWithOne) {
+    const auto fatalExit = ::testing::ExitedWithCode(1);
     EXPECT_EXIT(
         {
             LimitAddressSpace();
             g_sink = MEM_ALLOC(size_t(256) << 20, false);
         },
-        minusOne, "Fatal Memory Error: Out of Memory!");
+        fatalExit, "Fatal Memory Error: Out of Memory!");
 #ifndef __SANITIZE_ADDRESS__ // the sanitizer's operator new ends the process itself, never calling the handler
     EXPECT_EXIT(
         {
@@ -128,10 +128,10 @@ TEST(MemoryManagerDeathTest, OutOfMemoryTellsTheUserAndExitsWithMinusOne) {
             LimitAddressSpace();
             g_sink = new char[size_t(256) << 20];
         },
-        minusOne, "Fatal Memory Error: Out of Memory!");
+        fatalExit, "Fatal Memory Error: Out of Memory!");
 #endif
     // A size the header cannot describe fails the same way.
-    EXPECT_EXIT(g_sink = MEM_ALLOC(size_t(1) << 31, false), minusOne, "Out of Memory!");
+    EXPECT_EXIT(g_sink = MEM_ALLOC(size_t(1) << 31, false), fatalExit, "Out of Memory!");
     EXPECT_EXIT(
         {
             MemoryManager_SetOutOfMemoryNotifier(
@@ -139,7 +139,7 @@ TEST(MemoryManagerDeathTest, OutOfMemoryTellsTheUserAndExitsWithMinusOne) {
             LimitAddressSpace();
             g_sink = MEM_REALLOC(nullptr, size_t(256) << 20);
         },
-        minusOne, "box<Fatal Memory Error\\|Out of Memory!>");
+        fatalExit, "box<Fatal Memory Error\\|Out of Memory!>");
 }
 
 // Debug builds track the live blocks, so a pointer the allocator did not hand

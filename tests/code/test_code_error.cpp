@@ -484,7 +484,7 @@ TEST_F(ErrorWaitTest, ADialogOnScreenLetsTheWindowSettleFirst) {
 
 using ErrorDeathTest = ErrorFixture;
 
-TEST_F(ErrorDeathTest, FatalErrorThatCannotContinueExitsWithMinusOne) {
+TEST_F(ErrorDeathTest, FatalErrorThatCannotContinueExitsWithOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -492,5 +492,5 @@ TEST_F(ErrorDeathTest, FatalErrorThatCannotContinueExitsWithMinusOne) {
             log.place.objectIndex = 3;
             Code_Error_ReportAndExit("array index out of range");
         },
-        ::testing::ExitedWithCode(255), "FATAL ERROR in\r\naction number 1\r\nof Create Event\r\nfor object obj_test:");
+        ::testing::ExitedWithCode(1), "FATAL ERROR in\r\naction number 1\r\nof Create Event\r\nfor object obj_test:");
 }

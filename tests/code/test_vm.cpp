@@ -318,7 +318,7 @@ using VMDeathTest = VMTest;
 TEST_F(VMDeathTest, AnErrorOutsideSuppressionEndsTheProcess) {
     CCode code("z = 0; x = 1 / z;", false);
     ASSERT_TRUE(code.Compile("Test"));
-    EXPECT_EXIT(Code_Execute(self, other, &code, &result), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(Code_Execute(self, other, &code, &result), testing::ExitedWithCode(1), "");
 }
 
 } // namespace

@@ -351,4 +351,29 @@ TEST(FormKit, AWrongReferenceNamesItsLine) {
     });
 }
 
+// What the engine's readers would refuse is refused here, on its own line.
+TEST(FormKit, ValuesTheEngineRefusesAreRefusedOnTheirLine) {
+    ExpectTextErrors("d.txt", {
+        {"gen8\n  width -5\n", ":2: -5 is out of range"},
+        {"gen8\n  height 32769\n", ":2: 32769 is out of range"},
+        {"gen8\n  version 99\n", ":2: format version 99 is not one the engine reads (4 to 14)"},
+        {"gen8\n  version 2\n", ":2: format version 2 is not one the engine reads (4 to 14)"},
+        {"objt\n  object \"a\"\n  event step 99999\n", ":3: an event of type step takes a sub-type of 0 to 255, not 99999"},
+        {"objt\n  object \"a\"\n  event alarm 12\n", ":3: an event of type alarm takes a sub-type of 0 to 11, not 12"},
+        {"objt\n  object \"a\"\n  event step -1\n", ":3: an event of type step takes a sub-type of 0 to 255, not -1"},
+        {"objt\n  object \"a\"\n  event step 0\n  event 3 0\n", ":4: a second event 3 0 of \"a\""},
+        {"objt\n  object \"a\"\n  event collision \"a\"\n  event collision 0\n",
+         ":4: a second event 4 0 of \"a\""},
+        {"objt\n  object \"a\" parent \"a\"\n", ":2: object \"a\" is its own ancestor"},
+        {"objt\n  object \"a\" parent \"b\"\n  object \"b\" parent \"a\"\n", ":2: object \"a\" is its own ancestor"},
+    });
+    // The edges the engine takes are written.
+    CFormBuilder b;
+    FormKit_ReadText(b,
+                     "gen8\n  version 4\n  width 32768\n  height 1\nobjt\n  object \"a\"\n  object \"b\" parent \"a\"\n"
+                     "  event alarm 11\n  event step 255\n  event collision \"b\"\n",
+                     "d.txt");
+    EXPECT_TRUE(b.HasChunk("OBJT"));
+}
+
 } // namespace

@@ -132,7 +132,7 @@ TEST_F(DeviceTest, NoDeviceAtAllEndsTheProcess) {
             D3D9_RecordingConfig().createDeviceFailures = 2;
             Init();
         },
-        ::testing::ExitedWithCode(255), "");
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(DeviceTest, NoScreenTextureEndsTheProcess) {
@@ -142,7 +142,7 @@ TEST_F(DeviceTest, NoScreenTextureEndsTheProcess) {
             D3D9_RecordingConfig().renderTargetFailures = 1;
             Init();
         },
-        ::testing::ExitedWithCode(255), "");
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(DeviceTest, UnreadableDisplayModeFailsCreation) {

@@ -172,13 +172,13 @@ TEST_F(CallDeathTest, ArrayMisuseIsFatal) {
             Dialog_SetProvider(nullptr); // headless: the dialog goes to standard error
             VM_FatalError("first index out of bounds request %d maximum size is %d", 7, 3);
         },
-        ::testing::ExitedWithCode(255), "first index out of bounds request 7 maximum size is 3");
+        ::testing::ExitedWithCode(1), "first index out of bounds request 7 maximum size is 3");
     EXPECT_EXIT(
         {
             Dialog_SetProvider(nullptr);
             VM_FatalError("second index out of bounds request %d,%d maximum size is %d", 1, 9, 4);
         },
-        ::testing::ExitedWithCode(255), "second index out of bounds request 1,9 maximum size is 4");
+        ::testing::ExitedWithCode(1), "second index out of bounds request 1,9 maximum size is 4");
 }
 
 TEST_F(CallDeathTest, LongFatalTextIsCutNotOverrun) {
@@ -189,7 +189,7 @@ TEST_F(CallDeathTest, LongFatalTextIsCutNotOverrun) {
             Dialog_SetProvider(nullptr);
             VM_FatalError("%s", longText.c_str());
         },
-        ::testing::ExitedWithCode(255), std::string(VM_FATAL_TEXT_LIMIT, 'x'));
+        ::testing::ExitedWithCode(1), std::string(VM_FATAL_TEXT_LIMIT, 'x'));
 }
 
 TEST_F(CallDeathTest, FunctionLinkToNoBuiltinRefusesTheGame) {
@@ -215,13 +215,13 @@ TEST_F(CallDeathTest, CallOutsideTheTableStopsInsteadOfReadingPastIt) {
             Dialog_SetProvider(nullptr);
             VM_CallBuiltin(-1, nullptr, nullptr, &result, 0, nullptr);
         },
-        ::testing::ExitedWithCode(255), "unknown function id -1");
+        ::testing::ExitedWithCode(1), "unknown function id -1");
     EXPECT_EXIT(
         {
             Dialog_SetProvider(nullptr);
             VM_CallBuiltin(Code_Function_Count, nullptr, nullptr, &result, 0, nullptr);
         },
-        ::testing::ExitedWithCode(255), "unknown function id");
+        ::testing::ExitedWithCode(1), "unknown function id");
 }
 
 } // namespace

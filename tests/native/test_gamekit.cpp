@@ -296,7 +296,7 @@ TEST_F(KitDeathTest, ArrayMisuseEndsTheGame) {
                 Dialog_SetProvider(nullptr); // headless: the dialog goes to standard error
                 Kit_ArrayGet(*c.v, c.row, c.column, out.Get());
             },
-            ::testing::ExitedWithCode(255), c.message);
+            ::testing::ExitedWithCode(1), c.message);
     }
 }
 

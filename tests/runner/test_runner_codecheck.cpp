@@ -3,6 +3,10 @@
 #include "RunnerStartUpSupport.h"
 
 #include "code/Code_CompiledTable.h"
+#include "code/Code_Variable.h"
+#include "runner/Runner_CodeCheck.h"
+#include "variable/Variable_List.h"
+#include "variable/Variable_Main.h"
 
 using namespace runnertest;
 
@@ -30,6 +34,7 @@ protected:
     CodeCheckTest() : StartUpFixture("codecheck-") {}
     void TearDown() override {
         StopGame();
+        Runner_OfferGameCode(nullptr);
         CompiledCode_SetTable(nullptr, 0);
         StartUpFixture::TearDown();
     }
@@ -93,6 +98,37 @@ TEST_F(CodeCheckTest, ADisagreeingContainerIsRefusedNamingTheEntry) {
         EXPECT_TRUE(log.Has(c.message)) << log.text;
         EXPECT_FALSE(log.Has("Entering main loop.")) << log.text;
     }
+}
+
+// A program's table offered for the game named "game" alone.
+std::vector<CompiledCodeEntry> s_offered;
+bool InstallOffered() {
+    CompiledCode_SetTable(s_offered.data(), int32_t(s_offered.size()));
+    return true;
+}
+void UninstallOffered() { CompiledCode_SetTable(nullptr, 0); }
+
+TEST_F(CodeCheckTest, AnOfferedTableServesOnlyTheGamesOwnContainer) {
+    s_offered = Table();
+    static const RunnerGameCode kOffer{"game", InstallOffered, UninstallOffered};
+    Runner_OfferGameCode(&kOffer);
+    EXPECT_EQ(StartGame(kGame, "game.txt"), 0) << log.text;
+    EXPECT_TRUE(log.Has("The container is game's own: it runs the game's code\n")) << log.text;
+    EXPECT_TRUE(CompiledCode_IsNative());
+
+    // Another game's script text is compiled and runs as its own code.
+    TearDown();
+    SetUp();
+    Runner_OfferGameCode(&kOffer);
+    const std::string other = "gen8\n  game_name \"other\"\n  room_order \"rm_a\"\noptn\n"
+                              "objt\n  object \"obj_a\"\n  event create 0 text \"global.made = 7;\"\n"
+                              "rooms\n  room \"rm_a\" 64 64 0\n  instance 0 0 0\n";
+    EXPECT_EQ(StartGame(other, "game.txt"), 0) << log.text;
+    EXPECT_TRUE(log.Has("The container is not game's own (game name \"other\"): it runs its own code\n")) << log.text;
+    EXPECT_FALSE(CompiledCode_IsNative());
+    CVariableNode* made = Variable_Globals->Find(Code_Variable_Find("made"));
+    ASSERT_NE(made, nullptr) << log.text;
+    EXPECT_EQ(made->value.real, 7);
 }
 
 } // namespace

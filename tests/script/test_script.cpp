@@ -43,7 +43,7 @@ int32_t g_seenArgc = -1;
 int32_t g_seenArgumentCount = -1; // argument_count while the script ran
 Value* ScriptFunction(Instance*, Instance*, Value* result, int32_t argc, Value** args) {
     g_seenArgc = argc;
-    g_seenArgumentCount = g_VMArgumentCount;
+    g_seenArgumentCount = Argument_Count;
     g_seen.clear();
     for (int i = 0; i < ARGUMENT_COUNT; ++i) {
         EXPECT_EQ(args[i], &Argument[i]);
@@ -204,7 +204,7 @@ TEST_F(ScriptTest, ScriptExecutePassesAtMostFifteenArgumentsAndRestoresTheCount)
     std::vector<HandlerArg> args = {{nullptr, 0}};
     for (int i = 1; i < 20; ++i) args.push_back({nullptr, double(i)});
     args[2] = {"two"};
-    g_VMArgumentCount = 3;
+    Argument_Count = 3;
     Value result{VALUE_REAL, nullptr, 0};
     EXPECT_EQ(CallHandler(execute, result, args).real, 42);
     EXPECT_EQ(g_seenArgc, 15);
@@ -213,7 +213,7 @@ TEST_F(ScriptTest, ScriptExecutePassesAtMostFifteenArgumentsAndRestoresTheCount)
     EXPECT_EQ(g_seen[1], "\"two\"");
     EXPECT_EQ(g_seen[14], std::to_string(15.0));
     EXPECT_EQ(g_seen[15], std::to_string(0.0));
-    EXPECT_EQ(g_VMArgumentCount, 3);
+    EXPECT_EQ(Argument_Count, 3);
     EXPECT_EQ(CurrentArguments(), OriginalArguments());
 
     CallHandler(execute, result, {{"scr_a"}});

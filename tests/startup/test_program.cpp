@@ -60,7 +60,7 @@ TEST_F(Program, ADebuggableGameStartsTheServerStep) {
 TEST_F(Program, APrepareFailureShowsItsMessageAndNeverEntersTheLoop) {
     ASSERT_TRUE(MakeContainer(dir, "bad.win", std::string(kGame) + "  constant \"1bad\" \"3\"\n"));
     RunResult r = Run("-game bad.win --steps 3");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 1) << "the game never started" << r.output;
     ExpectInOrder(r.output, {"Code_Constant_Prepare() \n", "Failed to define the constants."});
     EXPECT_EQ(r.output.find("Entering main loop."), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Script_Prepare()"), std::string::npos) << r.output;
@@ -87,7 +87,10 @@ TEST_F(Program, DataWinBesideTheProgramWinsOverGame) {
     RunResult r = Run("-game other.win -debug --steps 1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find((dir / "data.win").string()), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("other.win"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("-game other.win passed over: a \"data.win\" stands beside the program"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Loaded File " + (dir / "other.win").string()), std::string::npos) << r.output;
 }
 
 TEST_F(Program, MovesAtFilesOfTheCurrentFolderBeforeStarting) {

@@ -11,6 +11,12 @@
 
 class CFormBuilder;
 
+// The format versions a text description may give: those whose layouts the
+// readers are told of, from the options' version word (read above 4) to the
+// room order's last place of its own (14; later versions only repeat it).
+constexpr int32_t FORMKIT_OLDEST_VERSION = 4;
+constexpr int32_t FORMKIT_NEWEST_VERSION = 14;
+
 struct FormGameHeader {
     uint8_t debuggerDisabled = 1;
     uint8_t version = GEN8_CURRENT_VERSION;

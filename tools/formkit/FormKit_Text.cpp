@@ -27,6 +27,8 @@
 #include "FormKit_Sprites.h"
 #include "FormKit_Textures.h"
 #include "FormKit_TimeLines.h"
+#include "object/Object_Class.h"
+#include "object/Object_Instance.h"
 
 namespace {
 
@@ -208,7 +210,11 @@ private:
             h.debuggerDisabled = static_cast<uint8_t>(Number(t[1], 0, 255));
         } else if (key == "version") {
             Expect(t, 1);
-            h.version = static_cast<uint8_t>(Number(t[1], 0, 255));
+            const int64_t v = Number(t[1], 0, 255);
+            if (v < FORMKIT_OLDEST_VERSION || v > FORMKIT_NEWEST_VERSION)
+                Fail("format version " + t[1].text + " is not one the engine reads (" +
+                     std::to_string(FORMKIT_OLDEST_VERSION) + " to " + std::to_string(FORMKIT_NEWEST_VERSION) + ")");
+            h.version = static_cast<uint8_t>(v);
         } else if (key == "file_name") {
             h.fileName = Text(t);
         } else if (key == "config_name") {
@@ -223,10 +229,10 @@ private:
             h.lastTileId = i32();
         } else if (key == "game_id") {
             h.gameId = i32();
-        } else if (key == "width") {
-            h.width = i32();
-        } else if (key == "height") {
-            h.height = i32();
+        } else if (key == "width" || key == "height") {
+            // The engine refuses a game of no pixels or of more than its limit.
+            Expect(t, 1);
+            (key == "width" ? h.width : h.height) = static_cast<int32_t>(Number(t[1], 1, GEN8_SIZE_LIMIT));
         } else if (key == "flags") {
             h.flags = static_cast<uint32_t>(i32());
         } else if (key == "steam_app_id") {
@@ -640,6 +646,7 @@ private:
                 });
         AddName("object", o.name);
         m_objects.push_back(std::move(o));
+        m_objectLines.push_back(m_line);
     }
 
     // shader "name" "VERTEX FILE" "FRAGMENT FILE" "ATTRIBUTE"...: the GLSL
@@ -783,6 +790,28 @@ private:
         for (size_t i = 0; i < m_fonts.size(); ++i) m_fonts[i].entry = m_entryLabels[first + i];
     }
 
+    // The engine refuses an object that is its own ancestor.
+    void CheckParents() {
+        for (size_t i = 0; i < m_objects.size(); ++i) {
+            int32_t at = m_objects[i].parent;
+            for (size_t steps = 0; at >= 0 && steps < m_objects.size(); ++steps) {
+                if (size_t(at) == i) {
+                    m_line = m_objectLines[i];
+                    Fail("object \"" + m_objects[i].name + "\" is its own ancestor");
+                }
+                at = m_objects[size_t(at)].parent;
+            }
+        }
+    }
+
+    // The engine refuses a second event of one type and sub-type.
+    void CheckSecondEvent(const FormObject& o, int32_t type, size_t e) const {
+        for (size_t k = 0; k < e; ++k)
+            if (o.events[type][k].subType == o.events[type][e].subType)
+                Fail("a second event " + std::to_string(type) + " " + std::to_string(o.events[type][e].subType) +
+                     " of \"" + o.name + "\"");
+    }
+
     void EventLine(const std::vector<Token>& t) {
         static const std::map<std::string, int32_t> kTypes = {
             {"create", 0}, {"destroy", 1}, {"alarm", 2}, {"step", 3}, {"collision", 4}, {"keyboard", 5},
@@ -800,9 +829,17 @@ private:
             Ref(t[2], "object", [this, index, e](int32_t n) {
                 if (n < 0) Fail("a collision names an object");
                 m_objects[index].events[4][e].subType = n;
+                CheckSecondEvent(m_objects[index], 4, e);
             });
         } else {
-            events[e].subType = static_cast<int32_t>(Number(t[2], 0, INT32_MAX));
+            // Alarms are numbered 0 to 11; every other sub-type lies below 256.
+            const int32_t limit = type == 2 ? INSTANCE_ALARM_COUNT : OBJECT_SUBTYPE_LIMIT;
+            const int64_t subType = Number(t[2], INT32_MIN, INT32_MAX);
+            if (subType < 0 || subType >= limit)
+                Fail("an event of type " + t[1].text + " takes a sub-type of 0 to " + std::to_string(limit - 1) + ", not " +
+                     t[2].text);
+            events[e].subType = static_cast<int32_t>(subType);
+            CheckSecondEvent(m_objects[index], type, e);
         }
         Options(t, 3, {{"code", 1}, {"text", 1}},
                 [&](const std::string& k, size_t at) { events[e].actions.push_back(Action(k, t[at])); });
@@ -997,6 +1034,7 @@ private:
     void Finish() {
         if (m_section == ROOM) AddMap();
         ResolveRefs();
+        if (m_section == OBJT) CheckParents();
         const Section section = m_section;
         m_section = NONE;
         int32_t line = m_line;
@@ -1101,6 +1139,7 @@ private:
     std::vector<FormSprite> m_sprites;
     std::vector<FormBackground> m_backgrounds;
     std::vector<FormObject> m_objects;
+    std::vector<int32_t> m_objectLines; // each object's line
     std::vector<FormRoom> m_rooms;
     std::vector<std::map<int32_t, size_t>> m_ordered; // by room: a list place -> the instance asking for it
     std::vector<FormShader> m_shaders;

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         if (!ReadKeys(keysPath, &error)) return Usage(error.c_str());
     }
 
-    VortaneGame_Register();
+    VortaneGame_Offer();
     Headless_ChooseDevice();
     Run_SetPacing(false);
     Runner_SetCommandLineFromArgs(int(engineArgs.size()), engineArgs.data());
