@@ -333,6 +333,11 @@ struct WalkerTurns {
 void Walker_Turn(Instance* self, Instance* other, const WalkerTurns& turns);
 // The row under the box meets ground (bounding boxes) or a slope (precisely).
 bool Walker_OnGround(Instance* self, Instance* other);
+// Held up (no gravity, no vertical speed) or falling under gravity; never
+// falling faster than fastest (the motion phase still adds gravity to it).
+void Walker_HeldOrFalling(Instance* self, Instance* other, bool held, double gravity, double fastest);
+// direct follows the sign of the horizontal speed; standing still keeps it.
+void Walker_FaceMotion(Instance* self, Instance* other);
 // Sets off towards the hero at speed: left of the hero's x goes left, level
 // or right of it right; with no hero, left.
 void Walker_SetOff(Instance* self, Instance* other, double speed);

@@ -41,8 +41,7 @@ KIT_EVENT(obj_jumpingskorv, Step, 0) {
         KV(gravity) = kGravity;
     }
     if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
-    if (Kit_Gt(KV(hspeed), 0)) KS(direct) = 1;
-    if (Kit_Lt(KV(hspeed), 0)) KS(direct) = -1;
+    Walker_FaceMotion(self, other);
     Ground_LiftOutOfSlopes(self, other);
     if (Kit_Lt(KV(vspeed), 0) && UnderCeiling(self, other)) {
         while (UnderCeiling(self, other)) KV(y) += 1;

@@ -41,15 +41,7 @@ KIT_EVENT(obj_moffa_red, Step, 0) {
         if (Kit_Gt(KV_ON(KR(obj_pelko), x), KV(x))) KS(direct) = 1;
         if (Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x))) KS(direct) = -1;
     }
-    const double below = KV(bbox_bottom) + 1;
-    if (KRECT(KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop)) ||
-        KRECT_P(KV(bbox_left), below, KV(bbox_right), below, KR(obj_slopeparent))) {
-        KV(gravity) = 0;
-        KV(vspeed) = 0;
-    } else {
-        KV(gravity) = kGravity;
-    }
-    if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
+    Walker_HeldOrFalling(self, other, Walker_OnGround(self, other), kGravity, kFastestFall);
     Ground_LiftOutOfSlopes(self, other);
     // Only solid ceilings; one-way ground lets the hop through.
     const double head = KV(bbox_top) + 1;

@@ -30,15 +30,8 @@ KIT_EVENT(obj_roundwumpet, Alarm, 10) { Walker_SetOff(self, other, kWalk); }
 
 KIT_EVENT(obj_roundwumpet, Step, 0) {
     Walker_Turn(self, other, WalkerTurns{});
-    if (Walker_OnGround(self, other)) {
-        KV(gravity) = 0;
-        KV(vspeed) = 0;
-    } else {
-        KV(gravity) = kGravity;
-    }
-    if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
-    if (Kit_Gt(KV(hspeed), 0)) KS(direct) = 1;
-    if (Kit_Lt(KV(hspeed), 0)) KS(direct) = -1;
+    Walker_HeldOrFalling(self, other, Walker_OnGround(self, other), kGravity, kFastestFall);
+    Walker_FaceMotion(self, other);
     Ground_LiftOutOfSlopes(self, other);
 }
 

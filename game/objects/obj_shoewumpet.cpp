@@ -93,15 +93,8 @@ KIT_EVENT(obj_shoewumpet, Step, 0) {
     turns.wallBottom = 0;
     Walker_Turn(self, other, turns);
     // During a hop the ground never holds it.
-    if (Kit_Eq(KS(amjump), 0) && Walker_OnGround(self, other)) {
-        KV(gravity) = 0;
-        KV(vspeed) = 0;
-    } else {
-        KV(gravity) = kGravity;
-    }
-    if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
-    if (Kit_Gt(KV(hspeed), 0)) KS(direct) = 1;
-    if (Kit_Lt(KV(hspeed), 0)) KS(direct) = -1;
+    Walker_HeldOrFalling(self, other, Kit_Eq(KS(amjump), 0) && Walker_OnGround(self, other), kGravity, kFastestFall);
+    Walker_FaceMotion(self, other);
     Ground_LiftOutOfSlopes(self, other);
     // A hop that meets a ceiling turns into a fall.
     if (Kit_Lt(KV(vspeed), 0) && KRECT_P(KV(x), KV(y), KV(x) + 15, KV(y), KR(obj_solid))) KV(vspeed) = kOffCeiling;

@@ -30,14 +30,7 @@ KIT_EVENT(obj_wumpet, Alarm, 10) {
 KIT_EVENT(obj_wumpet, Step, 0) {
     Walker_Turn(self, other, WalkerTurns{});
     // Standing on ground or a slope; else falling. A ledge is no obstacle.
-    if (Walker_OnGround(self, other)) {
-        KV(gravity) = 0;
-        KV(vspeed) = 0;
-    } else {
-        KV(gravity) = kGravity;
-    }
-    // The motion phase still adds gravity to this.
-    if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
+    Walker_HeldOrFalling(self, other, Walker_OnGround(self, other), kGravity, kFastestFall);
     Ground_LiftOutOfSlopes(self, other);
 }
 

@@ -27,32 +27,11 @@ void ShellWalker_SetOff(Instance* self, Instance* other, bool always) {
     KV(hspeed) = Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x)) ? -kWalk : kWalk;
 }
 
-// Each test sees the turn an earlier one made.
+// The green skorv's walk.
 void ShellWalker_Step(Instance* self, Instance* other) {
-    const int32_t enemies = KR(obj_parenemy2), walls = KR(obj_solid);
-    if (Kit_Gt(KV(hspeed), 0) &&
-        KRECT(KV(bbox_right), KV(bbox_top), KV(bbox_right) + 2 * KV(hspeed), KV(bbox_bottom), enemies))
-        KV(hspeed) = -kWalk;
-    if (Kit_Lt(KV(hspeed), 0) &&
-        KRECT(KV(bbox_left) + 2 * KV(hspeed), KV(bbox_top), KV(bbox_left), KV(bbox_bottom), enemies))
-        KV(hspeed) = kWalk;
-    if (Kit_Gt(KV(hspeed), 0) &&
-        KRECT(KV(bbox_right) + KV(hspeed), KV(bbox_top), KV(bbox_right) + KV(hspeed), KV(bbox_bottom) - 1, walls))
-        KV(hspeed) = -kWalk;
-    if (Kit_Lt(KV(hspeed), 0) &&
-        KRECT(KV(bbox_left) + KV(hspeed), KV(bbox_top), KV(bbox_left) + KV(hspeed), KV(bbox_bottom) - 1, walls))
-        KV(hspeed) = kWalk;
-    const double below = KV(bbox_bottom) + 1;
-    if (KRECT(KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop)) ||
-        KRECT_P(KV(bbox_left), below, KV(bbox_right), below, KR(obj_slopeparent))) {
-        KV(gravity) = 0;
-        KV(vspeed) = 0;
-    } else {
-        KV(gravity) = kGravity;
-    }
-    if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
-    if (Kit_Gt(KV(hspeed), 0)) KS(direct) = 1;
-    if (Kit_Lt(KV(hspeed), 0)) KS(direct) = -1;
+    Walker_Turn(self, other, WalkerTurns{});
+    Walker_HeldOrFalling(self, other, Walker_OnGround(self, other), kGravity, kFastestFall);
+    Walker_FaceMotion(self, other);
     Ground_LiftOutOfSlopes(self, other);
 }
 

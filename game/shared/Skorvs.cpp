@@ -49,17 +49,8 @@ void Skorv_Step(Instance* self, Instance* other, const SkorvWalk& walk) {
     WalkerTurns turns;
     turns.speed = walk.turn;
     Walker_Turn(self, other, turns);
-    if (Walker_OnGround(self, other)) {
-        KV(gravity) = 0;
-        KV(vspeed) = 0;
-    } else {
-        KV(gravity) = kGravity;
-    }
-    if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
-    if (!walk.chases) {
-        if (Kit_Gt(KV(hspeed), 0)) KS(direct) = 1;
-        if (Kit_Lt(KV(hspeed), 0)) KS(direct) = -1;
-    }
+    Walker_HeldOrFalling(self, other, Walker_OnGround(self, other), kGravity, kFastestFall);
+    if (!walk.chases) Walker_FaceMotion(self, other);
     Ground_LiftOutOfSlopes(self, other);
     if (walk.ledges) TurnAtLedges(self, other);
     if (walk.chases) {

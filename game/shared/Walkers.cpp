@@ -30,6 +30,21 @@ bool Walker_OnGround(Instance* self, Instance* other) {
            KRECT_P(KV(bbox_left), below, KV(bbox_right), below, KR(obj_slopeparent));
 }
 
+void Walker_HeldOrFalling(Instance* self, Instance* other, bool held, double gravity, double fastest) {
+    if (held) {
+        KV(gravity) = 0;
+        KV(vspeed) = 0;
+    } else {
+        KV(gravity) = gravity;
+    }
+    if (Kit_Gt(KV(vspeed), fastest)) KV(vspeed) = fastest;
+}
+
+void Walker_FaceMotion(Instance* self, Instance* other) {
+    if (Kit_Gt(KV(hspeed), 0)) KS(direct) = 1;
+    if (Kit_Lt(KV(hspeed), 0)) KS(direct) = -1;
+}
+
 void Walker_SetOff(Instance* self, Instance* other, double speed) {
     const bool left = !KEXISTS(KR(obj_pelko)) || Kit_Lt(KV_ON(KR(obj_pelko), x), KV(x));
     KV(hspeed) = left ? -speed : speed;
