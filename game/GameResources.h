@@ -410,3 +410,21 @@ KIT_SOUND(snd_eat);
 // star power, the star and the shoe ride
 KIT_SPRITE(spr_sparkles);
 KIT_SOUND(snd_haahaa);
+// the villagers, the trade markers, the shop, the card game and the exchange folder
+KIT_OBJECT(obj_shop, 203);
+KIT_OBJECT(obj_salvotte_bj, 231);
+KIT_OBJECT(obj_blackjack, 232);
+KIT_OBJECT(obj_bjcard, 233);
+KIT_OBJECT(obj_exchange, 230);
+KIT_OBJECT(obj_receivedkey, 215);
+KIT_OBJECT(obj_vcoin_fake, 214);
+KIT_SPRITE(spr_nibomug_yellow);
+KIT_SPRITE(spr_sobrellemug_pink);
+KIT_SPRITE(spr_sobrellemug_purple);
+KIT_SPRITE(spr_sobrellemug_cyan);
+KIT_SPRITE(spr_sobrellemug_orange);
+KIT_SPRITE(spr_salvottemug);
+KIT_SPRITE(spr_cardgame_flip);
+KIT_SPRITE(spr_cardgame_cards);
+KIT_SPRITE(spr_cursor_bj);
+KIT_SOUND(snd_message);

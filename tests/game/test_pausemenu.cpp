@@ -32,7 +32,7 @@ void MarkerAnswers(Instance* self, Instance* other) {
 }
 
 bool EnterLevel(CTheGame& game) {
-    game.AddCode("kls_Object_obj_trademarker_Other_10", &MarkerAnswers);
+    game.SetCode("kls_Object_obj_trademarker_Other_10", &MarkerAnswers);
     if (!game.StartIn("rmPaused")) return false;
     game.harness.Step(4); // the camera is free from its third step
     return CTheGame::Slot(game.First(kr_obj_camera), KSLOT(docamera)) == 0;
