@@ -173,3 +173,12 @@ KIT_BUILTIN_REAL(draw_surface_part, 7);
 KIT_VARIABLE(sprite_height);
 // the gift banner
 KIT_BUILTIN_REAL(sprite_exists, 1);
+// the villagers, the shop, the card game and the exchange folder
+KIT_BUILTIN_REAL(ds_list_add, 2);
+KIT_BUILTIN_REAL(ds_list_shuffle, 1);
+KIT_BUILTIN_REAL(move_towards_point, 3);
+KIT_BUILTIN_TEXT(string_format, 3);
+KIT_BUILTIN_TEXT(string_replace_all, 3);
+KIT_BUILTIN_REAL(point_direction, 4);
+KIT_BUILTIN_REAL(irandom, 1);
+KIT_BUILTIN_TEXT(sha1_string_unicode, 1);

@@ -2,6 +2,7 @@
 // helpers that several objects share.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "gamekit/GameKit.h"
@@ -416,3 +417,32 @@ void Platform_Carry(Instance* self, Instance* other, double width);
 void Spring_Create(Instance* self, Instance* other);
 bool Spring_HeroContact(Instance* self, Instance* other, bool super);
 void Spring_Rest(Instance* self, Instance* other);
+
+// A villager's talk (game/shared/Villager.cpp), which the card dealer shares:
+// its defaults at creation (still, facing left, no talk, no gift); the next of the lines still to say (ready) in a message box kept in ID,
+// with the hero's portrait, the talk going on a step after the box closes;
+// true when the line is the villager's own, whose portrait the caller gives.
+void Villager_Create(Instance* self, Instance* other);
+bool Villager_SayNextLine(Instance* self, Instance* other);
+
+// The frozen room behind a modal screen drawn blurred at the view's corner,
+// from the still kept in back with the blur's uniforms in sigma and
+// blursize (game/shared/BlurredStill.cpp).
+void Still_DrawBlurred(Instance* self, Instance* other);
+
+// Whether entry index of a flags global (the picture coins, the key items,
+// the exchange flags) holds 1; flags never written read as not held
+// (game/shared/Flags.cpp).
+bool Global_Flag(int32_t global, int32_t index);
+
+// What the villagers' and trade markers' creation codes write
+// (game/shared/Villager.cpp): the lines of a talk with their speakers (0 the
+// villager, 1 the hero) into varmsg and varwho, the after-gift lines into
+// gvarmsg and gvarwho, and whether a place is known in the progress map.
+struct TalkLine {
+    double who;
+    const char* text;
+};
+void Talk_Lines(Instance* self, std::initializer_list<TalkLine> lines);
+void Talk_AfterGift(Instance* self, std::initializer_list<TalkLine> lines);
+bool Talk_PlaceKnown(Instance* self, Instance* other, const char* place);

@@ -225,6 +225,33 @@ const char* const kNames[] = {
     // the gift banner (obj_gotgift): its two lines
     "gifttitle",
     "giftname",
+    // the villagers and trade markers (obj_npc, obj_trademarker): the speakers
+    // and the after-gift lines; the shop's price multiplier and mode; the
+    // card table (obj_blackjack): the deck, the stake, the choice, the
+    // scores and aces, the card drawn, where the hero stood, and each card's
+    // (obj_bjcard) place and face; the exchange scene's turns and step
+    "varwho",
+    "gvarmsg",
+    "gvarwho",
+    "mult",
+    "menu_mode",
+    "cards",
+    "bet",
+    "cur",
+    "pscore",
+    "dscore",
+    "phasace",
+    "dhasace",
+    "val",
+    "add",
+    "pelx",
+    "pely",
+    "pelxs",
+    "myx",
+    "myy",
+    "myv",
+    "turn",
+    "step",
 };
 
 } // namespace

@@ -13,7 +13,6 @@ constexpr double kTextAlpha = 0.7, kFaded = 0.2;
 constexpr double kRows = 6, kRowStep = 18;
 constexpr double kLastPage = 2;
 constexpr double kPi = 3.14159265358979;
-constexpr double kSigma = 2, kTexel = 0.001953125; // a 512th of the still's texture
 constexpr double kLastConsumable = 2; // items above it are quest items
 
 struct Costume {
@@ -59,17 +58,6 @@ bool CostumeAt(double position, Costume& out) {
     return false;
 }
 
-// Whether entry index of a flags global (the picture coins, the key stars
-// and keys) holds 1. Flags never written, as in a room entered without the
-// new-game reset, read as not held instead of stopping the game.
-bool Flag(int32_t global, int32_t index) {
-    const Value* flags = Kit_GlobalValue(global);
-    if (flags == nullptr || !flags->IsArray() || flags->Array() == nullptr) return false;
-    const ValueArray* a = flags->Array();
-    if (a->rowCount < 1 || index >= a->rows[0].length) return false;
-    CLocal v;
-    return Kit_ArrayGet(*flags, 0, index, v.Get()) && Kit_Eq(v.Real(), 1);
-}
 
 void Play(Instance* self, Instance* other, double sound) { KB(audio_play_sound, sound, 0, 0); }
 
@@ -90,17 +78,17 @@ void MainPage(Instance* self, Instance* other) {
     for (KS(i) = 0; Kit_Le(KS(i), 6); KS(i) += 1) {
         const double turn = 2 * kPi * KS(i) / 7;
         const double x = 244 + 72 * KB(sin, turn), y = 129 - 72 * KB(cos, turn);
-        Held(self, other, KR(spr_vcoin), KS(i), x, y, Flag(gvar_vcoin, int32_t(KS(i))));
+        Held(self, other, KR(spr_vcoin), KS(i), x, y, Global_Flag(gvar_vcoin, int32_t(KS(i))));
     }
     for (KS(i) = 0; Kit_Le(KS(i), 2); KS(i) += 1) {
         const double turn = 2 * kPi * KS(i) / 3;
         const double x = 244 + 40 * KB(sin, turn), y = 136 - 40 * KB(cos, turn);
-        Held(self, other, KR(spr_vstars), KS(i), x, y, Flag(gvar_specialitems, int32_t(KS(i))));
+        Held(self, other, KR(spr_vstars), KS(i), x, y, Global_Flag(gvar_specialitems, int32_t(KS(i))));
     }
-    Held(self, other, KR(spr_spkeys), 0, 224, 125, Flag(gvar_specialitems, 3));
-    Held(self, other, KR(spr_spkeys), 1, 264, 125, Flag(gvar_specialitems, 4));
+    Held(self, other, KR(spr_spkeys), 0, 224, 125, Global_Flag(gvar_specialitems, 3));
+    Held(self, other, KR(spr_spkeys), 1, 264, 125, Global_Flag(gvar_specialitems, 4));
     // The gold key has no faded form: it shows only once held.
-    if (Flag(gvar_specialitems, 5)) KB(draw_sprite, KR(spr_spkeys), 2, 244, 125);
+    if (Global_Flag(gvar_specialitems, 5)) KB(draw_sprite, KR(spr_spkeys), 2, 244, 125);
 }
 
 void InventoryPage(Instance* self, Instance* other) {
@@ -247,16 +235,7 @@ KIT_EVENT(obj_pauseshade, Other, 11) {
 }
 
 // The still, blurred, covers the room; it already holds the frozen frame's darkness.
-KIT_EVENT(obj_pauseshade, Draw, 0) {
-    if (!Kit_True(KB(background_exists, KS(back)))) return;
-    KB(shader_set, KR(sha_blur));
-    KB(shader_set_uniform_f, KS(sigma), kSigma);
-    KB(shader_set_uniform_f, KS(blursize), kTexel);
-    KB(draw_enable_alphablend, 0);
-    KB(draw_background, KS(back), KV_AT(view_xview, 0), KV_AT(view_yview, 0));
-    KB(draw_enable_alphablend, 1);
-    KB(shader_reset);
-}
+KIT_EVENT(obj_pauseshade, Draw, 0) { Still_DrawBlurred(self, other); }
 
 KIT_EVENT(obj_pauseshade, Draw, 64) {
     KB(draw_sprite_ext, KR(spr_pause), KS(menu), 216, 120, 1, 1, 0, kWhite, kTextAlpha);

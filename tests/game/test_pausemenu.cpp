@@ -31,8 +31,12 @@ void MarkerAnswers(Instance* self, Instance* other) {
     if (Kit_Eq(KS(active), 1)) KS_OF(other, trader) = KV(id).Get();
 }
 
+// The marker keeps the state a test gives it, wherever the hero stands.
+void MarkerStays(Instance*, Instance*) {}
+
 bool EnterLevel(CTheGame& game) {
-    game.AddCode("kls_Object_obj_trademarker_Other_10", &MarkerAnswers);
+    game.SetCode("kls_Object_obj_trademarker_Other_10", &MarkerAnswers);
+    game.SetCode("kls_Object_obj_trademarker_Step_1", &MarkerStays);
     if (!game.StartIn("rmPaused")) return false;
     game.harness.Step(4); // the camera is free from its third step
     return CTheGame::Slot(game.First(kr_obj_camera), KSLOT(docamera)) == 0;
