@@ -208,6 +208,10 @@ const char* const kNames[] = {
     "mypelko",
     "yoffset",
     "stateprev",
+    // the fish (obj_wessowesso): its state and the line it swims on; it also
+    // uses direct, offset and offsetnext
+    "hopnow",
+    "swimspot",
 };
 
 } // namespace
