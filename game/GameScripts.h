@@ -282,16 +282,16 @@ void kls_Object_obj_parenemyactive_Collision_180(Instance* self, Instance* other
 // fence it stops, 10 steps later it changes side (depth 0 near, 10 far) and
 // goes back, and 10 steps after that it looks for the fence's end again.
 // Fence_Leaves is true in the step it stopped.
-constexpr double kFenceFarSide = 10;
 void Fence_Create(Instance* self, Instance* other);
 void Fence_SetOff(Instance* self, Instance* other); // room start
 bool Fence_Leaves(Instance* self, Instance* other); // step
-void Fence_Turn(Instance* self, Instance* other);   // alarm 0, after the side changed
+void Fence_Turn(Instance* self, Instance* other);   // alarm 0: the side changed, the way reversed
 void Fence_LookAgain(Instance* self, Instance* other); // alarm 1
 bool Fence_OnFarSide(Instance* self);
 // A spark's touch of the hero (game/shared/HazardContact.cpp; the fence spark
 // on its near side, the little spark, the lava ball): the hazard contact with
-// no squash and the spin bounce, so only a spin jump is not hurt.
+// no squash and the spin bounce, so only a spin jump is not hurt; while
+// hidden says so, nothing happens.
 void Spark_HeroContact(Instance* self, Instance* other, bool (*hidden)(Instance* self) = nullptr);
 // The fire bars (game/shared/FireBar.cpp): the create (frame speed, ready 1
 // on the 32 x 16 grid and -1 elsewhere, a red light) and, at room start, the

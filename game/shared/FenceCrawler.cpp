@@ -6,6 +6,7 @@ namespace {
 
 constexpr double kCrawl = 0.75;
 constexpr double kTurnSteps = 10;
+constexpr double kFarSide = 10; // the depth behind the fence; the near side's is 0
 constexpr double kDown = 0, kRight = 1, kUp = 2, kLeft = 3; // ready
 
 bool Snapped(Instance* self, Instance* other, double h, double v) { return Kit_True(KB(place_snapped, h, v)); }
@@ -47,7 +48,7 @@ bool Fence_Leaves(Instance* self, Instance* other) {
 }
 
 void Fence_Turn(Instance* self, Instance*) {
-    KV(depth) = Kit_Eq(KV(depth), 0) ? kFenceFarSide : 0;
+    KV(depth) = Kit_Eq(KV(depth), 0) ? kFarSide : 0;
     KV_AT(alarm, 1) = kTurnSteps;
     const double heading = KS(ready);
     const double back = Kit_Eq(heading, kUp) ? kDown : Kit_Eq(heading, kLeft) ? kRight : Kit_Eq(heading, kDown) ? kUp : kLeft;

@@ -111,8 +111,7 @@ TEST(FireBars, TheChainsTurnAtTheirRadiiAndRate) {
             EXPECT_NEAR(std::remainder(inner - outer, 2 * std::numbers::pi), 0, 0.02) << "step " << mark;
         }
     }
-    // Clockwise on the screen the top of the chain went right first.
-    EXPECT_EQ(g_heroCalls.hurts, 0);
+    EXPECT_EQ(g_heroCalls.hurts, 0) << "the hero stands clear of both chains";
 }
 
 // The first step of each sense: the top ball right of the pivot for sense 1.
