@@ -10,6 +10,7 @@
 
 #include "HazardTestKit.h"
 #include "HeroTestKit.h"
+#include "PipeTestKit.h"
 
 namespace {
 
@@ -126,6 +127,37 @@ TEST(FallingSpike, ItsTouch) {
             EXPECT_EQ(Var(spike, kv_y), phase == 2 ? kY + 2 : kY);
         }
     }
+}
+
+// Away from the view a shaking spike takes no events: it keeps the count of
+// its shaking and lets go as many steps after the view comes back as it had
+// left.
+TEST(FallingSpike, FrozenAwayFromTheViewItKeepsItsShaking) {
+    CTheGame game;
+    std::vector<std::string> rows(15, std::string(80, '.'));
+    rows[0][0] = 'c';
+    rows[10][4] = 'p';
+    rows[12] = std::string(80, '#');
+    game.SetCode("kls_Object_obj_pelko_Step_0", HeroHoldsStill);
+    game.AddRoom("rmFreeze", rows, 16, {{'c', "obj_camera"}, {'p', "obj_pelko"}, {'#', "obj_solid"}});
+    ASSERT_TRUE(game.StartIn("rmFreeze")) << game.harness.Error();
+    Instance* spike = MakeAt(game, "obj_fallingspike", 96, 32);
+    ASSERT_NE(spike, nullptr);
+    game.harness.Step(11);
+    ASSERT_EQ(Ready(spike), 1);
+    ASSERT_EQ(Var(spike, kv_alarm, 0), 70);
+    // Its box ends at 111: the view from 280 on, less 32, leaves it out.
+    for (int32_t i = 0; i < 100; ++i) {
+        SetView(kv_view_xview, 280);
+        game.harness.Step(1);
+    }
+    EXPECT_EQ(Var(spike, kv_alarm, 0), 69) << "the step in which it was frozen still ran";
+    EXPECT_EQ(Ready(spike), 1);
+    SetView(kv_view_xview, 0);
+    game.harness.Step(69);
+    EXPECT_EQ(Ready(spike), 1);
+    game.harness.Step(1);
+    EXPECT_EQ(Ready(spike), 2);
 }
 
 } // namespace
