@@ -499,3 +499,18 @@ KIT_SPRITE(spr_cardgame_flip);
 KIT_SPRITE(spr_cardgame_cards);
 KIT_SPRITE(spr_cursor_bj);
 KIT_SOUND(snd_message);
+// the fish, the fence crawlers, the little spark, the fire bars, the lava ball and the falling spike
+KIT_OBJECT(obj_wessowesso, 71);
+KIT_OBJECT(obj_spikedwesso, 72);
+KIT_OBJECT(obj_netskorv, 73);
+KIT_OBJECT(obj_netspark, 74);
+KIT_OBJECT(obj_littlespark, 75);
+KIT_OBJECT(obj_firebar, 76);
+KIT_OBJECT(obj_firebar_large, 77);
+KIT_OBJECT(obj_crindle_bounce, 78);
+KIT_OBJECT(obj_fallingspike, 113);
+KIT_OBJECT(obj_firebarball, 170);
+KIT_SPRITE(spr_greenwesso);
+KIT_SPRITE(spr_netskorv);
+KIT_SPRITE(spr_netskorv2);
+KIT_SPRITE(spr_netskorvturn);

@@ -446,3 +446,44 @@ struct TalkLine {
 void Talk_Lines(Instance* self, std::initializer_list<TalkLine> lines);
 void Talk_AfterGift(Instance* self, std::initializer_list<TalkLine> lines);
 bool Talk_PlaceKnown(Instance* self, Instance* other, const char* place);
+
+// A light that follows self (game/shared/AttachedLight.cpp): an
+// obj_lightsource_attach of the colour and light sprite given, which goes
+// once self is gone; its id.
+double Light_Attach(Instance* self, Instance* other, double colour, int32_t lightmask);
+// The red light of the fire balls and the fire bars.
+double Light_AttachRed(Instance* self, Instance* other);
+
+// The enemies' parents' kill rules, for a child that runs them only when a
+// condition of its own holds.
+void kls_Object_obj_parenemyactive_Collision_143(Instance* self, Instance* other);
+void kls_Object_obj_parenemyactive_Collision_162(Instance* self, Instance* other);
+void kls_Object_obj_parenemyactive_Collision_167(Instance* self, Instance* other);
+void kls_Object_obj_parenemyactive_Collision_168(Instance* self, Instance* other);
+void kls_Object_obj_parenemyactive_Collision_179(Instance* self, Instance* other);
+void kls_Object_obj_parenemyactive_Collision_180(Instance* self, Instance* other);
+
+// The crawlers on fences, the fence climber and the fence spark
+// (game/shared/FenceCrawler.cpp). Each goes 0.75 a step along the axis its
+// placement gives (ready: 0 down on the 32 x 32 grid, 1 right on the 32 x 16
+// one, 2 up on the 16 x 32 one, 3 left elsewhere); where its box leaves every
+// fence it stops, 10 steps later it changes side (depth 0 near, 10 far) and
+// goes back, and 10 steps after that it looks for the fence's end again.
+// Fence_Leaves is true in the step it stopped.
+void Fence_Create(Instance* self, Instance* other);
+void Fence_SetOff(Instance* self, Instance* other); // room start
+bool Fence_Leaves(Instance* self, Instance* other); // step
+void Fence_Turn(Instance* self, Instance* other);   // alarm 0: the side changed, the way reversed
+void Fence_LookAgain(Instance* self, Instance* other); // alarm 1
+bool Fence_OnFarSide(Instance* self);
+// A spark's touch of the hero (game/shared/HazardContact.cpp; the fence spark
+// on its near side, the little spark, the lava ball): the hazard contact with
+// no squash and the spin bounce, so only a spin jump is not hurt; while
+// hidden says so, nothing happens.
+void Spark_HeroContact(Instance* self, Instance* other, bool (*hidden)(Instance* self) = nullptr);
+// The fire bars (game/shared/FireBar.cpp): the create (frame speed, ready 1
+// on the 32 x 16 grid and -1 elsewhere, a red light) and, at room start, the
+// chain of that many obj_firebarball, the k-th 8 k above the pivot with speed
+// 0.25 k signed by ready, and the bar's ready.
+void FireBar_Create(Instance* self, Instance* other);
+void FireBar_MakeChain(Instance* self, Instance* other, int32_t balls);

@@ -252,6 +252,10 @@ const char* const kNames[] = {
     "myv",
     "turn",
     "step",
+    // the fish (obj_wessowesso): its state and the line it swims on; it also
+    // uses direct, offset and offsetnext
+    "hopnow",
+    "swimspot",
 };
 
 } // namespace

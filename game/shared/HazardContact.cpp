@@ -68,3 +68,12 @@ void Hazard_BumpedBlock(Instance* self, Instance* other, double pointsX) {
     KB(event_user, 0);
     KB(instance_destroy);
 }
+
+// The sparks and the lava ball cannot be stomped: spin-jumping the hero
+// bounces off them, any other touch hurts him.
+void Spark_HeroContact(Instance* self, Instance* other, bool (*hidden)(Instance* self)) {
+    HazardChoices spark;
+    spark.hidden = hidden;
+    spark.spin = HazardSpin::kBounce;
+    Hazard_HeroContact(self, other, spark);
+}
