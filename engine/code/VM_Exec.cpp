@@ -36,6 +36,7 @@ namespace {
 constexpr int32_t kStackLimit = 64 * 1024 * 1024;
 
 int32_t s_poolDepth = 0;
+int32_t s_nesting = 0; // VM_Execute calls running
 std::vector<CVariableList*> s_pool;
 uint32_t s_branchCounter = 0;
 int64_t s_leftover = 0;
@@ -1149,6 +1150,11 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
         VM_Error(nullptr, "%s in %s", why, name != nullptr ? name : "");
         return;
     }
+    if (s_nesting >= VM_NESTING_LIMIT) {
+        VM_Error(g_VMContext, "Stack overflow... %s", name != nullptr ? name : "");
+        return;
+    }
+    ++s_nesting;
     c.stackSize = VM_STACK_STEP;
     c.stackBase = static_cast<uint8_t*>(MEM_ALLOC(size_t(c.stackSize), false));
     c.stackPointer = StackTop(&c);
@@ -1213,6 +1219,7 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
     VM_PopLocals();
     MEM_FREE(c.stackBase);
     g_VMContext = nullptr;
+    --s_nesting;
 }
 
 int64_t VM_LastLeftover() { return s_leftover; }

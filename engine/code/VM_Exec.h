@@ -85,6 +85,9 @@ constexpr int32_t VM_ARRAY_INDEX_LIMIT = 32000;
 // Script calls nested deeper inside one execution end it with the stack
 // overflow error: each level keeps a locals list for the process's life.
 constexpr int32_t VM_CALL_DEPTH_LIMIT = 10000;
+// Executions nested through builtins that run code (script_execute) go on
+// the native stack; deeper ones are refused with the same error.
+constexpr int32_t VM_NESTING_LIMIT = 1000;
 
 constexpr uint32_t VM_Word(uint32_t op, uint32_t types, uint32_t field) {
     return (op << 24) | ((types & 0xFF) << 16) | (field & 0xFFFF);

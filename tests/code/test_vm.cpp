@@ -365,6 +365,11 @@ TEST_F(VMTest, TheCheckerKeepsDeepStacksInProportionToTheCode) {
     EXPECT_EQ(RunWords(w), "");
 }
 
+// Runs script argument0 in an execution of its own, as script_execute does.
+void F_TestRun(Value* result, Instance* self, Instance* other, int32_t, Value* args) {
+    Script_Execute(int32_t(args[0].real), self, other, 0, result, nullptr);
+}
+
 // Endless recursion ends with the stack overflow error and leaves the
 // executor whole; deep recursion that ends is run to its end.
 TEST_F(VMTest, EndlessRecursionEndsWithTheStackOverflowError) {
@@ -378,6 +383,13 @@ TEST_F(VMTest, EndlessRecursionEndsWithTheStackOverflowError) {
     EXPECT_EQ(Run(deep.c_str()), "");
     EXPECT_EQ(Result(), std::to_string(VM_CALL_DEPTH_LIMIT - 1));
     EXPECT_EQ(VM_LastLeftover(), 0);
+}
+
+TEST_F(VMTest, EndlessRecursionThroughABuiltinEndsWithTheStackOverflowError) {
+    Code_Function_Add("t_run", F_TestRun, 1);
+    LoadScripts({{"scr_nest", "return t_run(0) + 1;"}});
+    EXPECT_EQ(Run("x = t_run(0);"), "Stack overflow... Script.scr_nest");
+    EXPECT_EQ(Run("x = 1;"), "");
 }
 
 void StopFromThePump() { VM_Error(g_VMContext, "stopped"); }
