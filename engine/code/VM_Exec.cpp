@@ -221,6 +221,42 @@ char* Repeat(const char* text, int64_t times) {
     return out;
 }
 
+// The real of a Value holding one, or an int or double item, for the loops'
+// common case; false for anything else.
+bool PlainReal(uint32_t type, const uint8_t* p, double* out) {
+    switch (type) {
+    case VM_DOUBLE: *out = Load<double>(p); return true;
+    case VM_INT: *out = double(Load<int32_t>(p)); return true;
+    case VM_VARIABLE: {
+        Value v = Load<Value>(p);
+        *out = v.real;
+        return v.IsReal();
+    }
+    default: return false;
+    }
+}
+
+// add, sub and mul of a real Value and a real, Value or int: the result is a
+// real Value as DoBinary gives it, without its general operand handling.
+// Two ints give the int of the low 32 bits, as DoBinary wraps them.
+bool QuickArithmetic(uint32_t op, uint32_t rt, uint32_t lt, uint8_t** sp) {
+    if (op != VMOP_ADD && op != VMOP_SUB && op != VMOP_MUL) return false;
+    if (rt == VM_INT && lt == VM_INT) {
+        uint32_t r = Load<uint32_t>(*sp), l = Load<uint32_t>(*sp + 4);
+        *sp += 4;
+        Store(*sp, int32_t(op == VMOP_ADD ? l + r : op == VMOP_SUB ? l - r : l * r));
+        return true;
+    }
+    if (rt != VM_VARIABLE && lt != VM_VARIABLE) return false;
+    int32_t rs = VM_StackSize(rt), ls = VM_StackSize(lt);
+    double r, l;
+    if (!PlainReal(rt, *sp, &r) || !PlainReal(lt, *sp + rs, &l)) return false;
+    double d = op == VMOP_ADD ? l + r : op == VMOP_SUB ? l - r : l * r;
+    *sp += rs + ls - int32_t(sizeof(Value));
+    Store(*sp, Value{VALUE_REAL, nullptr, d});
+    return true;
+}
+
 uint8_t* DoBinary(VMContext* c, uint32_t word, uint8_t* sp) {
     uint32_t op = VM_Opcode(word);
     uint32_t rt = VM_Types(word) & 0xF, lt = VM_Types(word) >> 4;
@@ -228,6 +264,7 @@ uint8_t* DoBinary(VMContext* c, uint32_t word, uint8_t* sp) {
     ArithNames names = NamesOf(op);
     if (rs == 0 || ls == 0) return VM_Error(c, "%s", names.error), sp;
     if (!Holds(c, sp, rs + ls)) return sp;
+    if (QuickArithmetic(op, rt, lt, &sp)) return sp;
     const char* malformed = op == VMOP_MUL ? "Variable is malformed" : nullptr;
     Operand r, l;
     if (!ReadOperand(c, rt, sp, &r, malformed) || !ReadOperand(c, lt, sp + rs, &l, malformed)) return sp;
@@ -318,7 +355,14 @@ uint8_t* DoCompare(VMContext* c, uint32_t word, uint8_t* sp) {
     if (rs == 0 || ls == 0) return VM_Error(c, "DoSet :: Invalid comparison type"), sp;
     if (!Holds(c, sp, rs + ls)) return sp;
     Operand r, l;
-    if (!ReadOperand(c, rt, sp, &r, nullptr) || !ReadOperand(c, lt, sp + rs, &l, nullptr)) return sp;
+    double rq, lq;
+    if ((rt == VM_VARIABLE || lt == VM_VARIABLE) && PlainReal(rt, sp, &rq) && PlainReal(lt, sp + rs, &lq)) {
+        // A real Value with a real, Value or int: h as below, without the operands' general handling.
+        r = Operand{NUM_DOUBLE, false, rq, 0, nullptr};
+        l = Operand{NUM_DOUBLE, false, lq, 0, nullptr};
+    } else if (!ReadOperand(c, rt, sp, &r, nullptr) || !ReadOperand(c, lt, sp + rs, &l, nullptr)) {
+        return sp;
+    }
     double h = 0;
     const double e = g_MathEpsilon;
     bool result = false;
@@ -414,6 +458,11 @@ uint8_t* DoConv(VMContext* c, uint32_t word, uint8_t* sp) {
     int32_t fs = VM_StackSize(from), ts = VM_StackSize(to);
     if (fs == 0 || ts == 0 || from == to) return VM_Error(c, "DoConv :: Execution Error"), sp;
     if (!Holds(c, sp, fs)) return sp;
+    // The repeat loop's test of its counter.
+    if (from == VM_INT && to == VM_BOOL) {
+        Store(sp, int32_t(Load<int32_t>(sp) != 0));
+        return sp;
+    }
     Operand o;
     if (!ReadOperand(c, from, sp, &o, nullptr)) return sp;
     if (from == VM_VARIABLE && o.kind == NUM_BAD) return VM_Error(c, "Malformed variable"), sp;

@@ -127,6 +127,10 @@ TEST_F(VMTest, TypedInstructionsGiveThePartsResults) {
         {"a = 7; b = 0.5; return a mod b;", "0"},
         {"a = 6; return a & 3 | 8;", "10"},
         {"a = 1; return a << 4;", "16"},
+        {"a = 2147483647; return (a | 0) + 1;", "-2147483648"},
+        {"a = 65536; return (a | 0) * (a | 0) - 1;", "-1"},
+        {"a = 3; b = 0.5; return a * b - a;", "-1.5"},
+        {"n = 0; repeat 3 n += 0.5; return n;", "1.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
