@@ -1,5 +1,8 @@
 // The tree interpreter's 1,000,000-iteration loops compiled to bytecode, and
-// the same loop as native code over Values, as the compiled game code runs it.
+// the same loop as native code over Values, as the compiled game code runs it;
+// and the check of a large container record before it first runs.
+#include <vector>
+
 #include "ScriptBench.h"
 
 namespace {
@@ -27,5 +30,29 @@ void BM_NativeForLoopOfLocals(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_NativeForLoopOfLocals)->Unit(benchmark::kMillisecond);
+
+// A record of about 800 KB: 3,000 items pushed, then 50,000 exits each
+// reached with all of them on the stack.
+void BM_VerifyDeepRecord(benchmark::State& state) {
+    std::vector<uint32_t> words;
+    for (uint32_t i = 0; i < 3000; ++i) words.push_back(VM_Word(VMOP_PUSH, VM_EMPTY, i));
+    for (int32_t i = 0; i < 50000; ++i) {
+        words.push_back(VM_Word(VMOP_PUSH, VM_EMPTY, 1));
+        words.push_back(VM_Word(VMOP_BT, 0, 2));
+        words.push_back(VM_Word(VMOP_B, 0, 2));
+        words.push_back(VM_EXIT_WORD);
+    }
+    VMBuffer code(words.data(), int32_t(words.size() * 4));
+    for (auto _ : state) {
+        code.m_checked = 0;
+        const char* why = nullptr;
+        if (!VM_Verify(&code, &why)) {
+            state.SkipWithError(why);
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(words.size() * 4));
+}
+BENCHMARK(BM_VerifyDeepRecord)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -140,8 +140,6 @@ private:
     std::vector<uint32_t> m_switches; // types of the switched values open
 };
 
-int32_t SizeOf(uint32_t type) { return type == VM_VARIABLE ? 16 : (type == VM_DOUBLE || type == VM_LONG) ? 8 : 4; }
-
 void Generator::BranchTo(uint32_t op, Label* label, uint32_t types) {
     int32_t at = m_out->Here();
     int32_t offset = label->position >= 0 ? (label->position - at) / 4 : 0;
@@ -340,8 +338,8 @@ void Generator::Binary(CodeTreeNode* node) {
     coerce();
     uint32_t right = PopType(), left = PopType();
     Emit(VM_Word(instruction, (left << 4) | right, 0));
-    if (comparison) PushType(VM_BOOL);
-    else PushType(SizeOf(right) > SizeOf(left) ? right : left);
+    // The type the executor leaves, which the checker expects too.
+    PushType(comparison ? uint32_t(VM_BOOL) : VM_ArithmeticResultType(instruction, right, left));
 }
 
 void Generator::Value_(CodeTreeNode* node) {

@@ -20,13 +20,20 @@ public:
     mutable int8_t m_checked = 0;
     // The debugger's name for the buffer, given on first use (VM_CodeHandle).
     uint32_t m_handle = 0;
-    // The checker's item types, bottom first, under what leaves by each exit,
-    // return or the code's end (offset m_size), by offset: the executor frees
-    // what the way out leaves behind. Ways out reached with differing stacks
-    // are not listed.
+    // The checker's type stacks: each node is one item on top of the stack
+    // of node below (node 0 is the empty stack), so a stack is one number.
+    struct StackNode {
+        int32_t below;
+        int32_t depth;
+        uint8_t type;
+    };
+    mutable std::vector<StackNode> m_stackNodes;
+    // The stack under what leaves by each exit, return or the code's end
+    // (offset m_size), by offset: the executor frees what the way out leaves
+    // behind. Ways out reached with differing stacks are not listed.
     struct LeaveStack {
         int32_t offset;
-        std::vector<uint8_t> types;
+        int32_t stack; // into m_stackNodes
     };
     mutable std::vector<LeaveStack> m_leaveStacks;
 };

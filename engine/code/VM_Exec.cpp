@@ -35,6 +35,7 @@ namespace {
 constexpr int32_t kStackLimit = 64 * 1024 * 1024;
 
 int32_t s_poolDepth = 0;
+int32_t s_nesting = 0; // VM_Execute calls running
 std::vector<CVariableList*> s_pool;
 uint32_t s_branchCounter = 0;
 int64_t s_leftover = 0;
@@ -85,6 +86,9 @@ uint8_t* PopLimit(const VMContext* c) {
 }
 
 void Stop(VMContext* c);
+
+// The running code's stack is used up (endless recursion, mostly).
+void StackOverflow(VMContext* c) { VM_Error(c, "Stack overflow... %s", c->name != nullptr ? c->name : ""); }
 
 bool Holds(VMContext* c, const uint8_t* sp, int64_t bytes) {
     if (PopLimit(c) - sp >= bytes) return true;
@@ -216,6 +220,42 @@ char* Repeat(const char* text, int64_t times) {
     return out;
 }
 
+// The real of a Value holding one, or an int or double item, for the loops'
+// common case; false for anything else.
+bool PlainReal(uint32_t type, const uint8_t* p, double* out) {
+    switch (type) {
+    case VM_DOUBLE: *out = Load<double>(p); return true;
+    case VM_INT: *out = double(Load<int32_t>(p)); return true;
+    case VM_VARIABLE: {
+        Value v = Load<Value>(p);
+        *out = v.real;
+        return v.IsReal();
+    }
+    default: return false;
+    }
+}
+
+// add, sub and mul of a real Value and a real, Value or int: the result is a
+// real Value as DoBinary gives it, without its general operand handling.
+// Two ints give the int of the low 32 bits, as DoBinary wraps them.
+bool QuickArithmetic(uint32_t op, uint32_t rt, uint32_t lt, uint8_t** sp) {
+    if (op != VMOP_ADD && op != VMOP_SUB && op != VMOP_MUL) return false;
+    if (rt == VM_INT && lt == VM_INT) {
+        uint32_t r = Load<uint32_t>(*sp), l = Load<uint32_t>(*sp + 4);
+        *sp += 4;
+        Store(*sp, int32_t(op == VMOP_ADD ? l + r : op == VMOP_SUB ? l - r : l * r));
+        return true;
+    }
+    if (rt != VM_VARIABLE && lt != VM_VARIABLE) return false;
+    int32_t rs = VM_StackSize(rt), ls = VM_StackSize(lt);
+    double r, l;
+    if (!PlainReal(rt, *sp, &r) || !PlainReal(lt, *sp + rs, &l)) return false;
+    double d = op == VMOP_ADD ? l + r : op == VMOP_SUB ? l - r : l * r;
+    *sp += rs + ls - int32_t(sizeof(Value));
+    Store(*sp, Value{VALUE_REAL, nullptr, d});
+    return true;
+}
+
 uint8_t* DoBinary(VMContext* c, uint32_t word, uint8_t* sp) {
     uint32_t op = VM_Opcode(word);
     uint32_t rt = VM_Types(word) & 0xF, lt = VM_Types(word) >> 4;
@@ -223,6 +263,7 @@ uint8_t* DoBinary(VMContext* c, uint32_t word, uint8_t* sp) {
     ArithNames names = NamesOf(op);
     if (rs == 0 || ls == 0) return VM_Error(c, "%s", names.error), sp;
     if (!Holds(c, sp, rs + ls)) return sp;
+    if (QuickArithmetic(op, rt, lt, &sp)) return sp;
     const char* malformed = op == VMOP_MUL ? "Variable is malformed" : nullptr;
     Operand r, l;
     if (!ReadOperand(c, rt, sp, &r, malformed) || !ReadOperand(c, lt, sp + rs, &l, malformed)) return sp;
@@ -313,7 +354,14 @@ uint8_t* DoCompare(VMContext* c, uint32_t word, uint8_t* sp) {
     if (rs == 0 || ls == 0) return VM_Error(c, "DoSet :: Invalid comparison type"), sp;
     if (!Holds(c, sp, rs + ls)) return sp;
     Operand r, l;
-    if (!ReadOperand(c, rt, sp, &r, nullptr) || !ReadOperand(c, lt, sp + rs, &l, nullptr)) return sp;
+    double rq, lq;
+    if ((rt == VM_VARIABLE || lt == VM_VARIABLE) && PlainReal(rt, sp, &rq) && PlainReal(lt, sp + rs, &lq)) {
+        // A real Value with a real, Value or int: h as below, without the operands' general handling.
+        r = Operand{NUM_DOUBLE, false, rq, 0, nullptr};
+        l = Operand{NUM_DOUBLE, false, lq, 0, nullptr};
+    } else if (!ReadOperand(c, rt, sp, &r, nullptr) || !ReadOperand(c, lt, sp + rs, &l, nullptr)) {
+        return sp;
+    }
     double h = 0;
     const double e = g_MathEpsilon;
     bool result = false;
@@ -409,6 +457,11 @@ uint8_t* DoConv(VMContext* c, uint32_t word, uint8_t* sp) {
     int32_t fs = VM_StackSize(from), ts = VM_StackSize(to);
     if (fs == 0 || ts == 0 || from == to) return VM_Error(c, "DoConv :: Execution Error"), sp;
     if (!Holds(c, sp, fs)) return sp;
+    // The repeat loop's test of its counter.
+    if (from == VM_INT && to == VM_BOOL) {
+        Store(sp, int32_t(Load<int32_t>(sp) != 0));
+        return sp;
+    }
     Operand o;
     if (!ReadOperand(c, from, sp, &o, nullptr)) return sp;
     if (from == VM_VARIABLE && o.kind == NUM_BAD) return VM_Error(c, "Malformed variable"), sp;
@@ -730,29 +783,30 @@ uint8_t* LeaveFrame(VMContext* c) {
     return at;
 }
 
-// Returns from a script with the item of type on top (size bytes at sp).
-// Frees the items a way out of code leaves between from and limit, by the
-// types the checker found there; with-block records are skipped, their lists
-// go with the blocks.
-// The checker's item types at a way out of code, or null where they are not known.
-const std::vector<uint8_t>* LeaveTypes(const VMBuffer* code, int32_t offset) {
+// The checker's stack at a way out of code (a node of the code's stack
+// nodes), or -1 where it is not known.
+int32_t StackLeftAt(const VMBuffer* code, int32_t offset) {
     const auto& leaves = code->m_leaveStacks;
     auto at = std::lower_bound(leaves.begin(), leaves.end(), offset,
                                [](const VMBuffer::LeaveStack& l, int32_t o) { return l.offset < o; });
-    return at == leaves.end() || at->offset != offset ? nullptr : &at->types;
+    return at == leaves.end() || at->offset != offset ? -1 : at->stack;
 }
 
+// Frees the items a way out of code leaves between from and limit, by the
+// types the checker found there; with-block records are skipped, their lists
+// go with the blocks.
 void FreeLeftovers(const VMBuffer* code, int32_t offset, uint8_t* from, const uint8_t* limit) {
-    const std::vector<uint8_t>* types = LeaveTypes(code, offset);
-    if (types == nullptr) return;
-    for (auto t = types->rbegin(); t != types->rend(); ++t) {
-        int32_t size = *t == VM_WITH_BLOCK_ITEM ? int32_t(sizeof(WithBlock)) : VM_StackSize(*t);
+    const auto& nodes = code->m_stackNodes;
+    for (int32_t s = StackLeftAt(code, offset); s > 0; s = nodes[size_t(s)].below) {
+        uint8_t t = nodes[size_t(s)].type;
+        int32_t size = t == VM_WITH_BLOCK_ITEM ? int32_t(sizeof(WithBlock)) : VM_StackSize(t);
         if (from + size > limit) return;
-        if (*t != VM_WITH_BLOCK_ITEM) FreeItem(*t, from);
+        if (t != VM_WITH_BLOCK_ITEM) FreeItem(t, from);
         from += size;
     }
 }
 
+// Returns from a script with the item of size bytes at item.
 uint8_t* Return(VMContext* c, uint8_t* sp, const uint8_t* item, int32_t size) {
     uint8_t saved[sizeof(Value)];
     std::memcpy(saved, item, size_t(size));
@@ -803,6 +857,11 @@ uint8_t* CallScript(VMContext* c, uint8_t* sp, int32_t index, int32_t argc) {
         sp += argc * int32_t(sizeof(Value));
         sp -= sizeof(Value);
         Store(sp, Value{VALUE_REAL, nullptr, 0.0});
+        return sp;
+    }
+    if (c->callDepth >= VM_CALL_DEPTH_LIMIT) {
+        c->stackPointer = sp;
+        StackOverflow(c);
         return sp;
     }
     if (g_VMTrace) DebugConsole->Output("script call = %s\n", code->m_name != nullptr ? code->m_name : "");
@@ -975,13 +1034,15 @@ uint8_t* DoPopEnv(VMContext* c, uint32_t word, uint8_t* sp) {
 uint8_t* Grow(VMContext* c, uint8_t* sp, int64_t bytes) {
     if (sp - c->stackBase >= bytes + VM_STACK_RESERVE) return sp;
     int64_t used = StackTop(c) - sp;
-    int64_t size = c->stackSize;
-    while (size - used < bytes + VM_STACK_RESERVE) size += VM_STACK_STEP;
-    if (size > kStackLimit) {
+    int64_t need = used + bytes + VM_STACK_RESERVE;
+    if (need > kStackLimit) {
         c->stackPointer = sp;
-        VM_Error(c, "Stack overflow... %s", c->name != nullptr ? c->name : "");
+        StackOverflow(c);
         return nullptr;
     }
+    // Doubling keeps the copying in proportion to the stack's final size.
+    int64_t size = c->stackSize;
+    while (size < need) size = std::min<int64_t>(size * 2, kStackLimit);
     uint8_t* area = static_cast<uint8_t*>(MEM_ALLOC(size_t(size), false));
     uint8_t* top = area + size;
     std::memcpy(top - used, sp, size_t(used));
@@ -1028,6 +1089,17 @@ int32_t VM_StackSize(uint32_t type) {
     case VM_VARIABLE: return int32_t(sizeof(Value));
     default: return 0;
     }
+}
+
+// As DoBinary computes it: a Value operand gives a Value, a string a string
+// (or an error), two bools of and, or and xor a bool, then the widest number.
+uint32_t VM_ArithmeticResultType(uint32_t op, uint32_t right, uint32_t left) {
+    if (right == VM_VARIABLE || left == VM_VARIABLE) return VM_VARIABLE;
+    if (right == VM_STRING || left == VM_STRING) return VM_STRING;
+    if (right == VM_BOOL && left == VM_BOOL && (op == VMOP_AND || op == VMOP_OR || op == VMOP_XOR)) return VM_BOOL;
+    if (right == VM_DOUBLE || left == VM_DOUBLE) return VM_DOUBLE;
+    if (right == VM_LONG || left == VM_LONG) return VM_LONG;
+    return VM_INT;
 }
 
 const char* VM_OpcodeName(uint32_t opcode) {
@@ -1126,6 +1198,11 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
         VM_Error(nullptr, "%s in %s", why, name != nullptr ? name : "");
         return;
     }
+    if (s_nesting >= VM_NESTING_LIMIT) {
+        VM_Error(g_VMContext, "Stack overflow... %s", name != nullptr ? name : "");
+        return;
+    }
+    ++s_nesting;
     c.stackSize = VM_STACK_STEP;
     c.stackBase = static_cast<uint8_t*>(MEM_ALLOC(size_t(c.stackSize), false));
     c.stackPointer = StackTop(&c);
@@ -1167,8 +1244,9 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
     uint8_t* top = StackTop(&c);
     // Only a Value left as the code's result is delivered: a return's, or the
     // one item an expression leaves (by its type, not only its size).
-    const std::vector<uint8_t>* left = c.leaveOffset >= 0 ? LeaveTypes(c.code, c.leaveOffset) : nullptr;
-    bool single = left != nullptr && left->size() == 1 && (*left)[0] == VM_VARIABLE;
+    int32_t left = c.leaveOffset >= 0 ? StackLeftAt(c.code, c.leaveOffset) : -1;
+    const VMBuffer::StackNode* node = left > 0 ? &c.code->m_stackNodes[size_t(left)] : nullptr;
+    bool single = node != nullptr && node->depth == 1 && node->type == VM_VARIABLE;
     bool delivers = c.returned || (c.withTop == 0 && single && top - c.stackPointer == int64_t(sizeof(Value)));
     s_leftover = top - c.stackPointer - (delivers ? int64_t(sizeof(Value)) : 0);
     if (result != nullptr && delivers) {
@@ -1189,6 +1267,7 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
     VM_PopLocals();
     MEM_FREE(c.stackBase);
     g_VMContext = nullptr;
+    --s_nesting;
 }
 
 int64_t VM_LastLeftover() { return s_leftover; }

@@ -82,6 +82,12 @@ constexpr uint32_t VM_VAR_NO_INDEX = 1u << 31;
 constexpr int32_t VM_STACK_STEP = 16384;
 constexpr int32_t VM_STACK_RESERVE = 1024;
 constexpr int32_t VM_ARRAY_INDEX_LIMIT = 32000;
+// Script calls nested deeper inside one execution end it with the stack
+// overflow error: each level keeps a locals list for the process's life.
+constexpr int32_t VM_CALL_DEPTH_LIMIT = 10000;
+// Executions nested through builtins that run code (script_execute) go on
+// the native stack; deeper ones are refused with the same error.
+constexpr int32_t VM_NESTING_LIMIT = 1000;
 
 constexpr uint32_t VM_Word(uint32_t op, uint32_t types, uint32_t field) {
     return (op << 24) | ((types & 0xFF) << 16) | (field & 0xFFFF);
@@ -96,6 +102,10 @@ constexpr uint32_t VM_Types(uint32_t word) { return (word >> 16) & 0xFF; }
 int32_t VM_TypeSize(uint32_t type);
 // Bytes an item of the type takes on the stack (0 for unknown types).
 int32_t VM_StackSize(uint32_t type);
+// The type of what mul, div, rem, mod, add, sub, and, or, xor, shl and shr
+// leave for their right and left operand types: the run-time compiler types
+// its code by it and the checker checks by it.
+uint32_t VM_ArithmeticResultType(uint32_t op, uint32_t right, uint32_t left);
 const char* VM_OpcodeName(uint32_t opcode);
 const char* VM_TypeSuffix(uint32_t type);
 

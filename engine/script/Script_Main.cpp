@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/MemoryManager.h"
@@ -22,6 +23,22 @@ int32_t g_ScriptCount = 0;
 namespace {
 
 constexpr size_t kScriptErrorLimit = 1024;
+
+// "In script name:" over the failed call's error. When that is too long the
+// lines the calls below added go first, so that the reason at the end stays.
+std::string ScriptErrorText(const char* name, const char* inner) {
+    std::string prefix = std::string("In script ") + name + ":\n";
+    std::string_view rest = inner != nullptr ? inner : "";
+    while (prefix.size() + rest.size() > kScriptErrorLimit - 1 && rest.starts_with("In script ")) {
+        size_t end = rest.find('\n');
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    std::string text = prefix;
+    text += rest;
+    if (text.size() > kScriptErrorLimit - 1) text.resize(kScriptErrorLimit - 1);
+    return text;
+}
 
 } // namespace
 
@@ -144,11 +161,7 @@ bool Script_Execute(int32_t index, Instance* self, Instance* other, int32_t argc
     bool ok = true;
     if (CCode* code = script->GetCode()) {
         if (!g_CodeExecutor.executeForValue(self, other, code, result)) {
-            std::string text = "In script ";
-            text += Script_GetName(index);
-            text += ":\n";
-            if (g_LastCompileError != nullptr) text += g_LastCompileError;
-            if (text.size() > kScriptErrorLimit - 1) text.resize(kScriptErrorLimit - 1);
+            std::string text = ScriptErrorText(Script_GetName(index), g_LastCompileError);
             MEM_FREE(g_LastCompileError);
             g_LastCompileError = Code_CopyText(text.c_str());
             ok = false;

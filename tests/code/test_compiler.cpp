@@ -203,7 +203,11 @@ TEST_F(CompilerTest, EndlessScriptRecursionFailsWithAnError) {
     ASSERT_TRUE(Compile("x = scr_forever();")) << error;
     Value result{};
     EXPECT_FALSE(Code_Execute(self, self, code.get(), &result));
-    EXPECT_EQ(LastError().rfind("In script scr_forever:\nIn script scr_forever:", 0), 0u) << LastError();
+    // The calls' own lines are dropped first, so the reason survives the depth.
+    std::string error = LastError();
+    EXPECT_EQ(error.rfind("In script scr_forever:\nIn script scr_forever:", 0), 0u) << error;
+    EXPECT_TRUE(error.ends_with("Script recursion too deep.")) << error;
+    EXPECT_LT(error.size(), 1024u);
     g_CompileErrorPending = 0;
     Value_Free(&result);
 }

@@ -127,6 +127,10 @@ TEST_F(VMTest, TypedInstructionsGiveThePartsResults) {
         {"a = 7; b = 0.5; return a mod b;", "0"},
         {"a = 6; return a & 3 | 8;", "10"},
         {"a = 1; return a << 4;", "16"},
+        {"a = 2147483647; return (a | 0) + 1;", "-2147483648"},
+        {"a = 65536; return (a | 0) * (a | 0) - 1;", "-1"},
+        {"a = 3; b = 0.5; return a * b - a;", "-1.5"},
+        {"n = 0; repeat 3 n += 0.5; return n;", "1.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -300,6 +304,96 @@ TEST_F(VMTest, ContainerBytecodeIsCheckedBeforeItRuns) {
     stop.U(VM_BREAK_WORD).U(VM_STEP_WORD).PushI(4).Op(VMOP_CONV, (VM_VARIABLE << 4) | VM_INT);
     EXPECT_EQ(RunWords(stop), "");
     EXPECT_EQ(Result(), "4");
+}
+
+// Every operator over every pair of operand types the compiler makes, in a
+// branch that never runs: the checker takes the code its compiler made.
+TEST_F(VMTest, TheCheckerTakesEveryOperatorPairTheCompilerMakes) {
+    // Each operand type without a constant to fold: double, int, long, bool,
+    // string and Value.
+    const char* operands[] = {"((a > 0) + 0.5)", "(a & 1)", "((a > 0) + 5000000000)",
+                              "(a > 0)", "((a > 0) * \"ab\")", "a"};
+    const char* binary[] = {"==", "<", "<=", "!=", ">=", ">", "&&", "||", "^^", "|", "&",
+                            "^", "<<", ">>", "+", "-", "*", "/", "div", "mod"};
+    const char* compound[] = {"+=", "-=", "*=", "/=", "|=", "&=", "^="};
+    std::vector<std::string> lines;
+    for (const char* l : operands) {
+        for (const char* op : {"!", "-", "~"}) lines.push_back(std::string("b = ") + op + l + ";");
+        for (const char* op : compound) lines.push_back(std::string("b ") + op + " " + l + ";");
+        for (const char* r : operands) {
+            for (const char* op : binary) lines.push_back(std::string("b = ") + l + " " + op + " " + r + ";");
+        }
+    }
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        std::string text = "a = 0; b = 0; if (a > 100) { " + line + " }";
+        EXPECT_EQ(Run(text.c_str()), "");
+    }
+    // Where the operation runs, the value stored is the one it computed.
+    struct Case {
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {"a = 1; b = (a > 0) * \"ab\"; return b;", "\"ab\""},
+        {"a = 1; b = 5000000000 + ((a > 0) + 0.5); return b;", "5000000001.5"},
+        {"a = 1; b = ((a > 0) + 5000000000) * ((a > 0) + 0.5); return b;", "7500000001.5"},
+        {"a = 1; b = ((a > 0) + 5000000000) div ((a > 0) + 1.5); return b;", "2500000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error = Run(c.text);
+        EXPECT_EQ(error.empty() ? Result() : error, c.result);
+    }
+}
+
+// The checker keeps one node per item pushed, not a stack per word: a deep
+// stack over many ways out keeps what it leaves in proportion to the code.
+TEST_F(VMTest, TheCheckerKeepsDeepStacksInProportionToTheCode) {
+    constexpr int32_t kDepth = 3000, kExits = 20000;
+    Words w;
+    for (int32_t i = 0; i < kDepth; ++i) w.Op(VMOP_PUSH, VM_EMPTY, uint32_t(i));
+    // Each exit is reached by its own branch with the whole stack below it.
+    for (int32_t i = 0; i < kExits; ++i) w.Op(VMOP_PUSH, VM_EMPTY, 1).Op(VMOP_BT, 0, 2).Op(VMOP_B, 0, 2).U(VM_EXIT_WORD);
+    for (int32_t i = 0; i < kDepth; ++i) w.Op(VMOP_POPZ, VM_INT);
+    VMBuffer code(w.w.data(), int32_t(w.w.size() * 4));
+    const char* why = nullptr;
+    ASSERT_TRUE(VM_Verify(&code, &why)) << why;
+    EXPECT_EQ(code.m_leaveStacks.size(), size_t(kExits + 1));
+    EXPECT_LE(code.m_stackNodes.size(), w.w.size());
+    // The exits leave the deep stack; the end leaves nothing.
+    const VMBuffer::StackNode& left = code.m_stackNodes[size_t(code.m_leaveStacks.front().stack)];
+    EXPECT_EQ(left.depth, kDepth);
+    EXPECT_EQ(left.type, uint8_t(VM_INT));
+    EXPECT_EQ(code.m_leaveStacks.back().offset, code.m_size);
+    EXPECT_EQ(code.m_leaveStacks.back().stack, 0);
+    EXPECT_EQ(RunWords(w), "");
+}
+
+// Runs script argument0 in an execution of its own, as script_execute does.
+void F_TestRun(Value* result, Instance* self, Instance* other, int32_t, Value* args) {
+    Script_Execute(int32_t(args[0].real), self, other, 0, result, nullptr);
+}
+
+// Endless recursion ends with the stack overflow error and leaves the
+// executor whole; deep recursion that ends is run to its end.
+TEST_F(VMTest, EndlessRecursionEndsWithTheStackOverflowError) {
+    LoadScripts({{"scr_forever", "return scr_forever(argument0) + 1;"},
+                 {"scr_down", "if (argument0 <= 0) return 0; return scr_down(argument0 - 1) + 1;"}});
+    Value_Free(&Argument[0]);
+    Argument[0] = Value{VALUE_REAL, nullptr, 42};
+    EXPECT_EQ(Run("x = scr_forever(\"text\");"), "Stack overflow... Script.scr_forever");
+    EXPECT_EQ(Describe(Argument[0]), "42");
+    std::string deep = "return scr_down(" + std::to_string(VM_CALL_DEPTH_LIMIT - 1) + ");";
+    EXPECT_EQ(Run(deep.c_str()), "");
+    EXPECT_EQ(Result(), std::to_string(VM_CALL_DEPTH_LIMIT - 1));
+    EXPECT_EQ(VM_LastLeftover(), 0);
+}
+
+TEST_F(VMTest, EndlessRecursionThroughABuiltinEndsWithTheStackOverflowError) {
+    Code_Function_Add("t_run", F_TestRun, 1);
+    LoadScripts({{"scr_nest", "return t_run(0) + 1;"}});
+    EXPECT_EQ(Run("x = t_run(0);"), "Stack overflow... Script.scr_nest");
+    EXPECT_EQ(Run("x = 1;"), "");
 }
 
 void StopFromThePump() { VM_Error(g_VMContext, "stopped"); }
