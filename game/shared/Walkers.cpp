@@ -30,7 +30,7 @@ bool Walker_OnGround(Instance* self, Instance* other) {
            KRECT_P(KV(bbox_left), below, KV(bbox_right), below, KR(obj_slopeparent));
 }
 
-void Walker_HeldOrFalling(Instance* self, Instance* other, bool held, double gravity, double fastest) {
+void Walker_HeldOrFalling(Instance* self, Instance*, bool held, double gravity, double fastest) {
     if (held) {
         KV(gravity) = 0;
         KV(vspeed) = 0;
@@ -40,7 +40,7 @@ void Walker_HeldOrFalling(Instance* self, Instance* other, bool held, double gra
     if (Kit_Gt(KV(vspeed), fastest)) KV(vspeed) = fastest;
 }
 
-void Walker_FaceMotion(Instance* self, Instance* other) {
+void Walker_FaceMotion(Instance* self, Instance*) {
     if (Kit_Gt(KV(hspeed), 0)) KS(direct) = 1;
     if (Kit_Lt(KV(hspeed), 0)) KS(direct) = -1;
 }
