@@ -240,6 +240,9 @@ TEST(QuestionBlocks, WhatABumpGivesAndWhen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.block) + (c.hero ? " by the hero" : " by a bumper"));
         CBlockRoom r(c.block);
+        // A signal lives 2 steps; here it stays to be counted.
+        if (std::string(c.given) == "obj_pipenet_activator")
+            r.room.game.SetCode("kls_Object_obj_pipenet_activator_Alarm_0", [](Instance*, Instance*) {});
         ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
         const std::set<int32_t> at0 = {0};
         EXPECT_EQ(FirstStepWith(r, 12, c.hero ? at0 : std::set<int32_t>{}, c.hero ? std::set<int32_t>{} : at0, c.given),
