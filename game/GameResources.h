@@ -514,3 +514,16 @@ KIT_SPRITE(spr_greenwesso);
 KIT_SPRITE(spr_netskorv);
 KIT_SPRITE(spr_netskorv2);
 KIT_SPRITE(spr_netskorvturn);
+// the pipe network, the flipper gates and lock flippers, the blow pipes and the vines
+KIT_OBJECT(obj_vine, 84);
+KIT_OBJECT(obj_flippers_top, 105);
+KIT_OBJECT(obj_flippers_bottom, 106);
+KIT_OBJECT(obj_flippers_left, 107);
+KIT_OBJECT(obj_flippers_right, 108);
+KIT_OBJECT(obj_pipenet, 118);
+KIT_OBJECT(obj_vinewarp, 177);
+KIT_OBJECT(obj_blownbubble, 185);
+KIT_SPRITE(spr_pipearrow);
+KIT_SPRITE(spr_discoball);
+KIT_SPRITE(spr_trianglemask);
+KIT_SPRITE(spr_triangledark);

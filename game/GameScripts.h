@@ -487,3 +487,52 @@ void Spark_HeroContact(Instance* self, Instance* other, bool (*hidden)(Instance*
 // 0.25 k signed by ready, and the bar's ready.
 void FireBar_Create(Instance* self, Instance* other);
 void FireBar_MakeChain(Instance* self, Instance* other, int32_t balls);
+
+// A rectangle of a gadget's, as corner offsets from its (x, y).
+struct GadgetRect {
+    double x1, y1, x2, y2;
+};
+
+// The flipper gates and lock flippers (game/shared/Flippers.cpp). A gate
+// lets the hero through from its entry face only: it tests him (obj_pelko,
+// bounding boxes) in the band beyond its far face, the band across its entry
+// face and the band across the whole passage, and blocks through an
+// obj_solid piece (ID) stretched 4 times along it (alongX, else along y),
+// which it destroys while open and makes again whenever it wants it and it
+// is gone. The alarms show it half open (0) and open (1) and shut it (2).
+struct FlipperGate {
+    GadgetRect exit, entry, passage;
+    bool bumpOnPress; // snd_bump when first pressed from the far side
+    bool alongX;
+};
+double Flipper_MakePiece(Instance* self, Instance* other, bool alongX);
+void Flipper_Create(Instance* self, Instance* other, const FlipperGate& gate);
+void Flipper_Step(Instance* self, Instance* other, const FlipperGate& gate);
+void Flipper_HalfOpen(Instance* self, Instance* other);
+void Flipper_Open(Instance* self, Instance* other);
+void Flipper_Shut(Instance* self, Instance* other);
+void Flipper_Destroy(Instance* self, Instance* other);
+// A lock flipper stands as a solid bar (its piece in ID, visible); a signal
+// while it is not resting from the last one (ready) puts the gate object in
+// its place (ID, itself hidden), or takes the gate away for a new bar.
+void LockFlipper_Create(Instance* self, Instance* other, bool alongX);
+void LockFlipper_Toggle(Instance* self, Instance* other, int32_t gate, bool alongX);
+
+// The blow pipes (game/shared/BlowPipe.cpp), one 32-pixel opening each. Its
+// two spouts blow a bubble every 5 to 10 steps while the pipe lies within
+// the view window (strictly between vx + viewLeft and vx + viewRight, vy +
+// viewTop and vy + viewBottom0 for spout 0, viewBottom1 for spout 1), from
+// the mouth (mouthX, mouthY) and along it, sweeping; blow is the direction
+// (-1 up or left, 1 down or right, along y, or along x when sideways). The
+// push: a hero in the zone is sped up by 0.25 a step that way until he goes
+// faster than 4; a sideways pipe not while a wall is 9 pixels ahead of him.
+struct BlowPipe {
+    double viewLeft, viewRight, viewTop, viewBottom0, viewBottom1;
+    double mouthX, mouthY;
+    bool sideways;
+    double blow;
+    GadgetRect zone;
+};
+void BlowPipe_Create(Instance* self, Instance* other);
+void BlowPipe_Spout(Instance* self, Instance* other, const BlowPipe& pipe, int32_t spout);
+void BlowPipe_Push(Instance* self, Instance* other, const BlowPipe& pipe);

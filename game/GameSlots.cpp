@@ -256,6 +256,24 @@ const char* const kNames[] = {
     // uses direct, offset and offsetnext
     "hopnow",
     "swimspot",
+    // the flipper gates and lock flippers (issolid), the blow pipes (their
+    // two spouts' sweeps and the bubble just blown), the pipe arrows (the
+    // ways they may rest and the drawn angle), the disco balls (the beam's
+    // turn, the spin phase and the glow) and the vine heads (warp); they also
+    // use ready, ID, active, mylight and myroom
+    "issolid",
+    "wii",
+    "pii",
+    "ready2",
+    "bubble",
+    "up",
+    "down",
+    "left",
+    "right",
+    "imgangle",
+    "anim",
+    "morelight",
+    "warp",
 };
 
 } // namespace

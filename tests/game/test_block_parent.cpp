@@ -95,7 +95,6 @@ TEST(BlockParent, WhatStandsOnABumpedBlockIsThrownWhileItRises) {
         rows[8] = std::string(40, '#');
         rows[6][12] = 'q';
         CHeroLevel level(rows, {{'q', "obj_block_coin"}});
-        level.game.AddCode("kls_Object_obj_blockbumper_Collision_142", StandInBump);
         level.game.SetCode("kls_Object_obj_key_Step_2", RecordKeySpeed);
         ASSERT_TRUE(level.StartStanding()) << level.game.harness.Error();
         const int32_t coinBlock = level.game.manifest.Find("object", "obj_block_coin");

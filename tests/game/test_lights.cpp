@@ -165,12 +165,19 @@ TEST(Lights, ADetectorLightsOnlyForTheMixItWants) {
     }
 }
 
+// The signals the room's objects send stay, so that a test can count them
+// (a signal lives 2 steps).
+void KeepSignals(CEnemyRoom& room) {
+    room.game.SetCode("kls_Object_obj_pipenet_activator_Alarm_0", [](Instance*, Instance*) {});
+}
+
 // A detector whose light is there at the start lights up silently, with its
 // grey glow and its signal; taken away, the light leaves it going dark at
 // once, with its sound and a second signal, and dark with its glow gone 12
 // steps later.
 TEST(Lights, ADetectorGlowsSignalsAndGoesDarkWhenItsLightGoes) {
     CEnemyRoom room(WideRoom());
+    KeepSignals(room);
     ASSERT_TRUE(room.Start()) << room.game.harness.Error();
     Instance* ball = Sphere(room, 96, 64, 1);
     Instance* detector = Detector(room, 128, 48, 1);
@@ -206,6 +213,7 @@ TEST(Lights, ADetectorGlowsSignalsAndGoesDarkWhenItsLightGoes) {
 // counts as blue.
 TEST(Lights, ABriefLightStillLightsAndTheVrexCountsAsBlue) {
     CEnemyRoom room(WideRoom());
+    KeepSignals(room);
     ASSERT_TRUE(room.Start()) << room.game.harness.Error();
     Instance* detector = Detector(room, 128, 48, 2);
     room.Step(5); // past the quiet start
@@ -233,6 +241,7 @@ TEST(Lights, AShutSignalBlockerCutsTheDetectorsSignal) {
     for (const double open : {1.0, 0.0}) {
         SCOPED_TRACE(open == 1 ? "open" : "shut");
         CEnemyRoom room(WideRoom());
+        KeepSignals(room);
         ASSERT_TRUE(room.Start()) << room.game.harness.Error();
         Instance* blocker = room.Make("obj_signalblocker", 144, 48);
         SetVar(blocker, kv_image_index, open);

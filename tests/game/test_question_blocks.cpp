@@ -23,12 +23,10 @@ constexpr double kBlockX = 160, kBlockY = 64;
 constexpr int32_t kPeriodEnd = 201; // alarm 2 of a period begun by a coin in step 1
 
 // A room with one block of the kind at (160, 64), bumped by the still hero's
-// head or by a stand-in bumper in the steps a test chooses.
+// head or by a block bumper in the steps a test chooses.
 class CBlockRoom {
 public:
-    explicit CBlockRoom(const std::string& block) : m_name(block) {
-        room.game.AddCode("kls_Object_obj_blockbumper_Collision_142", StandInBump);
-    }
+    explicit CBlockRoom(const std::string& block) : m_name(block) {}
     bool Start() {
         if (!room.Start()) return false;
         block = room.Make(m_name, kBlockX, kBlockY);
@@ -242,6 +240,9 @@ TEST(QuestionBlocks, WhatABumpGivesAndWhen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.block) + (c.hero ? " by the hero" : " by a bumper"));
         CBlockRoom r(c.block);
+        // A signal lives 2 steps; here it stays to be counted.
+        if (std::string(c.given) == "obj_pipenet_activator")
+            r.room.game.SetCode("kls_Object_obj_pipenet_activator_Alarm_0", [](Instance*, Instance*) {});
         ASSERT_TRUE(r.Start()) << r.room.game.harness.Error();
         const std::set<int32_t> at0 = {0};
         EXPECT_EQ(FirstStepWith(r, 12, c.hero ? at0 : std::set<int32_t>{}, c.hero ? std::set<int32_t>{} : at0, c.given),
@@ -412,21 +413,24 @@ TEST(QuestionBlocks, TheVineAndTheActivationBlock) {
     std::vector<int32_t> bumps, signals;
     bool wasRising = false;
     size_t made = 0;
+    std::vector<std::pair<double, double>> signalsAt; // where each signal was, as it was made
     net.Run(45, resting, {}, [&](int32_t t) {
         const bool rising = Var(net.block, kv_vspeed) < 0;
         if (rising && !wasRising) bumps.push_back(t);
         wasRising = rising;
         const size_t now = size_t(net.room.Plays("snd_magic"));
-        if (now > made) signals.push_back(t), made = now;
+        if (now > made) {
+            signals.push_back(t), made = now;
+            for (Instance* signal : net.room.All("obj_pipenet_activator"))
+                signalsAt.push_back({Var(signal, kv_x), Var(signal, kv_y)});
+        }
     });
     EXPECT_EQ(bumps, (std::vector<int32_t>{0, 14, 28, 42}));
     EXPECT_EQ(signals, (std::vector<int32_t>{7, 21, 35}));
     EXPECT_TRUE(net.room.PlainPlays("snd_magic"));
     EXPECT_EQ(Var(net.block, kv_sprite_index), net.room.game.manifest.Find("sprite", "spr_activationblock"));
-    EXPECT_GE(net.Count("obj_pipenet_activator"), 1u);
-    Instance* signal = net.room.First("obj_pipenet_activator");
-    EXPECT_EQ(Var(signal, kv_x), kBlockX);
-    EXPECT_EQ(Var(signal, kv_y), kBlockY);
+    const std::vector<std::pair<double, double>> atTheBlock(3, {kBlockX, kBlockY});
+    EXPECT_EQ(signalsAt, atTheBlock);
 }
 
 // A wumpet on a block the hero bumps is knocked out while the block rises,

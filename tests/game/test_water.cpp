@@ -114,7 +114,11 @@ TEST(WaterLevelBlock, WithoutWaterItOnlyBumps) {
     EXPECT_EQ(level.Plays("snd_magic"), 1u);
 }
 
-// Signals are pipe-network activators made at the detector.
+// Signals are pipe-network activators made at the detector; they stay here,
+// so that a test can count them (a signal lives 2 steps).
+void KeepSignals(CHeroLevel& level) {
+    level.game.SetCode("kls_Object_obj_pipenet_activator_Alarm_0", [](Instance*, Instance*) {});
+}
 size_t SignalsAt(CHeroLevel& level, Instance* detector) {
     size_t n = 0;
     for (Instance* a : All(level, kr_obj_pipenet_activator))
@@ -124,6 +128,7 @@ size_t SignalsAt(CHeroLevel& level, Instance* detector) {
 
 TEST(WaterDetector, ShowsAndSignalsEachChangeOfTheWaterOverIt) {
     CHeroLevel level(WaterRoom(), kWater);
+    KeepSignals(level);
     ASSERT_TRUE(level.Start()) << level.game.harness.Error();
     std::vector<Instance*> detectors = All(level, kr_obj_waterdetector);
     ASSERT_EQ(detectors.size(), 2u);

@@ -1,0 +1,15 @@
+// A locked flipper gate: a solid bar until a pipe-network signal unlocks it
+// into the gate entered from the right, the hero passes to the left; the next signal locks it again.
+#include "Game.h"
+
+namespace {
+
+constexpr bool kAlongX = false;
+
+} // namespace
+
+KIT_EVENT(obj_lockflippers_right, Create, 0) { LockFlipper_Create(self, other, kAlongX); }
+
+KIT_EVENT(obj_lockflippers_right, Collision, 206) { LockFlipper_Toggle(self, other, KR(obj_flippers_right), kAlongX); }
+
+KIT_EVENT(obj_lockflippers_right, Alarm, 0) { KS(ready) = 0; }
