@@ -100,6 +100,15 @@ public:
     int32_t Object(const std::string& name) const { return game.manifest.Find("object", name); }
     std::vector<Instance*> All(const std::string& name) const { return game.harness.Instances(Object(name)); }
     size_t Count(const std::string& name) const { return All(name).size(); }
+    // The flying bodies of the killed, without the body a spent round wumpet
+    // or shell leaves of itself.
+    std::vector<Instance*> VictimBodies() const {
+        std::vector<Instance*> bodies;
+        for (Instance* body : All("obj_enemy_dead"))
+            if (Var(body, kv_sprite_index) != KR(spr_roundwumpet) && Var(body, kv_sprite_index) != KR(spr_shell))
+                bodies.push_back(body);
+        return bodies;
+    }
     Instance* First(const std::string& name) const { return game.harness.First(Object(name)); }
     Instance* Hero() const { return game.First(kr_obj_pelko); }
     Instance* Wumpet() const { return First("obj_wumpet"); }

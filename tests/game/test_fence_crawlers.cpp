@@ -249,7 +249,9 @@ TEST(FenceCrawlers, TheKillersByTheSide) {
                 const bool spark = name == std::string("obj_netspark");
                 const bool dies = k.kills && (everywhere || !far) && !(spark && k.projectile);
                 EXPECT_EQ(Instance_FindById(id) != nullptr, !dies);
-                EXPECT_EQ(room.Count("obj_enemy_dead"), dies ? 1u : 0u);
+                // A thrown round wumpet or a held shell that kills leaves a body of its own too.
+                const bool spent = (object == "obj_roundwumpet_hold" && k.thrown) || (object == "obj_shell" && k.held);
+                EXPECT_EQ(room.Count("obj_enemy_dead"), (dies ? 1u : 0u) + (dies && spent ? 1u : 0u));
                 if (spark && k.projectile) {
                     const bool bursts = !far;
                     EXPECT_EQ(Instance_FindById(killerId) == nullptr, bursts) << "the projectile's hit";

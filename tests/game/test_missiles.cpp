@@ -4,6 +4,7 @@
 // a wall or on the first enemy when red, its pick-up window and lifetime).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -67,14 +68,18 @@ TEST(Shell, KickedAlongARowOfEnemies) {
     EXPECT_EQ(room.Plays("snd_kick"), 1);
     EXPECT_NEAR(Var(shell, kv_image_speed), 0.15, kNear);
     SetVar(room.Hero(), kv_x, 40);
-    for (int32_t step = 0; step < 200 && g_heroCalls.hurts == 0; ++step) room.Step();
+    size_t bumpers = 0; // a block bumper lives only a few steps
+    for (int32_t step = 0; step < 200 && g_heroCalls.hurts == 0; ++step) {
+        room.Step();
+        bumpers = std::max(bumpers, room.Count("obj_blockbumper"));
+    }
     // The pop-ups and bodies are gone by now; the chain's sounds tell the kills.
     EXPECT_EQ(room.Count("obj_wumpet"), 0u);
     for (const char* sound : {"snd_kick2", "snd_kick3", "snd_kick4"}) EXPECT_EQ(room.Plays(sound), 1) << sound;
     EXPECT_EQ(room.Plays("snd_kick"), 2) << "the kick and the first kill";
     EXPECT_EQ(CTheGame::Slot(shell, KSLOT(hitpoint)), 4);
     EXPECT_EQ(room.Plays("snd_bump"), 1) << "off the wall";
-    EXPECT_GE(room.Count("obj_blockbumper"), 1u);
+    EXPECT_GE(bumpers, 1u) << "off the wall";
     EXPECT_GE(g_heroCalls.hurts, 1) << "on its way back";
     EXPECT_EQ(g_heroCalls.hurtBy, KR(obj_shell));
     EXPECT_EQ(Var(shell, kv_hspeed), -3) << "and slides on";

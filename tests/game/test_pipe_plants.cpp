@@ -251,10 +251,7 @@ TEST(PipePlants, TheKillersTakeThemAsEnemies) {
 
             EXPECT_EQ(room.Count(m.name), k.kills ? 0u : 1u);
             // A thrown round wumpet or a held shell leaves a body of its own as well.
-            std::vector<Instance*> bodies;
-            for (Instance* body : room.All("obj_enemy_dead"))
-                if (Var(body, kv_sprite_index) != KR(spr_roundwumpet) && Var(body, kv_sprite_index) != KR(spr_shell))
-                    bodies.push_back(body);
+            const std::vector<Instance*> bodies = room.VictimBodies();
             ASSERT_EQ(bodies.size(), k.kills ? 1u : 0u);
             const char* popup = k.projectile ? "obj_100pts" : "obj_400pts";
             ASSERT_EQ(room.Count(popup), k.kills ? 1u : 0u);
