@@ -188,6 +188,7 @@ TEST(LockFlippers, ASignalTogglesTheLockWithItsLockout) {
         EXPECT_EQ(Var(lock, kv_visible), 0) << "unlocked";
         Instance* gate = Instance_FindById(int32_t(CTheGame::Slot(lock, KSLOT(ID))));
         ASSERT_NE(gate, nullptr);
+        const int32_t gateId = gate->id; // the gate is gone by the end
         EXPECT_EQ(gate->object_index, room.Object(l.gate));
         EXPECT_EQ(Var(gate, kv_x), kGateX);
         EXPECT_EQ(Var(gate, kv_y), kGateY);
@@ -205,7 +206,7 @@ TEST(LockFlippers, ASignalTogglesTheLockWithItsLockout) {
         room.Make("obj_pipenet_activator", kGateX, kGateY);
         room.Step();
         EXPECT_EQ(Var(lock, kv_visible), 1) << "locked 7 steps on";
-        EXPECT_EQ(Instance_FindById(gate->id), nullptr);
+        EXPECT_EQ(Instance_FindById(gateId), nullptr);
         EXPECT_EQ(room.Count(l.gate), 0u);
         EXPECT_EQ(PiecesAt(room, kGateX, kGateY), 1u) << "the bar's piece, with the hero in the way";
     }

@@ -294,6 +294,7 @@ TEST(WalkingSkorvs, TheRedOneTurnsAtLedges) {
         SCOPED_TRACE(object);
         SetVar(room.Hero(), kv_x, 300);
         Instance* skorv = room.Make(object, 152, 80);
+        const int32_t id = skorv->id;
         const bool red = std::string(object) == "obj_skorv_red";
         int32_t turns = 0;
         double speed = 0;
@@ -310,7 +311,9 @@ TEST(WalkingSkorvs, TheRedOneTurnsAtLedges) {
         if (red) {
             EXPECT_GE(turns, 3);
         } else {
-            EXPECT_GT(Var(skorv, kv_y), 80) << "walked off and fell";
+            // Walked off and fell, maybe out of the room and gone.
+            Instance* fallen = Instance_FindById(id);
+            EXPECT_TRUE(fallen == nullptr || Var(fallen, kv_y) > 80) << "walked off and fell";
         }
     }
 }
