@@ -9,6 +9,7 @@
 #include "code/VM_Exec.h"
 
 VMDebugHooks g_VMDebugHooks = {nullptr, nullptr, nullptr};
+bool g_VMWatching = false;
 
 namespace {
 
@@ -31,6 +32,9 @@ struct StepState {
     int32_t line = -1;
 };
 StepState s_step;
+
+// Whether the executor must ask VM_StepWord about each word.
+void Rewatch() { g_VMWatching = s_step.pending || s_step.stopNext || (s_armed && s_used > 0); }
 // The word executed is a stop put in place of the real instruction.
 bool s_injected = false;
 
@@ -87,6 +91,7 @@ int32_t VM_AddBreakpoint(uint32_t handle, int32_t offset) {
     if (free < VM_BREAKPOINT_COUNT) {
         s_breakpoints[free] = {handle, offset};
         ++s_used;
+        Rewatch();
     }
     return free;
 }
@@ -96,6 +101,7 @@ int32_t VM_RemoveBreakpoint(uint32_t handle, int32_t offset) {
         if (handle != 0 && s_breakpoints[i].handle == handle && s_breakpoints[i].offset == offset) {
             s_breakpoints[i] = {0, 0};
             --s_used;
+            Rewatch();
             return i;
         }
     }
@@ -105,14 +111,22 @@ int32_t VM_RemoveBreakpoint(uint32_t handle, int32_t offset) {
 void VM_ClearBreakpoints() {
     for (Breakpoint& b : s_breakpoints) b = {0, 0};
     s_used = 0;
+    Rewatch();
 }
 
-void VM_ArmBreakpoints() { s_armed = true; }
-void VM_DisarmBreakpoints() { s_armed = false; }
+void VM_ArmBreakpoints() {
+    s_armed = true;
+    Rewatch();
+}
+void VM_DisarmBreakpoints() {
+    s_armed = false;
+    Rewatch();
+}
 
 void VM_StepInstruction() {
     s_step.stopNext = true;
     s_step.pending = false;
+    Rewatch();
 }
 
 void VM_StepLine() {
@@ -120,9 +134,13 @@ void VM_StepLine() {
     s_step.pending = true;
     s_step.source = g_VMContext != nullptr ? g_VMContext->source : nullptr;
     s_step.line = g_VMContext != nullptr ? LineAt(g_VMContext) : -1;
+    Rewatch();
 }
 
-void VM_Resume() { s_step = StepState{}; }
+void VM_Resume() {
+    s_step = StepState{};
+    Rewatch();
+}
 
 uint32_t VM_StepWord(VMContext* c, uint32_t word) {
     if (s_step.pending && (c->source != s_step.source || LineAt(c) != s_step.line)) {
@@ -131,6 +149,7 @@ uint32_t VM_StepWord(VMContext* c, uint32_t word) {
     }
     if (s_step.stopNext) {
         s_step.stopNext = false;
+        Rewatch();
         s_injected = true;
         return VM_STEP_WORD;
     }

@@ -60,6 +60,9 @@ void VM_Resume();
 // The word to execute at the context's program counter in place of word:
 // the step word or the break word when a stop is due there, else word.
 uint32_t VM_StepWord(VMContext* context, uint32_t word);
+// True while a step or an armed breakpoint may stop the code: only then does
+// the executor pass each word through VM_StepWord.
+extern bool g_VMWatching;
 // The break instruction: the array index check (field -1) or a stop (field 0).
 uint8_t* VM_Break(uint32_t word, uint8_t* sp, const uint8_t* operand, VMContext* context, bool fromDispatch);
 

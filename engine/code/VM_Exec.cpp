@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -220,25 +221,37 @@ char* Repeat(const char* text, int64_t times) {
     return out;
 }
 
+// VM_StackSize of a type nibble, for the quick paths.
+constexpr int8_t kStackSizes[16] = {8, 4, 4, 8, 4, int8_t(sizeof(Value)), 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
 // The real of a Value holding one, or an int or double item, for the loops'
 // common case; false for anything else.
-bool PlainReal(uint32_t type, const uint8_t* p, double* out) {
+[[gnu::always_inline]] inline bool PlainReal(uint32_t type, const uint8_t* p, double* out) {
     switch (type) {
     case VM_DOUBLE: *out = Load<double>(p); return true;
     case VM_INT: *out = double(Load<int32_t>(p)); return true;
     case VM_VARIABLE: {
-        Value v = Load<Value>(p);
-        *out = v.real;
-        return v.IsReal();
+        // Field by field: a Value just stored in parts is not loaded whole.
+        const uint32_t kind = Load<uint32_t>(p + offsetof(Value, kind));
+        *out = Load<double>(p + offsetof(Value, real));
+        return (kind & VALUE_KIND_MASK) == VALUE_REAL;
     }
     default: return false;
     }
 }
 
+// A real Value stored field by field, so none is assembled on the side and
+// copied whole.
+[[gnu::always_inline]] inline void StoreReal(uint8_t* p, double d) {
+    Store(p + offsetof(Value, kind), uint32_t(VALUE_REAL));
+    Store(p + offsetof(Value, ref), static_cast<void*>(nullptr));
+    Store(p + offsetof(Value, real), d);
+}
+
 // add, sub and mul of a real Value and a real, Value or int: the result is a
 // real Value as DoBinary gives it, without its general operand handling.
 // Two ints give the int of the low 32 bits, as DoBinary wraps them.
-bool QuickArithmetic(uint32_t op, uint32_t rt, uint32_t lt, uint8_t** sp) {
+[[gnu::always_inline]] inline bool QuickArithmetic(uint32_t op, uint32_t rt, uint32_t lt, uint8_t** sp) {
     if (op != VMOP_ADD && op != VMOP_SUB && op != VMOP_MUL) return false;
     if (rt == VM_INT && lt == VM_INT) {
         uint32_t r = Load<uint32_t>(*sp), l = Load<uint32_t>(*sp + 4);
@@ -247,12 +260,12 @@ bool QuickArithmetic(uint32_t op, uint32_t rt, uint32_t lt, uint8_t** sp) {
         return true;
     }
     if (rt != VM_VARIABLE && lt != VM_VARIABLE) return false;
-    int32_t rs = VM_StackSize(rt), ls = VM_StackSize(lt);
+    int32_t rs = kStackSizes[rt], ls = kStackSizes[lt];
     double r, l;
     if (!PlainReal(rt, *sp, &r) || !PlainReal(lt, *sp + rs, &l)) return false;
     double d = op == VMOP_ADD ? l + r : op == VMOP_SUB ? l - r : l * r;
     *sp += rs + ls - int32_t(sizeof(Value));
-    Store(*sp, Value{VALUE_REAL, nullptr, d});
+    StoreReal(*sp, d);
     return true;
 }
 
@@ -1160,6 +1173,144 @@ void VM_Error(VMContext* c, const char* format, ...) {
     g_CompileErrorPending = 1;
 }
 
+namespace {
+
+// ---------------------------------------------------------------- the loops' quick path
+
+// The node of a plain variable (no index, target in the word) that is a
+// local or one of self's own by id; null for anything else, and when it
+// does not exist.
+[[gnu::always_inline]] inline CVariableNode* QuickNode(const VMContext& c, uint32_t word, uint32_t ref) {
+    constexpr uint32_t kPlain = VM_VAR_TARGET_IN_WORD | VM_VAR_NO_INDEX;
+    if ((ref & (kPlain | VM_VAR_INSTANCE_ID)) != kPlain) return nullptr;
+    const int32_t id = int32_t(ref & VM_VAR_ID_MASK);
+    CVariableList* list = nullptr;
+    switch (int16_t(word & 0xFFFF)) {
+    case TARGET_LOCAL: list = c.locals; break;
+    case WITH_SELF_ALT:
+        if (Variable_Global_Exists(id)) return nullptr;
+        [[fallthrough]];
+    case TARGET_SELF:
+        if (id < VARIABLE_ID_LIST || c.self == nullptr) return nullptr;
+        list = c.self->cold->variables; // null when self keeps its variables in slots
+        break;
+    default: return nullptr;
+    }
+    return list != nullptr ? list->Find(id) : nullptr;
+}
+
+// The instructions a loop of reals spends its time in, done as the general
+// paths do them but without their operand handling: pushes of small
+// constants and of variables holding reals, stores of reals into variables
+// holding reals, add, sub and mul, comparisons of reals, branches, the
+// repeat counter's dup and test. False, with nothing done, for anything
+// else: the general path runs it.
+// pc and sp are the executor's own, written back to the context before
+// anything that may look at it.
+bool Quick(VMContext& c, uint32_t word, const uint8_t* operand, int32_t& pc, uint8_t*& sp) {
+    const uint32_t op = VM_Opcode(word), types = VM_Types(word);
+    const uint32_t rt = types & 0xF, lt = types >> 4;
+    switch (op) {
+    case VMOP_PUSH:
+        if (rt == VM_EMPTY) {
+            sp -= 4;
+            Store(sp, int32_t(int16_t(word & 0xFFFF)));
+            return true;
+        }
+        if (rt == VM_INT) {
+            pc += 4;
+            sp -= 4;
+            std::memcpy(sp, operand, 4);
+            return true;
+        }
+        if (rt == VM_VARIABLE) {
+            const CVariableNode* node = QuickNode(c, word, Load<uint32_t>(operand));
+            if (node == nullptr || !node->value.IsReal()) return false;
+            pc += 4;
+            sp -= sizeof(Value);
+            StoreReal(sp, node->value.real);
+            return true;
+        }
+        return false;
+    case VMOP_POP: {
+        if (rt != VM_VARIABLE || (lt != VM_INT && lt != VM_DOUBLE && lt != VM_VARIABLE)) return false;
+        const int32_t size = kStackSizes[lt];
+        double x;
+        if (PopLimit(&c) - sp < size || !PlainReal(lt, sp, &x)) return false;
+        CVariableNode* node = QuickNode(c, word, Load<uint32_t>(operand));
+        if (node == nullptr || !node->value.IsReal()) return false;
+        node->value.real = x;
+        pc += 4;
+        sp += size;
+        return true;
+    }
+    case VMOP_ADD:
+    case VMOP_SUB:
+    case VMOP_MUL: {
+        const int32_t rs = kStackSizes[rt], ls = kStackSizes[lt];
+        return rs != 0 && ls != 0 && PopLimit(&c) - sp >= rs + ls && QuickArithmetic(op, rt, lt, &sp);
+    }
+    case VMOP_SLT:
+    case VMOP_SLE:
+    case VMOP_SEQ:
+    case VMOP_SNE:
+    case VMOP_SGE:
+    case VMOP_SGT: {
+        const int32_t rs = kStackSizes[rt], ls = kStackSizes[lt];
+        double r, l;
+        if ((rt != VM_VARIABLE && lt != VM_VARIABLE) || rs == 0 || ls == 0 || PopLimit(&c) - sp < rs + ls ||
+            !PlainReal(rt, sp, &r) || !PlainReal(lt, sp + rs, &l))
+            return false;
+        const double h = l - r, e = g_MathEpsilon;
+        bool result;
+        switch (op) {
+        case VMOP_SLT: result = h < -e; break;
+        case VMOP_SLE: result = h <= e; break;
+        case VMOP_SEQ: result = -e < h && h < e; break;
+        case VMOP_SNE: result = h < -e || h > e; break;
+        case VMOP_SGE: result = h >= -e; break;
+        default: result = h > e; break;
+        }
+        sp += rs + ls - 4;
+        Store(sp, int32_t(result));
+        return true;
+    }
+    case VMOP_B:
+    case VMOP_BT:
+    case VMOP_BF:
+        if (op != VMOP_B) {
+            if (PopLimit(&c) - sp < 4) return false;
+            const bool taken = (Load<int32_t>(sp) != 0) == (op == VMOP_BT);
+            sp += 4;
+            if (!taken) pc -= BranchOffset(word) * 4 - 4;
+        }
+        pc += BranchOffset(word) * 4 - 4;
+        if ((s_branchCounter & 4095) == 4095) {
+            // The message pump may look at the running code.
+            c.pc = pc;
+            c.stackPointer = sp;
+            CountBranch();
+            pc = c.pc; // an error the pump raised stops the code
+            sp = c.stackPointer;
+            return true;
+        }
+        ++s_branchCounter;
+        return true;
+    case VMOP_DUP:
+        if (rt != VM_INT || (word & 0xFFFF) != 0 || PopLimit(&c) - sp < 4) return false;
+        sp -= 4;
+        std::memcpy(sp, sp + 4, 4);
+        return true;
+    case VMOP_CONV:
+        if (rt != VM_INT || lt != VM_BOOL || PopLimit(&c) - sp < 4) return false;
+        Store(sp, int32_t(Load<int32_t>(sp) != 0));
+        return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 uint8_t* VM_ExecuteInstruction(uint32_t word, uint8_t* sp, const uint8_t* operand, VMContext* c) {
     uint32_t op = VM_Opcode(word);
     if (op & VM_OPERAND_FLAG) c->pc += VM_TypeSize(VM_Types(word) & 0xF);
@@ -1220,24 +1371,47 @@ void VM_Execute(const char* name, Instance* self, Instance* other, VMBuffer* cod
     int32_t savedCount = Argument_Count;
     g_VMContext = &c;
 
+    // The program counter, the stack pointer and what bounds them live here
+    // between instructions; the context is brought up to date before any
+    // instruction that reads it, and read back after (a call changes the code,
+    // a push may move the stack).
+    int32_t pc = c.pc, codeSize = c.codeSize;
+    uint8_t* sp = c.stackPointer;
+    const uint8_t* words = c.codeWords;
+    const uint8_t* floor = c.stackBase + VM_STACK_RESERVE;
     for (;;) {
-        if (c.pc >= c.codeSize) {
-            if (c.callDepth == 0) {
-                if (c.leaveOffset == VM_LEFT_RUNNING) c.leaveOffset = c.codeSize;
+        if (pc >= codeSize || sp < floor || g_VMWatching) {
+            c.pc = pc;
+            c.stackPointer = sp;
+            if (c.pc >= c.codeSize) {
+                if (c.callDepth == 0) {
+                    if (c.leaveOffset == VM_LEFT_RUNNING) c.leaveOffset = c.codeSize;
+                    break;
+                }
+                c.stackPointer = DoExit(&c, c.stackPointer, c.codeSize);
+            } else if (c.stackPointer - c.stackBase < VM_STACK_RESERVE && Grow(&c, c.stackPointer, 0) == nullptr) {
                 break;
             }
-            c.stackPointer = DoExit(&c, c.stackPointer, c.codeSize);
-            continue;
+            pc = c.pc;
+            codeSize = c.codeSize;
+            sp = c.stackPointer;
+            words = c.codeWords;
+            floor = c.stackBase + VM_STACK_RESERVE;
+            if (pc >= codeSize) continue;
         }
-        if (c.stackPointer - c.stackBase < VM_STACK_RESERVE) {
-            if (Grow(&c, c.stackPointer, 0) == nullptr) break;
-        }
-        uint32_t word = VM_StepWord(&c, Load<uint32_t>(c.codeWords + c.pc));
-        const uint8_t* operand = c.codeWords + c.pc + 4;
-        c.pc += 4;
+        uint32_t word = Load<uint32_t>(words + pc);
+        if (g_VMWatching) word = VM_StepWord(&c, word);
+        const uint8_t* operand = words + pc + 4;
+        pc += 4;
+        if (Quick(c, word, operand, pc, sp)) continue;
+        c.pc = pc;
         g_VMContext = &c;
-        c.stackPointer = VM_ExecuteInstruction(word, c.stackPointer, operand, &c);
+        sp = c.stackPointer = VM_ExecuteInstruction(word, sp, operand, &c);
         g_VMContext = &c;
+        pc = c.pc;
+        codeSize = c.codeSize;
+        words = c.codeWords;
+        floor = c.stackBase + VM_STACK_RESERVE;
     }
 
     Argument_Count = savedCount;

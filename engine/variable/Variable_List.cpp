@@ -115,12 +115,6 @@ bool CVariableList::Missing(Value* out) {
     return true;
 }
 
-CVariableNode* CVariableList::Find(int32_t id) const {
-    for (CVariableNode* node = m_buckets[BucketOf(id)]; node != nullptr; node = node->next)
-        if (node->id == id) return node;
-    return nullptr;
-}
-
 CVariableNode* CVariableList::AddNode(int32_t id) {
     CVariableNode* node = TakeNode();
     node->id = id;

@@ -34,8 +34,13 @@ public:
     bool Get(int32_t id, int32_t index, Value* out);
     void Set(int32_t id, int32_t index, Value* in);
     CVariableNode* FindOrCreate(int32_t id);
-    // The node of id, or null.
-    CVariableNode* Find(int32_t id) const;
+    // The node of id, or null (inline: every variable read and write asks).
+    CVariableNode* Find(int32_t id) const {
+        for (CVariableNode* node = m_buckets[static_cast<uint32_t>(id) % VARIABLE_LIST_BUCKETS]; node != nullptr;
+             node = node->next)
+            if (node->id == id) return node;
+        return nullptr;
+    }
     void Clear();
     // Replaces this list with deep copies of other's variables.
     void CopyFrom(const CVariableList& other);

@@ -173,11 +173,6 @@ CVariableNode* Variable_Global_Declare(int32_t id) {
     return GlobalList()->FindOrCreate(id);
 }
 
-bool Variable_Global_Exists(int32_t id) {
-    int32_t n = id - VARIABLE_ID_USER;
-    return n >= 0 && n < Variable_GlobalExists.count && Variable_GlobalExists.items[n] != 0;
-}
-
 void Variable_Global_Save(IBuffer* buffer) {
     GlobalList()->Save(buffer);
     Value number{VALUE_REAL, nullptr, static_cast<double>(Variable_GlobalExists.count)};

@@ -9,6 +9,7 @@
 
 #include "base/Array.h"
 #include "code/Code_Main.h"
+#include "code/Code_Variable.h"
 #include "variable/Variable_List.h"
 
 class IBuffer;
@@ -51,7 +52,11 @@ void Variable_Global_Init();
 bool Variable_Global_Get(int32_t id, int32_t index, Value* out);
 void Variable_Global_Set(int32_t id, int32_t index, Value* in);
 CVariableNode* Variable_Global_Declare(int32_t id);
-bool Variable_Global_Exists(int32_t id);
+// Whether the id was declared with globalvar (asked on every unresolved read).
+inline bool Variable_Global_Exists(int32_t id) {
+    int32_t n = id - VARIABLE_ID_USER;
+    return n >= 0 && n < Variable_GlobalExists.count && Variable_GlobalExists.items[n] != 0;
+}
 void Variable_Global_Save(IBuffer* buffer);
 // False when the global list refuses its data (CVariableList::Load).
 bool Variable_Global_Load(IBuffer* buffer);
