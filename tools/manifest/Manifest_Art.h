@@ -91,6 +91,12 @@ bool Art_LevelSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames
 // any other shape.
 bool Art_IceBackground(const ManifestBackground& background, ArtImage& image);
 
+// The starlit plains' pictures (Manifest_PlainsArt.cpp): the backgrounds of
+// the shapes plainslevel (the grassy ground tile set: slopes, cloud ledges,
+// pipes, stone blocks) and plainsnight (green hills under the stars). False
+// for any other shape.
+bool Art_PlainsBackground(const ManifestBackground& background, ArtImage& image);
+
 // The doors' pictures (Manifest_DoorArt.cpp): the sprites of the shapes
 // door (swinging open over its frames and shut again, in the wood of its
 // colour), doorway (the dark inside), crackedwall and padlock. False for
