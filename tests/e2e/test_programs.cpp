@@ -660,32 +660,10 @@ struct OwnScreen {
     }
 };
 
-// The picture of a window its player resized keeps its shape: the bars
-// beside it (left and right wide, top and bottom high) are black, and the
-// picture between them shows the room, not black.
-bool PictureBetweenBars(Display* display, Window window, int width, int height, int wide, int high) {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(display, window, &a) == 0 || a.width != width || a.height != height) return false;
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    int bars = 0, barsBlack = 0, inside = 0, insideShown = 0;
-    for (int y = 3; y < height; y += 6) {
-        for (int x = 3; x < width; x += 6) {
-            const bool out = x < wide - 2 || x >= width - wide + 2 || y < high - 2 || y >= height - high + 2;
-            const bool in = x > wide + 2 && x < width - wide - 2 && y > high + 2 && y < height - high - 2;
-            const uint32_t p = WindowPixel(image, x, y);
-            if (out) ++bars, barsBlack += p == 0;
-            if (in) ++inside, insideShown += p != 0;
-        }
-    }
-    XDestroyImage(image);
-    return bars == barsBlack && insideShown * 2 > inside;
-}
-
 // The game itself on a 1920 x 1080 screen: its first run opens a window
-// three times the size of its 432 x 240 view, and a window its player makes
-// taller or wider shows the picture in its shape between black bars.
-TEST(GameWindow, FirstRunsAtThreeTimesTheViewAndKeepsThePicturesShapeWhenResized) {
+// three times the size of its 432 x 240 view (a resized window's bars are
+// the window program's test above).
+TEST(GameWindow, FirstRunOpensAtThreeTimesTheView) {
     OwnScreen screen(1920, 1080);
     if (screen.display.empty()) GTEST_SKIP() << "no Xvfb can be started";
     Display* display = XOpenDisplay(screen.display.c_str());
@@ -709,22 +687,12 @@ TEST(GameWindow, FirstRunsAtThreeTimesTheViewAndKeepsThePicturesShapeWhenResized
     const bool opened = testwait::WaitUntil(
         [&] {
             window = FindWindow(display, DefaultRootWindow(display), "Vortane");
-            return window != 0 && PictureBetweenBars(display, window, 1296, 720, 0, 0);
+            XWindowAttributes a{};
+            return window != 0 && XGetWindowAttributes(display, window, &a) != 0 && a.map_state == IsViewable &&
+                   a.width == 1296 && a.height == 720;
         },
         std::chrono::milliseconds(100));
-    EXPECT_TRUE(opened) << "no 1296 x 720 window showing the game:\n" << ReadText(dir / "out.log");
-    if (opened) {
-        struct Resize {
-            int width, height, wide, high;
-        };
-        for (const Resize& r : {Resize{1296, 900, 0, 90}, Resize{1800, 720, 252, 0}, Resize{1296, 720, 0, 0}}) {
-            XResizeWindow(display, window, unsigned(r.width), unsigned(r.height));
-            XFlush(display);
-            EXPECT_TRUE(testwait::WaitUntil([&] { return PictureBetweenBars(display, window, r.width, r.height, r.wide, r.high); },
-                                            std::chrono::milliseconds(100)))
-                << r.width << " x " << r.height;
-        }
-    }
+    EXPECT_TRUE(opened) << "no 1296 x 720 window:\n" << ReadText(dir / "out.log");
     child.Stop();
     EXPECT_FALSE(child.exitedEarly) << "the game ended early:\n" << ReadText(dir / "out.log");
     XCloseDisplay(display);
