@@ -64,6 +64,10 @@ KIT_BUILTIN_REAL(surface_exists, 1);
 KIT_BUILTIN_REAL(surface_free, 1);
 KIT_BUILTIN_REAL(window_get_fullscreen, 0);
 KIT_BUILTIN_REAL(window_set_fullscreen, 1);
+KIT_BUILTIN_REAL(window_set_size, 2);
+KIT_BUILTIN_REAL(display_get_width, 0);
+KIT_BUILTIN_REAL(display_get_height, 0);
+KIT_BUILTIN_REAL(display_set_gui_size, 2);
 
 // the title screen, the save note and the save-slot file
 KIT_VARIABLE(image_blend);

@@ -52,6 +52,9 @@ bool SaveSlot_Read(Instance* self, Instance* other);
 // Health, score and coins in the screen's corners, in the current font
 // (game/shared/Hud.cpp).
 void Hud_DrawCounters(Instance* self, Instance* other, double alpha);
+// White text at (x, y) with a dark outline a pixel wide, in the current font
+// and alignment, so it reads over any ground.
+void Hud_DrawOutlinedText(Instance* self, Instance* other, double x, double y, const std::string& text, double alpha);
 
 // The hero's forms and the sprites of their poses (game/shared/HeroForms.cpp),
 // for the hero's own poses and for the companions that show it.

@@ -516,10 +516,35 @@ bool Display_ShowWindow() {
     return true;
 }
 
+namespace {
+
+// A window its player resized to another shape than the picture's: the
+// largest rectangle of the picture's shape centred in the client area.
+bool LetterboxInClient(RECT_D3D* dest) {
+    const int64_t bw = g_Graphics.backBuffer.width, bh = g_Graphics.backBuffer.height;
+    const int64_t cw = g_Graphics.windowClient.width, ch = g_Graphics.windowClient.height;
+    if (bw <= 0 || bh <= 0 || cw <= 0 || ch <= 0 || cw * bh == ch * bw) return false;
+    int64_t w = cw, h = ch;
+    if (cw * bh > ch * bw) w = ch * bw / bh;
+    else h = cw * bh / bw;
+    dest->left = static_cast<int32_t>((cw - w) / 2);
+    dest->top = static_cast<int32_t>((ch - h) / 2);
+    dest->right = dest->left + static_cast<int32_t>(w);
+    dest->bottom = dest->top + static_cast<int32_t>(h);
+    return true;
+}
+
+} // namespace
+
 bool Display_Present() {
     Display_ShowWindow();
     if (g_Graphics.device == nullptr) return false;
-    if (D3D_FAILED(g_Graphics.device->Present(nullptr, nullptr, nullptr, nullptr))) return false;
+    // In a window the back buffer keeps the picture's size and presenting
+    // scales it to the client area; a game that keeps its aspect gets bars
+    // there as it does in full screen, instead of a stretched picture.
+    RECT_D3D dest{};
+    const bool bars = !g_Graphics.fullScreen && g_Graphics.keepAspect && LetterboxInClient(&dest);
+    if (D3D_FAILED(g_Graphics.device->Present(nullptr, bars ? &dest : nullptr, nullptr, nullptr))) return false;
     ++g_Graphics.framesPresented;
     return true;
 }

@@ -5,6 +5,9 @@
 // and quits on Alt+F4 and restarts on Alt+R.
 #include "Game.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr double kFadeSteps = 30;
@@ -22,6 +25,20 @@ std::string Printable() {
 }
 
 std::string AppData(Instance* self, Instance* other) { return KB(environment_get_variable, "appdata"); }
+
+// The window at the largest whole multiple of the view that fits the desktop
+// with an eighth of it to spare for the window's frame and the task bar (3
+// times on 1920 x 1080); the GUI layer keeps the view's size, so the view's
+// picture, the HUD and the notes all scale along, pixels kept square.
+void FitWindow(Instance* self, Instance* other) {
+    constexpr double kViewWidth = 432, kViewHeight = 240;
+    const double across = std::floor(KB(display_get_width) * 7 / 8 / kViewWidth);
+    const double down = std::floor(KB(display_get_height) * 7 / 8 / kViewHeight);
+    const double scale = std::min(across, down);
+    if (scale <= 1) return;
+    KB(display_set_gui_size, kViewWidth, kViewHeight);
+    KB(window_set_size, kViewWidth * scale, kViewHeight * scale);
+}
 
 } // namespace
 
@@ -66,6 +83,7 @@ KIT_EVENT(obj_persistent, Other, 2) {
         return;
     }
     KSCRIPT(FS_init);
+    FitWindow(self, other);
     const std::string appdata = AppData(self, other);
     const std::string settings = appdata + kSettings;
     if (Kit_True(KSCRIPT(FS_file_exists, settings))) {

@@ -44,6 +44,6 @@ KIT_EVENT(obj_savenote, Other, 10) {
 KIT_EVENT(obj_savenote, Draw, 64) {
     KB(draw_set_font, KG(font));
     KB(draw_set_halign, 1);
-    KB(draw_text_color, 216, 116, Kit_True(KS(failed)) ? "SAVE FAILED" : "GAME SAVED", kWhite, kWhite, kWhite, kWhite, KS(alpha));
+    Hud_DrawOutlinedText(self, other, 216, 116, Kit_True(KS(failed)) ? "SAVE FAILED" : "GAME SAVED", KS(alpha));
     KB(draw_set_halign, 0);
 }

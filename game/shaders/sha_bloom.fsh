@@ -1,11 +1,15 @@
-// A cheap bloom: the bright parts of the neighbourhood, a few pixels around,
-// are added back as a glow over a slightly lifted image.
+// A soft bloom: the bright parts of the neighbourhood are added back as a
+// glow over a slightly lifted image. The glow gathers every texel of a 5 x 5
+// block around the pixel, weighted by a Gaussian of its distance, so a lone
+// bright pixel (a star) spreads into a round halo that fades outwards rather
+// than into copies of itself a few pixels off.
 uniform sampler2D kl_BaseTexture;
 varying vec2 v_uv;
 varying vec4 v_colour;
 
 const float THRESHOLD = 0.55;
-const vec2 REACH = vec2(0.006, 0.01); // about three pixels of a 432 x 240 view
+const vec2 TEXEL = vec2(1.0 / 432.0, 1.0 / 240.0); // the view's surface
+const float SPREAD = 1.1;                           // the Gaussian's sigma, in texels
 
 vec3 Bright(vec2 uv) {
     return max(texture2D(kl_BaseTexture, uv).rgb - vec3(THRESHOLD), vec3(0.0));
@@ -13,11 +17,16 @@ vec3 Bright(vec2 uv) {
 
 void main() {
     vec4 base = texture2D(kl_BaseTexture, v_uv);
-    vec3 glow = Bright(v_uv) * 2.0;
-    glow += Bright(v_uv + vec2(REACH.x, 0.0)) + Bright(v_uv - vec2(REACH.x, 0.0));
-    glow += Bright(v_uv + vec2(0.0, REACH.y)) + Bright(v_uv - vec2(0.0, REACH.y));
-    glow += 0.5 * (Bright(v_uv + REACH) + Bright(v_uv - REACH));
-    glow += 0.5 * (Bright(v_uv + vec2(REACH.x, -REACH.y)) + Bright(v_uv + vec2(-REACH.x, REACH.y)));
-    vec3 colour = base.rgb * 1.08 + glow * 0.35;
+    vec3 glow = vec3(0.0);
+    float total = 0.0;
+    for (int y = -2; y <= 2; ++y) {
+        for (int x = -2; x <= 2; ++x) {
+            vec2 at = vec2(float(x), float(y));
+            float w = exp(-dot(at, at) / (2.0 * SPREAD * SPREAD));
+            glow += w * Bright(v_uv + at * TEXEL);
+            total += w;
+        }
+    }
+    vec3 colour = base.rgb * 1.08 + glow * (2.4 / total);
     gl_FragColor = v_colour * vec4(min(colour, vec3(1.0)), base.a);
 }

@@ -13,6 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -595,14 +596,20 @@ TEST_F(WindowProgram, ResizesAndTogglesFullScreenWithThePictureLetterboxed) {
     });
     ASSERT_TRUE(shown) << "no window showing the room:\n" << ReadText(dir / "out.log");
 
-    // A windowed back buffer keeps the picture's size: presenting stretches
-    // it over a window resized by its user, with no bars.
+    // A windowed back buffer keeps the picture's size; presented into a
+    // window resized by its user, the picture keeps its shape between bars.
     XResizeWindow(display, window, 640, 240);
     XFlush(display);
-    EXPECT_TRUE(Within(display, [&] { return Letterboxed(display, window, 640, 240, 0, 0); })) << "640 x 240";
+    EXPECT_TRUE(Within(display, [&] { return Letterboxed(display, window, 640, 240, 160, 0); })) << "640 x 240";
     XResizeWindow(display, window, 320, 480);
     XFlush(display);
-    EXPECT_TRUE(Within(display, [&] { return Letterboxed(display, window, 320, 480, 0, 0); })) << "320 x 480";
+    EXPECT_TRUE(Within(display, [&] { return Letterboxed(display, window, 320, 480, 0, 120); })) << "320 x 480";
+    XResizeWindow(display, window, 640, 480);
+    XFlush(display);
+    EXPECT_TRUE(Within(display, [&] { return Letterboxed(display, window, 640, 480, 0, 0); })) << "640 x 480: no bars";
+    XResizeWindow(display, window, 320, 240);
+    XFlush(display);
+    ASSERT_TRUE(Within(display, [&] { return Letterboxed(display, window, 320, 240, 0, 0); })) << "back at 320 x 240";
 
     // Alt+Enter asks for full screen, where the back buffer takes the
     // screen's size and the picture keeps its shape; again, and the window
@@ -618,6 +625,77 @@ TEST_F(WindowProgram, ResizesAndTogglesFullScreenWithThePictureLetterboxed) {
 
     child.Stop();
     EXPECT_FALSE(child.exitedEarly) << "the program ended early:\n" << ReadText(dir / "out.log");
+}
+
+// An Xvfb server of the test's own with a screen of the given size, on a
+// free display number; display is "" when none could be started.
+struct OwnScreen {
+    pid_t pid = 0;
+    std::string display;
+    OwnScreen(int width, int height) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]), screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (pid != 0 && poll(&p, 1, static_cast<int>(testwait::kHangGuard.count() * 1000)) > 0 && read(fds[0], &c, 1) == 1 &&
+               c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty()) display = ":" + number;
+    }
+    ~OwnScreen() {
+        if (pid == 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// The game itself on a 1920 x 1080 screen: its first run opens a window
+// three times the size of its 432 x 240 view (a resized window's bars are
+// the window program's test above).
+TEST(GameWindow, FirstRunOpensAtThreeTimesTheView) {
+    OwnScreen screen(1920, 1080);
+    if (screen.display.empty()) GTEST_SKIP() << "no Xvfb can be started";
+    Display* display = XOpenDisplay(screen.display.c_str());
+    ASSERT_NE(display, nullptr);
+    XSetErrorHandler(IgnoreXError);
+    const fs::path dir = FreshFolder();
+    fs::remove(dir / "data.win");
+    fs::copy_file(VORTANE_GAME_CONTAINER, dir / "data.win");
+    fs::copy_file(VORTANE_FILE_LIBRARY, dir / "KLFile.dll");
+    fs::create_directories(dir / "runtime");
+    fs::create_directories(dir / "data");
+    SavedVariable displayName("DISPLAY"), data("XDG_DATA_HOME"), runtime("XDG_RUNTIME_DIR");
+    setenv("DISPLAY", screen.display.c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    Child child;
+    child.pid = Spawn({Beside(VORTANE_WINDOW_PROGRAM, dir)}, dir, dir / "out.log");
+    ASSERT_NE(child.pid, 0);
+
+    Window window = 0;
+    const bool opened = testwait::WaitUntil(
+        [&] {
+            window = FindWindow(display, DefaultRootWindow(display), "Vortane");
+            XWindowAttributes a{};
+            return window != 0 && XGetWindowAttributes(display, window, &a) != 0 && a.map_state == IsViewable &&
+                   a.width == 1296 && a.height == 720;
+        },
+        std::chrono::milliseconds(100));
+    EXPECT_TRUE(opened) << "no 1296 x 720 window:\n" << ReadText(dir / "out.log");
+    child.Stop();
+    EXPECT_FALSE(child.exitedEarly) << "the game ended early:\n" << ReadText(dir / "out.log");
+    XCloseDisplay(display);
 }
 
 } // namespace

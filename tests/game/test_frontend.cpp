@@ -463,11 +463,12 @@ TEST(SaveNote, SavesAtOnceThenShowsGameSavedForAboutTwoSeconds) {
         device->draws.clear();
         game.harness.Step(1);
         if (step == 60) {
-            // The nine letters held at 0.8, centred on x 216 with their tops at y 116.
+            // The nine white letters held at 0.8 (over their dark outline),
+            // centred on x 216 with their tops at y 116.
             float left = 1e9f, right = -1e9f;
             int32_t letters = 0;
             for (const ScreenQuad& q : ScreenQuads(*device)) {
-                if (q.alpha != 204 || q.height != 8) continue;
+                if (q.alpha != 204 || q.height != 8 || (q.colour & 0xFFFFFFu) != 0xFFFFFFu) continue;
                 ++letters;
                 EXPECT_EQ(q.y, 116);
                 left = std::min(left, q.x), right = std::max(right, q.x + q.width);
@@ -539,7 +540,7 @@ TEST(SaveNote, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
         game.harness.Step(1);
         int32_t letters = 0;
         for (const ScreenQuad& q : ScreenQuads(*device))
-            if (q.alpha == 204 && q.height == 8) ++letters;
+            if (q.alpha == 204 && q.height == 8 && (q.colour & 0xFFFFFFu) == 0xFFFFFFu) ++letters;
         EXPECT_EQ(letters, 10) << "SAVE FAILED";
     }
 }

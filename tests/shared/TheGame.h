@@ -29,6 +29,7 @@
 #include "Manifest_Container.h"
 #include "game_codetable.h"
 #include "platform/dialog/DialogProvider.h"
+#include "platform/d3d9/DisplaySystem.h"
 #include "shared/GameHarness.h"
 #include "shared/SavedVariable.h"
 #include "shared/TestFolder.h"
@@ -63,9 +64,14 @@ public:
 
         m_previousDialogs = Dialog_GetProvider();
         Dialog_SetProvider(&dialogs);
+        // The headless desktop is the game's own picture, as the headless
+        // program's is, so the game keeps its picture one to one; a test
+        // of the window's fit sets another desktop before Start.
+        DisplaySystem_Set(&desktop);
     }
     ~CTheGame() {
         harness.End();
+        DisplaySystem_Set(nullptr);
         Dialog_SetProvider(m_previousDialogs);
     }
     CTheGame(const CTheGame&) = delete;
@@ -172,6 +178,9 @@ public:
     ManifestBuild build;
     CGameHarness harness;
     CScriptedDialogProvider dialogs;
+    // The desktop the game sees, one the size of its picture unless a test
+    // gives it another before Start.
+    CFixedDisplaySystem desktop = CFixedDisplaySystem::Single(432, 240, 32);
     std::filesystem::path folder, appdata;
 
 private:

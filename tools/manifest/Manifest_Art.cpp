@@ -326,6 +326,7 @@ std::vector<ArtImage> DrawnFrames(const ManifestSprite& s, const std::string& gl
     if (Art_BlockSprite(s, map) || Art_BrickSprite(s, map)) return map;
     if (Art_LevelSprite(s, map)) return map;
     if (Art_LightSprite(s, map)) return map;
+    if (Art_PrizeSprite(s, map)) return map;
     if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {
         std::vector<ArtImage> hud;
         for (int32_t f = 0; f < s.frames; ++f)

@@ -73,6 +73,10 @@ std::vector<uint8_t> Art_Sound(const ManifestSound& sound);
 // tile set of the background shape worldland. False for any other shape.
 bool Art_MapSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 bool Art_MapBackground(const ManifestBackground& background, ArtImage& image);
+// The tile lines ("  tile X Y ...") that lay the snow's ragged edge over
+// every grass cell of a room's map that borders snow, a step above the
+// map's own tiles; "" for a room whose map does not draw bg_worldland.
+std::string Art_SnowEdgeTiles(const std::string& roomText);
 
 // The snowy country's level pictures (Manifest_LevelArt.cpp): the tile set
 // of the shape frostland (snowy ground, slopes, ice ledges, pipes, houses
@@ -149,3 +153,12 @@ bool Art_LightSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames
 // handhold, the same glint), shard and shard-yellow (a broken piece of the
 // brick and of the flip block). False for any other shape.
 bool Art_BrickSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
+// The prizes' pictures (Manifest_PrizeArt.cpp): the sprite of the shape
+// checkpoint (the restart flag: frame 0 lowered, frame 1 hoisted red, frame
+// k + 2 hoisted green with k of its five lamps lit); false for any other
+// shape. And inventory item 0 to 14 (mushroom, golden mushroom, star, bunny,
+// stopwatch, feather, music box, wand, anchor, flute, saddle, rocket, plum,
+// rock, lightning bolt) as a 16 x 16 picture in the middle of the sprite's frame.
+bool Art_PrizeSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+ArtImage Art_InventoryItem(const ManifestSprite& sprite, int32_t item);

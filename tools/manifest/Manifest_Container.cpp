@@ -267,7 +267,10 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build) {
     for (const ManifestCode& c : m.codes) numbers[c.name] = c.number;
     std::string text = "gen8\n  game_name " + Quoted(build.gameName) + "\n  display_name " + Quoted(build.gameName) +
                        "\n  file_name " + Quoted(build.gameName) + "\n  width " + std::to_string(build.width) +
-                       "\n  height " + std::to_string(build.height) + "\n  room_order";
+                       "\n  height " + std::to_string(build.height) +
+                       // vertical sync, a picture that keeps its shape, and a window
+                       // its player may resize and maximise
+                       "\n  flags 0x52\n  room_order";
     for (const ManifestRoom& r : m.rooms) text += " " + Quoted(r.name);
     text += "\nrooms\n";
     const std::string view = std::to_string(build.width) + " " + std::to_string(build.height);
@@ -289,7 +292,7 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build) {
             text += "\n";
         }
         auto own = build.roomTexts.find(r.name);
-        if (own != build.roomTexts.end()) text += own->second + "\n";
+        if (own != build.roomTexts.end()) text += own->second + "\n" + Art_SnowEdgeTiles(own->second);
     }
     return text;
 }

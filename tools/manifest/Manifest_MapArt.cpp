@@ -3,6 +3,9 @@
 // the glowing rocks, and the terrain tile set the map's room is laid with.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 
 #include "Manifest_Art.h"
 
@@ -132,6 +135,8 @@ ArtImage LightRock(int32_t w, int32_t h, int32_t frame) {
 //          (clear around its planks): tile m joins the trail to the cell's
 //          sides by the bits of m, 1 up, 2 right, 4 down, 8 left.
 constexpr int32_t kTile = 16;
+// The columns of row 0 that hold the snow's edges over grass, one a side.
+constexpr int32_t kSnowEdgeColumn = 11;
 
 uint32_t Ground(int32_t x, int32_t y, bool snow) {
     const uint32_t n = Art_Noise(x, y, snow ? 11 : 5);
@@ -248,6 +253,24 @@ void Exchange(ArtImage& img, int32_t tx, int32_t ty) {
         }
 }
 
+// Snow spilling over the edge of a grass cell from the side d (0 up, 1
+// right, 2 down, 3 left): solid at the edge, thinning into scattered flakes
+// and a frost over the grass some ten pixels in, clear beyond. Laid over the
+// grass cells that border snow, it blends the halves where they meet.
+void SnowEdge(ArtImage& img, int32_t tx, int32_t ty, int32_t d) {
+    constexpr int32_t kDepth = 10;
+    for (int32_t along = 0; along < kTile; ++along) {
+        for (int32_t in = 0; in < kDepth; ++in) {
+            const int32_t x = d == 1 ? kTile - 1 - in : d == 3 ? in : along;
+            const int32_t y = d == 0 ? in : d == 2 ? kTile - 1 - in : along;
+            const double left = 1.0 - double(in) / kDepth; // how much snow is left this far in
+            const uint32_t snow = Ground(x, y, true);
+            if (Art_Noise(x, y, 41 + d) < uint32_t(255 * left * left)) Put(img, tx + x, ty + y, snow);
+            else Put(img, tx + x, ty + y, (snow & 0xFFFFFFu) | uint32_t(150 * left) << 24);
+        }
+    }
+}
+
 ArtImage WorldLand() {
     ArtImage img = Art_Clear(16 * kTile, 4 * kTile);
     Fill(img, 0 * kTile, 0, false);
@@ -262,6 +285,7 @@ ArtImage WorldLand() {
     Shrine(img, 8 * kTile, 0, true);
     Palace(img, 9 * kTile, 0);
     Exchange(img, 10 * kTile, 0);
+    for (int32_t d = 0; d < 4; ++d) SnowEdge(img, (kSnowEdgeColumn + d) * kTile, 0, d);
     for (int32_t m = 0; m < 16; ++m) {
         Fill(img, m * kTile, 1 * kTile, false);
         Trail(img, m * kTile, 1 * kTile, m, 0);
@@ -287,6 +311,79 @@ bool Art_MapSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
         else frames.push_back(LightRock(s.width, s.height, f));
     }
     return true;
+}
+
+namespace {
+
+// What a cell of the tile set shows underfoot: snow, grass or neither.
+enum class Underfoot { kNone, kSnow, kGrass };
+
+Underfoot UnderfootOf(int32_t left, int32_t top) {
+    if (top == 2 * kTile) return Underfoot::kSnow;  // a trail on snow
+    if (top == 1 * kTile) return Underfoot::kGrass; // a trail on grass
+    if (top != 0) return Underfoot::kNone;          // bridges over the sea
+    switch (left / kTile) {
+    case 1: case 3: case 6: case 8: case 9: return Underfoot::kSnow;
+    case 0: case 4: case 5: case 7: case 10: return Underfoot::kGrass;
+    default: return Underfoot::kNone;
+    }
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    std::string word;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        else if (!quoted && (c == ' ' || c == '\t')) {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+        } else word += c;
+    }
+    if (!word.empty()) out.push_back(word);
+    return out;
+}
+
+} // namespace
+
+std::string Art_SnowEdgeTiles(const std::string& roomText) {
+    std::map<char, Underfoot> legend;
+    std::vector<std::string> rows;
+    int32_t cellW = 0, cellH = 0, depth = 11;
+    bool inMap = false;
+    std::istringstream in(roomText);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> w = Words(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        if (w[0] == "legend" && w.size() >= 6 && w[2] == "tile" && w[3] == "bg_worldland") {
+            legend[w[1][0]] = UnderfootOf(std::atoi(w[4].c_str()), std::atoi(w[5].c_str()));
+            if (w.size() >= 8 && w[6] == "depth") depth = std::atoi(w[7].c_str());
+        } else if (w[0] == "map" && w.size() >= 3 && rows.empty()) {
+            cellW = std::atoi(w[1].c_str()), cellH = std::atoi(w[2].c_str());
+            inMap = true;
+        } else if (w[0] == "row" && inMap && w.size() >= 2) {
+            rows.push_back(w[1]);
+        } else if (w[0] != "row") {
+            inMap = false;
+        }
+    }
+    if (legend.empty() || cellW != kTile || cellH != kTile) return "";
+    auto at = [&](int32_t x, int32_t y) {
+        if (y < 0 || y >= int32_t(rows.size()) || x < 0 || x >= int32_t(rows[size_t(y)].size())) return Underfoot::kNone;
+        auto it = legend.find(rows[size_t(y)][size_t(x)]);
+        return it == legend.end() ? Underfoot::kNone : it->second;
+    };
+    static const int32_t kSide[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    std::string out;
+    for (int32_t y = 0; y < int32_t(rows.size()); ++y)
+        for (int32_t x = 0; x < int32_t(rows[size_t(y)].size()); ++x) {
+            if (at(x, y) != Underfoot::kGrass) continue;
+            for (int32_t d = 0; d < 4; ++d)
+                if (at(x + kSide[d][0], y + kSide[d][1]) == Underfoot::kSnow)
+                    out += "  tile " + std::to_string(x * kTile) + " " + std::to_string(y * kTile) + " \"bg_worldland\" " +
+                           std::to_string((kSnowEdgeColumn + d) * kTile) + " 0 16 16 " + std::to_string(depth - 1) + "\n";
+        }
+    return out;
 }
 
 bool Art_MapBackground(const ManifestBackground& b, ArtImage& image) {

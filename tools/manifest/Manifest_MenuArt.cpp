@@ -231,13 +231,6 @@ std::vector<ArtImage> Keys(const ManifestSprite& s) {
 // The mushrooms and the star as themselves, the quest items as badges of
 // their own colour with their initial.
 std::vector<ArtImage> Items(const ManifestSprite& s) {
-    struct Badge {
-        char letter;
-        uint32_t colour;
-    };
-    static const Badge kQuest[] = {{'B', 0xFFF0E8F0u}, {'S', 0xFFB8C0D0u}, {'F', 0xFF88D8F8u}, {'M', 0xFFC88A50u},
-                                   {'W', 0xFFB070F0u}, {'A', 0xFF7888A0u}, {'F', 0xFFE8C060u}, {'S', 0xFFA06838u},
-                                   {'R', 0xFFF05050u}, {'P', 0xFF9040B0u}, {'R', 0xFF909088u}, {'L', 0xFFFFE040u}};
     std::vector<ArtImage> frames;
     const double w = s.width, h = s.height, cx = w / 2;
     for (int32_t f = 0; f < s.frames; ++f) {
@@ -251,9 +244,7 @@ std::vector<ArtImage> Items(const ManifestSprite& s) {
         } else if (f == 2) {
             Figure(img, Star(cx, h / 2 + 0.5, std::min(w, h) / 2), 0xFFFFE040u);
         } else {
-            const Badge& b = kQuest[(f - 3) % 12];
-            Figure(img, [=](double x, double y) { return InRounded(int32_t(x), int32_t(y), s.width, s.height, 4); }, b.colour);
-            Letter(img, b.letter, (s.width - kPixelFaceWidth) / 2, (s.height - kPixelFaceHeight) / 2, 0xFFFFFFFFu);
+            img = Art_InventoryItem(s, f); // the quest items, each pictured
         }
         frames.push_back(std::move(img));
     }

@@ -8,10 +8,15 @@
 #include <png.h>
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/DisplaySystem.h"
 #include "platform/win32/Win32Window.h"
 
 void Headless_ChooseDevice() {
     Win32_SetHeadless(true);
+    // No desktop here: the game's own picture stands for one, so the game
+    // keeps its picture one to one instead of fitting a window to a screen.
+    static CFixedDisplaySystem desktop = CFixedDisplaySystem::Single(432, 240, 32);
+    DisplaySystem_Set(&desktop);
     D3D9_SetBackend(D3D9_BACKEND_HEADLESS);
     IDirect3D9* probe = Direct3DCreate9(D3D_SDK_VERSION_9);
     if (probe != nullptr) {

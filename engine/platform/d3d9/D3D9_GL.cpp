@@ -615,7 +615,9 @@ public:
         return D3D_OK;
     }
 
-    HRESULT Present(const RECT_D3D*, const RECT_D3D*, D3DWindow, const void*) override {
+    // A destination rectangle (client coordinates, top row first) takes the
+    // picture; the rest of the window is cleared to black.
+    HRESULT Present(const RECT_D3D*, const RECT_D3D* dest, D3DWindow, const void*) override {
         Use();
         int w = 0, h = 0;
         if (!m_shared->context->DrawableSize(&w, &h)) {
@@ -637,10 +639,18 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
-        bool same = static_cast<uint32_t>(w) == d.Width && static_cast<uint32_t>(h) == d.Height;
+        GLint left = 0, top = 0, right = w, bottom = h;
+        if (dest != nullptr) {
+            left = dest->left, top = dest->top, right = dest->right, bottom = dest->bottom;
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            m_dirtyRender = true;
+        }
+        bool same = static_cast<uint32_t>(right - left) == d.Width && static_cast<uint32_t>(bottom - top) == d.Height;
         // The window shows row 0 at the bottom; ours is the top.
-        glBlitFramebuffer(0, 0, static_cast<GLint>(d.Width), static_cast<GLint>(d.Height), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                          same ? GL_NEAREST : GL_LINEAR);
+        glBlitFramebuffer(0, 0, static_cast<GLint>(d.Width), static_cast<GLint>(d.Height), left, h - top, right, h - bottom,
+                          GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
         resolved.reset();
         m_shared->context->Swap();
         glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
