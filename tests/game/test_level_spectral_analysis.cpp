@@ -3,7 +3,8 @@
 // green beam stopped on green, red meeting green as yellow, blue and green
 // mixed to cyan) and the green detector lit alone opens the cellar; the key
 // scripts play from the world map's panel to the music box and back to the
-// map, and the built program replays that road to the same save.
+// map, and the built program replays that road to the same save; each room
+// shows the level on the headless device.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "GamePictures.h"
 #include "LevelPlayKit.h"
 #include "RoadKit.h"
+#include "shared/HeadlessGL.h"
 
 namespace {
 
@@ -127,6 +130,31 @@ TEST(SpectralAnalysis, TheKeyScriptsPlayFromThePanelToTheMusicBoxAndTheProgramRe
     EXPECT_NE(run.save, road.save) << "the map saved the level's prize";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
     ExpectProgramReplays(run, road);
+}
+
+// Each room on the headless device, kept as ROOM.png: not a blank screen,
+// the darkness lit by the disco balls' beams.
+TEST(SpectralAnalysisPictures, EachRoomShowsTheLevel) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    // Each game empties the test's folder as it starts: the pictures are
+    // written once the last has started.
+    std::vector<std::pair<std::string, Picture>> kept;
+    std::filesystem::path folder;
+    for (const char* room : kRooms) {
+        SCOPED_TRACE(room);
+        CLevelPlay play;
+        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        play.game.harness.Step(40); // past the fade-in
+        const Picture shown = LastPresented();
+        ASSERT_EQ(shown.width, 432u);
+        ASSERT_EQ(shown.height, 240u);
+        kept.push_back({room, shown});
+        folder = play.game.folder;
+        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
 }
 
 } // namespace
