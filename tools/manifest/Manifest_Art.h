@@ -94,6 +94,14 @@ bool Art_LevelSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames
 // ice blocks) and icecave (a cave of blue rock and glinting ice). False for
 // any other shape.
 bool Art_IceBackground(const ManifestBackground& background, ArtImage& image);
+// The frozen levels' ground tile set itself, as the shape icelevel draws it.
+ArtImage Art_IceLevelTiles();
+
+// The colour caves' pictures (Manifest_SpectralArt.cpp): the backgrounds of
+// the shapes prismlevel (the ice tile set's layout in violet rock under a
+// spectrum glow) and prismcave (dark rock with red, green and blue
+// crystals). False for any other shape.
+bool Art_SpectralBackground(const ManifestBackground& background, ArtImage& image);
 
 // The starlit plains' pictures (Manifest_PlainsArt.cpp): the backgrounds of
 // the shapes plainslevel (the grassy ground tile set: slopes, cloud ledges,

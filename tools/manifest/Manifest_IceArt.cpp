@@ -139,6 +139,8 @@ ArtImage IceCave(const ManifestBackground& b, uint32_t glint) {
 
 } // namespace
 
+ArtImage Art_IceLevelTiles() { return IceLevel(); }
+
 bool Art_IceBackground(const ManifestBackground& b, ArtImage& image) {
     if (b.shape == "icelevel") image = IceLevel();
     else if (b.shape == "icecave") image = IceCave(b, Art_Noise(b.width, b.height, uint32_t(b.name.size())) + uint32_t(b.name.back()));

@@ -1,0 +1,160 @@
+// The second world's level, SPECTRAL ANALYSIS: each room starts cleanly;
+// in the caves each gate opens only for the light its detector wants (a
+// green beam stopped on green, red meeting green as yellow, blue and green
+// mixed to cyan) and the green detector lit alone opens the cellar; the key
+// scripts play from the world map's panel to the music box and back to the
+// map, and the built program replays that road to the same save; each room
+// shows the level on the headless device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GamePictures.h"
+#include "LevelPlayKit.h"
+#include "RoadKit.h"
+#include "shared/HeadlessGL.h"
+
+namespace {
+
+const char* const kRooms[] = {"rmSpectralAnalysis", "rmSpectralAnalysisB", "rmSpectralAnalysisC"};
+
+int32_t Object(CTheGame& game, const char* name) { return game.manifest.Find("object", name); }
+
+Instance* At(CTheGame& game, const char* object, double x, double y) {
+    for (Instance* i : game.harness.Instances(Object(game, object)))
+        if (Var(i, kv_x) == x && Var(i, kv_y) == y) return i;
+    return nullptr;
+}
+
+bool Lit(CTheGame& game, double x, double y) {
+    Instance* d = At(game, "obj_colordetector", x, y);
+    return d != nullptr && CTheGame::Slot(d, KSLOT(active)) == 1;
+}
+
+// A locked gate stands as its bar (visible); opened, it is a flipper gate.
+bool Open(CTheGame& game, const char* object, double x, double y) {
+    Instance* g = At(game, object, x, y);
+    return g != nullptr && Var(g, kv_visible) == 0;
+}
+
+TEST(SpectralAnalysis, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
+    for (const char* room : kRooms) {
+        SCOPED_TRACE(room);
+        CLevelPlay play;
+        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        Instance* hero = play.Hero();
+        ASSERT_NE(hero, nullptr);
+        const double x = Var(hero, kv_x), y = Var(hero, kv_y);
+        play.game.harness.Step(20);
+        hero = play.Hero();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(Var(hero, kv_x), x);
+        EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
+        EXPECT_TRUE(StandsOnGround(hero));
+        EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+}
+
+// The green ball switched on alone, blue left where it starts: as green comes
+// round it lights the green detector, which opens the cellar's floor, but
+// not the cyan one, so the last gate stays shut.
+TEST(SpectralAnalysis, GreenAloneOpensTheCellarButNotTheLastGate) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmSpectralAnalysisB")) << play.game.harness.Error();
+    Instance* hero = play.Hero();
+    SetVar(hero, kv_x, 1448);
+    SetVar(hero, kv_y, 320);
+    play.game.harness.Step(2);
+    const int64_t now = play.game.harness.StepsRun();
+    play.game.harness.Key(now, CLevelPlay::kShiftKey, true);
+    play.game.harness.Key(now + 1, CLevelPlay::kShiftKey, false);
+    EXPECT_FALSE(Open(play.game, "obj_lockflippers_top", 1280, 352));
+    // The floor opens a few steps after the detector lights.
+    int32_t steps = 0;
+    for (; steps < 120 && !Lit(play.game, 1312, 272); ++steps) play.game.harness.Step(1);
+    ASSERT_LT(steps, 120) << "green comes round to the green detector";
+    play.game.harness.Step(4);
+    EXPECT_FALSE(Lit(play.game, 1344, 272)) << "cyan wants blue as well";
+    EXPECT_TRUE(Open(play.game, "obj_lockflippers_top", 1280, 352)) << "the cellar";
+    EXPECT_FALSE(Open(play.game, "obj_lockflippers_left", 1536, 288)) << "the last gate";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
+// The road from the world map, the balloon on the panel of the place before
+// it, kilo byte burg (384, 192): over to this level's panel (368, 240), in,
+// through the three rooms to the music box and back to the map, which saves.
+Road LevelRoad() {
+    return {SaveKnowing({"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS", "sapphire shrine",
+                         "kilo byte burg", "SPECTRAL ANALYSIS"},
+                        392, 200),
+            {{"rmTitleScreen", "title-load-a"},
+             {"rmMapScreen", "map-to-spectral-analysis"},
+             {"rmSpectralAnalysis", "rmSpectralAnalysis"},
+             {"rmSpectralAnalysisB", "rmSpectralAnalysisB"},
+             {"rmSpectralAnalysisC", "rmSpectralAnalysisC"},
+             {"rmMapScreen", ""}}};
+}
+
+TEST(SpectralAnalysis, TheKeyScriptsPlayFromThePanelToTheMusicBoxAndTheProgramReplaysIt) {
+    const Road road = LevelRoad();
+    CRoadPlay play(road);
+    // Each gate's detector as the caves are left.
+    bool lit[3] = {false, false, false}, open[3] = {false, false, false};
+    const RoadRun run = play.Play([&](size_t leg) {
+        if (leg != 3 || CurrentRoom() != play.game.manifest.Find("room", "rmSpectralAnalysisB")) return;
+        const double detectors[3][2] = {{672, 240}, {992, 208}, {1344, 272}};
+        const double gates[3] = {672, 1136, 1536};
+        for (int32_t k = 0; k < 3; ++k) {
+            lit[k] = Lit(play.game, detectors[k][0], detectors[k][1]);
+            open[k] = Open(play.game, "obj_lockflippers_left", gates[k], 288);
+        }
+    });
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.entered.size(), 6u);
+    for (int32_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(lit[k]) << "green, yellow, cyan";
+        EXPECT_TRUE(open[k]);
+    }
+    // The way in: 8 coins; the caves: 13 more; the prize room: none.
+    EXPECT_EQ(run.coins[3], 8);
+    EXPECT_EQ(run.score[3], 800);
+    EXPECT_EQ(run.coins.back(), 21);
+    EXPECT_EQ(run.score.back(), 2400);
+    EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
+    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 6) << "the music box";
+    EXPECT_NE(run.save, road.save) << "the map saved the level's prize";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    ExpectProgramReplays(run, road);
+}
+
+// Each room on the headless device, kept as ROOM.png: not a blank screen,
+// the darkness lit by the disco balls' beams.
+TEST(SpectralAnalysisPictures, EachRoomShowsTheLevel) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    // Each game empties the test's folder as it starts: the pictures are
+    // written once the last has started.
+    std::vector<std::pair<std::string, Picture>> kept;
+    std::filesystem::path folder;
+    for (const char* room : kRooms) {
+        SCOPED_TRACE(room);
+        CLevelPlay play;
+        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        play.game.harness.Step(40); // past the fade-in
+        const Picture shown = LastPresented();
+        ASSERT_EQ(shown.width, 432u);
+        ASSERT_EQ(shown.height, 240u);
+        kept.push_back({room, shown});
+        folder = play.game.folder;
+        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
+}
+
+} // namespace
