@@ -107,7 +107,10 @@ void ReadSwitch(const IniFile& ini, const char* key, bool* mode) {
 
 const char* Runner_AskGameFile() {
     char* picked = LoadSave_AskGameFile();
-    if (picked == nullptr) return nullptr;
+    if (picked == nullptr) {
+        Runner_Log("No game data: \"%s\" is not there; name a game file with -game FILE\n", Platform_DefaultGameFile());
+        return nullptr;
+    }
     s_askedGameFile = picked;
     MEM_FREE(picked);
     return s_askedGameFile.c_str();

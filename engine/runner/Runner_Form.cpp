@@ -415,10 +415,11 @@ bool RunnerLoadGame() {
         if (s_gameFileKnown && !s_gameFileName.empty()) {
             name = s_gameFileName;
         } else {
+            // The dialog says what it looked for when nothing was chosen.
             const char* chosen = g_RunnerLoadHooks.askGameFile != nullptr ? g_RunnerLoadHooks.askGameFile() : nullptr;
             if (chosen == nullptr) {
                 s_noGameFile = true;
-                Runner_Log("No game file was chosen\n");
+                if (g_RunnerLoadHooks.askGameFile == nullptr) Runner_Log("No game file was named\n");
                 return false;
             }
             name = chosen;

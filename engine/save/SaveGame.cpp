@@ -1,7 +1,11 @@
 #include "save/SaveGame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <unordered_set>
 
 #include "base/MemoryManager.h"
 #include "buffer/Buffer_Table.h"
@@ -11,6 +15,7 @@
 #include "io/IO_Main.h"
 #include "io/LoadSave.h"
 #include "object/Object_Class.h"
+#include "path/Path_Main.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Main.h"
 #include "room/Room_Class.h"
@@ -18,7 +23,9 @@
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
 #include "runner/Runner_Form.h"
+#include "sprite/Sprite_Main.h"
 #include "support/Support_FileM.h"
+#include "timeline/TimeLine_Main.h"
 #include "variable/Variable_List.h"
 #include "variable/Variable_Main.h"
 
@@ -57,81 +64,249 @@ void ReplaceText(char** slot, char* text) {
     *slot = text;
 }
 
-// ---------------------------------------------------------------- layers, views, tiles
+// ---------------------------------------------------------------- one list of fields
 
-void SaveLayer(const RoomBackground& l, IBuffer* b) {
-    PutFlag(b, l.visible);
-    PutFlag(b, l.foreground);
-    PutS32(b, l.index);
-    PutF32(b, l.x);
-    PutF32(b, l.y);
-    PutFlag(b, l.htiled);
-    PutFlag(b, l.vtiled);
-    PutF32(b, l.hspeed);
-    PutF32(b, l.vspeed);
-    PutF32(b, l.xscale);
-    PutF32(b, l.yscale);
-    PutS32(b, static_cast<int32_t>(l.blend));
-    PutF32(b, l.alpha);
+// Every saved record's fields in their order in the data, walked by the
+// writer (values out), the reader (values in) and the checker (values in,
+// bounds-checked, into scratch records it then judges). Blends and colours
+// go out as signed words and flags as words of 0 or 1.
+struct SaveWriter {
+    IBuffer* b;
+    void Int(int32_t& x) { PutS32(b, x); }
+    void Int(uint32_t& x) { PutS32(b, static_cast<int32_t>(x)); }
+    void Word(uint32_t& x) { PutU32(b, x); }
+    void Single(float& x) { PutF32(b, x); }
+    void Real(double& x) { PutF64(b, x); }
+    void Flag(bool& x) { PutFlag(b, x); }
+    void Flag(uint8_t& x) { PutFlag(b, x != 0); }
+    void Text(char*& t) { b->WriteString(t); }
+};
+
+struct SaveReader {
+    IBuffer* b;
+    void Int(int32_t& x) { x = GetS32(b); }
+    void Int(uint32_t& x) { x = static_cast<uint32_t>(GetS32(b)); }
+    void Word(uint32_t& x) { x = GetU32(b); }
+    void Single(float& x) { x = GetF32(b); }
+    void Real(double& x) { x = GetF64(b); }
+    void Flag(bool& x) { x = GetFlag(b) != 0; }
+    void Flag(uint8_t& x) { x = GetFlag(b); }
+    void Text(char*& t) { ReplaceText(&t, b->ReadString()); }
+};
+
+// The head of the globals block: its tag and the game's id, then the run state.
+template <class IO> void Fields(IO& io, int32_t& tag, int32_t& gameId, RunState& s) {
+    io.Int(tag);
+    io.Int(gameId);
+    for (int32_t* n : {&s.room, &s.roomRequest, &s.transitionKind, &s.score}) io.Int(*n);
+    io.Flag(s.showScore);
+    io.Flag(s.captionShown);
+    io.Text(s.captionScore);
+    io.Int(s.lives);
+    io.Flag(s.showLives);
+    io.Text(s.captionLives);
+    io.Real(s.health);
+    io.Flag(s.showHealth);
+    io.Text(s.captionHealth);
+    io.Int(s.cursorSprite);
+    io.Int(s.stepCounter);
+    io.Flag(s.drawEnabled);
 }
 
-void LoadLayer(RoomBackground* l, IBuffer* b) {
-    l->visible = GetFlag(b);
-    l->foreground = GetFlag(b);
-    l->index = GetS32(b);
-    l->x = GetF32(b);
-    l->y = GetF32(b);
-    l->htiled = GetFlag(b);
-    l->vtiled = GetFlag(b);
-    l->hspeed = GetF32(b);
-    l->vspeed = GetF32(b);
-    l->xscale = GetF32(b);
-    l->yscale = GetF32(b);
-    l->blend = static_cast<uint32_t>(GetS32(b));
-    l->alpha = GetF32(b);
+// A room's own fields, before its layers.
+struct SavedRoomHead {
+    char* caption = nullptr; // borrowed from the room when writing
+    int32_t width = 0, height = 0, speed = 0;
+    uint8_t persistent = 0, showColour = 0;
+    uint32_t colour = 0;
+    char* creationCode = nullptr;
+};
+
+template <class IO> void Fields(IO& io, SavedRoomHead& h) {
+    io.Text(h.caption);
+    io.Int(h.width);
+    io.Int(h.height);
+    io.Int(h.speed);
+    io.Flag(h.persistent);
+    io.Word(h.colour);
+    io.Flag(h.showColour);
+    io.Text(h.creationCode);
 }
 
-void SaveView(const RoomView& v, IBuffer* b) {
-    PutFlag(b, v.visible);
-    for (int32_t n : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport}) PutS32(b, n);
-    PutF32(b, v.angle);
-    for (int32_t n : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object, v.surfaceId}) PutS32(b, n);
+template <class IO> void Fields(IO& io, RoomBackground& l) {
+    io.Flag(l.visible);
+    io.Flag(l.foreground);
+    io.Int(l.index);
+    io.Single(l.x);
+    io.Single(l.y);
+    io.Flag(l.htiled);
+    io.Flag(l.vtiled);
+    for (float* f : {&l.hspeed, &l.vspeed, &l.xscale, &l.yscale}) io.Single(*f);
+    io.Int(l.blend);
+    io.Single(l.alpha);
 }
 
-void LoadView(RoomView* v, IBuffer* b) {
-    v->visible = GetFlag(b);
-    for (int32_t* n : {&v->xview, &v->yview, &v->wview, &v->hview, &v->xport, &v->yport, &v->wport, &v->hport})
-        *n = GetS32(b);
-    v->angle = GetF32(b);
-    for (int32_t* n : {&v->hborder, &v->vborder, &v->hspeed, &v->vspeed, &v->object, &v->surfaceId}) *n = GetS32(b);
+template <class IO> void Fields(IO& io, RoomView& v) {
+    io.Flag(v.visible);
+    for (int32_t* n : {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport}) io.Int(*n);
+    io.Single(v.angle);
+    for (int32_t* n : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.object, &v.surfaceId}) io.Int(*n);
 }
 
-void SaveTile(const RoomTile& t, IBuffer* b) {
-    PutF32(b, t.x);
-    PutF32(b, t.y);
-    for (int32_t n : {t.background, t.left, t.top, t.width, t.height}) PutS32(b, n);
-    PutF32(b, t.depth);
-    PutS32(b, t.id);
-    PutF32(b, t.xscale);
-    PutF32(b, t.yscale);
-    PutS32(b, static_cast<int32_t>(t.blend));
-    PutF32(b, t.alpha);
-    PutFlag(b, t.visible);
+template <class IO> void Fields(IO& io, RoomTile& t) {
+    io.Single(t.x);
+    io.Single(t.y);
+    for (int32_t* n : {&t.background, &t.left, &t.top, &t.width, &t.height}) io.Int(*n);
+    io.Single(t.depth);
+    io.Int(t.id);
+    io.Single(t.xscale);
+    io.Single(t.yscale);
+    io.Int(t.blend);
+    io.Single(t.alpha);
+    io.Flag(t.visible);
 }
 
-RoomTile LoadTile(IBuffer* b) {
-    RoomTile t{};
-    t.x = GetF32(b);
-    t.y = GetF32(b);
-    for (int32_t* n : {&t.background, &t.left, &t.top, &t.width, &t.height}) *n = GetS32(b);
-    t.depth = GetF32(b);
-    t.id = GetS32(b);
-    t.xscale = GetF32(b);
-    t.yscale = GetF32(b);
-    t.blend = static_cast<uint32_t>(GetS32(b));
-    t.alpha = GetF32(b);
-    t.visible = GetFlag(b);
-    return t;
+// An instance's saved fields as plain values: some live in bit fields or
+// behind setters on the instance itself.
+struct SavedInstance {
+    int32_t id = 0, object = 0, sprite = -1, mask = -1, path = -1, pathEnd = 0, timeline = -1;
+    uint8_t deactivated = 0, precise = 0, visible = 0, solid = 0, persistent = 0, deleted = 0;
+    uint8_t timelineRunning = 0, timelineLoop = 0, outside = 0;
+    float image[6] = {};  // index, speed, x scale, y scale, angle, alpha
+    uint32_t blend = 0;
+    float depth = 0;
+    float motion[13] = {}; // x, y, x and y start, x and y previous, direction, speed, friction,
+                           // gravity direction, gravity, hspeed, vspeed
+    int32_t box[4] = {};   // left, right, top, bottom
+    int32_t alarm[INSTANCE_ALARM_COUNT] = {};
+    float pathMotion[5] = {}; // position, previous position, speed, scale, orientation
+    float pathOrigin[2] = {};
+    float timelinePosition = 0, timelineSpeed = 0;
+};
+
+template <class IO> void Fields(IO& io, SavedInstance& s) {
+    io.Int(s.id);
+    io.Flag(s.deactivated);
+    io.Int(s.object);
+    io.Int(s.sprite);
+    for (float& f : s.image) io.Single(f);
+    io.Word(s.blend);
+    io.Int(s.mask);
+    io.Single(s.depth);
+    io.Flag(s.precise);
+    for (float& f : s.motion) io.Single(f);
+    for (int32_t& n : s.box) io.Int(n);
+    for (uint8_t* f : {&s.visible, &s.solid, &s.persistent}) io.Flag(*f);
+    for (int32_t& a : s.alarm) io.Int(a);
+    io.Flag(s.deleted);
+    io.Int(s.path);
+    for (float& f : s.pathMotion) io.Single(f);
+    io.Int(s.pathEnd);
+    for (float& f : s.pathOrigin) io.Single(f);
+    io.Int(s.timeline);
+    io.Single(s.timelinePosition);
+    io.Single(s.timelineSpeed);
+    for (uint8_t* f : {&s.timelineRunning, &s.timelineLoop, &s.outside}) io.Flag(*f);
+}
+
+SavedInstance Saved(Instance* inst) {
+    SavedInstance s;
+    InstanceCold* c = inst->cold;
+    const int32_t* box = inst->BoundingBox();
+    s.id = inst->id;
+    s.deactivated = inst->deactivated;
+    s.object = inst->object_index;
+    s.sprite = inst->sprite_index;
+    const float image[] = {inst->image_index, inst->image_speed, c->image_xscale, c->image_yscale, c->image_angle,
+                           inst->image_alpha};
+    std::copy(std::begin(image), std::end(image), s.image);
+    s.blend = c->image_blend;
+    s.mask = c->mask_index;
+    s.depth = inst->depth;
+    s.precise = c->precise_mask;
+    const float motion[] = {inst->x,        inst->y,        c->xstart,           c->ystart,       inst->xprevious,
+                            inst->yprevious, inst->Direction(), inst->Speed(),   inst->friction,  inst->gravity_direction,
+                            inst->gravity,  inst->hspeed,   inst->vspeed};
+    std::copy(std::begin(motion), std::end(motion), s.motion);
+    const int32_t edges[] = {box[0], box[2], box[1], box[3]};
+    std::copy(std::begin(edges), std::end(edges), s.box);
+    s.visible = inst->visible;
+    s.solid = inst->solid;
+    s.persistent = inst->persistent;
+    std::copy(std::begin(c->alarm), std::end(c->alarm), s.alarm);
+    s.deleted = inst->marked_deleted;
+    s.path = inst->path_index;
+    const float path[] = {inst->path_position, inst->path_positionprevious, c->path_speed, c->path_scale,
+                          c->path_orientation};
+    std::copy(std::begin(path), std::end(path), s.pathMotion);
+    s.pathEnd = c->path_endaction;
+    s.pathOrigin[0] = c->path_xorigin;
+    s.pathOrigin[1] = c->path_yorigin;
+    s.timeline = c->timeline_index;
+    s.timelinePosition = c->timeline_position;
+    s.timelineSpeed = c->timeline_speed;
+    s.timelineRunning = inst->timeline_running;
+    s.timelineLoop = c->timeline_loop;
+    s.outside = inst->outside_room;
+    return s;
+}
+
+void Apply(const SavedInstance& s, Instance* inst) {
+    inst->id = s.id;
+    inst->deactivated = s.deactivated;
+    inst->SetObject(s.object, false);
+    InstanceCold* c = inst->cold;
+    inst->sprite_index = s.sprite;
+    inst->image_index = s.image[0];
+    inst->image_speed = s.image[1];
+    c->image_xscale = s.image[2];
+    c->image_yscale = s.image[3];
+    c->image_angle = s.image[4];
+    inst->image_alpha = s.image[5];
+    c->image_blend = s.blend;
+    c->mask_index = s.mask;
+    inst->depth = s.depth;
+    c->precise_mask = s.precise;
+    inst->x = s.motion[0];
+    inst->y = s.motion[1];
+    c->xstart = s.motion[2];
+    c->ystart = s.motion[3];
+    inst->xprevious = s.motion[4];
+    inst->yprevious = s.motion[5];
+    inst->friction = s.motion[8];
+    inst->gravity_direction = s.motion[9];
+    inst->gravity = s.motion[10];
+    inst->hspeed = s.motion[11];
+    inst->vspeed = s.motion[12];
+    // As saved, not worked out again from hspeed and vspeed.
+    inst->StoreDirection(s.motion[6]);
+    inst->StoreSpeed(s.motion[7]);
+    c->bbox[0] = s.box[0];
+    c->bbox[2] = s.box[1];
+    c->bbox[1] = s.box[2];
+    c->bbox[3] = s.box[3];
+    inst->bbox_dirty = 0;
+    inst->visible = s.visible;
+    inst->solid = s.solid;
+    inst->persistent = s.persistent;
+    std::copy(std::begin(s.alarm), std::end(s.alarm), c->alarm);
+    inst->SetMarkedDeleted(s.deleted != 0);
+    inst->path_index = s.path;
+    inst->path_position = s.pathMotion[0];
+    inst->path_positionprevious = s.pathMotion[1];
+    c->path_speed = s.pathMotion[2];
+    c->path_scale = s.pathMotion[3];
+    c->path_orientation = s.pathMotion[4];
+    c->path_endaction = s.pathEnd;
+    c->path_xorigin = s.pathOrigin[0];
+    c->path_yorigin = s.pathOrigin[1];
+    c->timeline_index = s.timeline;
+    c->timeline_position = s.timelinePosition;
+    c->timeline_speed = s.timelineSpeed;
+    inst->timeline_running = s.timelineRunning;
+    c->timeline_loop = s.timelineLoop;
+    inst->outside_room = s.outside;
+    inst->created = 1;
 }
 
 // ---------------------------------------------------------------- the check
@@ -151,6 +326,7 @@ public:
     const char* Why() const { return m_why; }
 
     bool Number(int type, double* out = nullptr) {
+        if (m_why != nullptr) return false;
         int width = Buffer_SizeOf(type);
         if (!Fits(width)) return Fail("the data ends inside a value");
         double x = Get(m_b, type);
@@ -168,7 +344,8 @@ public:
             if (!Number(type)) return false;
         return true;
     }
-    bool Text() {
+    bool SkipText() {
+        if (m_why != nullptr) return false;
         int64_t at = Aligned();
         if (at >= m_b->size) return Fail("the data ends inside a text");
         const void* nul = std::memchr(m_b->data + at, 0, static_cast<size_t>(m_b->size - at));
@@ -185,10 +362,24 @@ public:
         return true;
     }
 
+    // The records' fields, as the reader takes them; texts are walked, not kept.
+    void Int(int32_t& x) { S32(&x); }
+    void Int(uint32_t& x) {
+        int32_t n = 0;
+        if (S32(&n)) x = static_cast<uint32_t>(n);
+    }
+    void Word(uint32_t& x) { Read(eBuffer_U32, x); }
+    void Single(float& x) { Read(eBuffer_F32, x); }
+    void Real(double& x) { Read(eBuffer_F64, x); }
+    void Flag(bool& x) { Read(eBuffer_S32, x); }
+    void Flag(uint8_t& x) { Read(eBuffer_S32, x); }
+    void Text(char*&) { SkipText(); }
+    bool Ok() const { return m_why == nullptr; }
+
     bool Value(int32_t depth = 0) {
         int32_t kind = 0;
         if (!S32(&kind)) return false;
-        if (kind == VALUE_REAL || kind == VALUE_STRING) return Number(eBuffer_F64) && Text();
+        if (kind == VALUE_REAL || kind == VALUE_STRING) return Number(eBuffer_F64) && SkipText();
         if (kind != VALUE_ARRAY) return Fail("a value of unknown kind");
         int32_t rows = 0;
         if (!Count(&rows, 4)) return false;
@@ -206,16 +397,19 @@ public:
         int32_t count = 0;
         if (!Count(&count, 6)) return false;
         for (int32_t i = 0; i < count; ++i)
-            if (!Text() || !Value()) return false;
+            if (!SkipText() || !Value()) return false;
         return true;
     }
 
     bool Globals(int32_t* room) {
-        int32_t tag = 0;
-        if (!S32(&tag)) return false;
+        int32_t tag = 0, gameId = 0;
+        RunState s;
+        Fields(*this, tag, gameId, s);
+        if (!Ok()) return false;
         if (tag != SAVEGAME_TAG) return Fail("it is not a saved game");
-        return Skip(eBuffer_S32, 1) && S32(room) && Skip(eBuffer_S32, 5) && Text() && Skip(eBuffer_S32, 2) &&
-               Text() && Number(eBuffer_F64) && Skip(eBuffer_S32, 1) && Text() && Skip(eBuffer_S32, 3);
+        if (!Resource(s.cursorSprite, Sprite_Exists)) return Fail("the cursor is a sprite the game lacks");
+        *room = s.room;
+        return true;
     }
     // Variable_Global_Save: the list, then the exists flags.
     bool GlobalVariables() {
@@ -238,36 +432,44 @@ public:
         return current || Fail("the current room has no state");
     }
     bool Room() {
-        if (!Text() || !Skip(eBuffer_S32, 4) || !Number(eBuffer_U32) || !Skip(eBuffer_S32, 1) || !Text()) return false;
-        for (int32_t i = 0; i < ROOM_BACKGROUND_COUNT; ++i)
-            if (!Skip(eBuffer_S32, 3) || !Skip(eBuffer_F32, 2) || !Skip(eBuffer_S32, 2) || !Skip(eBuffer_F32, 4) ||
-                !Skip(eBuffer_S32, 1) || !Skip(eBuffer_F32, 1))
-                return false;
+        SavedRoomHead head;
+        Fields(*this, head);
+        if (!Ok()) return false;
+        if (head.speed <= 0) return Fail("a room runs at no speed");
+        for (int32_t i = 0; i < ROOM_BACKGROUND_COUNT; ++i) {
+            RoomBackground l{};
+            Fields(*this, l);
+        }
         if (!Skip(eBuffer_S32, 1)) return false;
-        for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i)
-            if (!Skip(eBuffer_S32, 9) || !Skip(eBuffer_F32, 1) || !Skip(eBuffer_S32, 6)) return false;
+        for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
+            RoomView v{};
+            Fields(*this, v);
+        }
         int32_t tiles = 0;
-        if (!Count(&tiles, 56) || !Skip(eBuffer_S32, tiles * 14)) return false;
+        if (!Count(&tiles, 56)) return false;
+        for (int32_t i = 0; i < tiles; ++i) {
+            RoomTile t{};
+            Fields(*this, t);
+        }
         for (int pass = 0; pass < 2; ++pass) {
             int32_t instances = 0;
             if (!Count(&instances, 4)) return false;
             for (int32_t i = 0; i < instances; ++i)
                 if (!Instance()) return false;
         }
-        return true;
+        return Ok();
     }
     bool Instance() {
-        int32_t object = 0;
-        if (!Skip(eBuffer_S32, 2) || !S32(&object)) return false;
-        if (!Object_Exists(object)) return Fail("an instance of an object the game lacks");
-        // sprite; image fields, blend, mask, depth, precise; motion; box, flags,
-        // alarms, deleted; path; time line; outside.
-        if (!Skip(eBuffer_S32, 1) || !Skip(eBuffer_F32, 6) || !Skip(eBuffer_U32, 1) || !Skip(eBuffer_S32, 1) ||
-            !Skip(eBuffer_F32, 1) || !Skip(eBuffer_S32, 1) || !Skip(eBuffer_F32, 13) ||
-            !Skip(eBuffer_S32, 4 + 3 + INSTANCE_ALARM_COUNT + 1 + 1) || !Skip(eBuffer_F32, 5) ||
-            !Skip(eBuffer_S32, 1) || !Skip(eBuffer_F32, 2) || !Skip(eBuffer_S32, 1) || !Skip(eBuffer_F32, 2) ||
-            !Skip(eBuffer_S32, 3))
-            return false;
+        SavedInstance s;
+        Fields(*this, s);
+        if (!Ok()) return false;
+        if (!Object_Exists(s.object)) return Fail("an instance of an object the game lacks");
+        if (!m_ids.insert(s.id).second) return Fail("two instances have one id");
+        if (!Resource(s.sprite, Sprite_Exists) || !Resource(s.mask, Sprite_Exists) ||
+            !Resource(s.path, Path_Exists) || !Resource(s.timeline, TimeLine_Exists))
+            return Fail("an instance uses a resource the game lacks");
+        for (int i = 0; i < 6; ++i)
+            if (!std::isfinite(s.motion[i])) return Fail("an instance stands nowhere (a position is not a number)");
         if (Instance_SlotCount() == 0) return VariableList();
         int32_t slots = 0;
         if (!Count(&slots, 4)) return false;
@@ -286,6 +488,13 @@ public:
     }
 
 private:
+    template <class T> void Read(int type, T& x) {
+        double v = 0;
+        if (Number(type, &v)) x = static_cast<T>(v);
+    }
+    // A negative index names nothing; any other must be one the game has.
+    static bool Resource(int32_t index, bool (*exists)(int32_t)) { return index < 0 || exists(index); }
+
     // Where the next typed read starts, as the buffer aligns it.
     int64_t Aligned() const {
         int64_t p = m_b->position;
@@ -310,6 +519,7 @@ private:
     IBuffer* m_b;
     int64_t m_spent = 0;
     const char* m_why = nullptr;
+    std::unordered_set<int32_t> m_ids; // every instance's, over all rooms
 };
 
 // The current room's instances join their objects and the id table.
@@ -340,48 +550,16 @@ void ForgetPending() {
 // ---------------------------------------------------------------- globals
 
 void SaveGame_WriteGlobals(IBuffer* b) {
-    const RunState& s = g_RunState;
-    PutS32(b, SAVEGAME_TAG);
-    PutS32(b, g_GameHeader.gameId);
-    PutS32(b, s.room);
-    PutS32(b, s.roomRequest);
-    PutS32(b, s.transitionKind);
-    PutS32(b, s.score);
-    PutFlag(b, s.showScore);
-    PutFlag(b, s.captionShown);
-    b->WriteString(s.captionScore);
-    PutS32(b, s.lives);
-    PutFlag(b, s.showLives);
-    b->WriteString(s.captionLives);
-    PutF64(b, s.health);
-    PutFlag(b, s.showHealth);
-    b->WriteString(s.captionHealth);
-    PutS32(b, s.cursorSprite);
-    PutS32(b, s.stepCounter);
-    PutFlag(b, s.drawEnabled);
+    SaveWriter w{b};
+    int32_t tag = SAVEGAME_TAG;
+    Fields(w, tag, g_GameHeader.gameId, g_RunState);
 }
 
 bool SaveGame_ReadGlobals(IBuffer* b) {
-    if (GetS32(b) != SAVEGAME_TAG) return false;
-    RunState& s = g_RunState;
-    g_GameHeader.gameId = GetS32(b);
-    s.room = GetS32(b);
-    s.roomRequest = GetS32(b);
-    s.transitionKind = GetS32(b);
-    s.score = GetS32(b);
-    s.showScore = GetFlag(b);
-    s.captionShown = GetFlag(b);
-    ReplaceText(&s.captionScore, b->ReadString());
-    s.lives = GetS32(b);
-    s.showLives = GetFlag(b);
-    ReplaceText(&s.captionLives, b->ReadString());
-    s.health = GetF64(b);
-    s.showHealth = GetFlag(b);
-    ReplaceText(&s.captionHealth, b->ReadString());
-    s.cursorSprite = GetS32(b);
-    s.stepCounter = GetS32(b);
-    s.drawEnabled = GetFlag(b);
-    return true;
+    SaveReader r{b};
+    int32_t tag = 0;
+    Fields(r, tag, g_GameHeader.gameId, g_RunState);
+    return tag == SAVEGAME_TAG;
 }
 
 // ---------------------------------------------------------------- rooms
@@ -430,19 +608,15 @@ bool SaveGame_ReadRooms(IBuffer* b) {
 
 void Room_SaveToBuffer(Room* room, IBuffer* b) {
     if (room->physicsWorld != nullptr) Code_Error_Report("ERROR: game_save unavailable for rooms using physics", true);
-    b->WriteString(room->caption);
-    PutS32(b, room->width);
-    PutS32(b, room->height);
-    PutS32(b, room->speed);
-    PutFlag(b, room->persistent);
-    PutU32(b, room->colour);
-    PutFlag(b, room->showColour);
-    b->WriteString(room->creationCodeText);
-    for (const RoomBackground& l : room->backgrounds) SaveLayer(l, b);
-    PutFlag(b, room->viewsEnabled);
-    for (const RoomView& v : room->views) SaveView(v, b);
+    SaveWriter w{b};
+    SavedRoomHead head{room->caption,    room->width,      room->height,           room->speed,
+                       room->persistent, room->showColour, room->colour,           room->creationCodeText};
+    Fields(w, head);
+    for (RoomBackground& l : room->backgrounds) Fields(w, l);
+    w.Flag(room->viewsEnabled);
+    for (RoomView& v : room->views) Fields(w, v);
     PutS32(b, room->tileCount);
-    for (int32_t i = 0; i < room->tileCount; ++i) SaveTile(room->tiles[i], b);
+    for (int32_t i = 0; i < room->tileCount; ++i) Fields(w, room->tiles[i]);
     for (const InstanceList* list : {&room->active, &room->deactivated}) {
         PutS32(b, list->count);
         for (Instance* inst = list->head; inst != nullptr; inst = inst->next) Instance_SaveToBuffer(inst, b);
@@ -450,20 +624,24 @@ void Room_SaveToBuffer(Room* room, IBuffer* b) {
 }
 
 void Room_LoadFromBuffer(Room* room, IBuffer* b) {
-    ReplaceText(&room->caption, b->ReadString());
-    room->width = GetS32(b);
-    room->height = GetS32(b);
-    room->speed = GetS32(b);
-    room->persistent = GetFlag(b);
-    room->colour = GetU32(b);
-    room->showColour = GetFlag(b);
-    ReplaceText(&room->creationCodeText, b->ReadString());
-    for (RoomBackground& l : room->backgrounds) LoadLayer(&l, b);
-    room->viewsEnabled = GetFlag(b);
-    for (RoomView& v : room->views) LoadView(&v, b);
+    SaveReader r{b};
+    SavedRoomHead head;
+    Fields(r, head);
+    ReplaceText(&room->caption, head.caption);
+    room->width = head.width;
+    room->height = head.height;
+    room->speed = head.speed;
+    room->persistent = head.persistent;
+    room->colour = head.colour;
+    room->showColour = head.showColour;
+    ReplaceText(&room->creationCodeText, head.creationCode);
+    for (RoomBackground& l : room->backgrounds) Fields(r, l);
+    r.Flag(room->viewsEnabled);
+    for (RoomView& v : room->views) Fields(r, v);
     int32_t tiles = GetS32(b);
     for (int32_t i = 0; i < tiles; ++i) {
-        RoomTile t = LoadTile(b);
+        RoomTile t{};
+        Fields(r, t);
         // AddTile takes a new id; the stored one is put back.
         int32_t at = room->AddTile(t);
         room->tiles[at].id = t.id;
@@ -486,40 +664,9 @@ void Room_LoadFromBuffer(Room* room, IBuffer* b) {
 // ---------------------------------------------------------------- instances
 
 void Instance_SaveToBuffer(Instance* inst, IBuffer* b) {
-    const int32_t* box = inst->BoundingBox();
-    PutS32(b, inst->id);
-    PutFlag(b, inst->deactivated);
-    PutS32(b, inst->object_index);
-    PutS32(b, inst->sprite_index);
-    for (float f : {inst->image_index, inst->image_speed, inst->cold->image_xscale, inst->cold->image_yscale,
-                    inst->cold->image_angle, inst->image_alpha})
-        PutF32(b, f);
-    PutU32(b, inst->cold->image_blend);
-    PutS32(b, inst->cold->mask_index);
-    PutF32(b, inst->depth);
-    PutFlag(b, inst->cold->precise_mask);
-    for (float f : {inst->x, inst->y, inst->cold->xstart, inst->cold->ystart, inst->xprevious, inst->yprevious, inst->Direction(),
-                    inst->Speed(), inst->friction, inst->gravity_direction, inst->gravity, inst->hspeed, inst->vspeed})
-        PutF32(b, f);
-    for (int32_t n : {box[0], box[2], box[1], box[3]}) PutS32(b, n);
-    PutFlag(b, inst->visible);
-    PutFlag(b, inst->solid);
-    PutFlag(b, inst->persistent);
-    for (int32_t a : inst->cold->alarm) PutS32(b, a);
-    PutFlag(b, inst->marked_deleted);
-    PutS32(b, inst->path_index);
-    for (float f : {inst->path_position, inst->path_positionprevious, inst->cold->path_speed, inst->cold->path_scale,
-                    inst->cold->path_orientation})
-        PutF32(b, f);
-    PutS32(b, inst->cold->path_endaction);
-    PutF32(b, inst->cold->path_xorigin);
-    PutF32(b, inst->cold->path_yorigin);
-    PutS32(b, inst->cold->timeline_index);
-    PutF32(b, inst->cold->timeline_position);
-    PutF32(b, inst->cold->timeline_speed);
-    PutFlag(b, inst->timeline_running);
-    PutFlag(b, inst->cold->timeline_loop);
-    PutFlag(b, inst->outside_room);
+    SaveWriter w{b};
+    SavedInstance saved = Saved(inst);
+    Fields(w, saved);
     if (inst->cold->variables != nullptr) {
         inst->cold->variables->Save(b);
         return;
@@ -530,46 +677,10 @@ void Instance_SaveToBuffer(Instance* inst, IBuffer* b) {
 }
 
 void Instance_LoadFromBuffer(Instance* inst, IBuffer* b) {
-    inst->id = GetS32(b);
-    inst->deactivated = GetFlag(b);
-    inst->SetObject(GetS32(b), false);
-    inst->sprite_index = GetS32(b);
-    for (float* f : {&inst->image_index, &inst->image_speed, &inst->cold->image_xscale, &inst->cold->image_yscale,
-                     &inst->cold->image_angle, &inst->image_alpha})
-        *f = GetF32(b);
-    inst->cold->image_blend = GetU32(b);
-    inst->cold->mask_index = GetS32(b);
-    inst->depth = GetF32(b);
-    inst->cold->precise_mask = GetFlag(b);
-    float direction = 0, speed = 0;
-    for (float* f : {&inst->x, &inst->y, &inst->cold->xstart, &inst->cold->ystart, &inst->xprevious, &inst->yprevious,
-                     &direction, &speed, &inst->friction, &inst->gravity_direction, &inst->gravity, &inst->hspeed,
-                     &inst->vspeed})
-        *f = GetF32(b);
-    // As saved, not worked out again from hspeed and vspeed.
-    inst->StoreDirection(direction);
-    inst->StoreSpeed(speed);
-    for (int32_t* n : {&inst->cold->bbox[0], &inst->cold->bbox[2], &inst->cold->bbox[1], &inst->cold->bbox[3]}) *n = GetS32(b);
-    inst->bbox_dirty = 0;
-    inst->visible = GetFlag(b);
-    inst->solid = GetFlag(b);
-    inst->persistent = GetFlag(b);
-    for (int32_t& a : inst->cold->alarm) a = GetS32(b);
-    inst->SetMarkedDeleted(GetFlag(b));
-    inst->path_index = GetS32(b);
-    for (float* f : {&inst->path_position, &inst->path_positionprevious, &inst->cold->path_speed, &inst->cold->path_scale,
-                     &inst->cold->path_orientation})
-        *f = GetF32(b);
-    inst->cold->path_endaction = GetS32(b);
-    inst->cold->path_xorigin = GetF32(b);
-    inst->cold->path_yorigin = GetF32(b);
-    inst->cold->timeline_index = GetS32(b);
-    inst->cold->timeline_position = GetF32(b);
-    inst->cold->timeline_speed = GetF32(b);
-    inst->timeline_running = GetFlag(b);
-    inst->cold->timeline_loop = GetFlag(b);
-    inst->outside_room = GetFlag(b);
-    inst->created = 1;
+    SaveReader r{b};
+    SavedInstance saved;
+    Fields(r, saved);
+    Apply(saved, inst);
     if (inst->cold->variables != nullptr) {
         inst->cold->variables->Load(b);
         return;

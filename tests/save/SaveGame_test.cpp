@@ -1,5 +1,6 @@
 // Saving and loading the running game: round trips through a file and a
 // buffer, the queue of loads, and saved data that is damaged or does not fit.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -385,10 +386,27 @@ TEST_F(SaveGameTest, CorruptedSavesAreRefusedWithTheGameUnchanged) {
     int32_t object = 0;
     std::memcpy(&object, &saved[record + 8], 4);
     ASSERT_EQ(object, Current()->active.head->object_index);
+    // The current room's own size and speed, and the second instance's id.
+    const int32_t head[] = {Current()->width, Current()->height, Current()->speed};
+    size_t room = saved.find(std::string(reinterpret_cast<const char*>(head), 12), rooms + 12);
+    ASSERT_NE(room, std::string::npos);
+    int32_t second = Current()->active.head->next->id;
+    size_t secondRecord = saved.find(std::string(reinterpret_cast<const char*>(&second), 4), record + 4);
+    ASSERT_NE(secondRecord, std::string::npos);
+    auto putFloat = [](std::string s, size_t at, float v) {
+        std::memcpy(&s[at], &v, 4);
+        return s;
+    };
     struct Case {
         const char* what;
         std::string bytes;
     } cases[] = {
+        // Well formed but impossible.
+        {"two instances with one id", put32(saved, secondRecord, id)},
+        {"a sprite the game lacks", put32(saved, record + 12, 999)},
+        {"a position that is not a number", putFloat(saved, record + 56, std::nanf(""))},
+        {"an endless position", putFloat(saved, record + 60, INFINITY)},
+        {"a room at speed 0", put32(saved, room + 8, 0)},
         {"wrong tag", put32(saved, 0, 852)},
         {"current room without a state", put32(saved, 8, kept + 5)},
         {"more rooms than the game", put32(saved, rooms, 1000)},

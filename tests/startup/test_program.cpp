@@ -69,7 +69,11 @@ TEST_F(Program, APrepareFailureShowsItsMessageAndNeverEntersTheLoop) {
 TEST_F(Program, NoGameDataEndsWithCodeOne) {
     RunResult none = Run("--steps 3");
     EXPECT_EQ(none.exitCode, 1) << none.output;
-    EXPECT_NE(none.output.find("No game file was chosen"), std::string::npos) << none.output;
+    // It names the file it looked for beside the program, and how to name another.
+    const std::string beside = (program.parent_path() / "data.win").string();
+    EXPECT_NE(none.output.find("No game data: \"" + beside + "\" is not there; name a game file with -game FILE"),
+              std::string::npos)
+        << none.output;
 
     RunResult missing = Run("-game missing.win --steps 3");
     EXPECT_EQ(missing.exitCode, 1) << missing.output;

@@ -218,6 +218,17 @@ TEST_F(ReadBack, SurfaceBitmapAndTextureCopies) {
     EXPECT_EQ(words[2], 0u);
     MEM_FREE(cut);
 
+    // A region that starts left of or above the texture starts at its corner.
+    for (const auto& [x, y] : {std::pair{-3, 0}, std::pair{0, -2}, std::pair{-3, -2}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        uint8_t* corner = Graphics::ReadTexturePixelsRegion(ta, x, y, 2, 2);
+        ASSERT_NE(corner, nullptr);
+        std::memcpy(words, corner, 16);
+        EXPECT_EQ(words[0], Picture(0, 0));
+        EXPECT_EQ(words[3], Picture(1, 1));
+        MEM_FREE(corner);
+    }
+
     Graphics::CopyTextureRegion(tb, 10, 5, ta, 1, 2, 20, 20); // cut to 6 x 3 by the destination
     uint8_t* copied = Graphics::ReadTexturePixelsRegion(tb, 10, 5, 6, 3);
     ASSERT_NE(copied, nullptr);

@@ -113,6 +113,9 @@ TEST_F(SurfaceBuiltinsGL, CreateTargetDrawReadSaveAndCopy) {
     EXPECT_EQ(Call("surface_getpixel", {b, 9, 5}), kBlue);
     EXPECT_EQ(Call("surface_getpixel", {b, 10, 4}), kBlue);
     EXPECT_EQ(Call("surface_getpixel", {b, 16, 0}), 0) << "outside";
+    // A region that starts left of or above the surface starts at its edge.
+    EXPECT_EQ(Call("surface_getpixel", {b, -3, 5}), kBlue);
+    EXPECT_EQ(Call("surface_getpixel", {b, 10, -2}), Call("surface_getpixel", {b, 10, 0}));
 
     CallText("surface_save", b, "b.png");
     int32_t w = 0, h = 0;
@@ -128,6 +131,11 @@ TEST_F(SurfaceBuiltinsGL, CreateTargetDrawReadSaveAndCopy) {
     ASSERT_EQ(h, 2);
     EXPECT_EQ(file[0], kBlue);
     EXPECT_EQ(file[3 + 1], kRed); // (10, 5)
+    CallText("surface_save_part", b, "corner.png", {-4, -2, 2, 2});
+    file = Png("corner.png", &w, &h);
+    ASSERT_EQ(w, 2);
+    ASSERT_EQ(h, 2);
+    EXPECT_EQ(file[0], kBlue) << "(0, 0)";
 
     // A clear of c into the top left 2 x 2 of a, copied into b.
     double c = Call("surface_create", {4, 4});
