@@ -1,8 +1,9 @@
 // The first level, SEEKING SWITCHES, played by its key scripts: from the
 // way in, where the world map's panel enters it, down the pipe into the ice
-// cave, through the cave's pipe link and its door, to the prize and back to
-// the world map; each room starts cleanly with the hero on the ground, and
-// looks like a level on the headless device, HUD and all.
+// cave, through the cave's pipe link, its red wall and red bridge and its
+// door, to the prize and back to the world map; each room starts cleanly
+// with the hero on the ground, the exclamation switch raises its stair, and
+// each room looks like a level on the headless device, HUD and all.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,6 +84,34 @@ TEST(SeekingSwitches, TheCavesPipeLinkLeadsThroughTheWallAndBack) {
     }
 }
 
+// The exclamation switch after the checkpoint: a hero dropped onto it
+// presses it, and its dotted platforms turn solid, a stair up to the high
+// ledge over the red wall, for as long as the switch effect lasts.
+TEST(SeekingSwitches, TheExclamationSwitchRaisesAStairToTheHighLedgeForAWhile) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmSeekingSwitchesB")) << play.game.harness.Error();
+    auto all = [&](const char* object) { return play.game.harness.Instances(play.game.manifest.Find("object", object)); };
+    const std::vector<Instance*> buttons = all("obj_eswitch_red");
+    ASSERT_EQ(buttons.size(), 1u);
+    Instance* button = buttons[0];
+    const std::vector<Instance*> stair = all("obj_pplatform");
+    ASSERT_EQ(stair.size(), 6u);
+    auto solid = [](Instance* p) {
+        return kb_collision_point(nullptr, nullptr, Var(p, kv_x) + 8, Var(p, kv_y) + 8, KR(obj_solid), 0, 0) >= 0;
+    };
+    for (Instance* p : stair) EXPECT_FALSE(solid(p)) << "an outline before the switch";
+    SetVar(play.Hero(), kv_x, Var(button, kv_x) + 8);
+    SetVar(play.Hero(), kv_y, Var(button, kv_y) - 64);
+    int64_t pressed = 0;
+    for (; pressed < 60 && Var(button, kv_image_index) == 0; ++pressed) play.game.harness.Step(1);
+    ASSERT_EQ(Var(button, kv_image_index), 1) << "pressed from above";
+    play.game.harness.Step(2);
+    for (Instance* p : stair) EXPECT_TRUE(solid(p)) << Var(p, kv_x) << "," << Var(p, kv_y);
+    play.game.harness.Step(620);
+    for (Instance* p : stair) EXPECT_FALSE(solid(p)) << "open again once the effect is over";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
 TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     CLevelPlay play;
     // The level's panel stands at (176, 240) on the map.
@@ -99,14 +128,23 @@ TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     EXPECT_EQ(way.lowestHp, 4) << "never hurt";
 
     // The ice cave: the coin blocks, through the pipe link, the checkpoint,
-    // two more wumpets, over the pipe plant, along the ledges, in at the door.
+    // a wumpet; the red switch block opens the red wall, the picture coin
+    // behind it; over the pipe plant onto the skorv, the second red switch
+    // block brings the red bridge back, over it and in at the door.
     Seen cave;
-    ASSERT_TRUE(play.Play("rmSeekingSwitchesB", "rmSeekingSwitchesC", 1600, [&](int64_t) { Watch(play.game, cave); }));
+    std::vector<double> red; // the red switches' entry, each time it changes
+    ASSERT_TRUE(play.Play("rmSeekingSwitchesB", "rmSeekingSwitchesC", 2000, [&](int64_t) {
+        Watch(play.game, cave);
+        const double now = CTheGame::Element(gvar_onoffblock, 1);
+        if (red.empty() || red.back() != now) red.push_back(now);
+    }));
+    EXPECT_EQ(red, (std::vector<double>{0, 1, 0})) << "the wall opened, then the bridge came back";
+    EXPECT_EQ(CTheGame::Element(gvar_vcoin, 0), 1) << "the picture coin";
     EXPECT_TRUE(cave.pipeLink);
-    EXPECT_EQ(cave.stomps, 2);
+    EXPECT_EQ(cave.stomps, 1);
     EXPECT_NE(CTheGame::Global(gvar_midwaypoint), -1) << "the checkpoint was touched";
-    EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 22);
-    EXPECT_EQ(Var(nullptr, kv_score), 600 + 2400);
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 18);
+    EXPECT_EQ(Var(nullptr, kv_score), 600 + 2900) << "the coins, a wumpet and the picture coin";
     EXPECT_EQ(cave.lowestHp, 4);
 
     // The prize room: up the ledges for four coins to the bunny; ten
@@ -114,8 +152,8 @@ TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     // saves the game.
     Seen prize;
     ASSERT_TRUE(play.Play("rmSeekingSwitchesC", "rmMapScreen", 900, [&](int64_t) { Watch(play.game, prize); }));
-    EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 22 + 4);
-    EXPECT_EQ(Var(nullptr, kv_score), 600 + 2400 + 400);
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 18 + 4);
+    EXPECT_EQ(Var(nullptr, kv_score), 600 + 2900 + 400);
     EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 3) << "the bunny";
     EXPECT_EQ(prize.lowestHp, 4);
     play.game.harness.Step(2);

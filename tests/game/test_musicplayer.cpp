@@ -187,6 +187,9 @@ TEST(MusicPlayer, EachLevelRoomsCreationCodeNamesItsTrack) {
     };
     CTheGame game;
     ASSERT_TRUE(game.Start()) << game.harness.Error();
+    // A level is entered from a game under way: its switch pieces read the
+    // switches' states that a new game sets.
+    NewGame(game);
     size_t rooms = 0;
     for (const auto& [track, names] : tracks) {
         const double sound = game.manifest.Find("sound", track);

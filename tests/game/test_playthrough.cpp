@@ -232,7 +232,7 @@ LevelRun PlayLevel(CRoad& road) {
     } moments[] = {
         {"rmTitleScreen", 0, 0},           {"rmMapScreen", 0, 0},
         {"rmSeekingSwitches", 0, 0},       {"rmSeekingSwitchesB", 600, 5},
-        {"rmSeekingSwitchesC", 3000, 27},  {"rmMapScreen", 3400, 31},
+        {"rmSeekingSwitchesC", 3500, 23},  {"rmMapScreen", 3900, 27},
     };
     for (const auto& m : moments) {
         SCOPED_TRACE(m.room);
@@ -261,7 +261,7 @@ TEST(Playthrough, ASavedFileGoesFromTheTitleThroughTheFirstLevelToThePrizeAndThe
     const LevelRun run = PlayLevel(road);
     ASSERT_EQ(run.entered.size(), 6u);
     EXPECT_EQ(run.saved, 3075) << "as the key file and the README say";
-    EXPECT_EQ(road.seen.stomps, 3) << "wumpets stomped";
+    EXPECT_EQ(road.seen.stomps, 2) << "wumpets stomped";
     EXPECT_TRUE(road.seen.pipeLink) << "through the cave's pipe link";
     EXPECT_EQ(road.seen.lowestHp, 4) << "never hurt";
     EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 3) << "the bunny booked";
@@ -269,8 +269,8 @@ TEST(Playthrough, ASavedFileGoesFromTheTitleThroughTheFirstLevelToThePrizeAndThe
     const std::vector<std::string> lines = Lines(run.save);
     ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[0], kb_ds_list_write(nullptr, nullptr, CTheGame::Global(gvar_inventory)));
-    EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[2]), "31") << "the coins";
-    EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[4]), "3400") << "the score";
+    EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[2]), "27") << "the coins";
+    EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[4]), "3900") << "the score";
     EXPECT_TRUE(road.game.dialogs.dialogs.empty()) << road.game.dialogs.dialogs.front().text;
 
     // From the level's way in on, the key file is each room's own key

@@ -520,6 +520,9 @@ TEST(QuestionBlocks, TheRoomsBlocksTakeTheirCodes) {
     };
     CTheGame game;
     ASSERT_TRUE(game.Start()) << game.harness.Error();
+    // A level is entered from a game under way: its switch pieces read the
+    // switches' states that a new game sets.
+    NewGame(game);
     const double question = game.manifest.Find("sprite", "spr_qblock");
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.room << " " << c.x << ", " << c.y);

@@ -24,8 +24,8 @@ TEST(Road, TheFirstLevelsRoadPressesTheShippedKeysAndTheProgramReplaysIt) {
     const RoadRun run = PlayRoad(road);
     ASSERT_TRUE(run.ok);
     EXPECT_EQ(KeyFileText(run.keys), KeyFileText(KeyScript("playthrough-level")));
-    EXPECT_EQ(run.score.back(), 3400);
-    EXPECT_EQ(run.coins.back(), 31);
+    EXPECT_EQ(run.score.back(), 3900);
+    EXPECT_EQ(run.coins.back(), 27);
     EXPECT_EQ(run.seen.lowestHp, 4) << "never hurt";
     EXPECT_FALSE(run.save.empty());
     EXPECT_NE(run.save, road.save) << "the map saved the level's prize";
