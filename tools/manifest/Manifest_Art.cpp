@@ -440,6 +440,7 @@ ArtImage Sky(const ManifestBackground& b) {
 ArtImage Art_Background(const ManifestBackground& b) {
     ArtImage land;
     if (Art_MapBackground(b, land) || Art_LevelBackground(b, land) || Art_IceBackground(b, land)) return land;
+    if (Art_ShrineBackground(b, land)) return land;
     if (b.coloured && b.tileWidth == 0) return Sky(b);
     ArtImage img;
     img.width = b.width;
