@@ -1,6 +1,7 @@
 // The first shrine, the SAPPHIRE SHRINE: each room starts cleanly in the
-// dark, the first trial's detectors each want their own mix, and each room
-// looks like a level on the headless device.
+// dark, the first trial's detectors each want their own mix, the key scripts
+// play the star's hall and the cut-scene after it to the world map, and each
+// room looks like a level on the headless device.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,6 +86,39 @@ TEST(SapphireShrine, TheDaisDetectorsEachSeeOnlyTheirMixAndTogetherOpenTheGate) 
         EXPECT_EQ(!shut, c.open);
         EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
     }
+}
+
+// The shrine's end by its key scripts: up the star's hall to the sapphire
+// star, ten seconds of its music, the cut-scene after it read line by line
+// (it tells of kilo byte burg), and the world map.
+TEST(SapphireShrine, TheStarsHallAndTheCutSceneAfterItPlayToTheWorldMap) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmSapphireShrineD")) << play.game.harness.Error();
+    ASSERT_TRUE(play.Play("rmSapphireShrineD", "rmCutscene", 900));
+    EXPECT_EQ(CTheGame::Element(gvar_specialitems, 0), 1) << "the sapphire star";
+    EXPECT_EQ(CTheGame::Global(gvar_coins), 6);
+    Instance* scene = play.game.First(kr_obj_cutscene);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(CTheGame::Slot(scene, KSLOT(scene)), 4) << "the first star's scene";
+
+    const int64_t entered = play.game.harness.StepsRun();
+    for (const KeyEvent& e : KeyScript("rmCutscene-sapphire")) play.game.harness.Key(entered + e.step, e.key, e.down);
+    int32_t boxes = 0;
+    bool boxShown = false;
+    while (CurrentRoom() != KR(rmMapScreen) && play.game.harness.StepsRun() - entered < 900) {
+        play.game.harness.Step(1);
+        const bool box = play.game.First(kr_obj_messagebox) != nullptr;
+        if (box && !boxShown) ++boxes;
+        boxShown = box;
+    }
+    ASSERT_EQ(CurrentRoom(), KR(rmMapScreen));
+    EXPECT_EQ(boxes, 5) << "the scene's five lines";
+    const double worldmap = CTheGame::Global(gvar_worldmap);
+    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "sapphire shrine"), 2);
+    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "kilo byte burg"), 1) << "the scene's new place";
+    play.game.harness.Step(60);
+    EXPECT_EQ(CurrentRoom(), KR(rmMapScreen)) << "no key left over enters a place";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }
 
 // Each room on the headless device, kept as ROOM.png: a picture full of the
