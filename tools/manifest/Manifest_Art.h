@@ -109,6 +109,12 @@ bool Art_SpectralBackground(const ManifestBackground& background, ArtImage& imag
 // for any other shape.
 bool Art_PlainsBackground(const ManifestBackground& background, ArtImage& image);
 
+// The sapphire shrine's pictures (Manifest_ShrineArt.cpp): the backgrounds
+// of the shapes shrinelevel (the ground tile set of cut blue stone: slopes,
+// slabs, standing, hanging and lying pipes, wall blocks) and shrinehall (a
+// hall of pillars). False for any other shape.
+bool Art_ShrineBackground(const ManifestBackground& background, ArtImage& image);
+
 // The doors' pictures (Manifest_DoorArt.cpp): the sprites of the shapes
 // door (swinging open over its frames and shut again, in the wood of its
 // colour), doorway (the dark inside), crackedwall and padlock. False for
