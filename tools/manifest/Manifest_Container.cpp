@@ -218,20 +218,30 @@ std::shared_ptr<const GeneratedArt> ArtOf(const Manifest& m, const ManifestBuild
     return made;
 }
 
-// SOND and AUDO: the sounds in order, each with its WAVE file.
+// SOND and AUDO: the sounds in order. An effect's WAVE file is in the
+// container; music is streamed from "NAME.ogg" beside the program.
 void WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds,
                  const std::vector<std::vector<uint8_t>>& files) {
     std::vector<FormSound> entries;
-    for (const ManifestSound& s : sounds) {
+    std::vector<std::vector<uint8_t>> blobs;
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        const ManifestSound& s = sounds[i];
         FormSound f;
         f.name = s.name;
-        f.extension = ".wav";
-        f.fileName = s.name + ".wav";
-        f.audoIndex = int32_t(entries.size());
+        if (s.music) {
+            f.kind = 100;
+            f.extension = ".ogg";
+            f.fileName = s.name + ".ogg";
+        } else {
+            f.extension = ".wav";
+            f.fileName = s.name + ".wav";
+            f.audoIndex = int32_t(blobs.size());
+            blobs.push_back(files[i]);
+        }
         entries.push_back(f);
     }
     FormKit_WriteSOND(b, entries);
-    FormKit_WriteAUDO(b, files);
+    FormKit_WriteAUDO(b, blobs);
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
