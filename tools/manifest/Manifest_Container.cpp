@@ -218,8 +218,8 @@ std::shared_ptr<const GeneratedArt> ArtOf(const Manifest& m, const ManifestBuild
     return made;
 }
 
-// SOND and AUDO: the sounds in order. An effect's WAVE file is in the
-// container; music is streamed from "NAME.ogg" beside the program.
+// SOND and AUDO: the sounds in order, each with its WAVE file in the
+// container; music without one is streamed from "NAME.ogg" beside the program.
 void WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds,
                  const std::vector<std::vector<uint8_t>>& files) {
     std::vector<FormSound> entries;
@@ -228,7 +228,7 @@ void WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds,
         const ManifestSound& s = sounds[i];
         FormSound f;
         f.name = s.name;
-        if (s.music) {
+        if (s.music && files[i].empty()) {
             f.kind = 100;
             f.extension = ".ogg";
             f.fileName = s.name + ".ogg";
@@ -411,6 +411,11 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
 
 void Manifest_WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds) {
     std::vector<std::vector<uint8_t>> files;
-    for (const ManifestSound& s : sounds) files.push_back(Art_Sound(s));
+    // Music here is a four-second tone in the container: a harness's game
+    // has no streams beside it.
+    for (ManifestSound s : sounds) {
+        if (s.music) s.music = false, s.seconds = 4;
+        files.push_back(Art_Sound(s));
+    }
     WriteSounds(b, sounds, files);
 }

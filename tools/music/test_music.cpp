@@ -13,6 +13,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "Manifest.h"
 #include "Manifest_Art.h"
 #include "MusicAnalysis.h"
@@ -304,4 +306,31 @@ TEST(SoundEffects, EffectsHaveTheShapeOfWhatTheyAre) {
         quiet = std::min(quiet, r), loud = std::max(loud, r);
     }
     EXPECT_LT(loud, quiet * 2.0);
+}
+
+// The game itself, heard through OpenAL Soft's file-writing back end: the
+// logo's effect, then the title's piece in every register.
+TEST(MusicCapture, TheTitleIsHeardThroughTheSoundLibrary) {
+    const fs::path folder = fs::temp_directory_path() / ("vortane-capture-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path wave = folder / "capture.wav", conf = folder / "alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wave.string() << "\n";
+    ASSERT_TRUE(fs::exists(VORTANE_HEADLESS_PROGRAM)) << "build vortane-headless first";
+    const std::string command = "ALSOFT_CONF='" + conf.string() + "' ALSOFT_DRIVERS=wave '" VORTANE_HEADLESS_PROGRAM
+                                "' --steps 900 >'" + (folder / "run.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(folder / "run.log");
+    std::ifstream in(wave, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Pcm p = DecodeWav(bytes);
+    ASSERT_EQ(p.rate, 44100) << "no capture in " << wave;
+    ASSERT_GT(p.Seconds(), 2.5);
+    // The title's piece has begun a second and a half in.
+    const size_t from = size_t(p.rate) * 3 / 2;
+    EXPECT_GT(listen::Rms(p.mono, from), 0.05);
+    const std::vector<double> bands = listen::OctaveBands(p, from);
+    EXPECT_GT(bands[0] + bands[1], 0.03) << "bass";
+    EXPECT_GT(bands[3] + bands[4], 0.05) << "the tune";
+    EXPECT_GT(bands[6] + bands[7], 0.0005) << "percussion";
+    fs::remove_all(folder);
 }
