@@ -38,13 +38,13 @@ struct Effect {
 };
 
 // Notes one after another, `each` seconds apart from `start` on, each
-// ringing for the shape's length.
+// ringing for the shape's length; a pitch of 0 repeats the shape's glide.
 std::vector<Layer> Run(std::vector<double> pitches, double start, double each, Layer shape) {
     std::vector<Layer> out;
     for (double p : pitches) {
         Layer l = shape;
         l.start = start;
-        l.from = l.to = p;
+        if (p > 0) l.from = l.to = p; // else the shape's own glide
         out.push_back(l);
         start += each;
     }
@@ -167,6 +167,22 @@ Effect Blip(const std::string& name) {
     return {0.12, {{.wave = Wave::Triangle, .length = 0.12, .from = f, .to = f, .decay = 1.2}}};
 }
 
+// The correction that rounds off a wave's jump at phase 0 over one sample
+// (dt, the phase a sample), so a square or a saw does not fold its
+// overtones back down as whistles.
+double Blep(double t, double dt) {
+    if (dt <= 0) return 0;
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1;
+    }
+    if (t > 1 - dt) {
+        t = (t - 1) / dt;
+        return t * t + t + t + 1;
+    }
+    return 0;
+}
+
 // The layers summed into samples, -1 to 1.
 std::vector<double> Render(const Effect& e, double seconds, uint32_t seed) {
     const double stretch = seconds / e.seconds;
@@ -187,9 +203,11 @@ std::vector<double> Render(const Effect& e, double seconds, uint32_t seed) {
             double v = 0;
             switch (l.wave) {
             case Wave::Sine: v = std::sin(2 * kPi * phase); break;
-            case Wave::Square: v = phase < l.duty ? 1 : -1; break;
+            case Wave::Square:
+                v = (phase < l.duty ? 1 : -1) + Blep(phase, f / kRate) - Blep(std::fmod(phase + 1 - l.duty, 1.0), f / kRate);
+                break;
             case Wave::Triangle: v = 4 * std::fabs(phase - 0.5) - 1; break;
-            case Wave::Saw: v = 2 * phase - 1; break;
+            case Wave::Saw: v = 2 * phase - 1 - Blep(phase, f / kRate); break;
             case Wave::Noise:
                 noise = noise * 1664525u + 1013904223u;
                 v = double(noise >> 8) / double(1u << 23) - 1;
