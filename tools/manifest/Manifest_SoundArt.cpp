@@ -35,6 +35,7 @@ struct Effect {
     double seconds;
     std::vector<Layer> layers;
     bool loops = false;        // played looping: its end fades into its start
+    double gain = 1.0;         // under the others, as a sound heard for long is
 };
 
 // Notes one after another, `each` seconds apart from `start` on, each
@@ -149,11 +150,11 @@ const std::map<std::string, Effect>& Effects() {
         t["snd_whistle"] = {0.45, {{.wave = Wave::Sine, .length = 0.45, .from = 1500, .to = 2500, .attack = 0.03, .decay = 0.7, .vibrato = 12, .depth = 0.02},
                                    {.wave = Wave::Noise, .length = 0.45, .level = 0.15, .decay = 0.7, .filter = Filter::Band, .cutFrom = 1500, .cutTo = 2500, .q = 6}}};
         // Loops: the running meter's beep, and the map's wind.
-        t["snd_pmeter"] = {0.16, {{.wave = Wave::Square, .length = 0.08, .from = 1000, .to = 1000, .level = 0.6, .decay = 0.3, .duty = 0.5}}, true};
+        t["snd_pmeter"] = {0.16, {{.wave = Wave::Square, .length = 0.08, .from = 1000, .to = 1000, .level = 0.6, .decay = 0.3, .duty = 0.5}}, true, 0.6};
         t["snd_wind"] = {4.0, {{.wave = Wave::Noise, .length = 4.0, .level = 0.9, .attack = 0, .decay = 0, .tremolo = 0.25, .swell = 0.2,
                                 .filter = Filter::Band, .cutFrom = 350, .cutTo = 900, .q = 1.2},
                                {.wave = Wave::Noise, .length = 4.0, .level = 0.5, .attack = 0, .decay = 0, .tremolo = 0.5, .swell = 0.3,
-                                .filter = Filter::Band, .cutFrom = 1400, .cutTo = 600, .q = 2.5}}, true};
+                                .filter = Filter::Band, .cutFrom = 1400, .cutTo = 600, .q = 2.5}}, true, 0.5};
         return t;
     }();
     return table;
@@ -243,7 +244,7 @@ std::vector<double> Render(const Effect& e, double seconds, uint32_t seed) {
     }
     double peak = 1e-9;
     for (double v : mix) peak = std::max(peak, std::fabs(v));
-    for (double& v : mix) v *= 0.7 / peak;
+    for (double& v : mix) v *= 0.7 * e.gain / peak;
     return mix;
 }
 

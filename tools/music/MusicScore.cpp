@@ -12,7 +12,7 @@ struct Reader {
     int32_t line = 0;
 
     [[noreturn]] void Fail(const std::string& why) const {
-        throw MusicScoreError(name + ":" + std::to_string(line) + ": " + why);
+        throw MusicScoreError(name + (line > 0 ? ":" + std::to_string(line) : "") + ": " + why);
     }
 
     int32_t Number(const std::string& text, int32_t low, int32_t high, const char* what) const {
@@ -153,7 +153,7 @@ MusicScore MusicScore_Parse(const std::string& text, const std::string& name) {
             r.Fail("unknown line \"" + word + "\"");
         }
     }
-    r.line = 0;
+    r.line = 0; // what follows is the whole piece's
     if (!tempo) r.Fail("no tempo");
     if (score.voices.empty()) r.Fail("no voices");
     score.steps = score.voices.front().steps;

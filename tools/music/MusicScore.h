@@ -53,6 +53,7 @@ struct MusicScoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads a score's text; a fault names its line ("name:line: ...").
+// Reads a score's text; a fault names its line ("name:line: ..."), or
+// only the name when it is the whole piece's ("name: no tempo").
 MusicScore MusicScore_Parse(const std::string& text, const std::string& name);
 MusicScore MusicScore_Load(const std::string& path);

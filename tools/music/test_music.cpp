@@ -183,12 +183,12 @@ TEST(MusicScores, FaultsNameTheirLine) {
     const struct {
         std::string text, message;
     } cases[] = {
-        {"voice a program=1\n| c4\n", "t:0: no tempo"},
+        {"voice a program=1\n| c4\n", "t: no tempo"},
         {"tempo 120\n| c4\n", "t:2: notes before any voice"},
         {voice + "| c#\n", "t:3: note \"c#\" has no octave"},
         {voice + "| h4\n", "t:3: \"h4\" is not a note"},
         {voice + "| c4:0\n", "t:3: a length must be a whole number from 1 to 1024, not \"0\""},
-        {voice + "| c4:4\nvoice b program=2\n| c4:8\n", "t:0: voice b lasts 8 steps, voice a 4"},
+        {voice + "| c4:4\nvoice b program=2\n| c4:8\n", "t: voice b lasts 8 steps, voice a 4"},
         {"tempo 120\nvoice k drums\n| x\n", "t:3: \"x\" is not a drum (k s h o c y t m p b)"},
         {"tempo 120\nvoice a\n", "t:2: voice a needs program=P or drums"},
         {"tempo 120\nvoice a program=1 loud\n", "t:2: unknown voice option \"loud\""},
@@ -196,7 +196,7 @@ TEST(MusicScores, FaultsNameTheirLine) {
         {voice + "3* c4\n", "t:3: a repeat count stands before a line of notes \"| ...\""},
         {"tempo 120\nplay\n", "t:2: unknown line \"play\""},
         {"tempo 120\nloop maybe\n", "t:2: loop is yes or no"},
-        {voice, "t:0: the piece has no length"},
+        {voice, "t: the piece has no length"},
     };
     for (const auto& c : cases) {
         try {
