@@ -751,7 +751,7 @@ TEST(ManifestArt, SoundsAreWavesOfTheirLength) {
     EXPECT_EQ(wav.size() - 44, size_t(22050 / 2 * 2));
     s.music = true;
     s.seconds = 0;
-    EXPECT_EQ(Art_Sound(s).size() - 44, size_t(11025 * 4 * 2));
+    EXPECT_TRUE(Art_Sound(s).empty()) << "music is streamed from its own file";
 }
 
 } // namespace

@@ -112,7 +112,7 @@ public:
         m_objects.push_back(object);
         return int32_t(m_objects.size()) - 1;
     }
-    // The sound's index: a short generated tone, or a longer melody as music.
+    // The sound's index: a short generated tone, or a longer one as music.
     int32_t AddSound(const std::string& name, bool music = false) {
         m_sounds.push_back({name, music});
         return int32_t(m_sounds.size()) - 1;

@@ -45,6 +45,9 @@ public:
         fs::create_directories(appdata);
         setenv("XDG_DATA_HOME", appdata.c_str(), 1);
         if (withLibrary) fs::copy_file(KLFILE_LIBRARY, folder / "KLFile.dll");
+        // The music streams from its Ogg files beside the game file.
+        for (const auto& entry : fs::directory_iterator(VORTANE_MUSIC_STREAMS))
+            if (entry.path().extension() == ".ogg") fs::create_symlink(entry.path(), folder / entry.path().filename());
 
         const fs::path game = VORTANE_GAME_DIR;
         std::vector<ManifestFile> files;

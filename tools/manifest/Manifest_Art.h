@@ -64,9 +64,13 @@ struct ArtFont {
 };
 ArtFont Art_Font(const ManifestFont& font);
 
-// A RIFF WAVE file, 16-bit mono: a short falling tone for a sound effect,
-// a looping melody of the name's own notes for music.
+// A sound effect as a RIFF WAVE file, 16-bit mono, synthesised from its
+// name's recipe (Manifest_SoundArt.cpp), as long as the record asks or its
+// recipe is. Music has no file here (empty): it is streamed from the Ogg
+// file its score is played into at build time.
 std::vector<uint8_t> Art_Sound(const ManifestSound& sound);
+// Whether an effect of this name has a recipe of its own, not a plain blip.
+bool Art_HasSoundRecipe(const std::string& name);
 
 // The world map's pictures (Manifest_MapArt.cpp): the sprites of the shapes
 // balloon, mappanel, tree, snowtree, waves and lightrock, and the terrain

@@ -218,20 +218,30 @@ std::shared_ptr<const GeneratedArt> ArtOf(const Manifest& m, const ManifestBuild
     return made;
 }
 
-// SOND and AUDO: the sounds in order, each with its WAVE file.
+// SOND and AUDO: the sounds in order, each with its WAVE file in the
+// container; music without one is streamed from "NAME.ogg" beside the program.
 void WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds,
                  const std::vector<std::vector<uint8_t>>& files) {
     std::vector<FormSound> entries;
-    for (const ManifestSound& s : sounds) {
+    std::vector<std::vector<uint8_t>> blobs;
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        const ManifestSound& s = sounds[i];
         FormSound f;
         f.name = s.name;
-        f.extension = ".wav";
-        f.fileName = s.name + ".wav";
-        f.audoIndex = int32_t(entries.size());
+        if (s.music && files[i].empty()) {
+            f.kind = 100;
+            f.extension = ".ogg";
+            f.fileName = s.name + ".ogg";
+        } else {
+            f.extension = ".wav";
+            f.fileName = s.name + ".wav";
+            f.audoIndex = int32_t(blobs.size());
+            blobs.push_back(files[i]);
+        }
         entries.push_back(f);
     }
     FormKit_WriteSOND(b, entries);
-    FormKit_WriteAUDO(b, files);
+    FormKit_WriteAUDO(b, blobs);
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -404,6 +414,11 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
 
 void Manifest_WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds) {
     std::vector<std::vector<uint8_t>> files;
-    for (const ManifestSound& s : sounds) files.push_back(Art_Sound(s));
+    // Music here is a four-second tone in the container: a harness's game
+    // has no streams beside it.
+    for (ManifestSound s : sounds) {
+        if (s.music) s.music = false, s.seconds = 4;
+        files.push_back(Art_Sound(s));
+    }
     WriteSounds(b, sounds, files);
 }
