@@ -13,8 +13,6 @@
 #include "shared/HeadlessGL.h"
 #include "shared/TheGame.h"
 
-KIT_BUILTIN_REAL(window_set_size, 2);
-
 namespace {
 
 constexpr int32_t SCREEN_W = 1296, SCREEN_H = 720;

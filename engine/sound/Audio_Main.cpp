@@ -348,7 +348,8 @@ void Audio_ResumeVoice(AudioVoice* voice) {
 
 bool Audio_VoiceIsPlaying(AudioVoice* voice) {
     if (voice == nullptr || !voice->active) return false;
-    if (voice->streamed) return true;
+    // A stopped stream holds its voice until its worker lets go, but plays no more.
+    if (voice->streamed) return voice->stopping == 0;
     const ALint state = SourceState(SourceOf(voice));
     return state == AL_PLAYING || state == AL_PAUSED;
 }

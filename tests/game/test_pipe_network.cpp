@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EnemyTestKit.h"
+#include "OpeningRoomsKit.h"
 
 namespace {
 
@@ -369,6 +370,9 @@ void ExpectCoded(CTheGame& game, const char* object, const std::vector<CodedValu
 TEST(PipeNetwork, EveryRoomsPipeArrowAndDiscoBallCodesSetTheirTablesValues) {
     CTheGame game;
     ASSERT_TRUE(game.Start()) << game.harness.Error();
+    // A level is entered from a game under way: its switch pieces read the
+    // switches' states that a new game sets.
+    NewGame(game);
     const auto frame = [](Instance* i) { return Var(i, kv_image_index); };
     const auto direction = [](Instance* i) { return Var(i, kv_direction); };
     const auto drawn = [](Instance* i) { return Slot(i, KSLOT(imgangle)); };

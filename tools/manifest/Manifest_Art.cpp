@@ -71,15 +71,6 @@ bool Inside(const std::string& shape, int32_t x, int32_t y, int32_t w, int32_t h
     return true; // a box
 }
 
-void PutU16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& b, uint32_t v) {
-    PutU16(b, v & 0xFFFF);
-    PutU16(b, v >> 16);
-}
-
 } // namespace
 
 ArtImage Art_Clear(int32_t width, int32_t height) {
