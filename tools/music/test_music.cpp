@@ -318,21 +318,23 @@ TEST(MusicCapture, TheTitleIsHeardThroughTheSoundLibrary) {
     std::ofstream(conf) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wave.string() << "\n";
     ASSERT_TRUE(fs::exists(VORTANE_HEADLESS_PROGRAM)) << "build vortane-headless first";
     const std::string command = "ALSOFT_CONF='" + conf.string() + "' ALSOFT_DRIVERS=wave '" VORTANE_HEADLESS_PROGRAM
-                                "' --steps 900 >'" + (folder / "run.log").string() + "' 2>&1";
+                                "' --steps 1200 >'" + (folder / "run.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(folder / "run.log");
     std::ifstream in(wave, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const Pcm p = DecodeWav(bytes);
     ASSERT_EQ(p.rate, 44100) << "no capture in " << wave;
-    ASSERT_GT(p.Seconds(), 2.5);
-    // The title's piece has begun a second and a half in.
-    const size_t from = size_t(p.rate) * 3 / 2;
+    // The program runs at the machine's pace, not in real time, so the
+    // capture's length is the machine's: its last second comes well after
+    // the logo's 200 steps on any machine that runs under 1,000 steps a
+    // second, and holds the title's piece.
+    ASSERT_GT(p.Seconds(), 1.2);
+    const size_t from = p.mono.size() - size_t(p.rate);
     EXPECT_GT(listen::Rms(p.mono, from), 0.05);
     const std::vector<double> bands = listen::OctaveBands(p, from);
     EXPECT_GT(bands[0] + bands[1], 0.03) << "bass";
     EXPECT_GT(bands[3] + bands[4], 0.05) << "the tune";
     // The cymbals' share of so short a capture hangs on where in the bar it
-    // falls (the program runs at the machine's pace): the rendered streams'
-    // test above checks them.
+    // falls: the rendered streams' test above checks them.
     fs::remove_all(folder);
 }
