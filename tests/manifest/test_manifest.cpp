@@ -485,6 +485,49 @@ TEST(ManifestArt, TheBitingPlantOpensItsJawsAndLiesOnItsSide) {
                     << "frame " << k << " at " << x << "," << y;
 }
 
+// The common cast: a skorv's feet stand on the sprite's bottom rows, where
+// its mask lies, and step in turn, and its colour word dyes its shell; a shell
+// upside down is its rows the other way up; a spring's plate drops as it is
+// pressed and rises as it throws; an on/off block's two frames differ.
+TEST(ManifestArt, TheCastStandsInItsMaskAndShowsItsStates) {
+    auto sprite = [](const char* shape, int32_t w, int32_t h, int32_t frames) {
+        ManifestSprite s;
+        s.name = shape, s.width = w, s.height = h, s.frames = frames, s.shape = shape;
+        return Art_SpriteFrames(s);
+    };
+    auto opaque = [](const ArtImage& f, int32_t x, int32_t y) { return (f.pixels[size_t(y) * size_t(f.width) + size_t(x)] >> 24) != 0; };
+    auto topRow = [&](const ArtImage& f, int32_t x) {
+        for (int32_t y = 0; y < f.height; ++y)
+            if (opaque(f, x, y)) return y;
+        return f.height;
+    };
+    const std::vector<ArtImage> green = sprite("skorv", 16, 32, 2), red = sprite("skorv-red", 16, 32, 2);
+    ASSERT_EQ(green.size(), 2u);
+    bool feet = false;
+    for (int32_t x = 0; x < 16; ++x) feet |= opaque(green[0], x, 29);
+    EXPECT_TRUE(feet) << "on the mask's bottom rows";
+    EXPECT_NE(green[0].pixels, green[1].pixels) << "a step";
+    const uint32_t g = green[0].pixels[size_t(20) * 16 + 3], r = red[0].pixels[size_t(20) * 16 + 3];
+    EXPECT_GT(g >> 8 & 0xFF, g >> 16 & 0xFF) << "green";
+    EXPECT_GT(r >> 16 & 0xFF, r >> 8 & 0xFF) << "red";
+
+    const ArtImage up = sprite("shell", 16, 16, 4)[0], down = sprite("shell-down", 16, 16, 4)[0];
+    int32_t top = 16, bottom = -1;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            if (opaque(up, x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            ASSERT_EQ(down.pixels[size_t(top + bottom - y) * 16 + size_t(x)], up.pixels[size_t(y) * 16 + size_t(x)]);
+
+    const std::vector<ArtImage> spring = sprite("spring-red", 16, 16, 4);
+    ASSERT_EQ(spring.size(), 4u);
+    EXPECT_GT(topRow(spring[1], 8), topRow(spring[0], 8)) << "pressed";
+    EXPECT_LT(topRow(spring[3], 8), topRow(spring[0], 8)) << "thrown";
+    const std::vector<ArtImage> onoff = sprite("onoffblock-blue", 16, 16, 2);
+    EXPECT_NE(onoff[0].pixels, onoff[1].pixels);
+}
+
 // The question block: an opaque gold square with its white "?" and a
 // glint that moves across it from frame to frame, the last frame plain; the
 // used block has no mark, and the three blocks are told apart by colour.

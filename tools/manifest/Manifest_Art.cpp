@@ -97,6 +97,43 @@ void Art_Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb) {
         img.pixels[size_t(y) * size_t(img.width) + size_t(x)] = argb;
 }
 
+// The pictures' colours, by the letters their rows are written in; '.' is clear.
+uint32_t Art_Ink(char c) {
+    switch (c) {
+    case 'k': return 0xFF1C1418u; // outline
+    case 'w': return 0xFFFFFFFFu;
+    case 'W': return 0xFFC8CCD8u; // white in shade
+    case 'r': return 0xFFE83838u;
+    case 'R': return 0xFF981C28u;
+    case 'y': return 0xFFFFD040u;
+    case 'Y': return 0xFFB8801Cu;
+    case 'l': return 0xFFFFF4B0u; // a glint
+    case 'o': return 0xFFFF8C28u;
+    case 'g': return 0xFF48C048u;
+    case 'G': return 0xFF1E7A30u;
+    case 'b': return 0xFF4880F0u;
+    case 'B': return 0xFF2848A0u;
+    case 'c': return 0xFFA8E0FFu;
+    case 'p': return 0xFFA050D8u;
+    case 'P': return 0xFF60287Cu;
+    case 'n': return 0xFFB0703Cu;
+    case 'N': return 0xFF6C4020u;
+    case 's': return 0xFFA0A8B4u;
+    case 'S': return 0xFF5C6470u;
+    case 'e': return 0xFFF4DCB0u;
+    case 'm': return 0xFFFFA8C8u;
+    default: return 0;
+    }
+}
+
+// Rows of letters painted at (left, top); a row shorter than the picture
+// leaves the rest clear.
+void Art_Paint(ArtImage& img, int32_t left, int32_t top, const char* const* rows, int32_t count) {
+    for (int32_t y = 0; y < count; ++y)
+        for (int32_t x = 0; rows[y][x] != 0; ++x)
+            if (uint32_t c = Art_Ink(rows[y][x])) Art_Put(img, left + x, top + y, c);
+}
+
 uint32_t Art_NameColour(const std::string& name) {
     uint32_t h = Hash(name);
     return FromHsv(double(h % 360), 0.55 + (h >> 9) % 30 / 100.0, 0.75 + (h >> 17) % 20 / 100.0);
@@ -318,6 +355,7 @@ std::vector<ArtImage> DrawnFrames(const ManifestSprite& s, const std::string& gl
     if (Art_LevelSprite(s, map)) return map;
     if (Art_LightSprite(s, map)) return map;
     if (Art_PrizeSprite(s, map)) return map;
+    if (Art_CastSprite(s, map)) return map;
     if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {
         std::vector<ArtImage> hud;
         for (int32_t f = 0; f < s.frames; ++f)

@@ -36,6 +36,14 @@ void Art_GroundTile(ArtImage& img, int32_t left, int32_t top, int32_t size, Surf
     }
 }
 
+// The pictures' palette by letter ('k' outline, 'w' white, 'r'/'R' red light
+// and dark, 'g'/'G' green, 'b'/'B' blue, 'y'/'Y' yellow, 'p'/'P' purple, 'o'
+// orange, 'n'/'N' brown, 's'/'S' steel, 'e' cream, 'c' pale blue, 'l' glint,
+// 'm' pink); any other letter is clear. Rows of such letters are painted at
+// (left, top); a row shorter than the picture leaves the rest clear.
+uint32_t Art_Ink(char c);
+void Art_Paint(ArtImage& img, int32_t left, int32_t top, const char* const* rows, int32_t count);
+
 // A colour of the name's own: bright enough to read on black.
 uint32_t Art_NameColour(const std::string& name);
 
@@ -180,3 +188,13 @@ bool Art_BrickSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames
 // rock, lightning bolt) as a 16 x 16 picture in the middle of the sprite's frame.
 bool Art_PrizeSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 ArtImage Art_InventoryItem(const ManifestSprite& sprite, int32_t item);
+
+// The common cast's pictures (Manifest_CastArt.cpp), by shape word: skorv and
+// paraskorv (frames step in turn; winged, the wing rises and falls every two),
+// shell (spinning; "-down" upside down), spring (at rest, pressed, half up,
+// thrown), noteblock, onoffblock (frame 0 "ON", 1 "OFF"), area (frame 0
+// solid, 1 outlined), girder, plank, donut (shaking when wider than a block),
+// puff, splash, fireball, blast and thump. A word may end in a colour:
+// "-red", "-hyper", "-blue", "-pryle", "-yellow", "-orange" (green without).
+// False for any other shape.
+bool Art_CastSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);

@@ -8,43 +8,6 @@
 
 namespace {
 
-// The pictures' colours, by the letters their rows are written in; '.' is clear.
-uint32_t Ink(char c) {
-    switch (c) {
-    case 'k': return 0xFF1C1418u; // outline
-    case 'w': return 0xFFFFFFFFu;
-    case 'W': return 0xFFC8CCD8u; // white in shade
-    case 'r': return 0xFFE83838u;
-    case 'R': return 0xFF981C28u;
-    case 'y': return 0xFFFFD040u;
-    case 'Y': return 0xFFB8801Cu;
-    case 'l': return 0xFFFFF4B0u; // a glint
-    case 'o': return 0xFFFF8C28u;
-    case 'g': return 0xFF48C048u;
-    case 'G': return 0xFF1E7A30u;
-    case 'b': return 0xFF4880F0u;
-    case 'B': return 0xFF2848A0u;
-    case 'c': return 0xFFA8E0FFu;
-    case 'p': return 0xFFA050D8u;
-    case 'P': return 0xFF60287Cu;
-    case 'n': return 0xFFB0703Cu;
-    case 'N': return 0xFF6C4020u;
-    case 's': return 0xFFA0A8B4u;
-    case 'S': return 0xFF5C6470u;
-    case 'e': return 0xFFF4DCB0u;
-    case 'm': return 0xFFFFA8C8u;
-    default: return 0;
-    }
-}
-
-// Rows of letters painted at (left, top); a row shorter than the picture
-// leaves the rest clear.
-void Paint(ArtImage& img, int32_t left, int32_t top, const char* const* rows, int32_t count) {
-    for (int32_t y = 0; y < count; ++y)
-        for (int32_t x = 0; rows[y][x] != 0; ++x)
-            if (uint32_t c = Ink(rows[y][x])) Art_Put(img, left + x, top + y, c);
-}
-
 // The inventory items in their order (the pause menu's and the shop's icons).
 const char* const kItems[15][16] = {
     {// 0 a red mushroom with white spots
@@ -118,15 +81,15 @@ ArtImage Checkpoint(const ManifestSprite& s, int32_t frame) {
     const int32_t bottom = s.height - 1;
     // The pole with its gold knob, and its foot.
     for (int32_t y = 2; y < bottom - 2; ++y) {
-        Art_Put(img, 2, y, Ink('k'));
-        Art_Put(img, 3, y, Ink('W'));
-        Art_Put(img, 4, y, Ink('s'));
-        Art_Put(img, 5, y, Ink('k'));
+        Art_Put(img, 2, y, Art_Ink('k'));
+        Art_Put(img, 3, y, Art_Ink('W'));
+        Art_Put(img, 4, y, Art_Ink('s'));
+        Art_Put(img, 5, y, Art_Ink('k'));
     }
     static const char* const kKnob[] = {".kkkk.", "kylyyk", "kyyyYk", ".kkkk."};
-    Paint(img, 1, 0, kKnob, 4);
+    Art_Paint(img, 1, 0, kKnob, 4);
     static const char* const kFoot[] = {"kkkkkkkk", "kssWssSk", "kSSSSSSk", "kkkkkkkk"};
-    Paint(img, 0, bottom - 3, kFoot, 4);
+    Art_Paint(img, 0, bottom - 3, kFoot, 4);
 
     const bool raised = frame > 0;
     const char cloth = frame == 0 ? 'c' : frame == 1 ? 'r' : 'g';
@@ -137,18 +100,18 @@ ArtImage Checkpoint(const ManifestSprite& s, int32_t frame) {
         const int32_t reach = 6 + 4 * (3 - std::abs(row - 3)) / 3 + (row == 3 ? 1 : 0); // 6 .. 11 columns
         for (int32_t x = 6; x < 6 + reach && x < s.width; ++x) {
             const bool edge = row == 0 || row == 6 || x == 6 + reach - 1;
-            Art_Put(img, x, top + row, edge ? Ink('k') : row >= 4 ? Ink(shade) : Ink(cloth));
+            Art_Put(img, x, top + row, edge ? Art_Ink('k') : row >= 4 ? Art_Ink(shade) : Art_Ink(cloth));
         }
     }
     if (!raised) return img;
     // The lamps under the pennant, the count of restarts left.
     const int32_t lamps = frame >= 2 ? frame - 2 : 0;
     for (int32_t x = 6; x < 16 && x < s.width; ++x)
-        for (int32_t y = 12; y <= 14; ++y) Art_Put(img, x, y, Ink('k'));
+        for (int32_t y = 12; y <= 14; ++y) Art_Put(img, x, y, Art_Ink('k'));
     for (int32_t i = 0; i < 5; ++i) {
         const int32_t x = 7 + 2 * i;
         if (x >= s.width) break;
-        Art_Put(img, x, 13, i < lamps ? Ink('y') : frame == 1 ? Ink('R') : Ink('S'));
+        Art_Put(img, x, 13, i < lamps ? Art_Ink('y') : frame == 1 ? Art_Ink('R') : Art_Ink('S'));
     }
     return img;
 }
@@ -165,6 +128,6 @@ bool Art_PrizeSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
 
 ArtImage Art_InventoryItem(const ManifestSprite& s, int32_t item) {
     ArtImage img = Art_Clear(s.width, s.height);
-    Paint(img, (s.width - 16) / 2, (s.height - 16) / 2, kItems[((item % 15) + 15) % 15], 16);
+    Art_Paint(img, (s.width - 16) / 2, (s.height - 16) / 2, kItems[((item % 15) + 15) % 15], 16);
     return img;
 }
