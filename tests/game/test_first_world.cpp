@@ -1,10 +1,12 @@
 // The first world's rooms as the game builds them: the tutorial, Frost Byte
-// Town and its shop and SEEKING SWITCHES each place about as many
-// instances as the room table gives, with every instance that carries a
-// creation code at its place in the room's list, where its record puts it.
-// And a new game's road through them in one key script, leg by leg: the
-// title, the crawl, the first cut-scene, the tutorial, the town and its
-// talks, the map, the first level to its prize and back to the map, as
+// Town and its shop, SEEKING SWITCHES, CELESTIAL PLAINS and AURORA HEIGHTS
+// each place about as many instances as the room table gives, with every
+// instance that carries a creation code at its place in the room's list,
+// where its record puts it. And a new game's road through them in one key
+// script, leg by leg: the title, the crawl, the first cut-scene, the
+// tutorial, the town and its talks, then on the map each level to its prize
+// and back, with a call at the town between the second and the third to
+// trade the second's prize for the way to the third, as
 // game/keys/playthrough-firstworld.txt holds it; the built program replays
 // it to the same save.
 #include <gtest/gtest.h>
@@ -19,24 +21,52 @@
 
 namespace {
 
-// The new game's road, a room and the key script (game/keys/KEYS.txt)
-// pressed from the step the game enters it. A later level's legs follow on
-// the map: {"rmMapScreen", "map-to-<level>"}, then its rooms in order.
-const std::vector<RoadLeg> kFirstWorldLegs = {
-    {"rmTitleScreen", "title-load-a"},
-    {"rmIntro", "intro-crawl"},
-    {"rmCutscene", "rmCutscene-first"},
-    {"rmTutorial", "rmTutorial"},
-    {"rmFrostByteTown", "rmFrostByteTown-talks"},
-    {"rmMapScreen", "map-to-seeking-switches"},
-    {"rmSeekingSwitches", "rmSeekingSwitches"},
-    {"rmSeekingSwitchesB", "rmSeekingSwitchesB"},
-    {"rmSeekingSwitchesC", "rmSeekingSwitchesC"},
+// The new game's road, stage by stage: each stage a run of legs (a room and
+// the key script game/keys/KEYS.txt pressed from the step the game enters
+// it) and the score and coins the road holds as it comes to the next
+// stage's first room. A later level is one more stage: the map's hop from
+// where the last stage left the balloon to the level's panel
+// ({"rmMapScreen", "map-..."}), then its rooms in order.
+struct RoadStage {
+    const char* what;
+    std::vector<RoadLeg> legs;
+    double score, coins; // when the next stage's first room is entered
+};
+
+const RoadStage kFirstWorld[] = {
+    {"the title, the crawl, the first cut-scene, the tutorial and the town's two talks",
+     {{"rmTitleScreen", "title-load-a"},
+      {"rmIntro", "intro-crawl"},
+      {"rmCutscene", "rmCutscene-first"},
+      {"rmTutorial", "rmTutorial"},
+      {"rmFrostByteTown", "rmFrostByteTown-talks"}},
+     2400, 23},
+    {"SEEKING SWITCHES to its prize, the bunny",
+     {{"rmMapScreen", "map-to-seeking-switches"},
+      {"rmSeekingSwitches", "rmSeekingSwitches"},
+      {"rmSeekingSwitchesB", "rmSeekingSwitchesB"},
+      {"rmSeekingSwitchesC", "rmSeekingSwitchesC"}},
+     6300, 50},
+    {"CELESTIAL PLAINS to its prize, the rock",
+     {{"rmMapScreen", "map-to-celestial-plains"},
+      {"rmCelestialPlains", "rmCelestialPlains"},
+      {"rmCelestialPlainsB", "rmCelestialPlainsB"}},
+     8100, 67},
+    {"the rock traded in the town for AURORA HEIGHTS",
+     {{"rmMapScreen", "map-after-celestial-plains"}, {"rmFrostByteTown", "rmFrostByteTown-rock"}},
+     8100, 67},
+    {"AURORA HEIGHTS, through Rasko's cut-scene, to its prize, the rocket",
+     {{"rmMapScreen", "map-after-the-rock"},
+      {"rmCutscene", "rmCutscene-aurora-heights"},
+      {"rmAuroraHeights", "rmAuroraHeights"},
+      {"rmAuroraHeightsB", "rmAuroraHeightsB"}},
+     14500, 129},
 };
 
 // The road ends back on the map, once it has saved.
 Road FirstWorldRoad() {
-    Road road{"", kFirstWorldLegs};
+    Road road;
+    for (const RoadStage& stage : kFirstWorld) road.legs.insert(road.legs.end(), stage.legs.begin(), stage.legs.end());
     road.legs.push_back({"rmMapScreen", ""});
     return road;
 }
@@ -48,6 +78,8 @@ TEST(FirstWorld, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace) 
     } rooms[] = {
         {"rmTutorial", 131},         {"rmFrostByteTown", 41},    {"rmFrostByteShop", 27},
         {"rmSeekingSwitches", 30},   {"rmSeekingSwitchesB", 230}, {"rmSeekingSwitchesC", 26},
+        {"rmCelestialPlains", 183},  {"rmCelestialPlainsB", 29},  {"rmAuroraHeights", 258},
+        {"rmAuroraHeightsB", 23},
     };
     CTheGame game;
     ASSERT_TRUE(game.Start()) << game.harness.Error();
@@ -78,24 +110,34 @@ TEST(FirstWorld, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace) 
     }
 }
 
-// The whole road under the harness: every leg's room comes, the hero is
-// never hurt, the town's villagers mark the first two places on the map,
-// the level's prize is carried back and the map saves it all in File A;
-// the shipped program, pressing the same keys, writes the same File A.
-TEST(FirstWorld, ANewGamePlaysFromTheTitleThroughTheTownToTheFirstLevelsPrizeInOneKeyScript) {
+// The whole road under the harness: every leg's room comes, each stage
+// ends with its score and coins, the hero is never hurt, the villagers and
+// the trade mark the places on the map, Rasko's cut-scene is seen, the
+// prizes not traded away are carried back and the map saves it all in
+// File A; the shipped program, pressing the same keys, writes the same File A.
+TEST(FirstWorld, ANewGamePlaysFromTheTitleThroughTheFirstWorldsLevelsInOneKeyScript) {
     const Road road = FirstWorldRoad();
     CRoadPlay play(road);
     const RoadRun run = play.Play();
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.entered.size(), road.legs.size());
     EXPECT_EQ(KeyFileText(run.keys), KeyFileText(KeyScript("playthrough-firstworld"))) << "the shipped key file";
-    EXPECT_EQ(run.score.back(), 6300);
-    EXPECT_EQ(run.coins.back(), 50);
+    size_t next = 0; // the leg that follows the stage
+    for (const RoadStage& stage : kFirstWorld) {
+        SCOPED_TRACE(stage.what);
+        next += stage.legs.size();
+        EXPECT_EQ(run.score[next], stage.score);
+        EXPECT_EQ(run.coins[next], stage.coins);
+    }
     EXPECT_EQ(run.seen.lowestHp, 4) << "never hurt";
     const double worldmap = CTheGame::Global(gvar_worldmap);
-    for (const char* place : {"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS"})
+    for (const char* place : {"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS"})
         EXPECT_TRUE(Kit_True(kb_ds_map_exists(nullptr, nullptr, worldmap, place))) << place;
-    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 3) << "the bunny";
+    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "AURORA HEIGHTS"), 2) << "the cut-scene seen";
+    const double inventory = CTheGame::Global(gvar_inventory);
+    EXPECT_EQ(kb_ds_list_size(nullptr, nullptr, inventory), 2) << "the rock traded";
+    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, inventory, 0), 11) << "the rocket";
+    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, inventory, 1), 3) << "the bunny";
     EXPECT_EQ(CTheGame::Global(gvar_autosave), 0) << "the map saved";
     EXPECT_FALSE(run.save.empty());
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
