@@ -1,8 +1,6 @@
 // The third world's level, RUINS OF HUE: each room starts cleanly; over the
-// pit the yellow detector's signal sets the red and blue disco balls
-// turning, the cyan sphere alone leaves the white detector dark, and the
-// red beam coming round to it makes white, which stops the balls and opens
-// the gate; the key scripts play from the world map's panel to the feather
+// pit the resting red and blue beams make white with the cyan sphere's
+// green and the gate beyond opens while the light lasts; the key scripts play from the world map's panel to the feather
 // and back to the map, and the built program replays that road to the same
 // save; each room shows the level on the headless device.
 #include <gtest/gtest.h>
@@ -74,37 +72,30 @@ TEST(RuinsOfHue, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
     }
 }
 
-// The yellow sphere by its detector sets both balls over the pit turning;
-// the cyan sphere in the pit is not white alone, nor with the blue beam
-// passing, but the red beam coming round to it makes white: the detector's
-// signal stops the balls, the red beam stays on it and the gate opens.
-TEST(RuinsOfHue, TheRedBeamAndTheCyanSphereMakeWhiteAndStopTheBalls) {
+// Over the pit the red and the blue ball rest with their beams on the white
+// detector: magenta alone, it stays dark. The cyan sphere in the pit adds
+// green: white, the detector lights and the gate beyond opens, the balls
+// still; the sphere taken out again, the detector goes dark and the gate
+// locks.
+TEST(RuinsOfHue, TheBeamsOverThePitMakeWhiteWithTheCyanSphere) {
     CLevelPlay play;
     ASSERT_TRUE(play.Enter("rmRuinsOfHue")) << play.game.harness.Error();
-    SetVar(play.Hero(), kv_x, 1184); // the checkpoint's floor, out of the balls' way
+    SetVar(play.Hero(), kv_x, 1184); // the checkpoint's floor, by the cyan sphere
     SetVar(play.Hero(), kv_y, 320);
-    Move(play.game, 4, 1360, 400);   // cyan into the pit
     play.game.harness.Step(30);
-    EXPECT_EQ(Turning(play.game, 1344, 336), 0) << "the balls wait for the yellow detector";
-    EXPECT_FALSE(Lit(play.game, 1360, 416));
-    Move(play.game, 5, 1264, 144);   // yellow by its detector
-    int32_t steps = 0;
-    for (; steps < 600 && !Lit(play.game, 1360, 416); ++steps) {
-        play.game.harness.Step(1);
-        if (steps == 30) {
-            EXPECT_TRUE(Lit(play.game, 1248, 160)) << "yellow";
-            EXPECT_EQ(Turning(play.game, 1344, 336), 1);
-            EXPECT_EQ(Turning(play.game, 1376, 336), 1);
-        }
-    }
-    ASSERT_LT(steps, 600) << "red comes round to the cyan sphere";
-    EXPECT_GT(steps, 100) << "not with the blue beam passing first";
-    play.game.harness.Step(120);
-    EXPECT_TRUE(Lit(play.game, 1360, 416)) << "the red beam stays on it";
-    EXPECT_EQ(Turning(play.game, 1344, 336), 0);
-    EXPECT_EQ(Turning(play.game, 1376, 336), 0);
+    EXPECT_FALSE(Lit(play.game, 1360, 416)) << "red and blue make magenta";
+    EXPECT_FALSE(Open(play.game, 1408, 288));
+    Move(play.game, 4, 1360, 400); // cyan into the pit
+    play.game.harness.Step(30);
+    EXPECT_TRUE(Lit(play.game, 1360, 416)) << "white";
     EXPECT_TRUE(Open(play.game, 1408, 288)) << "the gate beyond the pit";
+    EXPECT_EQ(Turning(play.game, 1344, 336), 0) << "the beams stay where they rest";
+    EXPECT_EQ(Turning(play.game, 1376, 336), 0);
     EXPECT_FALSE(Open(play.game, 1664, 336)) << "the last gate wants its own white";
+    Move(play.game, 4, 1248, 336); // and back to where it lay
+    play.game.harness.Step(30);
+    EXPECT_FALSE(Lit(play.game, 1360, 416));
+    EXPECT_FALSE(Open(play.game, 1408, 288)) << "the gate follows the light";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }
 
