@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "GamePictures.h"
 #include "LevelPlayKit.h"
 #include "RoadKit.h"
+#include "room/Room_Class.h"
+#include "room/Room_Main.h"
 #include "shared/HeadlessGL.h"
 
 namespace {
@@ -52,11 +55,29 @@ void Move(CTheGame& game, double frame, double x, double y) {
         }
 }
 
+// Each room places about the room table's count (264 and 37), every coded
+// instance at its list place and position, and starts cleanly.
 TEST(RuinsOfHue, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
-    for (const char* room : kRooms) {
+    const int32_t tableCounts[] = {264, 37};
+    for (size_t k = 0; k < std::size(kRooms); ++k) {
+        const char* room = kRooms[k];
         SCOPED_TRACE(room);
         CLevelPlay play;
         ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        const RoomTemplate* made = Room_Get(Room_Find(room))->GetTemplate();
+        ASSERT_NE(made, nullptr);
+        const int32_t count = made->instances.GetLength();
+        EXPECT_GE(4 * count, 3 * tableCounts[k]) << count << " placed";
+        EXPECT_LE(4 * count, 5 * tableCounts[k]) << count << " placed";
+        for (const ManifestPlaced& p : play.game.manifest.rooms[size_t(play.game.manifest.Find("room", room))].placed) {
+            SCOPED_TRACE("placed " + std::to_string(p.order) + " " + p.object);
+            ASSERT_LT(p.order, count);
+            const RoomPlacedInstance& i = made->instances[p.order];
+            EXPECT_EQ(i.objectIndex, Object(play.game, p.object.c_str()));
+            EXPECT_EQ(i.x, p.x);
+            EXPECT_EQ(i.y, p.y);
+            EXPECT_NE(i.code, nullptr) << "its creation code";
+        }
         Instance* hero = play.Hero();
         ASSERT_NE(hero, nullptr);
         const double x = Var(hero, kv_x), y = Var(hero, kv_y);
