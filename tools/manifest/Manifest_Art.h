@@ -127,6 +127,12 @@ bool Art_PlainsBackground(const ManifestBackground& background, ArtImage& image)
 // hall of pillars). False for any other shape.
 bool Art_ShrineBackground(const ManifestBackground& background, ArtImage& image);
 
+// The ruins' pictures (Manifest_RuinsArt.cpp): the backgrounds of the shapes
+// ruinslevel (the ice tile set's layout in hot red sandstone under a rim of
+// embers) and ruinshall (broken columns against a smouldering dusk). False
+// for any other shape.
+bool Art_RuinsBackground(const ManifestBackground& background, ArtImage& image);
+
 // The doors' pictures (Manifest_DoorArt.cpp): the sprites of the shapes
 // door (swinging open over its frames and shut again, in the wood of its
 // colour), doorway (the dark inside), crackedwall and padlock. False for

@@ -1,0 +1,189 @@
+// The third world's level, RUINS OF HUE: each room starts cleanly; over the
+// pit the resting red and blue beams make white with the cyan sphere's
+// green and the gate beyond opens while the light lasts; the key scripts play from the world map's panel to the feather
+// and back to the map, and the built program replays that road to the same
+// save; each room shows the level on the headless device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GamePictures.h"
+#include "LevelPlayKit.h"
+#include "RoadKit.h"
+#include "room/Room_Class.h"
+#include "room/Room_Main.h"
+#include "shared/HeadlessGL.h"
+
+namespace {
+
+const char* const kRooms[] = {"rmRuinsOfHue", "rmRuinsOfHueB"};
+
+int32_t Object(CTheGame& game, const char* name) { return game.manifest.Find("object", name); }
+
+Instance* At(CTheGame& game, const char* object, double x, double y) {
+    for (Instance* i : game.harness.Instances(Object(game, object)))
+        if (Var(i, kv_x) == x && Var(i, kv_y) == y) return i;
+    return nullptr;
+}
+
+bool Lit(CTheGame& game, double x, double y) {
+    Instance* d = At(game, "obj_colordetector", x, y);
+    return d != nullptr && CTheGame::Slot(d, KSLOT(active)) == 1;
+}
+
+// A locked gate stands as its bar (visible); opened, it is a flipper gate.
+bool Open(CTheGame& game, double x, double y) {
+    Instance* g = At(game, "obj_lockflippers_left", x, y);
+    return g != nullptr && Var(g, kv_visible) == 0;
+}
+
+double Turning(CTheGame& game, double x, double y) {
+    Instance* b = At(game, "obj_discoball", x, y);
+    return b != nullptr ? CTheGame::Slot(b, KSLOT(active)) : -1;
+}
+
+// The sphere of the colour (its frame) put down at (x, y).
+void Move(CTheGame& game, double frame, double x, double y) {
+    for (Instance* b : game.harness.Instances(KR(obj_lightball)))
+        if (Var(b, kv_image_index) == frame) {
+            SetVar(b, kv_x, x);
+            SetVar(b, kv_y, y);
+        }
+}
+
+// Each room places about the room table's count (264 and 37), every coded
+// instance at its list place and position, and starts cleanly.
+TEST(RuinsOfHue, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
+    const int32_t tableCounts[] = {264, 37};
+    for (size_t k = 0; k < std::size(kRooms); ++k) {
+        const char* room = kRooms[k];
+        SCOPED_TRACE(room);
+        CLevelPlay play;
+        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        const RoomTemplate* made = Room_Get(Room_Find(room))->GetTemplate();
+        ASSERT_NE(made, nullptr);
+        const int32_t count = made->instances.GetLength();
+        EXPECT_GE(4 * count, 3 * tableCounts[k]) << count << " placed";
+        EXPECT_LE(4 * count, 5 * tableCounts[k]) << count << " placed";
+        for (const ManifestPlaced& p : play.game.manifest.rooms[size_t(play.game.manifest.Find("room", room))].placed) {
+            SCOPED_TRACE("placed " + std::to_string(p.order) + " " + p.object);
+            ASSERT_LT(p.order, count);
+            const RoomPlacedInstance& i = made->instances[p.order];
+            EXPECT_EQ(i.objectIndex, Object(play.game, p.object.c_str()));
+            EXPECT_EQ(i.x, p.x);
+            EXPECT_EQ(i.y, p.y);
+            EXPECT_NE(i.code, nullptr) << "its creation code";
+        }
+        Instance* hero = play.Hero();
+        ASSERT_NE(hero, nullptr);
+        const double x = Var(hero, kv_x), y = Var(hero, kv_y);
+        play.game.harness.Step(20);
+        hero = play.Hero();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(Var(hero, kv_x), x);
+        EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
+        EXPECT_TRUE(StandsOnGround(hero));
+        EXPECT_GT(CTheGame::Global(gvar_hp), 0) << "no fire reaches the start";
+        EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+}
+
+// Over the pit the red and the blue ball rest with their beams on the white
+// detector: magenta alone, it stays dark. The cyan sphere in the pit adds
+// green: white, the detector lights and the gate beyond opens, the balls
+// still; the sphere taken out again, the detector goes dark and the gate
+// locks.
+TEST(RuinsOfHue, TheBeamsOverThePitMakeWhiteWithTheCyanSphere) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmRuinsOfHue")) << play.game.harness.Error();
+    SetVar(play.Hero(), kv_x, 1184); // the checkpoint's floor, by the cyan sphere
+    SetVar(play.Hero(), kv_y, 320);
+    play.game.harness.Step(30);
+    EXPECT_FALSE(Lit(play.game, 1360, 416)) << "red and blue make magenta";
+    EXPECT_FALSE(Open(play.game, 1408, 288));
+    Move(play.game, 4, 1360, 400); // cyan into the pit
+    play.game.harness.Step(30);
+    EXPECT_TRUE(Lit(play.game, 1360, 416)) << "white";
+    EXPECT_TRUE(Open(play.game, 1408, 288)) << "the gate beyond the pit";
+    EXPECT_EQ(Turning(play.game, 1344, 336), 0) << "the beams stay where they rest";
+    EXPECT_EQ(Turning(play.game, 1376, 336), 0);
+    EXPECT_FALSE(Open(play.game, 1664, 336)) << "the last gate wants its own white";
+    Move(play.game, 4, 1248, 336); // and back to where it lay
+    play.game.harness.Step(30);
+    EXPECT_FALSE(Lit(play.game, 1360, 416));
+    EXPECT_FALSE(Open(play.game, 1408, 288)) << "the gate follows the light";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
+// The road from the world map, the balloon on the panel of the place before
+// it, under byte village (80, 64): over to this level's panel (128, 32), in,
+// through both rooms to the feather and back to the map, which saves.
+Road LevelRoad() {
+    return {SaveKnowing({"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS", "sapphire shrine",
+                         "kilo byte burg", "SPECTRAL ANALYSIS", "CHROMATIC WAVES", "KALEIDOSCOPE NETWORK",
+                         "emerald shrine", "under byte village", "RUINS OF HUE"},
+                        88, 72),
+            {{"rmTitleScreen", "title-load-a"},
+             {"rmMapScreen", "map-to-ruins-of-hue"},
+             {"rmRuinsOfHue", "rmRuinsOfHue"},
+             {"rmRuinsOfHueB", "rmRuinsOfHueB"},
+             {"rmMapScreen", ""}}};
+}
+
+TEST(RuinsOfHue, TheKeyScriptsPlayFromThePanelToTheFeatherAndTheProgramReplaysIt) {
+    const Road road = LevelRoad();
+    CRoadPlay play(road);
+    // Each detector lit on the way (the first three only while their sphere
+    // goes by), and the two white ones still lit as the ruins are left.
+    const double detectors[][2] = {{704, 224}, {960, 304}, {1248, 160}, {1360, 416}, {1536, 400}};
+    bool lit[5] = {}, whiteAtTheEnd[2] = {};
+    const RoadRun run = play.Play([&](size_t leg) {
+        if (leg != 2 || CurrentRoom() != play.game.manifest.Find("room", "rmRuinsOfHue")) return;
+        for (int32_t k = 0; k < 5; ++k) lit[k] = lit[k] || Lit(play.game, detectors[k][0], detectors[k][1]);
+        for (int32_t k = 0; k < 2; ++k) whiteAtTheEnd[k] = Lit(play.game, detectors[3 + k][0], detectors[3 + k][1]);
+    });
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.entered.size(), 5u);
+    for (int32_t k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(lit[k]) << "magenta, magenta, yellow, white, white";
+    }
+    EXPECT_TRUE(whiteAtTheEnd[0] && whiteAtTheEnd[1]) << "the spheres left by the white detectors";
+    EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
+    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 5) << "the feather";
+    EXPECT_NE(run.save, road.save) << "the map saved the level's prize";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    ExpectProgramReplays(run, road);
+}
+
+// Each room on the headless device, kept as ROOM.png: not a blank screen
+// under the ruins' red darkness.
+TEST(RuinsOfHuePictures, EachRoomShowsTheLevel) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    // Each game empties the test's folder as it starts: the pictures are
+    // written once the last has started.
+    std::vector<std::pair<std::string, Picture>> kept;
+    std::filesystem::path folder;
+    for (const char* room : kRooms) {
+        SCOPED_TRACE(room);
+        CLevelPlay play;
+        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        play.game.harness.Step(40); // past the fade-in
+        const Picture shown = LastPresented();
+        ASSERT_EQ(shown.width, 432u);
+        ASSERT_EQ(shown.height, 240u);
+        kept.push_back({room, shown});
+        folder = play.game.folder;
+        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
+}
+
+} // namespace
