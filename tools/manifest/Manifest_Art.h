@@ -121,10 +121,11 @@ bool Art_SpectralBackground(const ManifestBackground& background, ArtImage& imag
 // for any other shape.
 bool Art_PlainsBackground(const ManifestBackground& background, ArtImage& image);
 
-// The sapphire shrine's pictures (Manifest_ShrineArt.cpp): the backgrounds
-// of the shapes shrinelevel (the ground tile set of cut blue stone: slopes,
-// slabs, standing, hanging and lying pipes, wall blocks) and shrinehall (a
-// hall of pillars). False for any other shape.
+// The shrines' pictures (Manifest_ShrineArt.cpp): the backgrounds of the
+// shapes shrinelevel (the ground tile set of cut blue stone: slopes, slabs,
+// standing, hanging and lying pipes, wall blocks) and shrinehall (a hall of
+// pillars), and emeraldlevel and emeraldhall, the same in green stone. False
+// for any other shape.
 bool Art_ShrineBackground(const ManifestBackground& background, ArtImage& image);
 
 // The ruins' pictures (Manifest_RuinsArt.cpp): the backgrounds of the shapes

@@ -1,6 +1,6 @@
-// The sapphire shrine's pictures, drawn from nothing but their shape words:
-// the tile set of cut blue stone with its slopes, slabs and pipes, and the
-// hall of pillars behind it.
+// The shrines' pictures, drawn from nothing but their shape words: the tile
+// set of cut stone with its slopes, slabs and pipes, and the hall of pillars
+// behind it, in the sapphire shrine's blues or the emerald shrine's greens.
 #include <cmath>
 
 #include "Manifest_Art.h"
@@ -10,33 +10,51 @@ namespace {
 constexpr int32_t kTile = 16;
 constexpr int32_t kRim = 3; // the polished edge along the ground's top
 
+// A shrine's colours.
+struct Palette {
+    uint32_t joint, stone;          // the cut stone
+    uint32_t rimShadow, rim;        // the ground's polished rim
+    uint32_t slab, trim;            // the one-way slab and its trim below
+    uint32_t wall, gem;             // the walls' blocks and the stone set in them
+    uint32_t hallJoint, hall, pillar, glint; // the hall behind
+    uint32_t pipeEdge, pipe;                 // the pipes' rims and bodies
+};
+
+constexpr Palette kSapphire{0x101838u, 0x2A3C88u, 0x182460u, 0x9CC0FFu, 0x6E88C8u, 0xC8A040u,
+                            0x1E2A60u, 0x3C78FFu, 0x080C20u, 0x141E48u, 0x2C3C7Cu, 0xFF5C8CFFu, 0x0C3A18u, 0x30A050u};
+// Jade stone with pale green rims and gold trims, emeralds in the walls;
+// the pipes a brighter green than the stone, so they stand out from it.
+constexpr Palette kEmerald{0x0C2414u, 0x1F6A3Cu, 0x123C20u, 0xA8F0B8u, 0x5CB478u, 0xD8B048u, 0x164A2Au,
+                           0x30E070u, 0x06140Au, 0x0E3018u, 0x2A6A44u, 0xFF5CFF8Cu, 0x02100Au, 0x58E888u};
+
 // Cut stone: sapphire-blue blocks, 8 rows high, laid in bond, in dark joints.
-uint32_t Stone(int32_t x, int32_t y) {
+uint32_t Stone(const Palette& p, int32_t x, int32_t y) {
     const bool joint = (y % 8 == 7) || ((x + (y / 8 % 2) * 8) % 16 == 15);
     const double f = 0.85 + 0.15 * (Art_Noise(x / 2, y / 2, 5) % 4) / 3.0;
-    return Art_Shade(joint ? 0x101838u : 0x2A3C88u, f);
+    return Art_Shade(joint ? p.joint : p.stone, f);
 }
 
 // The top's polished rim: pale blue, brightest at its edge.
-uint32_t Rim(int32_t below) {
-    if (below == kRim - 1) return Art_Shade(0x182460u, 1.0);
-    return Art_Shade(0x9CC0FFu, 1.0 - 0.12 * below);
+uint32_t Rim(const Palette& p, int32_t below) {
+    if (below == kRim - 1) return Art_Shade(p.rimShadow, 1.0);
+    return Art_Shade(p.rim, 1.0 - 0.12 * below);
 }
 
 template <class Surface>
-void GroundTile(ArtImage& img, int32_t tx, int32_t ty, Surface surface) {
-    Art_GroundTile(img, tx, ty, kTile, surface,
-                   [tx](int32_t x, int32_t y, int32_t below) { return below < kRim ? Rim(below) : Stone(tx + x, y); });
+void GroundTile(const Palette& p, ArtImage& img, int32_t tx, int32_t ty, Surface surface) {
+    Art_GroundTile(img, tx, ty, kTile, surface, [&p, tx](int32_t x, int32_t y, int32_t below) {
+        return below < kRim ? Rim(p, below) : Stone(p, tx + x, y);
+    });
 }
 
 constexpr int32_t kBare = -100; // a surface far above: stone without a rim
 
 // A pipe's column: green, lit from the left, darker at its rims.
-uint32_t Pipe(int32_t x, int32_t width) {
+uint32_t Pipe(const Palette& p, int32_t x, int32_t width) {
     const double t = (x + 0.5) / width;
     const double light = 0.55 + 0.75 * std::exp(-std::pow((t - 0.3) / 0.22, 2));
-    if (x == 0 || x == width - 1) return Art_Shade(0x0C3A18u, 1.0);
-    return Art_Shade(0x30A050u, light);
+    if (x == 0 || x == width - 1) return Art_Shade(p.pipeEdge, 1.0);
+    return Art_Shade(p.pipe, light);
 }
 
 // Half of a pipe, 32 across over two tiles: the mouth's rim across the whole
@@ -44,17 +62,17 @@ uint32_t Pipe(int32_t x, int32_t width) {
 // in from each side. A lying pipe is the same turned: its halves are the
 // upper and the lower tile, its mouth on the right.
 enum class Mouth { kNone, kTop, kBottom };
-void PipeHalf(ArtImage& img, int32_t tx, int32_t ty, bool second, Mouth mouth, bool lying) {
+void PipeHalf(const Palette& p, ArtImage& img, int32_t tx, int32_t ty, bool second, Mouth mouth, bool lying) {
     for (int32_t v = 0; v < kTile; ++v)
         for (int32_t u = 0; u < kTile; ++u) {
             const int32_t across = u + (second ? kTile : 0);
             const int32_t rim = mouth == Mouth::kTop ? v : mouth == Mouth::kBottom ? kTile - 1 - v : -1;
             uint32_t c = 0;
             if (rim >= 0 && rim < 12) {
-                c = Pipe(across, 2 * kTile);
-                if (rim == 0 || rim == 11) c = Art_Shade(0x0C3A18u, 1.0);
+                c = Pipe(p, across, 2 * kTile);
+                if (rim == 0 || rim == 11) c = Art_Shade(p.pipeEdge, 1.0);
             } else if (across >= 2 && across < 2 * kTile - 2) {
-                c = Pipe(across - 2, 2 * kTile - 4);
+                c = Pipe(p, across - 2, 2 * kTile - 4);
             }
             if (c == 0) continue;
             // Lying: across runs down the tile pair, along runs to the right.
@@ -64,31 +82,32 @@ void PipeHalf(ArtImage& img, int32_t tx, int32_t ty, bool second, Mouth mouth, b
 }
 
 // A one-way slab of pale marble, 5 rows deep, with a gold trim below.
-void Slab(ArtImage& img, int32_t tx, int32_t ty) {
+void Slab(const Palette& p, ArtImage& img, int32_t tx, int32_t ty) {
     for (int32_t y = 0; y < 7; ++y)
         for (int32_t x = 0; x < kTile; ++x) {
             uint32_t c = 0;
-            if (y < 2) c = Rim(y);
-            else if (y < 5) c = Art_Shade(0x6E88C8u, 1.0 - 0.05 * (Art_Noise(x, y, 9) % 3));
-            else c = Art_Shade(0xC8A040u, y == 6 ? 0.6 : 1.0);
+            if (y < 2) c = Rim(p, y);
+            else if (y < 5) c = Art_Shade(p.slab, 1.0 - 0.05 * (Art_Noise(x, y, 9) % 3));
+            else c = Art_Shade(p.trim, y == 6 ? 0.6 : 1.0);
             Art_Put(img, tx + x, ty + y, c);
         }
 }
 
-// A block of the shrine's walls: dark stone, bevelled, a sapphire set in it.
-void WallBlock(ArtImage& img, int32_t tx, int32_t ty) {
+// A block of the shrine's walls: dark stone, bevelled, a gem set in it.
+void WallBlock(const Palette& p, ArtImage& img, int32_t tx, int32_t ty) {
     for (int32_t y = 0; y < kTile; ++y)
         for (int32_t x = 0; x < kTile; ++x) {
             double f = 1.0;
             if (x == 0 || y == 0) f = 1.35;
             else if (x == kTile - 1 || y == kTile - 1) f = 0.55;
-            uint32_t c = Art_Shade(0x1E2A60u, f * (0.9 + 0.1 * (Art_Noise(x, y, 13) % 3) / 2.0));
-            if (std::abs(x - 7.5) + std::abs(y - 7.5) < 3.5) c = Art_Shade(0x3C78FFu, 1.2 - 0.08 * std::abs(x - y));
+            uint32_t c = Art_Shade(p.wall, f * (0.9 + 0.1 * (Art_Noise(x, y, 13) % 3) / 2.0));
+            if (std::abs(x - 7.5) + std::abs(y - 7.5) < 3.5) c = Art_Shade(p.gem, 1.2 - 0.08 * std::abs(x - y));
             Art_Put(img, tx + x, ty + y, c);
         }
 }
 
-// The tile set of the background shape "shrinelevel", 16 x 16 tiles:
+// The tile set of the background shapes "shrinelevel" and "emeraldlevel",
+// 16 x 16 tiles:
 //   row 0: stone under its rim, plain stone, the gentle slope up to the
 //          right (left and right tiles), the gentle slope up to the left
 //          (left, right), the steep slopes up to the right and to the left
@@ -97,52 +116,52 @@ void WallBlock(ArtImage& img, int32_t tx, int32_t ty) {
 //   row 2: from its second tile a hanging pipe's mouth (left, right); then
 //          a lying pipe's body (upper, lower) and its mouth opening to the
 //          right (upper, lower)
-ArtImage ShrineLevel() {
+ArtImage ShrineLevel(const Palette& p) {
     ArtImage img = Art_Clear(8 * kTile, 3 * kTile);
-    GroundTile(img, 0, 0, [](int32_t) { return 0; });
-    GroundTile(img, kTile, 0, [](int32_t) { return kBare; });
+    GroundTile(p, img, 0, 0, [](int32_t) { return 0; });
+    GroundTile(p, img, kTile, 0, [](int32_t) { return kBare; });
     auto gentle = [](int32_t across) { return (31 - across) / 2; };
-    GroundTile(img, 2 * kTile, 0, [&](int32_t x) { return gentle(x); });
-    GroundTile(img, 3 * kTile, 0, [&](int32_t x) { return gentle(x + kTile); });
-    GroundTile(img, 4 * kTile, 0, [&](int32_t x) { return gentle(31 - x); });
-    GroundTile(img, 5 * kTile, 0, [&](int32_t x) { return gentle(31 - x - kTile); });
-    GroundTile(img, 6 * kTile, 0, [](int32_t x) { return 15 - x; });
-    GroundTile(img, 7 * kTile, 0, [](int32_t x) { return x; });
-    Slab(img, 0, kTile);
-    PipeHalf(img, 1 * kTile, kTile, false, Mouth::kTop, false);
-    PipeHalf(img, 2 * kTile, kTile, true, Mouth::kTop, false);
-    PipeHalf(img, 3 * kTile, kTile, false, Mouth::kNone, false);
-    PipeHalf(img, 4 * kTile, kTile, true, Mouth::kNone, false);
-    PipeHalf(img, 1 * kTile, 2 * kTile, false, Mouth::kBottom, false);
-    PipeHalf(img, 2 * kTile, 2 * kTile, true, Mouth::kBottom, false);
-    PipeHalf(img, 3 * kTile, 2 * kTile, false, Mouth::kNone, true);
-    PipeHalf(img, 4 * kTile, 2 * kTile, true, Mouth::kNone, true);
-    PipeHalf(img, 5 * kTile, 2 * kTile, false, Mouth::kBottom, true);
-    PipeHalf(img, 6 * kTile, 2 * kTile, true, Mouth::kBottom, true);
-    WallBlock(img, 5 * kTile, kTile);
-    GroundTile(img, 6 * kTile, kTile, [](int32_t x) { return x < 3 ? 3 - x : 0; });
-    GroundTile(img, 7 * kTile, kTile, [](int32_t x) { return x > 12 ? x - 12 : 0; });
+    GroundTile(p, img, 2 * kTile, 0, [&](int32_t x) { return gentle(x); });
+    GroundTile(p, img, 3 * kTile, 0, [&](int32_t x) { return gentle(x + kTile); });
+    GroundTile(p, img, 4 * kTile, 0, [&](int32_t x) { return gentle(31 - x); });
+    GroundTile(p, img, 5 * kTile, 0, [&](int32_t x) { return gentle(31 - x - kTile); });
+    GroundTile(p, img, 6 * kTile, 0, [](int32_t x) { return 15 - x; });
+    GroundTile(p, img, 7 * kTile, 0, [](int32_t x) { return x; });
+    Slab(p, img, 0, kTile);
+    PipeHalf(p, img, 1 * kTile, kTile, false, Mouth::kTop, false);
+    PipeHalf(p, img, 2 * kTile, kTile, true, Mouth::kTop, false);
+    PipeHalf(p, img, 3 * kTile, kTile, false, Mouth::kNone, false);
+    PipeHalf(p, img, 4 * kTile, kTile, true, Mouth::kNone, false);
+    PipeHalf(p, img, 1 * kTile, 2 * kTile, false, Mouth::kBottom, false);
+    PipeHalf(p, img, 2 * kTile, 2 * kTile, true, Mouth::kBottom, false);
+    PipeHalf(p, img, 3 * kTile, 2 * kTile, false, Mouth::kNone, true);
+    PipeHalf(p, img, 4 * kTile, 2 * kTile, true, Mouth::kNone, true);
+    PipeHalf(p, img, 5 * kTile, 2 * kTile, false, Mouth::kBottom, true);
+    PipeHalf(p, img, 6 * kTile, 2 * kTile, true, Mouth::kBottom, true);
+    WallBlock(p, img, 5 * kTile, kTile);
+    GroundTile(p, img, 6 * kTile, kTile, [](int32_t x) { return x < 3 ? 3 - x : 0; });
+    GroundTile(p, img, 7 * kTile, kTile, [](int32_t x) { return x > 12 ? x - 12 : 0; });
     return img;
 }
 
-// The shrine's hall: a dark blue wall of great blocks with pillars standing
-// before it every 108 pixels, faint sapphires glinting in the joints. It
-// tiles both ways, so a tall room repeats it downwards.
-ArtImage ShrineHall(const ManifestBackground& b) {
+// The shrine's hall: a dark wall of great blocks with pillars standing
+// before it every 108 pixels, faint gems glinting in the joints. It tiles
+// both ways, so a tall room repeats it downwards.
+ArtImage ShrineHall(const Palette& pal, const ManifestBackground& b) {
     ArtImage img = Art_Clear(b.width, b.height);
     const int32_t pillar = 108, pillarWidth = 28;
     for (int32_t y = 0; y < b.height; ++y)
         for (int32_t x = 0; x < b.width; ++x) {
             const bool joint = (y % 24 == 23) || ((x + (y / 24 % 2) * 18) % 36 == 35);
-            uint32_t c = Art_Shade(joint ? 0x080C20u : 0x141E48u, 0.9 + 0.1 * (Art_Noise(x / 3, y / 3, 21) % 3) / 2.0);
+            uint32_t c = Art_Shade(joint ? pal.hallJoint : pal.hall, 0.9 + 0.1 * (Art_Noise(x / 3, y / 3, 21) % 3) / 2.0);
             const int32_t p = (x + pillarWidth / 2) % pillar;
             if (p < pillarWidth) {
                 // Round: lit in its middle, fluted every 7 pixels.
                 const double t = (p + 0.5) / pillarWidth;
                 const double light = 0.55 + 0.6 * std::sin(3.14159 * t) - (p % 7 == 0 ? 0.2 : 0.0);
-                c = Art_Shade(0x2C3C7Cu, light);
+                c = Art_Shade(pal.pillar, light);
             }
-            if (joint && p >= pillarWidth && Art_Noise(x, y, 43) > 248) c = 0xFF5C8CFFu;
+            if (joint && p >= pillarWidth && Art_Noise(x, y, 43) > 248) c = pal.glint;
             img.pixels[size_t(y) * size_t(b.width) + size_t(x)] = c;
         }
     return img;
@@ -151,8 +170,10 @@ ArtImage ShrineHall(const ManifestBackground& b) {
 } // namespace
 
 bool Art_ShrineBackground(const ManifestBackground& b, ArtImage& image) {
-    if (b.shape == "shrinelevel") image = ShrineLevel();
-    else if (b.shape == "shrinehall") image = ShrineHall(b);
+    if (b.shape == "shrinelevel") image = ShrineLevel(kSapphire);
+    else if (b.shape == "shrinehall") image = ShrineHall(kSapphire, b);
+    else if (b.shape == "emeraldlevel") image = ShrineLevel(kEmerald);
+    else if (b.shape == "emeraldhall") image = ShrineHall(kEmerald, b);
     else return false;
     return true;
 }
