@@ -133,42 +133,50 @@ TEST(EmeraldShrine, TheMagentaDetectorHoldsTheSecondGateOpenWhileRedAndBlueShine
 // rooms to the emerald star, the cut-scene after it and back to the map,
 // which saves.
 Road ShrineRoad() {
-    Road road{SaveKnowing({"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS", "sapphire shrine",
-                           "kilo byte burg", "SPECTRAL ANALYSIS", "CHROMATIC WAVES", "KALEIDOSCOPE NETWORK",
-                           "emerald shrine"},
-                          392, 200),
-              {{"rmTitleScreen", "title-load-a"},
-               {"rmMapScreen", "map-to-emerald-shrine"},
-               {"rmEmeraldShrine", "rmEmeraldShrine"},
-               {"rmEmeraldShrineB", "rmEmeraldShrineB"},
-               {"rmEmeraldShrineC", "rmEmeraldShrineC"},
-               {"rmEmeraldShrineD", "rmEmeraldShrineD"},
-               {"rmCutscene", "rmCutscene-emerald"},
-               {"rmMapScreen", ""}}};
-    return road;
+    return {SaveKnowing({"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS", "sapphire shrine",
+                         "kilo byte burg", "SPECTRAL ANALYSIS", "CHROMATIC WAVES", "KALEIDOSCOPE NETWORK",
+                         "emerald shrine"},
+                        392, 200),
+            {{"rmTitleScreen", "title-load-a"},
+             {"rmMapScreen", "map-to-emerald-shrine"},
+             {"rmEmeraldShrine", "rmEmeraldShrine"},
+             {"rmEmeraldShrineB", "rmEmeraldShrineB"},
+             {"rmEmeraldShrineC", "rmEmeraldShrineC"},
+             {"rmEmeraldShrineD", "rmEmeraldShrineD"},
+             {"rmCutscene", "rmCutscene-emerald"},
+             {"rmMapScreen", ""}}};
 }
 
 TEST(EmeraldShrine, TheKeyScriptsPlayFromThePanelToTheStarAndTheProgramReplaysIt) {
     const Road road = ShrineRoad();
     CRoadPlay play(road);
-    // Each trial's gate as the first room is left, the arrows as theirs are.
-    bool open[3] = {false, false, false};
-    double arrowB = -1, arrowC = -1;
+    // Each trial's gate as the first room is played; the pillar's arrow and
+    // where the pipe traveller comes out in the second; the second pipe's
+    // arrow as the third's traveller sets off.
+    bool open[3] = {false, false, false}, gallery = false;
+    double arrow = -1, arrowC = -1;
     const RoadRun run = play.Play([&](size_t leg) {
-        const int32_t room = CurrentRoom();
-        if (leg == 2 && room == play.game.manifest.Find("room", "rmEmeraldShrine")) {
+        if (leg == 2 && CurrentRoom() == play.game.manifest.Find("room", "rmEmeraldShrine")) {
             const double gates[3][2] = {{672, 224}, {752, 224}, {1440, 240}};
             for (int32_t k = 0; k < 3; ++k) open[k] = open[k] || Open(play.game, gates[k][0], gates[k][1]);
         }
-        if (leg == 3 && room == play.game.manifest.Find("room", "rmEmeraldShrineB"))
-            if (Instance* a = At(play.game, "obj_pipearrow", 272, 112)) arrowB = Var(a, kv_direction);
-        if (leg == 4 && room == play.game.manifest.Find("room", "rmEmeraldShrineC"))
-            if (Instance* a = At(play.game, "obj_pipearrow", 880, 272)) arrowC = Var(a, kv_direction);
+        if (leg == 3 && CurrentRoom() == play.game.manifest.Find("room", "rmEmeraldShrineB")) {
+            if (Instance* t = play.game.First(kr_obj_warppelko); t != nullptr && Var(t, kv_x) == 272 && arrow < 0)
+                arrow = Var(At(play.game, "obj_pipearrow", 272, 112), kv_direction); // as he goes down the pillar
+            Instance* hero = play.game.First(kr_obj_pelko);
+            gallery = gallery || (hero != nullptr && Var(hero, kv_y) == 96 && Var(hero, kv_x) > 640);
+        }
+        if (leg == 4 && CurrentRoom() == play.game.manifest.Find("room", "rmEmeraldShrineC"))
+            if (Instance* t = play.game.First(kr_obj_warppelko); t != nullptr && Var(t, kv_x) == 880)
+                arrowC = Var(At(play.game, "obj_pipearrow", 880, 272), kv_direction);
     });
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.entered.size(), 8u);
     for (int32_t k = 0; k < 3; ++k) EXPECT_TRUE(open[k]) << "cyan's, magenta's and white's gates: " << k;
-    EXPECT_EQ(arrowB, 0) << "the red detector turned the pillar's arrow east, to the gallery";
+    EXPECT_EQ(arrow, 0) << "the red detector turned the pillar's arrow east";
+    EXPECT_TRUE(gallery) << "out of the stone band onto the gallery";
+    EXPECT_EQ(run.coins[3], 9) << "the first room's coins over the water";
+    EXPECT_GT(run.coins[4], run.coins[3]) << "the gallery's coins";
     EXPECT_EQ(arrowC, 0) << "the red detector turned the second pipe's arrow east";
     EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
     EXPECT_EQ(CTheGame::Element(gvar_specialitems, 1), 1) << "the emerald star";
@@ -176,6 +184,7 @@ TEST(EmeraldShrine, TheKeyScriptsPlayFromThePanelToTheStarAndTheProgramReplaysIt
     EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "emerald shrine"), 2);
     EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "under byte village"), 1) << "the scene's new place";
     EXPECT_NE(run.save, road.save) << "the map saved the star";
+    EXPECT_EQ(CurrentRoom(), KR(rmMapScreen)) << "no key left over from the cut-scene enters a place";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
     ExpectProgramReplays(run, road);
 }
