@@ -1,7 +1,8 @@
 // The first shrine, the SAPPHIRE SHRINE: each room starts cleanly in the
 // dark, the first trial's detectors each want their own mix, the key scripts
-// play the star's hall and the cut-scene after it to the world map, and each
-// room looks like a level on the headless device.
+// play from the world map's panel through the four rooms, the star and the
+// cut-scene after it back to the map; each room looks like a level on the
+// headless device.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "GamePictures.h"
 #include "LevelPlayKit.h"
+#include "RoadKit.h"
 #include "shared/HeadlessGL.h"
 
 namespace {
@@ -88,34 +90,72 @@ TEST(SapphireShrine, TheDaisDetectorsEachSeeOnlyTheirMixAndTogetherOpenTheGate) 
     }
 }
 
-// The shrine's end by its key scripts: up the star's hall to the sapphire
-// star, ten seconds of its music, the cut-scene after it read line by line
-// (it tells of kilo byte burg), and the world map.
-TEST(SapphireShrine, TheStarsHallAndTheCutSceneAfterItPlayToTheWorldMap) {
-    CLevelPlay play;
-    ASSERT_TRUE(play.Enter("rmSapphireShrineD")) << play.game.harness.Error();
-    ASSERT_TRUE(play.Play("rmSapphireShrineD", "rmCutscene", 900));
-    EXPECT_EQ(CTheGame::Element(gvar_specialitems, 0), 1) << "the sapphire star";
-    EXPECT_EQ(CTheGame::Global(gvar_coins), 6);
-    Instance* scene = play.game.First(kr_obj_cutscene);
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(CTheGame::Slot(scene, KSLOT(scene)), 4) << "the first star's scene";
+// The road from the world map, the balloon on the panel of frost byte town
+// (144, 208), where the sapphire shrine has just become known: over to the
+// shrine's panel (64, 192), in, through the four rooms to the sapphire star,
+// the cut-scene after it read line by line (it tells of kilo byte burg), and
+// back to the map, which saves.
+Road ShrineRoad() {
+    return {SaveKnowing({"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS", "sapphire shrine"},
+                        152, 216),
+            {{"rmTitleScreen", "title-load-a"},
+             {"rmMapScreen", "map-to-sapphire-shrine"},
+             {"rmSapphireShrine", "rmSapphireShrine"},
+             {"rmSapphireShrineB", "rmSapphireShrineB"},
+             {"rmSapphireShrineC", "rmSapphireShrineC"},
+             {"rmSapphireShrineD", "rmSapphireShrineD"},
+             {"rmCutscene", "rmCutscene-sapphire"},
+             {"rmMapScreen", ""}}};
+}
 
-    const int64_t entered = play.game.harness.StepsRun();
-    for (const KeyEvent& e : KeyScript("rmCutscene-sapphire")) play.game.harness.Key(entered + e.step, e.key, e.down);
+// The switches carry from room to room: the first trial leaves red and blue
+// on, so the dark hall's blue detector, lit, turns blue off, and its bridge
+// (solid while blue is off) holds the hero over the pit; the tower's
+// activation block turns green on, and the long carry's green detector turns
+// blue on again, opening the gate to the door.
+TEST(SapphireShrine, TheKeyScriptsPlayFromThePanelToTheStarAndTheMap) {
+    const Road road = ShrineRoad();
+    CRoadPlay play(road);
+    const size_t hall = 3, scene = 6;
+    double blueEnteringHall = -1, blueOnBridge = -1;
+    bool overBridge = false;
     int32_t boxes = 0;
     bool boxShown = false;
-    while (CurrentRoom() != KR(rmMapScreen) && play.game.harness.StepsRun() - entered < 900) {
-        play.game.harness.Step(1);
-        const bool box = play.game.First(kr_obj_messagebox) != nullptr;
-        if (box && !boxShown) ++boxes;
-        boxShown = box;
+    double sceneNumber = -1;
+    const RoadRun run = play.Play([&](size_t leg) {
+        if (leg == hall && blueEnteringHall < 0) blueEnteringHall = CTheGame::Element(gvar_onoffblock, 2);
+        if (Instance* hero = play.game.First(kr_obj_pelko); leg == hall && hero != nullptr && Var(hero, kv_x) > 900 &&
+                                          Var(hero, kv_x) < 990 && StandsOnGround(hero) && Var(hero, kv_y) == 368) {
+            overBridge = true;
+            blueOnBridge = CTheGame::Element(gvar_onoffblock, 2);
+        }
+        if (leg == scene) {
+            if (Instance* s = play.game.First(kr_obj_cutscene)) sceneNumber = CTheGame::Slot(s, KSLOT(scene));
+            const bool box = play.game.First(kr_obj_messagebox) != nullptr;
+            if (box && !boxShown) ++boxes;
+            boxShown = box;
+        }
+    });
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.entered.size(), 8u);
+    EXPECT_EQ(blueEnteringHall, 1) << "the dais left blue on";
+    EXPECT_TRUE(overBridge) << "the hero walked the bridge";
+    EXPECT_EQ(blueOnBridge, 0) << "the bridge stands while the hall's detector sees blue";
+    EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
+    const double coins[] = {36, 59, 93, 99}, score[] = {3600, 5900, 9400, 10000};
+    for (size_t room = 0; room < 4; ++room) {
+        SCOPED_TRACE(run.entered[room + 3].first);
+        EXPECT_EQ(run.coins[room + 3], coins[room]) << "coins on entering";
+        EXPECT_EQ(run.score[room + 3], score[room]);
     }
-    ASSERT_EQ(CurrentRoom(), KR(rmMapScreen));
+    EXPECT_EQ(run.coins[scene] - run.coins[scene - 1], 6) << "the star's hall";
+    EXPECT_EQ(CTheGame::Element(gvar_specialitems, 0), 1) << "the sapphire star";
+    EXPECT_EQ(sceneNumber, 4) << "the first star's scene";
     EXPECT_EQ(boxes, 5) << "the scene's five lines";
     const double worldmap = CTheGame::Global(gvar_worldmap);
     EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "sapphire shrine"), 2);
     EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "kilo byte burg"), 1) << "the scene's new place";
+    EXPECT_NE(run.save, road.save) << "the map saved the star";
     play.game.harness.Step(60);
     EXPECT_EQ(CurrentRoom(), KR(rmMapScreen)) << "no key left over enters a place";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
