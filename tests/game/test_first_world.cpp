@@ -80,6 +80,7 @@ TEST(FirstWorld, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace) 
         {"rmSeekingSwitches", 30},   {"rmSeekingSwitchesB", 230}, {"rmSeekingSwitchesC", 26},
         {"rmCelestialPlains", 183},  {"rmCelestialPlainsB", 29},  {"rmAuroraHeights", 258},
         {"rmAuroraHeightsB", 23},
+        {"rmSapphireShrine", 213},   {"rmSapphireShrineB", 136},  {"rmSapphireShrineC", 148}, {"rmSapphireShrineD", 24},
     };
     CTheGame game;
     ASSERT_TRUE(game.Start()) << game.harness.Error();
