@@ -1,4 +1,5 @@
 // The second world's pipe-network level, KALEIDOSCOPE NETWORK: each room
+// places about the room table's count with its coded instances in place and
 // starts cleanly; a block's signal turns the arrows in the junction boxes
 // to their next open way, and the arrows steer the hero riding inside the
 // pipes (the way in's arrow left, then right into the caves; the tower's
@@ -67,6 +68,12 @@ std::pair<double, double> RideOut(CLevelPlay& play) {
 }
 
 TEST(KaleidoscopeNetwork, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
+    {
+        CTheGame game;
+        ASSERT_TRUE(game.Start()) << game.harness.Error();
+        const int32_t placed[] = {36, 278, 33}; // the room table's counts
+        for (size_t k = 0; k < 3; ++k) ExpectPlacedAsTheTable(game, kRooms[k], placed[k]);
+    }
     for (const char* room : kRooms) {
         SCOPED_TRACE(room);
         CLevelPlay play;
