@@ -135,3 +135,24 @@ inline void ExpectPlacedAsTheTable(CTheGame& game, const char* name, int32_t pla
         EXPECT_NE(i.code, nullptr) << "its creation code";
     }
 }
+
+// A level's room entered as its panel or the room before leads in: the hero
+// stands on the ground and stays put for 20 steps, the view follows the
+// camera, and no message box has opened.
+inline void ExpectStartsCleanly(const char* room) {
+    SCOPED_TRACE(room);
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+    Instance* hero = play.Hero();
+    ASSERT_NE(hero, nullptr);
+    const double x = Var(hero, kv_x), y = Var(hero, kv_y);
+    play.game.harness.Step(20);
+    hero = play.Hero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(Var(hero, kv_x), x);
+    EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
+    EXPECT_TRUE(StandsOnGround(hero));
+    EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+

@@ -10,15 +10,11 @@
 // headless device.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
+#include <iterator>
 #include <utility>
-#include <vector>
 
-#include "GamePictures.h"
-#include "LevelPlayKit.h"
+#include "LevelPicturesKit.h"
 #include "RoadKit.h"
-#include "shared/HeadlessGL.h"
 
 namespace {
 
@@ -74,22 +70,7 @@ TEST(KaleidoscopeNetwork, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
         const int32_t placed[] = {36, 278, 33}; // the room table's counts
         for (size_t k = 0; k < 3; ++k) ExpectPlacedAsTheTable(game, kRooms[k], placed[k]);
     }
-    for (const char* room : kRooms) {
-        SCOPED_TRACE(room);
-        CLevelPlay play;
-        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
-        Instance* hero = play.Hero();
-        ASSERT_NE(hero, nullptr);
-        const double x = Var(hero, kv_x), y = Var(hero, kv_y);
-        play.game.harness.Step(20);
-        hero = play.Hero();
-        ASSERT_NE(hero, nullptr);
-        EXPECT_EQ(Var(hero, kv_x), x);
-        EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
-        EXPECT_TRUE(StandsOnGround(hero));
-        EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    }
+    for (const char* room : kRooms) ExpectStartsCleanly(room);
 }
 
 // The way in: the arrow points up, so the pipe on top sends the hero back
@@ -192,28 +173,9 @@ TEST(KaleidoscopeNetwork, TheKeyScriptsPlayFromThePanelToTheAnchorAndTheProgramR
     ExpectProgramReplays(run, road);
 }
 
-// Each room on the headless device, kept as ROOM.png: not a blank screen.
+// Each room on the headless device, kept as ROOM.png.
 TEST(KaleidoscopeNetworkPictures, EachRoomShowsTheLevel) {
-    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
-    // Each game empties the test's folder as it starts: the pictures are
-    // written once the last has started.
-    std::vector<std::pair<std::string, Picture>> kept;
-    std::filesystem::path folder;
-    for (const char* room : kRooms) {
-        SCOPED_TRACE(room);
-        CLevelPlay play;
-        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
-        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
-        play.game.harness.Step(40); // past the fade-in
-        const Picture shown = LastPresented();
-        ASSERT_EQ(shown.width, 432u);
-        ASSERT_EQ(shown.height, 240u);
-        kept.push_back({room, shown});
-        folder = play.game.folder;
-        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    }
-    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
+    ExpectEachRoomShowsTheLevel({std::begin(kRooms), std::end(kRooms)});
 }
 
 } // namespace
