@@ -137,8 +137,8 @@ inline void ExpectPlacedAsTheTable(CTheGame& game, const char* name, int32_t pla
 }
 
 // A level's room entered as its panel or the room before leads in: the hero
-// stands on the ground and stays put for 20 steps, the view follows the
-// camera, and no message box has opened.
+// stands on the ground and stays put for 20 steps unharmed, the view
+// follows the camera, and no message box has opened.
 inline void ExpectStartsCleanly(const char* room) {
     SCOPED_TRACE(room);
     CLevelPlay play;
@@ -152,6 +152,7 @@ inline void ExpectStartsCleanly(const char* room) {
     EXPECT_EQ(Var(hero, kv_x), x);
     EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
     EXPECT_TRUE(StandsOnGround(hero));
+    EXPECT_GT(CTheGame::Global(gvar_hp), 0) << "no harm reaches the start";
     EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }
