@@ -14,6 +14,8 @@
 #include "GameTestKit.h"
 #include "KeyScript.h"
 #include "OpeningRoomsKit.h"
+#include "room/Room_Class.h"
+#include "room/Room_Main.h"
 #include "support/Support_DS_Map.h"
 
 // What a play met on its way through a room, seen after each step by Watch.
@@ -103,3 +105,55 @@ private:
 
     int64_t m_entered = 0;
 };
+
+// The room as the game builds it places about as many instances as the room
+// table gives (within a quarter), and every instance that carries a
+// creation code stands at its place in the room's list, where its record
+// puts it.
+inline void ExpectPlacedAsTheTable(CTheGame& game, const char* name, int32_t placed) {
+    SCOPED_TRACE(name);
+    Room* room = Room_Get(Room_Find(name));
+    ASSERT_NE(room, nullptr);
+    const RoomTemplate* made = room->GetTemplate();
+    ASSERT_NE(made, nullptr);
+    const int32_t count = made->instances.GetLength();
+    EXPECT_GE(4 * count, 3 * placed) << count << " placed";
+    EXPECT_LE(4 * count, 5 * placed) << count << " placed";
+
+    const ManifestRoom& record = game.manifest.rooms[size_t(game.manifest.Find("room", name))];
+    for (const ManifestPlaced& p : record.placed) {
+        if (p.code < 0) continue;
+        SCOPED_TRACE("placed " + std::to_string(p.order) + " " + p.object);
+        if (p.order >= count) {
+            ADD_FAILURE() << "the room has too few instances to hold it at its place";
+            continue;
+        }
+        const RoomPlacedInstance& i = made->instances[p.order];
+        EXPECT_EQ(i.objectIndex, game.manifest.Find("object", p.object));
+        EXPECT_EQ(i.x, p.x);
+        EXPECT_EQ(i.y, p.y);
+        EXPECT_NE(i.code, nullptr) << "its creation code";
+    }
+}
+
+// A level's room entered as its panel or the room before leads in: the hero
+// stands on the ground and stays put for 20 steps unharmed, the view
+// follows the camera, and no message box has opened.
+inline void ExpectStartsCleanly(const char* room) {
+    SCOPED_TRACE(room);
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+    Instance* hero = play.Hero();
+    ASSERT_NE(hero, nullptr);
+    const double x = Var(hero, kv_x), y = Var(hero, kv_y);
+    play.game.harness.Step(20);
+    hero = play.Hero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(Var(hero, kv_x), x);
+    EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
+    EXPECT_TRUE(StandsOnGround(hero));
+    EXPECT_GT(CTheGame::Global(gvar_hp), 0) << "no harm reaches the start";
+    EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+

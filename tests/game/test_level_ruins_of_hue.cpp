@@ -5,18 +5,11 @@
 // save; each room shows the level on the headless device.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <iterator>
-#include <string>
-#include <utility>
-#include <vector>
 
-#include "GamePictures.h"
+#include "LevelPicturesKit.h"
 #include "LevelPlayKit.h"
 #include "RoadKit.h"
-#include "room/Room_Class.h"
-#include "room/Room_Main.h"
-#include "shared/HeadlessGL.h"
 
 namespace {
 
@@ -58,39 +51,13 @@ void Move(CTheGame& game, double frame, double x, double y) {
 // Each room places about the room table's count (264 and 37), every coded
 // instance at its list place and position, and starts cleanly.
 TEST(RuinsOfHue, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
-    const int32_t tableCounts[] = {264, 37};
-    for (size_t k = 0; k < std::size(kRooms); ++k) {
-        const char* room = kRooms[k];
-        SCOPED_TRACE(room);
-        CLevelPlay play;
-        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
-        const RoomTemplate* made = Room_Get(Room_Find(room))->GetTemplate();
-        ASSERT_NE(made, nullptr);
-        const int32_t count = made->instances.GetLength();
-        EXPECT_GE(4 * count, 3 * tableCounts[k]) << count << " placed";
-        EXPECT_LE(4 * count, 5 * tableCounts[k]) << count << " placed";
-        for (const ManifestPlaced& p : play.game.manifest.rooms[size_t(play.game.manifest.Find("room", room))].placed) {
-            SCOPED_TRACE("placed " + std::to_string(p.order) + " " + p.object);
-            ASSERT_LT(p.order, count);
-            const RoomPlacedInstance& i = made->instances[p.order];
-            EXPECT_EQ(i.objectIndex, Object(play.game, p.object.c_str()));
-            EXPECT_EQ(i.x, p.x);
-            EXPECT_EQ(i.y, p.y);
-            EXPECT_NE(i.code, nullptr) << "its creation code";
-        }
-        Instance* hero = play.Hero();
-        ASSERT_NE(hero, nullptr);
-        const double x = Var(hero, kv_x), y = Var(hero, kv_y);
-        play.game.harness.Step(20);
-        hero = play.Hero();
-        ASSERT_NE(hero, nullptr);
-        EXPECT_EQ(Var(hero, kv_x), x);
-        EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
-        EXPECT_TRUE(StandsOnGround(hero));
-        EXPECT_GT(CTheGame::Global(gvar_hp), 0) << "no fire reaches the start";
-        EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    {
+        CTheGame game;
+        ASSERT_TRUE(game.Start()) << game.harness.Error();
+        const int32_t tableCounts[] = {264, 37};
+        for (size_t k = 0; k < std::size(kRooms); ++k) ExpectPlacedAsTheTable(game, kRooms[k], tableCounts[k]);
     }
+    for (const char* room : kRooms) ExpectStartsCleanly(room);
 }
 
 // Over the pit the red and the blue ball rest with their beams on the white
@@ -164,26 +131,7 @@ TEST(RuinsOfHue, TheKeyScriptsPlayFromThePanelToTheFeatherAndTheProgramReplaysIt
 // Each room on the headless device, kept as ROOM.png: not a blank screen
 // under the ruins' red darkness.
 TEST(RuinsOfHuePictures, EachRoomShowsTheLevel) {
-    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
-    // Each game empties the test's folder as it starts: the pictures are
-    // written once the last has started.
-    std::vector<std::pair<std::string, Picture>> kept;
-    std::filesystem::path folder;
-    for (const char* room : kRooms) {
-        SCOPED_TRACE(room);
-        CLevelPlay play;
-        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
-        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
-        play.game.harness.Step(40); // past the fade-in
-        const Picture shown = LastPresented();
-        ASSERT_EQ(shown.width, 432u);
-        ASSERT_EQ(shown.height, 240u);
-        kept.push_back({room, shown});
-        folder = play.game.folder;
-        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    }
-    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
+    ExpectEachRoomShowsTheLevel({std::begin(kRooms), std::end(kRooms)});
 }
 
 } // namespace

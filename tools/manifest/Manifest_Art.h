@@ -115,6 +115,12 @@ ArtImage Art_IceLevelTiles();
 // crystals). False for any other shape.
 bool Art_SpectralBackground(const ManifestBackground& background, ArtImage& image);
 
+// The pipe network's tile set (Manifest_KaleidoArt.cpp): the background of
+// the shape kaleidolevel (the frozen set's layout in teal rock with brass
+// pipes, and pipes lying down with their junction boxes). False for any
+// other shape.
+bool Art_KaleidoBackground(const ManifestBackground& background, ArtImage& image);
+
 // The starlit plains' pictures (Manifest_PlainsArt.cpp): the backgrounds of
 // the shapes plainslevel (the grassy ground tile set: slopes, cloud ledges,
 // pipes, stone blocks) and plainsnight (green hills under the stars). False
