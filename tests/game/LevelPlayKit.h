@@ -14,6 +14,8 @@
 #include "GameTestKit.h"
 #include "KeyScript.h"
 #include "OpeningRoomsKit.h"
+#include "room/Room_Class.h"
+#include "room/Room_Main.h"
 #include "support/Support_DS_Map.h"
 
 // What a play met on its way through a room, seen after each step by Watch.
@@ -30,6 +32,35 @@ inline void Watch(CTheGame& game, Seen& seen) {
     seen.wasStomped = stomped;
     seen.lowestHp = std::min(seen.lowestHp, CTheGame::Global(gvar_hp));
     if (Instance* t = game.First(kr_obj_warppelko); t != nullptr && Var(t, kv_x) == 944) seen.pipeLink = true;
+}
+
+// The room as the game builds it places about the room table's count of
+// instances (within a quarter), with every instance that carries a creation
+// code at its place in the room's list, where its record puts it.
+inline void ExpectPlacedAsRecorded(CTheGame& game, const char* name, int32_t placed) {
+    SCOPED_TRACE(name);
+    Room* room = Room_Get(Room_Find(name));
+    ASSERT_NE(room, nullptr);
+    const RoomTemplate* made = room->GetTemplate();
+    ASSERT_NE(made, nullptr);
+    const int32_t count = made->instances.GetLength();
+    EXPECT_GE(4 * count, 3 * placed) << count << " placed";
+    EXPECT_LE(4 * count, 5 * placed) << count << " placed";
+
+    const ManifestRoom& record = game.manifest.rooms[size_t(game.manifest.Find("room", name))];
+    for (const ManifestPlaced& p : record.placed) {
+        if (p.code < 0) continue;
+        SCOPED_TRACE("placed " + std::to_string(p.order) + " " + p.object);
+        if (p.order >= count) {
+            ADD_FAILURE() << "the room has too few instances to hold it at its place";
+            continue;
+        }
+        const RoomPlacedInstance& i = made->instances[p.order];
+        EXPECT_EQ(i.objectIndex, game.manifest.Find("object", p.object));
+        EXPECT_EQ(i.x, p.x);
+        EXPECT_EQ(i.y, p.y);
+        EXPECT_NE(i.code, nullptr) << "its creation code";
+    }
 }
 
 class CLevelPlay {
