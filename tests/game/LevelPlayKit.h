@@ -8,9 +8,12 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "GamePictures.h"
 #include "GameTestKit.h"
 #include "KeyScript.h"
 #include "OpeningRoomsKit.h"
@@ -134,3 +137,45 @@ private:
 
     int64_t m_entered = 0;
 };
+
+// A room just entered as its world-map panel enters it: for 20 steps the
+// hero stays where the room placed him, on the ground (he neither falls nor
+// sinks), the view follows the level camera and no dialog comes.
+inline void ExpectHeroStaysOnTheGround(CLevelPlay& play) {
+    Instance* hero = play.Hero();
+    ASSERT_NE(hero, nullptr);
+    const double x = Var(hero, kv_x), y = Var(hero, kv_y);
+    play.game.harness.Step(20);
+    hero = play.Hero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(Var(hero, kv_x), x);
+    EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
+    EXPECT_TRUE(StandsOnGround(hero));
+    EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
+// Each room entered as its panel enters it, on the headless device, 40
+// steps on (past the fade-in): what it shows, checked to be no blank screen
+// (most of it not one colour) and kept as ROOM.png in the last game's
+// folder. Each game empties its folder as it starts, so the pictures are
+// written once the last has started.
+inline void ExpectEachRoomShown(const std::vector<std::string>& rooms) {
+    std::vector<std::pair<std::string, Picture>> kept;
+    std::filesystem::path folder;
+    for (const std::string& room : rooms) {
+        SCOPED_TRACE(room);
+        CLevelPlay play;
+        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+        play.game.harness.Step(40);
+        const Picture shown = LastPresented();
+        ASSERT_EQ(shown.width, 432u);
+        ASSERT_EQ(shown.height, 240u);
+        kept.push_back({room, shown});
+        folder = play.game.folder;
+        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
+        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    }
+    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
+}

@@ -7,19 +7,15 @@
 // same save; each room shows the village on the headless device.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
-#include "GamePictures.h"
 #include "LevelPlayKit.h"
 #include "RoadKit.h"
 #include "TownTestKit.h"
 #include "shared/HeadlessGL.h"
-#include "support/Support_DS_Map.h"
 
 namespace {
 
@@ -40,17 +36,7 @@ TEST(UnderByteVillage, EachRoomStartsCleanlyAndPlacesItsInstancesAsRecorded) {
         CLevelPlay play;
         ASSERT_TRUE(play.Enter(r.room)) << play.game.harness.Error();
         ExpectPlacedAsRecorded(play.game, r.room, r.placed);
-        Instance* hero = play.Hero();
-        ASSERT_NE(hero, nullptr);
-        const double x = Var(hero, kv_x), y = Var(hero, kv_y);
-        play.game.harness.Step(20);
-        hero = play.Hero();
-        ASSERT_NE(hero, nullptr);
-        EXPECT_EQ(Var(hero, kv_x), x);
-        EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
-        EXPECT_TRUE(StandsOnGround(hero));
-        EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+        ExpectHeroStaysOnTheGround(play);
     }
 }
 
@@ -142,7 +128,9 @@ TEST(UnderByteVillage, TheKeyScriptsPlayFromThePanelThroughEveryTalkAndTheProgra
         SCOPED_TRACE(r);
         const int32_t room = play.game.manifest.Find("room", r);
         for (const ManifestPlaced& p : play.game.manifest.rooms[size_t(room)].placed) {
-            if (p.object == "obj_npc") EXPECT_EQ(spoke.count({room, p.x, p.y}), 1u) << p.order << " spoke";
+            if (p.object == "obj_npc") {
+                EXPECT_EQ(spoke.count({room, p.x, p.y}), 1u) << p.order << " spoke";
+            }
         }
     }
     for (const char* place : {"RUINS OF HUE", "VORTANE HORIZON", "the exchange"}) EXPECT_TRUE(Knows(place)) << place;
@@ -155,27 +143,13 @@ TEST(UnderByteVillage, TheKeyScriptsPlayFromThePanelThroughEveryTalkAndTheProgra
     ExpectProgramReplays(run, road);
 }
 
-// Each room on the headless device, kept as ROOM.png: not a blank screen,
-// the dark lit by the gems and the vrexs.
+// Each room on the headless device, kept as ROOM.png: the dark lit by the
+// gems and the vrexs.
 TEST(UnderByteVillagePictures, EachRoomShowsTheVillage) {
     if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
-    std::vector<std::pair<std::string, Picture>> kept;
-    std::filesystem::path folder;
-    for (const auto& r : kRooms) {
-        SCOPED_TRACE(r.room);
-        CLevelPlay play;
-        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
-        ASSERT_TRUE(play.Enter(r.room)) << play.game.harness.Error();
-        play.game.harness.Step(40); // past the fade-in
-        const Picture shown = LastPresented();
-        ASSERT_EQ(shown.width, 432u);
-        ASSERT_EQ(shown.height, 240u);
-        kept.push_back({r.room, shown});
-        folder = play.game.folder;
-        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    }
-    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
+    std::vector<std::string> rooms;
+    for (const auto& r : kRooms) rooms.push_back(r.room);
+    ExpectEachRoomShown(rooms);
 }
 
 } // namespace
