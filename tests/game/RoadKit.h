@@ -49,8 +49,10 @@ struct RoadRun {
 };
 
 // File A as the game writes it for a player the map has taken so far: a new
-// game's, knowing the places, with the balloon at (x, y).
-inline std::string SaveKnowing(const std::vector<std::string>& places, double x, double y) {
+// game's, knowing the places, with the balloon at (x, y); holding, when
+// given, sets what else the player has by then (costumes, items, coins).
+inline std::string SaveKnowing(const std::vector<std::string>& places, double x, double y,
+                               const std::function<void()>& holding = {}) {
     CTheGame game;
     if (!game.Start()) {
         ADD_FAILURE() << game.harness.Error();
@@ -62,6 +64,7 @@ inline std::string SaveKnowing(const std::vector<std::string>& places, double x,
     for (const std::string& place : places) DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), place.c_str(), 1);
     SetGlobal(gvar_balloonx, x);
     SetGlobal(gvar_balloony, y);
+    if (holding) holding();
     kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
     return CTheGame::Read(game.AppDataFile(kRoadSlotA));
 }

@@ -140,6 +140,13 @@ bool Art_ShrineBackground(const ManifestBackground& background, ArtImage& image)
 // for any other shape.
 bool Art_RuinsBackground(const ManifestBackground& background, ArtImage& image);
 
+// The underground village's pictures (Manifest_VillageArt.cpp): the
+// backgrounds of the shapes villageland (the tile set of earth under cobbles,
+// planks, stone and violet rock, the houses' walls, windows, roofs and
+// lanterns, the libraries' shelves, panelling, tablets and lecterns) and
+// villagecave (a cavern of roots and glow-worms). False for any other shape.
+bool Art_VillageBackground(const ManifestBackground& background, ArtImage& image);
+
 // The doors' pictures (Manifest_DoorArt.cpp): the sprites of the shapes
 // door (swinging open over its frames and shut again, in the wood of its
 // colour), doorway (the dark inside), crackedwall and padlock. False for
