@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "LevelPlayKit.h"
+#include "shared/CallBuiltin.h"
 
 inline const char* const kRoadSlotA = "Quill Brasswork/Vortane/SaveA.dat";
 
@@ -49,8 +50,10 @@ struct RoadRun {
 };
 
 // File A as the game writes it for a player the map has taken so far: a new
-// game's, knowing the places, with the balloon at (x, y).
-inline std::string SaveKnowing(const std::vector<std::string>& places, double x, double y) {
+// game's, knowing the places, with the balloon at (x, y), carrying the items
+// (item numbers, the first at the inventory's head).
+inline std::string SaveKnowing(const std::vector<std::string>& places, double x, double y,
+                               const std::vector<double>& items = {}) {
     CTheGame game;
     if (!game.Start()) {
         ADD_FAILURE() << game.harness.Error();
@@ -62,6 +65,7 @@ inline std::string SaveKnowing(const std::vector<std::string>& places, double x,
     for (const std::string& place : places) DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), place.c_str(), 1);
     SetGlobal(gvar_balloonx, x);
     SetGlobal(gvar_balloony, y);
+    for (double item : items) CallBuiltinReal("ds_list_add", {CTheGame::Global(gvar_inventory), item});
     kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
     return CTheGame::Read(game.AppDataFile(kRoadSlotA));
 }

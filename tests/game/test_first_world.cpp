@@ -15,9 +15,8 @@
 #include <vector>
 
 #include "LevelPlayKit.h"
+#include "PlacementKit.h"
 #include "RoadKit.h"
-#include "room/Room_Class.h"
-#include "room/Room_Main.h"
 
 namespace {
 
@@ -83,31 +82,7 @@ TEST(FirstWorld, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace) 
     };
     CTheGame game;
     ASSERT_TRUE(game.Start()) << game.harness.Error();
-    for (const auto& r : rooms) {
-        SCOPED_TRACE(r.room);
-        Room* room = Room_Get(Room_Find(r.room));
-        ASSERT_NE(room, nullptr);
-        const RoomTemplate* made = room->GetTemplate();
-        ASSERT_NE(made, nullptr);
-        const int32_t count = made->instances.GetLength();
-        EXPECT_GE(4 * count, 3 * r.placed) << count << " placed";
-        EXPECT_LE(4 * count, 5 * r.placed) << count << " placed";
-
-        const ManifestRoom& record = game.manifest.rooms[size_t(game.manifest.Find("room", r.room))];
-        for (const ManifestPlaced& p : record.placed) {
-            if (p.code < 0) continue;
-            SCOPED_TRACE("placed " + std::to_string(p.order) + " " + p.object);
-            if (p.order >= count) {
-                ADD_FAILURE() << "the room has too few instances to hold it at its place";
-                continue;
-            }
-            const RoomPlacedInstance& i = made->instances[p.order];
-            EXPECT_EQ(i.objectIndex, game.manifest.Find("object", p.object));
-            EXPECT_EQ(i.x, p.x);
-            EXPECT_EQ(i.y, p.y);
-            EXPECT_NE(i.code, nullptr) << "its creation code";
-        }
-    }
+    for (const auto& r : rooms) ExpectPlacedAsTheTable(game, r.room, r.placed);
 }
 
 // The whole road under the harness: every leg's room comes, each stage
