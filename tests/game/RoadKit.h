@@ -51,9 +51,10 @@ struct RoadRun {
 
 // File A as the game writes it for a player the map has taken so far: a new
 // game's, knowing the places, with the balloon at (x, y), carrying the items
-// (item numbers, the first at the inventory's head).
+// (item numbers, the first at the inventory's head) and holding the special
+// items (entries of specialitems: 3 the dark key, 5 the gold key, ...).
 inline std::string SaveKnowing(const std::vector<std::string>& places, double x, double y,
-                               const std::vector<double>& items = {}) {
+                               const std::vector<double>& items = {}, const std::vector<int32_t>& specialItems = {}) {
     CTheGame game;
     if (!game.Start()) {
         ADD_FAILURE() << game.harness.Error();
@@ -66,6 +67,7 @@ inline std::string SaveKnowing(const std::vector<std::string>& places, double x,
     SetGlobal(gvar_balloonx, x);
     SetGlobal(gvar_balloony, y);
     for (double item : items) CallBuiltinReal("ds_list_add", {CTheGame::Global(gvar_inventory), item});
+    for (int32_t k : specialItems) Kit_ArraySet(Kit_Global(gvar_specialitems), 0, k, CLocal(1.0).Get());
     kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
     return CTheGame::Read(game.AppDataFile(kRoadSlotA));
 }
