@@ -7,8 +7,6 @@
 // shows the town on the headless device.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -42,33 +40,45 @@ Road TownRoad() {
              {"rmMapScreen", ""}}};
 }
 
-TEST(KiloByteBurgProbe, Probe) {
-    const char* legs = std::getenv("PROBE_LEGS");
-    if (legs == nullptr) GTEST_SKIP();
-    Road road = TownRoad();
-    road.legs.resize(size_t(std::atoi(legs)));
-    road.legs.push_back({"rmGameOver", ""});
-    road.limit = std::atoi(std::getenv("PROBE_STEPS"));
+// The whole town by its key scripts. The card room lies behind the golden
+// door, which only the gold key opens (it comes through the exchange
+// folder), so this player holds it. Each round's deck is shuffled by the
+// engine's random numbers, seeded alike at every start and drawn in the same
+// order by the same keys, so the harness and the program deal the same
+// cards: the first round's ten and ace are recorded as dealt, and staying on
+// twenty-one wins whatever the dealer draws; the second round stays without
+// a card, which loses to any card.
+TEST(KiloByteBurg, TheKeyScriptsPlayTheTownsTalksTradeBarCardsAndRoofsAndTheProgramReplaysThem) {
+    const Road road = TownRoad();
     CRoadPlay play(road);
-    int64_t n = 0;
-    play.Play([&](size_t leg) {
-        if (leg + 2 != road.legs.size()) return;
-        ++n;
-        Instance* h = play.game.First(kr_obj_pelko);
-        if (h == nullptr) h = play.game.First(kr_obj_warppelko);
-        Instance* t = play.game.First(kr_obj_blackjack);
-        if (n % 5 == 0 || (t != nullptr && n % 1 == 0))
-            std::printf("%lld room %d hero %.1f %.1f box %d coins %.0f shop %d table %s\n", (long long)n, CurrentRoom(),
-                        h ? Var(h, kv_x) : -1, h ? Var(h, kv_y) : -1, play.game.First(kr_obj_messagebox) != nullptr,
-                        CTheGame::Global(gvar_coins), play.game.First(kr_obj_shop) != nullptr,
-                        t ? (std::to_string(CTheGame::Slot(t, KSLOT(ready))) + " p" +
-                             std::to_string(CTheGame::Slot(t, KSLOT(pscore))) + " d" +
-                             std::to_string(CTheGame::Slot(t, KSLOT(dscore))) + " bet" +
-                             std::to_string(CTheGame::Slot(t, KSLOT(bet))) + " cur" +
-                             std::to_string(CTheGame::Slot(t, KSLOT(cur))))
-                                 .c_str()
-                          : "-");
+    std::vector<double> afterRounds; // the coins as each round's table closes
+    bool table = false, onTheRoofs = false;
+    const RoadRun run = play.Play([&](size_t leg) {
+        const bool open = play.game.First(kr_obj_blackjack) != nullptr;
+        if (table && !open) afterRounds.push_back(CTheGame::Global(gvar_coins));
+        table = open;
+        Instance* hero = play.game.First(kr_obj_pelko);
+        if (leg == 6 && hero != nullptr && Var(hero, kv_y) == 48) onTheRoofs = true; // the higher roof's top
     });
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.entered.size(), 8u);
+    const double worldmap = CTheGame::Global(gvar_worldmap);
+    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "SPECTRAL ANALYSIS"), 1) << "the street's first talk";
+    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "CHROMATIC WAVES"), 1) << "the bar's";
+    EXPECT_EQ(CallBuiltinReal("ds_list_size", {CTheGame::Global(gvar_inventory)}), 1);
+    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 1)
+        << "the golden mushroom for the bunny";
+    // Coins: the street and the bar 14, the card room's rounds +10 and -5,
+    // the roofs 12, the way back 8.
+    EXPECT_EQ(run.coins[5], 14);
+    EXPECT_EQ(afterRounds, std::vector<double>({24, 19})) << "won, then lost";
+    EXPECT_EQ(run.coins[6], 19);
+    EXPECT_TRUE(onTheRoofs) << "the pipe's arrow sent the hero up";
+    EXPECT_EQ(run.coins.back(), 39);
+    EXPECT_GT(run.seen.lowestHp, 0) << "never hurt";
+    EXPECT_NE(run.save, road.save);
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    ExpectProgramReplays(run, road);
 }
 
 TEST(KiloByteBurg, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
