@@ -7,16 +7,14 @@
 // shows the town on the headless device.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
+#include <iterator>
 #include <utility>
 #include <vector>
 
-#include "GamePictures.h"
 #include "LevelPlayKit.h"
+#include "LevelRoomsKit.h"
 #include "PlacementKit.h"
 #include "RoadKit.h"
-#include "shared/HeadlessGL.h"
 
 namespace {
 
@@ -82,22 +80,7 @@ TEST(KiloByteBurg, TheKeyScriptsPlayTheTownsTalksTradeBarCardsAndRoofsAndTheProg
 }
 
 TEST(KiloByteBurg, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
-    for (const char* room : kRooms) {
-        SCOPED_TRACE(room);
-        CLevelPlay play;
-        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
-        Instance* hero = play.Hero();
-        ASSERT_NE(hero, nullptr);
-        const double x = Var(hero, kv_x), y = Var(hero, kv_y);
-        play.game.harness.Step(20);
-        hero = play.Hero();
-        ASSERT_NE(hero, nullptr);
-        EXPECT_EQ(Var(hero, kv_x), x);
-        EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
-        EXPECT_TRUE(StandsOnGround(hero));
-        EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    }
+    for (const char* room : kRooms) ExpectRoomStartsCleanly(room);
 }
 
 TEST(KiloByteBurg, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace) {
@@ -109,27 +92,6 @@ TEST(KiloByteBurg, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace
 
 // Each room on the headless device, kept as ROOM.png: not a blank screen
 // under the town's darkness, the lamps and the disco balls lighting it.
-TEST(KiloByteBurgPictures, EachRoomShowsTheTown) {
-    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
-    // Each game empties the test's folder as it starts: the pictures are
-    // written once the last has started.
-    std::vector<std::pair<std::string, Picture>> kept;
-    std::filesystem::path folder;
-    for (const char* room : kRooms) {
-        SCOPED_TRACE(room);
-        CLevelPlay play;
-        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
-        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
-        play.game.harness.Step(40); // past the fade-in
-        const Picture shown = LastPresented();
-        ASSERT_EQ(shown.width, 432u);
-        ASSERT_EQ(shown.height, 240u);
-        kept.push_back({room, shown});
-        folder = play.game.folder;
-        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    }
-    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
-}
+TEST(KiloByteBurgPictures, EachRoomShowsTheTown) { ExpectRoomsShowTheLevel({std::begin(kRooms), std::end(kRooms)}); }
 
 } // namespace
