@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "LevelPlayKit.h"
+#include "shared/CallBuiltin.h"
 
 inline const char* const kRoadSlotA = "Quill Brasswork/Vortane/SaveA.dat";
 

@@ -95,6 +95,8 @@ std::string Art_SnowEdgeTiles(const std::string& roomText);
 // and the shop's inside) and the backdrops of the shapes snowhills,
 // snowmountain and frostsky (the stars alone). False for any other shape.
 bool Art_LevelBackground(const ManifestBackground& background, ArtImage& image);
+// The snowy town's tile set itself, as the shape frostland draws it.
+ArtImage Art_FrostLandTiles();
 // ... and the balloon lift's sprites of the shapes basket (a wicker basket
 // whose top rim hangs 8 rows below the sprite's top, where its origin
 // lies) and envelope (the striped envelope with its ropes down to the
@@ -120,6 +122,10 @@ bool Art_SpectralBackground(const ManifestBackground& background, ArtImage& imag
 // pipes, and pipes lying down with their junction boxes). False for any
 // other shape.
 bool Art_KaleidoBackground(const ManifestBackground& background, ArtImage& image);
+// The second town's pictures (Manifest_BurgArt.cpp): the background of the
+// shape burgland (the snowy town's tile set in grass and violet roofs, with
+// a row of pipes lying on their side). False for any other shape.
+bool Art_BurgBackground(const ManifestBackground& background, ArtImage& image);
 
 // The starlit plains' pictures (Manifest_PlainsArt.cpp): the backgrounds of
 // the shapes plainslevel (the grassy ground tile set: slopes, cloud ledges,

@@ -280,6 +280,8 @@ ArtImage Envelope(int32_t w, int32_t h) {
 
 } // namespace
 
+ArtImage Art_FrostLandTiles() { return FrostLand(); }
+
 bool Art_LevelSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
     if (s.shape == "basket") frames.assign(size_t(std::max(1, s.frames)), Basket(s.width, s.height));
     else if (s.shape == "envelope") frames.assign(size_t(std::max(1, s.frames)), Envelope(s.width, s.height));
