@@ -1,4 +1,5 @@
-// The second world's water level, CHROMATIC WAVES: each room starts cleanly;
+// The second world's water level, CHROMATIC WAVES: each room places about
+// the room table's count, its coded instances in place, and starts cleanly;
 // in the flooded caves the water-level block floods the cave to its height,
 // the detector on the bank goes under and its signal opens the first gate,
 // and the block on the hall's floor lets the water down so the second
@@ -9,15 +10,10 @@
 // the level on the headless device.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
-#include <utility>
-#include <vector>
+#include <iterator>
 
-#include "GamePictures.h"
-#include "LevelPlayKit.h"
+#include "LevelPicturesKit.h"
 #include "RoadKit.h"
-#include "shared/HeadlessGL.h"
 
 namespace {
 
@@ -58,23 +54,13 @@ void Bump(CLevelPlay& play, double x, double y) {
 }
 
 TEST(ChromaticWaves, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
-    for (const char* room : kRooms) {
-        SCOPED_TRACE(room);
-        CLevelPlay play;
-        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
-        Instance* hero = play.Hero();
-        ASSERT_NE(hero, nullptr);
-        const double x = Var(hero, kv_x), y = Var(hero, kv_y);
-        play.game.harness.Step(20);
-        hero = play.Hero();
-        ASSERT_NE(hero, nullptr);
-        EXPECT_EQ(Var(hero, kv_x), x);
-        EXPECT_EQ(Var(hero, kv_y), y) << "he neither fell nor sank";
-        EXPECT_TRUE(StandsOnGround(hero));
-        EXPECT_EQ(CTheGame::Slot(hero, KSLOT(isswim)), 0) << "on dry ground";
-        EXPECT_EQ(View(kv_view_object), KR(obj_camera)) << "the view follows the camera";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    {
+        CTheGame game;
+        ASSERT_TRUE(game.Start()) << game.harness.Error();
+        const int32_t placed[] = {24, 310, 22}; // the room table's counts
+        for (size_t k = 0; k < 3; ++k) ExpectPlacedAsTheTable(game, kRooms[k], placed[k]);
     }
+    for (const char* room : kRooms) ExpectStartsCleanly(room);
 }
 
 // The bank's block floods the cave to its height and the detector under the
@@ -181,26 +167,7 @@ TEST(ChromaticWaves, TheKeyScriptsPlayFromThePanelToThePlumAndTheProgramReplaysI
 
 // Each room on the headless device, kept as ROOM.png: not a blank screen.
 TEST(ChromaticWavesPictures, EachRoomShowsTheLevel) {
-    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
-    // Each game empties the test's folder as it starts: the pictures are
-    // written once the last has started.
-    std::vector<std::pair<std::string, Picture>> kept;
-    std::filesystem::path folder;
-    for (const char* room : kRooms) {
-        SCOPED_TRACE(room);
-        CLevelPlay play;
-        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
-        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
-        play.game.harness.Step(40); // past the fade-in
-        const Picture shown = LastPresented();
-        ASSERT_EQ(shown.width, 432u);
-        ASSERT_EQ(shown.height, 240u);
-        kept.push_back({room, shown});
-        folder = play.game.folder;
-        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    }
-    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
+    ExpectEachRoomShowsTheLevel({std::begin(kRooms), std::end(kRooms)});
 }
 
 } // namespace
