@@ -127,6 +127,11 @@ bool Art_KaleidoBackground(const ManifestBackground& background, ArtImage& image
 // a row of pipes lying on their side). False for any other shape.
 bool Art_BurgBackground(const ManifestBackground& background, ArtImage& image);
 
+// The water caves' ground (Manifest_WaveArt.cpp): the background of the shape
+// wavelevel, the ice tile set's layout in teal stone under a crest of foam.
+// False for any other shape.
+bool Art_WaveBackground(const ManifestBackground& background, ArtImage& image);
+
 // The starlit plains' pictures (Manifest_PlainsArt.cpp): the backgrounds of
 // the shapes plainslevel (the grassy ground tile set: slopes, cloud ledges,
 // pipes, stone blocks) and plainsnight (green hills under the stars). False
