@@ -41,6 +41,17 @@ Road TownRoad() {
              {"rmMapScreen", ""}}};
 }
 
+TEST(KiloByteBurg, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
+    for (const char* room : kRooms) ExpectStartsCleanly(room);
+}
+
+TEST(KiloByteBurg, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace) {
+    CTheGame game;
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    const std::pair<const char*, int32_t> rooms[] = {{"rmKiloByteBurg", 99}, {"rmKiloByteBar", 39}, {"rmBlackjack", 24}};
+    for (const auto& [room, placed] : rooms) ExpectPlacedAsTheTable(game, room, placed);
+}
+
 // The whole town by its key scripts. The card room lies behind the golden
 // door, which only the gold key opens (it comes through the exchange
 // folder), so this player holds it. Each round's deck is shuffled by the
@@ -80,17 +91,6 @@ TEST(KiloByteBurg, TheKeyScriptsPlayTheTownsTalksTradeBarCardsAndRoofsAndTheProg
     EXPECT_NE(run.save, road.save);
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
     ExpectProgramReplays(run, road);
-}
-
-TEST(KiloByteBurg, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
-    for (const char* room : kRooms) ExpectStartsCleanly(room);
-}
-
-TEST(KiloByteBurg, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace) {
-    CTheGame game;
-    ASSERT_TRUE(game.Start()) << game.harness.Error();
-    const std::pair<const char*, int32_t> rooms[] = {{"rmKiloByteBurg", 99}, {"rmKiloByteBar", 39}, {"rmBlackjack", 24}};
-    for (const auto& [room, placed] : rooms) ExpectPlacedAsTheTable(game, room, placed);
 }
 
 // Each room on the headless device, kept as ROOM.png: not a blank screen
