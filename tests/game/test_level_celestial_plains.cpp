@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GamePictures.h"
+#include "LevelPicturesKit.h"
 #include "LevelPlayKit.h"
 #include "RoadKit.h"
 #include "shared/HeadlessGL.h"
@@ -134,31 +135,7 @@ TEST(CelestialPlains, TheKeyScriptsPlayFromTheMapToThePrizeAndBackAndTheProgramR
 // Each room on the headless device, kept as ROOM.png: a picture full of the
 // level (not one flat colour), with the HUD along its top.
 TEST(CelestialPlainsPictures, EachRoomShowsTheLevelAndTheHud) {
-    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
-    std::vector<std::pair<std::string, Picture>> kept;
-    std::filesystem::path folder;
-    for (const char* room : kRooms) {
-        SCOPED_TRACE(room);
-        CLevelPlay play;
-        play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
-        ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
-        play.game.harness.Step(40); // past the fade-in
-        for (Instance* i : play.game.harness.Instances(WITH_ALL)) SetVar(i, kv_image_speed, 0);
-        play.game.harness.Step(1);
-        const Picture shown = LastPresented();
-        ASSERT_EQ(shown.width, 432u);
-        ASSERT_EQ(shown.height, 240u);
-        kept.push_back({room, shown});
-        folder = play.game.folder;
-        EXPECT_GT(ShareNotCommonest(shown), 0.5) << "not a blank screen";
-
-        SetSlot(play.game.First(kr_obj_camera), KSLOT(docamera), 1);
-        play.game.harness.Step(1);
-        const Picture bare = LastPresented();
-        EXPECT_GT(ShareDiffering(shown, bare, 370, 2, 430, 30), 0.1) << "the score and the coins";
-        EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    }
-    for (const auto& [room, picture] : kept) WritePng(picture, folder / (room + ".png"));
+    ExpectEachRoomShowsTheLevelAndTheHud({std::begin(kRooms), std::end(kRooms)}, {0.5, false, false});
 }
 
 } // namespace
