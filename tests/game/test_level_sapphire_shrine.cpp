@@ -1,8 +1,8 @@
 // The first shrine, the SAPPHIRE SHRINE: each room starts cleanly in the
 // dark, the first trial's detectors each want their own mix, the key scripts
 // play from the world map's panel through the four rooms, the star and the
-// cut-scene after it back to the map; each room looks like a level on the
-// headless device.
+// cut-scene after it back to the map, and the built program replays that road
+// to the same save; each room looks like a level on the headless device.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,7 +114,7 @@ Road ShrineRoad() {
 // (solid while blue is off) holds the hero over the pit; the tower's
 // activation block turns green on, and the long carry's green detector turns
 // blue on again, opening the gate to the door.
-TEST(SapphireShrine, TheKeyScriptsPlayFromThePanelToTheStarAndTheMap) {
+TEST(SapphireShrine, TheKeyScriptsPlayFromThePanelToTheStarAndTheMapAndTheProgramReplaysIt) {
     const Road road = ShrineRoad();
     CRoadPlay play(road);
     const size_t hall = 3, scene = 6;
@@ -160,6 +160,7 @@ TEST(SapphireShrine, TheKeyScriptsPlayFromThePanelToTheStarAndTheMap) {
     play.game.harness.Step(60);
     EXPECT_EQ(CurrentRoom(), KR(rmMapScreen)) << "no key left over enters a place";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    ExpectProgramReplays(run, road);
 }
 
 // Each room on the headless device, kept as ROOM.png: a picture full of the
