@@ -1,12 +1,13 @@
 // The first world's rooms as the game builds them: the tutorial, Frost Byte
-// Town and its shop, SEEKING SWITCHES, CELESTIAL PLAINS and AURORA HEIGHTS
-// each place about as many instances as the room table gives, with every
-// instance that carries a creation code at its place in the room's list,
-// where its record puts it. And a new game's road through them in one key
-// script, leg by leg: the title, the crawl, the first cut-scene, the
-// tutorial, the town and its talks, then on the map each level to its prize
-// and back, with a call at the town between the second and the third to
-// trade the second's prize for the way to the third, as
+// Town and its shop, SEEKING SWITCHES, CELESTIAL PLAINS, AURORA HEIGHTS and
+// the sapphire shrine each place about as many instances as the room table
+// gives, with every instance that carries a creation code at its place in
+// the room's list, where its record puts it. And a new game's road through
+// them in one key script, leg by leg: the title, the crawl, the first
+// cut-scene, the tutorial, the town and its talks, then on the map each
+// level to its prize and back, with calls at the town to trade a level's
+// prize for the way to the next (and the bunny for a costume), to the
+// sapphire star and the cut-scene after it, as
 // game/keys/playthrough-firstworld.txt holds it; the built program replays
 // it to the same save.
 #include <gtest/gtest.h>
@@ -59,6 +60,21 @@ const RoadStage kFirstWorld[] = {
       {"rmAuroraHeights", "rmAuroraHeights"},
       {"rmAuroraHeightsB", "rmAuroraHeightsB"}},
      14500, 129},
+    {"the shop's barno costume, the rocket traded there for the sapphire shrine, the bunny in the town for a "
+     "second costume",
+     {{"rmMapScreen", "map-after-aurora-heights"},
+      {"rmFrostByteTown", "rmFrostByteTown"},
+      {"rmFrostByteShop", "rmFrostByteShop-rocket"},
+      {"rmFrostByteTown", "rmFrostByteTown-from-shop"}},
+     14500, 129},
+    {"the sapphire shrine through its four rooms to the star, and the cut-scene after it",
+     {{"rmMapScreen", "map-to-sapphire-shrine"},
+      {"rmSapphireShrine", "rmSapphireShrine"},
+      {"rmSapphireShrineB", "rmSapphireShrineB"},
+      {"rmSapphireShrineC", "rmSapphireShrineC"},
+      {"rmSapphireShrineD", "rmSapphireShrineD"},
+      {"rmCutscene", "rmCutscene-sapphire"}},
+     24500, 228},
 };
 
 // The road ends back on the map, once it has saved.
@@ -106,13 +122,14 @@ TEST(FirstWorld, ANewGamePlaysFromTheTitleThroughTheFirstWorldsLevelsInOneKeyScr
     }
     EXPECT_EQ(run.seen.lowestHp, 4) << "never hurt";
     const double worldmap = CTheGame::Global(gvar_worldmap);
-    for (const char* place : {"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS"})
+    for (const char* place : {"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS",
+                              "sapphire shrine", "kilo byte burg"})
         EXPECT_TRUE(Kit_True(kb_ds_map_exists(nullptr, nullptr, worldmap, place))) << place;
     EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "AURORA HEIGHTS"), 2) << "the cut-scene seen";
-    const double inventory = CTheGame::Global(gvar_inventory);
-    EXPECT_EQ(kb_ds_list_size(nullptr, nullptr, inventory), 2) << "the rock traded";
-    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, inventory, 0), 11) << "the rocket";
-    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, inventory, 1), 3) << "the bunny";
+    EXPECT_EQ(kb_ds_list_size(nullptr, nullptr, CTheGame::Global(gvar_inventory)), 0)
+        << "the rock, the rocket and the bunny traded";
+    EXPECT_EQ(CTheGame::Global(gvar_costumes), 2) << "the shop's gift and the bunny's";
+    EXPECT_EQ(CTheGame::Element(gvar_specialitems, 0), 1) << "the sapphire star";
     EXPECT_EQ(CTheGame::Global(gvar_autosave), 0) << "the map saved";
     EXPECT_FALSE(run.save.empty());
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
