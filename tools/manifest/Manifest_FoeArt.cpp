@@ -403,7 +403,7 @@ ArtImage Shoe(const ManifestSprite& s, int32_t frame) {
 // The rider's head rising out of the shoe over its frames, and bobbing.
 ArtImage ShoeHead(const ManifestSprite& s, int32_t frame) {
     ArtImage img = Art_Clear(s.width, s.height);
-    const int32_t low[7] = {6, 4, 2, 0, 0, 1, 0};
+    const int32_t low[7] = {6, 4, 2, 1, 0, 1, 0};
     const ArtImage body = Borrowed("wumpet", 16, 16, 2)[0];
     for (int32_t y = low[frame % 7]; y < s.height; ++y)
         for (int32_t x = 0; x < 16; ++x) {
@@ -614,7 +614,7 @@ ArtImage Dealer(const ManifestSprite& s, int32_t frame) {
         return std::fabs(u - mid) > 1.2 || v < 26 || v > 29 ? Ink('w') : Ink('r');
     });
     Outline(img);
-    static const char* const kFace[4] = {".k...k.", ".k...k.", "kkk.kkk", "..kkk.."};
+    static const char* const kFace[4] = {".k...k.", ".k...k.", "k.....k", ".kkkkk."};
     Paint(img, int32_t(mid) - 3, 12, kFace, 4);
     static const char* const kBow[3] = {"rr.rr", "rrRrr", "rr.rr"};
     Paint(img, int32_t(mid) - 2, 20, kBow, 3);
