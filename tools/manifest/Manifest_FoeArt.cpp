@@ -48,7 +48,7 @@ void Ball(ArtImage& img, double cx, double cy, double rx, double ry, char light,
         const double nx = (u - cx) / rx, ny = (v - cy) / ry;
         if (nx * nx + ny * ny > 1) return 0;
         const double lx = nx + 0.38, ly = ny + 0.45, sx = nx + 0.16, sy = ny + 0.2;
-        return Ink(lx * lx + ly * ly < 0.16 ? light : sx * sx + sy * sy > 0.78 ? dark : mid);
+        return Ink(lx * lx + ly * ly < 0.09 ? light : sx * sx + sy * sy > 0.78 ? dark : mid);
     });
 }
 
@@ -268,7 +268,6 @@ ArtImage RoundWumpet(const ManifestSprite& s, int32_t frame, bool dazed) {
     ArtImage img = Art_Clear(s.width, s.height);
     Feet(img, 8, 14.2, 3.8, frame, 'N');
     Ball(img, 8, 7, 7, 6, 'o', 'n', 'N');
-    Oval(img, 5, 4, 1.6, 1, 'y'); // the shine
     Outline(img);
     if (dazed) { // on its back, eyes shut
         img = Mirrored(img, true);
@@ -313,7 +312,7 @@ ArtImage PryleBeetle(const ManifestSprite& s, int32_t frame) {
     Oval(img, 4.5, 5.5, 1.4, 0.8, 'w');
     Ball(img, 12.6, 11.4, 2.8, 2.6, 's', 'S', 'S');
     Outline(img);
-    Art_Put(img, 13, 10, Ink('w')), Art_Put(img, 14, 10, kOutline);
+    Art_Put(img, 13, 11, Ink('w')), Art_Put(img, 14, 11, kOutline), Art_Put(img, 13, 12, Ink('w')), Art_Put(img, 14, 12, kOutline);
     return img;
 }
 
