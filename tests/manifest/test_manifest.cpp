@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -798,3 +801,69 @@ TEST(ManifestArt, SoundsAreWavesOfTheirLength) {
 }
 
 } // namespace
+
+// The enemies and their missiles, as the game's manifest names them: each
+// drawn as a figure, not the box every unnamed shape falls back to, with
+// the manifest's frame count, and each frame a change from the one before
+// so walks step and flames flicker. The thrower's wind-up raises its hammer
+// behind it, the spitter's mouth flames, and the fire flower glows hotter
+// up to its volley.
+TEST(ManifestArt, TheFoesAreDrawnFiguresWhoseFramesMove) {
+    namespace fs = std::filesystem;
+    std::vector<ManifestFile> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(VORTANE_GAME_DIR) / "manifest")) {
+        std::ifstream in(entry.path());
+        files.push_back({entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {})});
+    }
+    Manifest game;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Manifest_Read(files, game, errors)) << errors.front();
+    auto sprite = [&](const std::string& name) {
+        for (const ManifestSprite& s : game.sprites)
+            if (s.name == name) return s;
+        ADD_FAILURE() << name << " is not in the manifest";
+        return ManifestSprite{};
+    };
+    auto clear = [](const ArtImage& f, int32_t x, int32_t y) { return (f.pixels[size_t(y) * size_t(f.width) + size_t(x)] >> 24) == 0; };
+    const char* const kFoes[] = {
+        "spr_bolvaster", "spr_bolvaster_throw", "spr_skaldor", "spr_skaldor_spit", "spr_cindermallow", "spr_fennaball",
+        "spr_firetasquel", "spr_jumptasquel", "spr_football", "spr_gorlet", "spr_gorlet_dead", "spr_greenwesso",
+        "spr_spikedwesso", "spr_wessowesso", "spr_hammer", "spr_hobrinhead", "spr_hobrinshoe", "spr_moffa_red",
+        "spr_netskorv", "spr_netskorv2", "spr_netskorvturn", "spr_parawumpet", "spr_parawumpet2", "spr_prylebeetle",
+        "spr_ralveton", "spr_roundwumpet", "spr_roundwumpet_hold", "spr_salvotte", "spr_shuriken", "spr_spark",
+        "spr_tounge", "spr_viner", "spr_bubble", "spr_star", "spr_spinstar",
+    };
+    for (const char* name : kFoes) {
+        SCOPED_TRACE(name);
+        ManifestSprite s = sprite(name);
+        const std::vector<ArtImage> frames = Art_SpriteFrames(s);
+        ASSERT_EQ(int32_t(frames.size()), s.frames);
+        s.shape.clear();
+        EXPECT_FALSE(frames[0].pixels == Art_SpriteFrames(s)[0].pixels) << "the placeholder box";
+        const int32_t w = s.width - 1, h = s.height - 1;
+        for (const ArtImage& f : frames)
+            EXPECT_TRUE(clear(f, 0, 0) || clear(f, w, 0) || clear(f, 0, h) || clear(f, w, h)) << "a figure fills its frame";
+        for (size_t i = 1; i < frames.size(); ++i) EXPECT_FALSE(frames[i].pixels == frames[i - 1].pixels) << "frame " << i;
+    }
+
+    const ArtImage windUp = Art_SpriteFrames(sprite("spr_bolvaster_throw"))[0];
+    bool raised = false; // left of the origin, over its head
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 8; ++x) raised |= !clear(windUp, x, y);
+    EXPECT_TRUE(raised);
+    const ArtImage walk = Art_SpriteFrames(sprite("spr_skaldor"))[0], spit = Art_SpriteFrames(sprite("spr_skaldor_spit"))[0];
+    bool flame = false; // at its mouth
+    for (int32_t y = 8; y < 14; ++y)
+        for (int32_t x = 12; x < 16; ++x) {
+            const uint32_t p = spit.pixels[size_t(y) * 16 + size_t(x)];
+            flame |= p != walk.pixels[size_t(y) * 16 + size_t(x)] && ((p >> 16) & 0xFF) > 0xE0 && ((p >> 8) & 0xFF) > 0x80;
+        }
+    EXPECT_TRUE(flame);
+    const std::vector<ArtImage> flower = Art_SpriteFrames(sprite("spr_cindermallow"));
+    auto red = [](const ArtImage& f) {
+        uint64_t sum = 0;
+        for (uint32_t p : f.pixels) sum += (p >> 24) != 0 ? (p >> 16) & 0xFF : 0;
+        return sum;
+    };
+    EXPECT_GT(red(flower.back()), red(flower.front()) * 5 / 4);
+}

@@ -229,3 +229,7 @@ ArtImage Art_InventoryItem(const ManifestSprite& sprite, int32_t item);
 // "-red", "-hyper", "-blue", "-pryle", "-yellow", "-orange" (green without).
 // False for any other shape.
 bool Art_CastSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
+// The enemies' and their missiles' pictures (Manifest_FoeArt.cpp), by the
+// shape words told there. False for any other shape.
+bool Art_FoeSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
