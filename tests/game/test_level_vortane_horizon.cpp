@@ -1,8 +1,8 @@
 // The third world's last level, VORTANE HORIZON: each room starts cleanly;
-// the shoe carries the hero unharmed over the spikes past the gorlets while
-// on foot they hurt; in the hidden loop room a run at the ramp goes round
-// walls and ceiling through the coins; the key scripts play from the world
-// map's panel through Rasko's cut-scene to the lightning bolt and back to
+// in the hidden loop room a run at the ramp goes round walls and ceiling
+// through the coins, and its switch shows the hidden door; the key scripts
+// play from the world map's panel through Rasko's cut-scene, the shoe ride,
+// three wall runs and the star's power to the lightning bolt and back to
 // the map, and the built program replays that road to the same save; each
 // room shows the level on the headless device.
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // tile set turned to violet dusk stone under a rim of sunset gold, with a
 // row of spikes, and a dusk sky over far mountains with the sun sinking at
 // the horizon behind it.
+#include <algorithm>
 #include <cmath>
 
 #include "Manifest_Art.h"
