@@ -151,6 +151,13 @@ bool Art_ShrineBackground(const ManifestBackground& background, ArtImage& image)
 // for any other shape.
 bool Art_RuinsBackground(const ManifestBackground& background, ArtImage& image);
 
+// The horizon's pictures (Manifest_HorizonArt.cpp): the backgrounds of the
+// shapes horizonlevel (the ice tile set's layout in violet dusk stone under a
+// rim of sunset gold, with a row of spikes at the third row's fourth tile)
+// and horizonsky (a dusk sky, the sun sinking behind far mountains). False
+// for any other shape.
+bool Art_HorizonBackground(const ManifestBackground& background, ArtImage& image);
+
 // The underground village's pictures (Manifest_VillageArt.cpp): the
 // backgrounds of the shapes villageland (the tile set of earth under cobbles,
 // planks, stone and violet rock, the houses' walls, windows, roofs and
