@@ -157,6 +157,12 @@ bool Art_RuinsBackground(const ManifestBackground& background, ArtImage& image);
 // and horizonsky (a dusk sky, the sun sinking behind far mountains). False
 // for any other shape.
 bool Art_HorizonBackground(const ManifestBackground& background, ArtImage& image);
+// The breach's pictures (Manifest_BreachArt.cpp): the backgrounds of the
+// shapes breachlevel (the ice tile set's layout in cracked black-violet
+// stone under a neon crust, with a wire fence and a pipe's mouth facing
+// right in its third row) and breachwall (a shattered wall whose cracks glow
+// in neon). False for any other shape.
+bool Art_BreachBackground(const ManifestBackground& background, ArtImage& image);
 
 // The underground village's pictures (Manifest_VillageArt.cpp): the
 // backgrounds of the shapes villageland (the tile set of earth under cobbles,
