@@ -49,7 +49,8 @@ SpriteBox Rounded(const Rect& r) { return {Round(r.left), Round(r.top), Round(r.
 // The room's active list and the objects' family lists, each as a grid of
 // its members' boxes, so that a query tests only the instances whose box may
 // meet its own, still in the list's order. A grid is rebuilt when any list
-// changed; boxes that changed since (the query box log) are loosened.
+// changed; members whose boxes changed since (the query box log) are moved
+// to their boxes' cells.
 // Short lists are walked: there a grid saves little, and its builds after
 // every list change can cost more than it saves.
 constexpr int32_t kQueryGridFrom = 64;
@@ -65,7 +66,7 @@ struct QueryGrid {
 
 struct QueryGrids {
     bool use = true;
-    uint64_t builds = 0;
+    uint64_t builds = 0; // grids built or members moved: boxes taken from instances
     std::vector<Instance*> log;
     std::unordered_map<int32_t, QueryGrid> byTarget; // all (-3) or an object index
     std::vector<int32_t> candidates;
@@ -82,6 +83,16 @@ void Rebuild(QueryGrid& grid, const void* list, size_t logged) {
     grid.logged = logged;
     grid.phase.Build(grid.members);
     ++Grids().builds;
+}
+
+// The members the log names since the grid last heard move to their boxes
+// as they are now; that counts as the grid taking boxes.
+void MoveLogged(QueryGrid& grid) {
+    QueryGrids& g = Grids();
+    if (grid.logged == g.log.size()) return;
+    grid.phase.Move(std::span<Instance* const>(g.log).subspan(grid.logged));
+    grid.logged = g.log.size();
+    ++g.builds;
 }
 
 // The grid of target's list, up to date, or null where the walk is used.
@@ -107,9 +118,11 @@ QueryGrid* GridFor(int32_t target) {
         g.log.clear();
         Instance_SetQueryBoxLog(&g.log, kQueryLogLimit);
     } else if (g.log.size() > kQueryLogLimit / 2) {
+        // A grid of lists changed since is built again anyway, and its
+        // members may be gone.
         for (auto& entry : g.byTarget) {
             QueryGrid& other = entry.second;
-            other.phase.Loosen(std::span<Instance* const>(g.log).subspan(other.logged));
+            if (other.list != nullptr && other.version == g_InstanceListsVersion) MoveLogged(other);
             other.logged = 0;
         }
         g.log.clear();
@@ -126,9 +139,8 @@ QueryGrid* GridFor(int32_t target) {
         Rebuild(grid, list, g.log.size());
         return &grid;
     }
-    grid.phase.Loosen(std::span<Instance* const>(g.log).subspan(grid.logged));
-    grid.logged = g.log.size();
-    if (grid.phase.LooseCount() > 32 + int32_t(grid.members.size()) / 32) Rebuild(grid, list, g.log.size());
+    MoveLogged(grid);
+    if (grid.phase.StrayCount() > 32 + int32_t(grid.members.size()) / 32) Rebuild(grid, list, g.log.size());
     return &grid;
 }
 
@@ -204,7 +216,8 @@ Instance* FindLive(Instance* self, int32_t target, bool notme, const QueryBox& q
 
 // Moves self to (x, y) for the length of a question and back afterwards,
 // box and all, as it was. The query box log does not hear of it unless a
-// grid was built meanwhile and took self's box at the trial place.
+// grid was built or moved members meanwhile and may have taken self's box at
+// the trial place.
 class TrialPosition {
 public:
     TrialPosition(Instance* self, double x, double y)
