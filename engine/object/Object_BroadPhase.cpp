@@ -62,6 +62,12 @@ bool InstanceBroadPhase::InCells(const Box& b) const {
     return columns * rows <= kWideCells;
 }
 
+bool InstanceBroadPhase::SameCells(const Box& a, const Box& b) const {
+    auto cell = [this](int64_t v, int64_t origin) { return (v - origin) / m_cell; };
+    return cell(a.left, m_left) == cell(b.left, m_left) && cell(a.right, m_left) == cell(b.right, m_left) &&
+           cell(a.top, m_top) == cell(b.top, m_top) && cell(a.bottom, m_top) == cell(b.bottom, m_top);
+}
+
 template <typename Each>
 void InstanceBroadPhase::ForCells(const Box& b, Each&& each) {
     int64_t c0, r0, c1, r1;
@@ -138,18 +144,20 @@ void InstanceBroadPhase::Loosen(std::span<Instance* const> changed) {
     }
 }
 
-void InstanceBroadPhase::Move(std::span<Instance* const> changed) {
+void InstanceBroadPhase::Move(std::span<Instance* const> changed, const Instance* standIn, const int32_t* standInBox) {
     for (const Instance* inst : changed) {
         auto at = std::lower_bound(m_byAddress.begin(), m_byAddress.end(), std::make_pair(inst, int32_t(INT32_MIN)));
         for (; at != m_byAddress.end() && at->first == inst; ++at) {
             const int32_t place = at->second;
-            const int32_t* b = m_members[size_t(place)]->BoundingBox();
+            const int32_t* b = inst == standIn ? standInBox : m_members[size_t(place)]->BoundingBox();
             const Box now{b[0], b[1], b[2], b[3]};
             Box& was = m_boxes[size_t(place)];
             if (now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom) continue;
-            Unplace(place);
+            // Most moves stay within the cells they were in.
+            const bool stays = InCells(now) && InCells(was) && SameCells(was, now);
+            if (!stays) Unplace(place);
             was = now;
-            Place(place);
+            if (!stays) Place(place);
         }
     }
 }

@@ -23,8 +23,9 @@ public:
     int32_t LooseCount() const { return static_cast<int32_t>(m_looseList.size()); }
     // Members among changed take their boxes as they are now, in the cells
     // those meet; one that left the grid's extent is offered to every search.
-    // No member may have been freed since the build.
-    void Move(std::span<Instance* const> changed);
+    // No member may have been freed since the build. The stand-in's box is
+    // taken as given (it stands elsewhere for the length of a question).
+    void Move(std::span<Instance* const> changed, const Instance* standIn = nullptr, const int32_t* standInBox = nullptr);
     // Members moved out of the extent or grown too wide since the build.
     int32_t StrayCount() const { return static_cast<int32_t>(m_wide.size()) - m_wideAtBuild; }
 
@@ -35,6 +36,8 @@ private:
     bool CellRange(const Box& b, int64_t* c0, int64_t* r0, int64_t* c1, int64_t* r1) const;
     // Whether the box is kept in cells (else in the wide list).
     bool InCells(const Box& b) const;
+    // Whether two boxes kept in cells are in the same ones.
+    bool SameCells(const Box& a, const Box& b) const;
     template <typename Each>
     void ForCells(const Box& b, Each&& each);
     void Place(int32_t place);
