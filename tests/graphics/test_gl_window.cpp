@@ -115,8 +115,12 @@ protected:
         Graphics_ShutdownAll();
         Graphics_SetScreenTextureSize(c.screenW, c.screenH);
         if (!GR_D3D_Init(window, c.backW, c.backH, c.flags) || g_Graphics.device == nullptr) return out;
-        // A frame before, so the one read is drawn over what presenting left.
+        // A frame and a reset before, so the one read is drawn over what
+        // presenting left, by a device made again.
         for (int32_t frame = 0; frame < 2; ++frame) {
+            if (frame == 1) {
+                EXPECT_TRUE(Graphics::Reset());
+            }
             EXPECT_TRUE(Graphics::BeginFrame());
             DrawScene(c.screenW, c.screenH);
             Graphics_FlushBatch();

@@ -1176,7 +1176,9 @@ private:
     void MakeBackBuffer() {
         SaveWindowDepth();
         ReleaseBindings();
-        m_windowRefused = false;
+        m_windowRefused = m_boundWindow = false;
+        m_shared->drawFramebuffer = m_framebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
         if (m_backBuffer != nullptr) m_backBuffer->Release();
         if (m_autoDepth != nullptr) m_autoDepth->Release();
         m_backBuffer = m_autoDepth = nullptr;
