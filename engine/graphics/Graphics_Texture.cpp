@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <future>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "base/MemoryManager.h"
@@ -33,28 +35,31 @@ const uint8_t* s_embedded = nullptr;
 
 // A texture page's PNG image decoded on a thread of its own from the load on,
 // so the start waits only for the pages it draws; its row is taken and gets
-// its texture when first asked for.
-struct DecodedImage {
+// its texture when first asked for. The decoder holds the page with the
+// table; a page dropped unasked is left to it, so nothing waits for a page
+// no one draws, not even the program's end.
+struct PendingPage {
+    int32_t index = -1;
+    std::vector<uint8_t> data; // the image, kept for the decoder
+    std::mutex mutex;
+    std::condition_variable decoded;
+    bool done = false;
     std::unique_ptr<uint32_t, void (*)(uint32_t*)> pixels{nullptr, D3DX_FreePixels};
     uint32_t width = 0, height = 0;
 };
-struct PendingPage {
-    int32_t index;
-    std::vector<uint8_t> data; // the image, kept for the decoder
-    std::future<DecodedImage> image;
-};
-std::vector<std::unique_ptr<PendingPage>> s_pending;
+std::vector<std::shared_ptr<PendingPage>> s_pending;
 
 void Fill(int32_t index, DeviceTexture* texture, int32_t width, int32_t height, float texelWidth, float texelHeight);
 
 void Settle(int32_t index) {
     for (size_t i = 0; i < s_pending.size(); ++i) {
         if (s_pending[i]->index != index) continue;
-        std::unique_ptr<PendingPage> page = std::move(s_pending[i]);
+        std::shared_ptr<PendingPage> page = std::move(s_pending[i]);
         s_pending.erase(s_pending.begin() + static_cast<std::ptrdiff_t>(i));
-        DecodedImage image = page->image.get();
+        std::unique_lock<std::mutex> lock(page->mutex);
+        page->decoded.wait(lock, [&] { return page->done; });
         TextureImageInfo info{};
-        DeviceTexture* t = Texture_CreateDeviceFromPNGPixels(image.pixels.get(), image.width, image.height, &info, 6);
+        DeviceTexture* t = Texture_CreateDeviceFromPNGPixels(page->pixels.get(), page->width, page->height, &info, 6);
         if (t == nullptr || info.width <= 0 || info.height <= 0) {
             Texture_FreeDevice(t);
             s_rows[index]->valid = ROW_UNDECODED;
@@ -65,11 +70,7 @@ void Settle(int32_t index) {
     }
 }
 
-// Waits for every decode still going and drops its image.
-void DropPending() {
-    for (auto& page : s_pending) page->image.wait();
-    s_pending.clear();
-}
+void DropPending() { s_pending.clear(); }
 
 TextureEntry* Row(int32_t index) {
     if (index < 0 || index >= s_count || s_rows[index] == nullptr) return nullptr;
@@ -271,18 +272,21 @@ namespace {
 
 // A row for a PNG page, its image decoding meanwhile.
 int32_t DecodeLater(const uint8_t* data, uint32_t size) {
-    auto page = std::make_unique<PendingPage>();
+    auto page = std::make_shared<PendingPage>();
     page->index = Texture_AllocEntry();
     page->data.assign(data, data + size);
     s_rows[page->index]->texture = nullptr;
     s_rows[page->index]->valid = ROW_USED;
-    page->image = std::async(std::launch::async, [bytes = &page->data] {
-        DecodedImage image;
-        uint32_t* pixels = nullptr;
-        if (D3DX_DecodePNG(bytes->data(), static_cast<uint32_t>(bytes->size()), &image.width, &image.height, &pixels))
-            image.pixels.reset(pixels);
-        return image;
-    });
+    std::thread([page] {
+        uint32_t width = 0, height = 0, *pixels = nullptr;
+        if (!D3DX_DecodePNG(page->data.data(), static_cast<uint32_t>(page->data.size()), &width, &height, &pixels)) pixels = nullptr;
+        std::lock_guard<std::mutex> lock(page->mutex);
+        page->pixels.reset(pixels);
+        page->width = width;
+        page->height = height;
+        page->done = true;
+        page->decoded.notify_all();
+    }).detach();
     const int32_t index = page->index;
     s_pending.push_back(std::move(page));
     return index;
