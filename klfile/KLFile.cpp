@@ -5,17 +5,24 @@
 // CR LF and read back ending at CR LF, LF or CR.
 //
 // A file open for writing goes to a temporary file beside it, which its close
-// renames over the file once everything reached the disk: a reader never
-// sees half a file, and a write that fails or never closes leaves the file
-// as it was.
+// renames over the file once every line was written: a reader never sees half
+// a file, and a write that fails or never closes leaves the file as it was.
+// The close does not wait for the disk, which can take a good part of a
+// second: a thread of the library's own makes the file and its name durable,
+// and the library waits for it before it goes (at the program's end).
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -34,6 +41,58 @@ struct OpenFile {
 };
 
 OpenFile g_files[kMaxFiles];
+
+// Written files in their places, each to be made durable with its folder's
+// entry for it, in the order they were closed.
+class CDiskSync {
+public:
+    ~CDiskSync() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable()) m_thread.join();
+    }
+    void Add(int fd, const fs::path& folder) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back({fd, folder});
+        if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+        m_wake.notify_one();
+    }
+
+private:
+    struct Entry {
+        int fd;
+        fs::path folder;
+    };
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty()) return; // stopping with nothing left
+            Entry e = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            fsync(e.fd);
+            close(e.fd);
+            int folder = open(e.folder.c_str(), O_RDONLY | O_DIRECTORY);
+            if (folder >= 0) {
+                fsync(folder);
+                close(folder);
+            }
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Entry> m_queue;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+CDiskSync g_diskSync;
 
 // The application-data folder as the engine finds it: $XDG_DATA_HOME when
 // absolute, else the home folder's ".local/share".
@@ -176,18 +235,22 @@ __attribute__((visibility("default"))) double file_text_readln(double handle) {
     return 1;
 }
 
-// A written file takes the place of the old one whole, or not at all.
+// A written file takes the place of the old one whole, or not at all; the
+// disk hears of it afterwards.
 __attribute__((visibility("default"))) double file_close(double handle) {
     OpenFile* f = Find(handle);
     if (f == nullptr) return 0;
     bool ok = true;
     if (f->out != nullptr) {
-        ok = !f->failed && std::fflush(f->out) == 0 && fsync(fileno(f->out)) == 0;
-        ok = std::fclose(f->out) == 0 && ok;
+        ok = !f->failed && std::fflush(f->out) == 0;
+        const int durable = ok ? dup(fileno(f->out)) : -1;
+        ok = std::fclose(f->out) == 0 && ok && durable >= 0;
         std::error_code ec;
         if (ok) fs::rename(f->temporary, f->target, ec);
         ok = ok && !ec;
         if (!ok) fs::remove(f->temporary, ec);
+        if (ok) g_diskSync.Add(durable, f->target.parent_path());
+        else if (durable >= 0) close(durable);
     }
     *f = OpenFile{};
     return ok ? 1 : 0;

@@ -1,16 +1,23 @@
 #include "graphics/Graphics_Texture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "base/MemoryManager.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Surface.h"
+#include "platform/d3dx9/D3DX9_Texture.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Wad.h"
 #include "sprite/CSprite.h"
@@ -18,13 +25,57 @@
 
 namespace {
 
+// A row's valid: free, holding a texture, or a texture page whose image
+// could not be decoded (taken, with no texture).
+enum : uint8_t { ROW_FREE = 0, ROW_USED = 1, ROW_UNDECODED = 2 };
+
 TextureEntry** s_rows = nullptr;
 int32_t s_count = 0;
 const uint8_t* s_embedded = nullptr;
 
+// A texture page's PNG image decoded on a thread of its own from the load on,
+// so the start waits only for the pages it draws; its row is taken and gets
+// its texture when first asked for. The decoder holds the page with the
+// table; a page dropped unasked is left to it, so nothing waits for a page
+// no one draws, not even the program's end.
+struct PendingPage {
+    int32_t index = -1;
+    std::vector<uint8_t> data; // the image, kept for the decoder
+    std::mutex mutex;
+    std::condition_variable decoded;
+    bool done = false;
+    std::unique_ptr<uint32_t, void (*)(uint32_t*)> pixels{nullptr, D3DX_FreePixels};
+    uint32_t width = 0, height = 0;
+};
+std::vector<std::shared_ptr<PendingPage>> s_pending;
+
+void Fill(int32_t index, DeviceTexture* texture, int32_t width, int32_t height, float texelWidth, float texelHeight);
+
+void Settle(int32_t index) {
+    for (size_t i = 0; i < s_pending.size(); ++i) {
+        if (s_pending[i]->index != index) continue;
+        std::shared_ptr<PendingPage> page = std::move(s_pending[i]);
+        s_pending.erase(s_pending.begin() + static_cast<std::ptrdiff_t>(i));
+        std::unique_lock<std::mutex> lock(page->mutex);
+        page->decoded.wait(lock, [&] { return page->done; });
+        TextureImageInfo info{};
+        DeviceTexture* t = Texture_CreateDeviceFromPNGPixels(page->pixels.get(), page->width, page->height, &info, 6);
+        if (t == nullptr || info.width <= 0 || info.height <= 0) {
+            Texture_FreeDevice(t);
+            s_rows[index]->valid = ROW_UNDECODED;
+            return;
+        }
+        Fill(index, t, info.width, info.height, 1.0f / static_cast<float>(info.width), 1.0f / static_cast<float>(info.height));
+        return;
+    }
+}
+
+void DropPending() { s_pending.clear(); }
+
 TextureEntry* Row(int32_t index) {
-    if (index < 0 || index >= s_count || s_rows[index] == nullptr || s_rows[index]->valid == 0) return nullptr;
-    return s_rows[index];
+    if (index < 0 || index >= s_count || s_rows[index] == nullptr) return nullptr;
+    if (!s_pending.empty()) Settle(index);
+    return s_rows[index]->valid == ROW_USED ? s_rows[index] : nullptr;
 }
 
 void Fill(int32_t index, DeviceTexture* texture, int32_t width, int32_t height, float texelWidth, float texelHeight) {
@@ -34,10 +85,11 @@ void Fill(int32_t index, DeviceTexture* texture, int32_t width, int32_t height, 
     e->height = static_cast<int16_t>(height);
     e->texelWidth = texelWidth;
     e->texelHeight = texelHeight;
-    e->valid = 1;
+    e->valid = ROW_USED;
 }
 
 void FreeRows() {
+    DropPending();
     for (int32_t i = 0; i < s_count; ++i) MEM_FREE(s_rows[i]);
     if (s_rows != nullptr) MEM_FREE(s_rows);
     s_rows = nullptr;
@@ -50,7 +102,7 @@ int32_t Texture_Count() { return s_count; }
 
 int32_t Texture_AllocEntry() {
     for (int32_t i = 0; i < s_count; ++i) {
-        if (s_rows[i]->valid == 0) return i;
+        if (s_rows[i]->valid == ROW_FREE) return i;
     }
     s_rows = static_cast<TextureEntry**>(MEM_REALLOC(s_rows, sizeof(TextureEntry*) * static_cast<size_t>(s_count + 1)));
     s_rows[s_count] = static_cast<TextureEntry*>(MEM_ALLOC(sizeof(TextureEntry), true));
@@ -142,12 +194,11 @@ TextureEntry* Texture_GetEntry(int32_t index) { return Row(index); }
 
 TextureEntry* Texture_Free(int32_t index) {
     if (index < 0 || index >= s_count) return nullptr;
+    Settle(index);
     TextureEntry* e = s_rows[index];
-    if (e->valid != 0) {
-        Texture_FreeDevice(e->texture);
-        e->texture = nullptr;
-        e->valid = 0;
-    }
+    if (e->valid == ROW_USED) Texture_FreeDevice(e->texture);
+    e->texture = nullptr;
+    e->valid = ROW_FREE;
     return e;
 }
 
@@ -161,8 +212,9 @@ void Texture_FlushAll() {
 }
 
 void Texture_FreeAll() {
+    DropPending();
     for (int32_t i = 0; i < s_count; ++i) {
-        if (s_rows[i]->valid != 0) Texture_FreeDevice(s_rows[i]->texture);
+        if (s_rows[i]->valid == ROW_USED) Texture_FreeDevice(s_rows[i]->texture);
     }
     FreeRows();
 }
@@ -216,6 +268,32 @@ int32_t Texture_ValueToIndex(double value) {
 
 // ---------------------------------------------------------------- TXTR
 
+namespace {
+
+// A row for a PNG page, its image decoding meanwhile.
+int32_t DecodeLater(const uint8_t* data, uint32_t size) {
+    auto page = std::make_shared<PendingPage>();
+    page->index = Texture_AllocEntry();
+    page->data.assign(data, data + size);
+    s_rows[page->index]->texture = nullptr;
+    s_rows[page->index]->valid = ROW_USED;
+    std::thread([page] {
+        uint32_t width = 0, height = 0, *pixels = nullptr;
+        if (!D3DX_DecodePNG(page->data.data(), static_cast<uint32_t>(page->data.size()), &width, &height, &pixels)) pixels = nullptr;
+        std::lock_guard<std::mutex> lock(page->mutex);
+        page->pixels.reset(pixels);
+        page->width = width;
+        page->height = height;
+        page->done = true;
+        page->decoded.notify_all();
+    }).detach();
+    const int32_t index = page->index;
+    s_pending.push_back(std::move(page));
+    return index;
+}
+
+} // namespace
+
 bool Texture_LoadChunk(const ContainerView& container, uint32_t payloadOffset, uint32_t payloadSize) {
     std::vector<uint32_t> records;
     CWadReader chunk(container, payloadOffset, payloadSize);
@@ -227,7 +305,10 @@ bool Texture_LoadChunk(const ContainerView& container, uint32_t payloadOffset, u
         if (!whole.U32(records[i], &flags) || !whole.U32(records[i] + 4, &image)) return false;
         if (image == 0 || image >= container.size) return Wad_Refuse(records[i] + 4, "texture image offset %u lies outside the container", image);
         // The image runs at most to the container's end.
-        ids[i] = Texture_CreateFromImage(container.base + image, container.size - image, flags);
+        const uint8_t* data = container.base + image;
+        const uint32_t size = container.size - image;
+        const bool png = size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0;
+        ids[i] = png && g_Graphics.device != nullptr ? DecodeLater(data, size) : Texture_CreateFromImage(data, size, flags);
     }
     TPE_SetPageTextures(static_cast<int32_t>(ids.size()), ids.data());
     return true;

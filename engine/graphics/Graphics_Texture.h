@@ -45,6 +45,10 @@ struct TextureEntry {
 // Image data ("RAW " block, PNG or DDS) to a device texture; null when the
 // data cannot be decoded (a message goes to the general console).
 DeviceTexture* Texture_CreateDeviceFromMemory(const void* data, uint32_t size, TextureImageInfo* info, int32_t formatCode);
+// A PNG image already decoded (null pixels for one that could not be) to the
+// device texture Texture_CreateDeviceFromMemory makes of its data.
+DeviceTexture* Texture_CreateDeviceFromPNGPixels(const uint32_t* pixels, uint32_t width, uint32_t height, TextureImageInfo* info,
+                                                 int32_t formatCode);
 // 0xAARRGGBB pixels, width x height, to a power-of-two format-6 texture.
 DeviceTexture* Texture_CreateFromRawPixels(const uint32_t* pixels, int32_t width, int32_t height, TextureImageInfo* info);
 // Wraps an existing Direct3D texture (its reference is taken over).

@@ -138,6 +138,22 @@ bool Texture_UpdateRegion(DeviceTexture* t, int32_t x, int32_t y, int32_t width,
 
 void Texture_InvalidateHook(DeviceTexture*) {}
 
+namespace {
+// The decoder's texture as a device texture of the pool it was made in.
+DeviceTexture* WrapDecoded(HRESULT hr, IDirect3DTexture9* texture, const D3DXIMAGE_INFO& image, TextureImageInfo* info,
+                           int32_t formatCode) {
+    if (D3D_FAILED(hr) || texture == nullptr) {
+        DebugConsole->Output("Texture: image data could not be decoded - %08x\n", static_cast<uint32_t>(hr));
+        return nullptr;
+    }
+    *info = TextureImageInfo{static_cast<int32_t>(image.Width), static_cast<int32_t>(image.Height), static_cast<int32_t>(image.Depth),
+                             static_cast<int32_t>(image.MipLevels), formatCode, image.ResourceType, image.ImageFileFormat};
+    DeviceTexture* t = DeviceTexture_Wrap(texture, info->width, info->height, info->mipLevels, formatCode);
+    t->flags |= g_Graphics.texturePool == D3DPOOL_MANAGED ? DEVTEX_MANAGED_POOL : DEVTEX_DEFAULT_POOL;
+    return t;
+}
+} // namespace
+
 DeviceTexture* Texture_CreateDeviceFromMemory(const void* data, uint32_t size, TextureImageInfo* info, int32_t formatCode) {
     TextureImageInfo local{};
     if (info == nullptr) info = &local;
@@ -155,19 +171,23 @@ DeviceTexture* Texture_CreateDeviceFromMemory(const void* data, uint32_t size, T
     }
     D3DXIMAGE_INFO image{};
     IDirect3DTexture9* texture = nullptr;
-    D3DPOOL pool = g_Graphics.texturePool;
     HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(g_Graphics.device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                                     Texture_MapFormat(formatCode), pool, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                                     &image, nullptr, &texture);
-    if (D3D_FAILED(hr) || texture == nullptr) {
-        DebugConsole->Output("Texture: image data could not be decoded - %08x\n", static_cast<uint32_t>(hr));
-        return nullptr;
-    }
-    *info = TextureImageInfo{static_cast<int32_t>(image.Width), static_cast<int32_t>(image.Height), static_cast<int32_t>(image.Depth),
-                             static_cast<int32_t>(image.MipLevels), formatCode, image.ResourceType, image.ImageFileFormat};
-    DeviceTexture* t = DeviceTexture_Wrap(texture, info->width, info->height, info->mipLevels, formatCode);
-    t->flags |= pool == D3DPOOL_MANAGED ? DEVTEX_MANAGED_POOL : DEVTEX_DEFAULT_POOL;
-    return t;
+                                                     Texture_MapFormat(formatCode), g_Graphics.texturePool, D3DX_DEFAULT,
+                                                     D3DX_DEFAULT, 0, &image, nullptr, &texture);
+    return WrapDecoded(hr, texture, image, info, formatCode);
+}
+
+DeviceTexture* Texture_CreateDeviceFromPNGPixels(const uint32_t* pixels, uint32_t width, uint32_t height, TextureImageInfo* info,
+                                                 int32_t formatCode) {
+    TextureImageInfo local{};
+    if (info == nullptr) info = &local;
+    if (g_Graphics.device == nullptr) return nullptr;
+    D3DXIMAGE_INFO image{};
+    IDirect3DTexture9* texture = nullptr;
+    HRESULT hr = pixels == nullptr ? D3DERR_INVALIDCALL
+                                   : D3DX_CreateTextureFromPNGPixels(g_Graphics.device, width, height, pixels, 0,
+                                                                     g_Graphics.texturePool, &image, &texture);
+    return WrapDecoded(hr, texture, image, info, formatCode);
 }
 
 DeviceTexture* Texture_CreateFromRawPixels(const uint32_t* pixels, int32_t width, int32_t height, TextureImageInfo* info) {

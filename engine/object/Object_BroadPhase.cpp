@@ -37,6 +37,7 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
     }
     std::sort(m_byAddress.begin(), m_byAddress.end());
     m_columns = m_rows = 0;
+    m_wideAtBuild = 0;
     if (n == 0) return;
 
     // Cells about twice the average box, no more of them than four a member.
@@ -48,28 +49,49 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
         if (m_columns <= limit && m_rows <= limit && m_columns * m_rows <= limit) break;
         m_cell *= 2;
     }
-    m_cellStart.assign(size_t(m_columns * m_rows + 1), 0);
-    auto cells = [&](int32_t i, auto&& each) {
-        int64_t c0, r0, c1, r1;
-        CellRange(m_boxes[size_t(i)], &c0, &r0, &c1, &r1);
-        for (int64_t r = r0; r <= r1; ++r)
-            for (int64_t c = c0; c <= c1; ++c) each(r * m_columns + c);
+    m_cells.resize(size_t(m_columns * m_rows));
+    for (auto& cell : m_cells) cell.clear();
+    for (int32_t i = 0; i < n; ++i) Place(i);
+    m_wideAtBuild = static_cast<int32_t>(m_wide.size());
+}
+
+bool InstanceBroadPhase::InCells(const Box& b) const {
+    if (b.left < m_left || b.right > m_right || b.top < m_top || b.bottom > m_bottom) return false;
+    const int64_t columns = (int64_t(b.right) - m_left) / m_cell - (int64_t(b.left) - m_left) / m_cell + 1;
+    const int64_t rows = (int64_t(b.bottom) - m_top) / m_cell - (int64_t(b.top) - m_top) / m_cell + 1;
+    return columns * rows <= kWideCells;
+}
+
+bool InstanceBroadPhase::SameCells(const Box& a, const Box& b) const {
+    auto cell = [this](int64_t v, int64_t origin) { return (v - origin) / m_cell; };
+    return cell(a.left, m_left) == cell(b.left, m_left) && cell(a.right, m_left) == cell(b.right, m_left) &&
+           cell(a.top, m_top) == cell(b.top, m_top) && cell(a.bottom, m_top) == cell(b.bottom, m_top);
+}
+
+template <typename Each>
+void InstanceBroadPhase::ForCells(const Box& b, Each&& each) {
+    int64_t c0, r0, c1, r1;
+    CellRange(b, &c0, &r0, &c1, &r1);
+    for (int64_t r = r0; r <= r1; ++r)
+        for (int64_t c = c0; c <= c1; ++c) each(m_cells[size_t(r * m_columns + c)]);
+}
+
+void InstanceBroadPhase::Place(int32_t place) {
+    const Box& b = m_boxes[size_t(place)];
+    if (!InCells(b)) m_wide.push_back(place);
+    else ForCells(b, [&](std::vector<int32_t>& cell) { cell.push_back(place); });
+}
+
+void InstanceBroadPhase::Unplace(int32_t place) {
+    auto drop = [place](std::vector<int32_t>& items) {
+        auto at = std::find(items.begin(), items.end(), place);
+        if (at == items.end()) return;
+        *at = items.back();
+        items.pop_back();
     };
-    auto wide = [&](int32_t i) {
-        int64_t c0, r0, c1, r1;
-        CellRange(m_boxes[size_t(i)], &c0, &r0, &c1, &r1);
-        return (c1 - c0 + 1) * (r1 - r0 + 1) > kWideCells;
-    };
-    for (int32_t i = 0; i < n; ++i) {
-        if (wide(i)) m_wide.push_back(i);
-        else cells(i, [&](int64_t cell) { ++m_cellStart[size_t(cell) + 1]; });
-    }
-    for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
-    m_cellItems.resize(size_t(m_cellStart.back()));
-    // Filled from the back, so each cell holds its members in ascending place.
-    m_fill.assign(m_cellStart.begin() + 1, m_cellStart.end());
-    for (int32_t i = n - 1; i >= 0; --i)
-        if (!wide(i)) cells(i, [&](int64_t cell) { m_cellItems[size_t(--m_fill[size_t(cell)])] = i; });
+    const Box& b = m_boxes[size_t(place)];
+    if (!InCells(b)) drop(m_wide);
+    else ForCells(b, drop);
 }
 
 bool InstanceBroadPhase::CellRange(const Box& b, int64_t* c0, int64_t* r0, int64_t* c1, int64_t* r1) const {
@@ -102,9 +124,7 @@ void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vect
     if (CellRange(query, &c0, &r0, &c1, &r1)) {
         for (int64_t r = r0; r <= r1; ++r) {
             for (int64_t c = c0; c <= c1; ++c) {
-                size_t cell = size_t(r * m_columns + c);
-                for (int32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k)
-                    Offer(m_cellItems[size_t(k)], query, after, out);
+                for (int32_t place : m_cells[size_t(r * m_columns + c)]) Offer(place, query, after, out);
             }
         }
     }
@@ -120,6 +140,24 @@ void InstanceBroadPhase::Loosen(std::span<Instance* const> changed) {
             if (m_loose[size_t(at->second)]) continue;
             m_loose[size_t(at->second)] = 1;
             m_looseList.push_back(at->second);
+        }
+    }
+}
+
+void InstanceBroadPhase::Move(std::span<Instance* const> changed, const Instance* standIn, const int32_t* standInBox) {
+    for (const Instance* inst : changed) {
+        auto at = std::lower_bound(m_byAddress.begin(), m_byAddress.end(), std::make_pair(inst, int32_t(INT32_MIN)));
+        for (; at != m_byAddress.end() && at->first == inst; ++at) {
+            const int32_t place = at->second;
+            const int32_t* b = inst == standIn ? standInBox : m_members[size_t(place)]->BoundingBox();
+            const Box now{b[0], b[1], b[2], b[3]};
+            Box& was = m_boxes[size_t(place)];
+            if (now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom) continue;
+            // Most moves stay within the cells they were in.
+            const bool stays = InCells(now) && InCells(was) && SameCells(was, now);
+            if (!stays) Unplace(place);
+            was = now;
+            if (!stays) Place(place);
         }
     }
 }

@@ -1,8 +1,8 @@
 // A uniform grid over the bounding boxes of a list of instances, so a
 // collision search tests only those whose box may meet the one it asks
 // about. Members are known by their place in the list. The grid keeps the
-// boxes it was built with; a member whose box was marked dirty since is
-// loose and offered for every box until the next build.
+// boxes it was built with, or moved a member to since; a member whose box was
+// marked dirty since is loose and offered for every box until the next build.
 #pragma once
 
 #include <cstdint>
@@ -21,23 +21,37 @@ public:
     // Members among changed become loose.
     void Loosen(std::span<Instance* const> changed);
     int32_t LooseCount() const { return static_cast<int32_t>(m_looseList.size()); }
+    // Members among changed take their boxes as they are now, in the cells
+    // those meet; one that left the grid's extent is offered to every search.
+    // No member may have been freed since the build. The stand-in's box is
+    // taken as given (it stands elsewhere for the length of a question).
+    void Move(std::span<Instance* const> changed, const Instance* standIn = nullptr, const int32_t* standInBox = nullptr);
+    // Members moved out of the extent or grown too wide since the build.
+    int32_t StrayCount() const { return static_cast<int32_t>(m_wide.size()) - m_wideAtBuild; }
 
 private:
     struct Box {
         int32_t left, top, right, bottom;
     };
     bool CellRange(const Box& b, int64_t* c0, int64_t* r0, int64_t* c1, int64_t* r1) const;
+    // Whether the box is kept in cells (else in the wide list).
+    bool InCells(const Box& b) const;
+    // Whether two boxes kept in cells are in the same ones.
+    bool SameCells(const Box& a, const Box& b) const;
+    template <typename Each>
+    void ForCells(const Box& b, Each&& each);
+    void Place(int32_t place);
+    void Unplace(int32_t place);
     void Offer(int32_t place, const Box& box, int32_t after, std::vector<int32_t>* out);
 
     std::vector<Box> m_boxes;
-    std::vector<const Instance*> m_members;
+    std::vector<Instance*> m_members;
     std::vector<std::pair<const Instance*, int32_t>> m_byAddress; // sorted
     std::vector<uint8_t> m_loose;
     std::vector<int32_t> m_looseList;
-    std::vector<int32_t> m_wide; // too many cells: offered to every search
-    std::vector<int32_t> m_cellStart;
-    std::vector<int32_t> m_cellItems;
-    std::vector<int32_t> m_fill;
+    std::vector<int32_t> m_wide; // too many cells or outside: offered to every search
+    int32_t m_wideAtBuild = 0;
+    std::vector<std::vector<int32_t>> m_cells; // members in each cell, in no order
     std::vector<uint32_t> m_seen;
     uint32_t m_mark = 0;
     int64_t m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;

@@ -49,7 +49,8 @@ SpriteBox Rounded(const Rect& r) { return {Round(r.left), Round(r.top), Round(r.
 // The room's active list and the objects' family lists, each as a grid of
 // its members' boxes, so that a query tests only the instances whose box may
 // meet its own, still in the list's order. A grid is rebuilt when any list
-// changed; boxes that changed since (the query box log) are loosened.
+// changed; members whose boxes changed since (the query box log) are moved
+// to their boxes' cells.
 // Short lists are walked: there a grid saves little, and its builds after
 // every list change can cost more than it saves.
 constexpr int32_t kQueryGridFrom = 64;
@@ -67,6 +68,8 @@ struct QueryGrids {
     bool use = true;
     uint64_t builds = 0;
     std::vector<Instance*> log;
+    const Instance* tried = nullptr; // the instance a question moved elsewhere, with its box where it stands
+    const int32_t* triedBox = nullptr;
     std::unordered_map<int32_t, QueryGrid> byTarget; // all (-3) or an object index
     std::vector<int32_t> candidates;
 };
@@ -82,6 +85,16 @@ void Rebuild(QueryGrid& grid, const void* list, size_t logged) {
     grid.logged = logged;
     grid.phase.Build(grid.members);
     ++Grids().builds;
+}
+
+// The members the log names since the grid last heard move to their boxes
+// as they are now; an instance tried elsewhere meanwhile to the box it has
+// where it stands.
+void MoveLogged(QueryGrid& grid) {
+    QueryGrids& g = Grids();
+    if (grid.logged == g.log.size()) return;
+    grid.phase.Move(std::span<Instance* const>(g.log).subspan(grid.logged), g.tried, g.triedBox);
+    grid.logged = g.log.size();
 }
 
 // The grid of target's list, up to date, or null where the walk is used.
@@ -107,9 +120,11 @@ QueryGrid* GridFor(int32_t target) {
         g.log.clear();
         Instance_SetQueryBoxLog(&g.log, kQueryLogLimit);
     } else if (g.log.size() > kQueryLogLimit / 2) {
+        // A grid of lists changed since is built again anyway, and its
+        // members may be gone.
         for (auto& entry : g.byTarget) {
             QueryGrid& other = entry.second;
-            other.phase.Loosen(std::span<Instance* const>(g.log).subspan(other.logged));
+            if (other.list != nullptr && other.version == g_InstanceListsVersion) MoveLogged(other);
             other.logged = 0;
         }
         g.log.clear();
@@ -126,9 +141,8 @@ QueryGrid* GridFor(int32_t target) {
         Rebuild(grid, list, g.log.size());
         return &grid;
     }
-    grid.phase.Loosen(std::span<Instance* const>(g.log).subspan(grid.logged));
-    grid.logged = g.log.size();
-    if (grid.phase.LooseCount() > 32 + int32_t(grid.members.size()) / 32) Rebuild(grid, list, g.log.size());
+    MoveLogged(grid);
+    if (grid.phase.StrayCount() > 32 + int32_t(grid.members.size()) / 32) Rebuild(grid, list, g.log.size());
     return &grid;
 }
 
@@ -204,13 +218,19 @@ Instance* FindLive(Instance* self, int32_t target, bool notme, const QueryBox& q
 
 // Moves self to (x, y) for the length of a question and back afterwards,
 // box and all, as it was. The query box log does not hear of it unless a
-// grid was built meanwhile and took self's box at the trial place.
+// grid was built meanwhile and took self's box at the trial place; a grid
+// moving self meanwhile takes the box where self stands.
 class TrialPosition {
 public:
     TrialPosition(Instance* self, double x, double y)
-        : m_self(self), m_x(self->x), m_y(self->y), m_dirty(self->bbox_dirty), m_precise(self->cold->precise_mask),
-          m_builds(Grids().builds) {
+        : m_self(self), m_x(self->x), m_y(self->y), m_builds(Grids().builds), m_tried(Grids().tried),
+          m_triedBox(Grids().triedBox) {
+        self->BoundingBox(); // where self stands, for the grids
+        m_dirty = self->bbox_dirty;
+        m_precise = self->cold->precise_mask;
         std::copy(self->cold->bbox, self->cold->bbox + 4, m_box);
+        Grids().tried = self;
+        Grids().triedBox = m_box;
         std::vector<Instance*>* log = Instance_QueryBoxLog();
         size_t logged = log != nullptr ? log->size() : 0;
         self->SetPosition(static_cast<float>(x), static_cast<float>(y));
@@ -222,6 +242,8 @@ public:
         std::copy(m_box, m_box + 4, m_self->cold->bbox);
         m_self->bbox_dirty = m_dirty;
         m_self->cold->precise_mask = m_precise;
+        Grids().tried = m_tried;
+        Grids().triedBox = m_triedBox;
         std::vector<Instance*>* log = Instance_QueryBoxLog();
         if (Grids().builds == m_builds || log != &Grids().log) return;
         if (log->size() < kQueryLogLimit) log->push_back(m_self);
@@ -235,6 +257,8 @@ private:
     float m_x, m_y;
     uint8_t m_dirty, m_precise;
     uint64_t m_builds;
+    const Instance* m_tried;
+    const int32_t* m_triedBox;
     int32_t m_box[4];
 };
 

@@ -374,7 +374,9 @@ TEST_F(EventTest, TheQueriesFindThroughTheirGridsWhatTheWalkFinds) {
         [](Instance* s, int32_t t, double* v, bool p, bool) { return std::to_string(Place_FreeFor(s, v[0], v[1], t, p)); },
     };
 
-    auto play = [&](uint32_t roomSeed, bool grids) {
+    // A still room keeps its lists, so its grids live through long runs of
+    // moves: members moved between cells and out of the grids' extents.
+    auto play = [&](uint32_t roomSeed, bool grids, bool still) {
         Room_ClearActiveInstances(room);
         Room_ClearDeactivatedInstances(room);
         Instance_SetIdCounter(100000);
@@ -387,7 +389,9 @@ TEST_F(EventTest, TheQueriesFindThroughTheirGridsWhatTheWalkFinds) {
             if (inst == nullptr) break;
             // Moves and box changes often, list changes now and then, the
             // rest queries.
-            switch (uint32_t r = next(64); r < 22 ? r % 11 : 11) {
+            uint32_t r = next(64), change = r < 22 ? r % 11 : 11;
+            if (still && (change == 2 || change == 3 || change == 5 || change == 6 || change == 9)) change = r % 2;
+            switch (change) {
             case 0: inst->SetPosition(float(coordinate()), float(coordinate())); break;
             case 1: inst->SetPosition(inst->x + 0.5f, inst->y - 1.5f); break;
             case 2: if (r < 11) Add(kinds[next(7)], float(coordinate()), float(coordinate())); break;
@@ -416,9 +420,10 @@ TEST_F(EventTest, TheQueriesFindThroughTheirGridsWhatTheWalkFinds) {
         Collision_UseQueryGrids(true);
         return seen;
     };
-    for (uint32_t roomSeed = 1; roomSeed <= 8; ++roomSeed) {
-        std::vector<std::string> walked = play(roomSeed, false);
-        std::vector<std::string> gridded = play(roomSeed, true);
+    for (uint32_t roomSeed = 1; roomSeed <= 12; ++roomSeed) {
+        const bool still = roomSeed > 8;
+        std::vector<std::string> walked = play(roomSeed, false, still);
+        std::vector<std::string> gridded = play(roomSeed, true, still);
         // An answer naming an instance (ids begin at 100000).
         auto hits = std::count_if(walked.begin(), walked.end(),
                                   [](const std::string& s) { return s.find(":1") != std::string::npos; });

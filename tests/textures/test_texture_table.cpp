@@ -1,4 +1,5 @@
 // The texture table, image decoding and the texture builtins over the recording device.
+#include <algorithm>
 #include <cstring>
 
 #include "FormKit.h"
@@ -168,6 +169,43 @@ TEST_F(TextureTable, TheContainersPagesBecomeRowsAndEntriesPointAtThem) {
     ASSERT_EQ(Texture_GetDeviceTexture(1)->texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     EXPECT_EQ(static_cast<uint32_t*>(locked.pBits)[5], 0xFFFF0000u);
     Texture_GetDeviceTexture(1)->texture->UnlockRect(0);
+}
+
+// Pages are decoded meanwhile and made textures when first asked for: one
+// that cannot be decoded keeps its row, with no texture, so no later texture
+// takes the place its entries point at; one freed unasked is gone.
+TEST_F(TextureTable, PagesDecodeMeanwhileAndADamagedOneKeepsItsRowEmpty) {
+    FormTexture good, damaged, unasked;
+    good.width = good.height = damaged.width = damaged.height = unasked.width = unasked.height = 4;
+    good.pixels.assign(16, 0xFF00FF00u);
+    damaged.pixels.assign(16, 0xFF0000FFu);
+    unasked.pixels = good.pixels;
+    CFormBuilder builder;
+    FormKit_WriteTXTR(builder, {good, damaged, unasked});
+    std::vector<uint8_t> bytes = builder.Build();
+    // The second page's IDAT checksum no longer matches.
+    const std::vector<uint8_t> png = FormKit_EncodePNG(4, 4, damaged.pixels);
+    auto second = std::search(std::next(std::search(bytes.begin(), bytes.end(), png.begin(), png.begin() + 8)), bytes.end(),
+                              png.begin(), png.begin() + 8);
+    ASSERT_NE(second, bytes.end());
+    second[45] ^= 0xFF;
+    ContainerView view{bytes.data(), static_cast<uint32_t>(bytes.size())};
+    const uint32_t txtr = builder.PayloadOffset("TXTR");
+    console.text.clear();
+    ASSERT_TRUE(Texture_LoadChunk(view, txtr, static_cast<uint32_t>(bytes.size()) - txtr));
+    EXPECT_FALSE(console.Has("could not be decoded")) << "nothing is decoded before it is asked for";
+    EXPECT_NE(Texture_Free(2), nullptr);
+    EXPECT_FALSE(Texture_Exists(1));
+    EXPECT_TRUE(console.Has("could not be decoded"));
+    EXPECT_EQ(Texture_GetEntry(1), nullptr);
+    ASSERT_NE(Texture_GetEntry(0), nullptr);
+    EXPECT_EQ(Texture_GetEntry(0)->width, 4);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(Texture_GetDeviceTexture(0)->texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<uint32_t*>(locked.pBits)[5], 0xFF00FF00u);
+    Texture_GetDeviceTexture(0)->texture->UnlockRect(0);
+    EXPECT_EQ(Page(), 2) << "the freed page's row is taken again, the damaged one's is not";
+    EXPECT_EQ(Page(), 3);
 }
 
 TEST_F(TextureTable, AnImageOffsetOutsideTheContainerIsRefused) {

@@ -2,7 +2,9 @@
 // kept: clip space z runs 0..1 and y points up with row 0 of every target at
 // the top (clip control), pixel centres sit on whole coordinates (half a
 // pixel is added after projection), and every target is an off-screen
-// framebuffer; presenting copies the back buffer into the window, if any.
+// framebuffer but the back buffer of a window of its size: that is drawn in
+// the window's own framebuffer, the right way up (lower-left clip origin,
+// viewport and scissor turned over), so presenting it is only the swap.
 // The fixed-function pipeline is the compatibility profile's own.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -126,6 +128,7 @@ struct GLShared {
     int32_t refs = 1;
     bool headless = true;
     GLint maxSamples = 0;
+    bool windowFits = false;           // the window's framebuffer holds A8R8G8B8 with D24S8 as the back buffer does
     GLuint copyRead = 0, copyDraw = 0; // framebuffers for copies and read-back
     GLuint drawFramebuffer = 0;        // the device's drawing framebuffer, rebound after copies
     void AddRef() { ++refs; }
@@ -344,6 +347,10 @@ public:
     }
     CGLTexture* Owner() const { return m_owner; }
     uint32_t LevelIndex() const { return m_level; }
+    // A back buffer whose picture lives in the window's framebuffer (rows
+    // turned over) rather than in its texture.
+    bool InWindow() const { return m_inWindow; }
+    void SetInWindow(bool on) { m_inWindow = on; }
     // Attaches to the bound framebuffer of that target.
     void Attach(GLenum target, GLenum attachment) const {
         if (m_kind == COLOUR_TEXTURE) {
@@ -369,6 +376,7 @@ private:
     RECT_D3D m_lockRect{};
     uint32_t m_lockFlags = 0;
     bool m_locked = false;
+    bool m_inWindow = false;
 };
 
 HRESULT CGLTexture::GetSurfaceLevel(uint32_t level, IDirect3DSurface9** surface) {
@@ -414,6 +422,18 @@ private:
 void ReadColour(GLShared* shared, CGLSurface* surface, const RECT_D3D& r, uint8_t* out, uint32_t pitch) {
     shared->EnsureCopyFramebuffers();
     GLsizei w = r.right - r.left, h = r.bottom - r.top;
+    if (surface->InWindow()) {
+        // The window's rows run bottom up: read them so, then turn them over.
+        std::vector<uint8_t> rows(static_cast<size_t>(w) * 4 * static_cast<size_t>(h));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(r.left, static_cast<GLint>(surface->Desc().Height) - r.bottom, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        for (GLsizei y = 0; y < h; ++y)
+            std::memcpy(out + static_cast<size_t>(y) * pitch, rows.data() + static_cast<size_t>(h - 1 - y) * w * 4, static_cast<size_t>(w) * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, shared->drawFramebuffer);
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, shared->copyRead);
     surface->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
     std::optional<CResolvedCopy> resolved;
@@ -596,6 +616,7 @@ public:
     ~CGLDevice() override {
         m_shared->Use();
         ReleaseBindings();
+        if (m_windowDepth != nullptr) m_windowDepth->Release();
         if (m_backBuffer != nullptr) m_backBuffer->Release();
         if (m_autoDepth != nullptr) m_autoDepth->Release();
         glDeleteFramebuffers(1, &m_framebuffer);
@@ -626,6 +647,13 @@ public:
         }
         auto* back = static_cast<CGLSurface*>(m_backBuffer);
         const D3DSURFACE_DESC& d = back->Desc();
+        if (back->InWindow()) {
+            if (dest == nullptr && static_cast<uint32_t>(w) == d.Width && static_cast<uint32_t>(h) == d.Height) {
+                m_shared->context->Swap();
+                return D3D_OK;
+            }
+            LeaveWindow(); // the window changed size during the frame
+        }
         m_shared->EnsureCopyFramebuffers();
         GLuint source = m_shared->copyRead;
         std::optional<CResolvedCopy> resolved;
@@ -653,14 +681,25 @@ public:
                           GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
         resolved.reset();
         m_shared->context->Swap();
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
         m_dirtyRender = true;
         return D3D_OK;
     }
 
+    // Each scene draws its back buffer in the window when the window is of
+    // its size and nothing keeps it out; the picture moves along.
     HRESULT BeginScene() override {
         if (m_inScene) return D3DERR_INVALIDCALL;
         m_inScene = true;
+        auto* back = static_cast<CGLSurface*>(m_backBuffer);
+        int w = 0, h = 0;
+        const bool fits = m_shared->windowFits && !m_windowRefused && back->GetKind() == CGLSurface::COLOUR_TEXTURE &&
+                          m_shared->context->DrawableSize(&w, &h) && static_cast<uint32_t>(w) == back->Desc().Width &&
+                          static_cast<uint32_t>(h) == back->Desc().Height;
+        if (fits != back->InWindow()) {
+            Use();
+            fits ? EnterWindow() : LeaveWindow();
+        }
         return D3D_OK;
     }
     HRESULT EndScene() override {
@@ -714,7 +753,7 @@ public:
                 x2 = std::min(x2, area.right);
                 y2 = std::min(y2, area.bottom);
                 if (x2 <= x1 || y2 <= y1) return;
-                glScissor(x1, y1, x2 - x1, y2 - y1);
+                glScissor(x1, m_boundWindow ? WindowHeight() - y2 : y1, x2 - x1, y2 - y1);
                 glClear(mask);
             };
             if (count == 0 || rects == nullptr) {
@@ -903,6 +942,7 @@ public:
         Use();
         RECT_D3D sr = sourceRect != nullptr ? *sourceRect : RECT_D3D{0, 0, static_cast<int32_t>(s->Desc().Width), static_cast<int32_t>(s->Desc().Height)};
         RECT_D3D dr = destRect != nullptr ? *destRect : RECT_D3D{0, 0, static_cast<int32_t>(d->Desc().Width), static_cast<int32_t>(d->Desc().Height)};
+        if (s == m_windowDepth || d == m_windowDepth) SaveWindowDepth();
         m_shared->EnsureCopyFramebuffers();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_shared->copyRead);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shared->copyDraw);
@@ -913,10 +953,20 @@ public:
             mask = GL_DEPTH_BUFFER_BIT | (s->HasStencil() && d->HasStencil() ? GL_STENCIL_BUFFER_BIT : 0);
             filter = D3DTEXF_POINT;
         } else {
-            s->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
-            d->Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
-            glReadBuffer(GL_COLOR_ATTACHMENT0);
-            glDrawBuffer(GL_COLOR_ATTACHMENT0);
+            // A back buffer in the window is read or written there, its rows turned over.
+            auto side = [this](CGLSurface* x, GLenum target, RECT_D3D* r) {
+                if (!x->InWindow()) {
+                    x->Attach(target, GL_COLOR_ATTACHMENT0);
+                    target == GL_READ_FRAMEBUFFER ? glReadBuffer(GL_COLOR_ATTACHMENT0) : glDrawBuffer(GL_COLOR_ATTACHMENT0);
+                    return;
+                }
+                glBindFramebuffer(target, 0);
+                target == GL_READ_FRAMEBUFFER ? glReadBuffer(GL_BACK) : glDrawBuffer(GL_BACK);
+                r->top = WindowHeight() - r->top;
+                r->bottom = WindowHeight() - r->bottom;
+            };
+            side(s, GL_READ_FRAMEBUFFER, &sr);
+            side(d, GL_DRAW_FRAMEBUFFER, &dr);
             mask = GL_COLOR_BUFFER_BIT;
         }
         glDisable(GL_SCISSOR_TEST);
@@ -927,7 +977,7 @@ public:
             glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, s->DepthAttachment(), GL_RENDERBUFFER, 0);
             glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, d->DepthAttachment(), GL_RENDERBUFFER, 0);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
         m_dirtyRender = true;
         return D3D_OK;
     }
@@ -1037,6 +1087,84 @@ private:
         slot = value;
     }
     void Use() { m_shared->Use(); }
+
+    GLuint DrawFramebuffer() const { return m_boundWindow ? 0 : m_framebuffer; }
+    GLint WindowHeight() const { return static_cast<GLint>(static_cast<CGLSurface*>(m_backBuffer)->Desc().Height); }
+    // The window draws the back buffer alone, with no depth buffer or one it
+    // can hold (D24S8, single-sampled, covering the window).
+    bool WindowTakes(CGLSurface* back) const {
+        bool elsewhere = false;
+        for (uint32_t i = 1; i < D3D9_MAX_TARGETS; ++i) elsewhere = elsewhere || m_targets[i] == back;
+        if (m_targets[0] != back) return !elsewhere;
+        for (uint32_t i = 1; i < D3D9_MAX_TARGETS; ++i)
+            if (m_targets[i] != nullptr) return false;
+        auto* depth = static_cast<CGLSurface*>(m_depth);
+        return depth == nullptr || (depth->HasStencil() && !depth->Multisampled() && depth->Desc().Width >= back->Desc().Width &&
+                                    depth->Desc().Height >= back->Desc().Height);
+    }
+    // Copies between the back buffer's texture and the window, rows turned over.
+    void CopyBackBuffer(bool toWindow) {
+        auto* back = static_cast<CGLSurface*>(m_backBuffer);
+        const GLint w = static_cast<GLint>(back->Desc().Width), h = WindowHeight();
+        m_shared->EnsureCopyFramebuffers();
+        const GLenum texture = toWindow ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER;
+        const GLenum window = toWindow ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER;
+        glBindFramebuffer(texture, toWindow ? m_shared->copyRead : m_shared->copyDraw);
+        back->Attach(texture, GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(window, 0);
+        if (toWindow) {
+            glReadBuffer(GL_COLOR_ATTACHMENT0);
+            glDrawBuffer(GL_BACK);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            glReadBuffer(GL_BACK);
+            glDrawBuffer(GL_COLOR_ATTACHMENT0);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, h, w, 0, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+        m_dirtyRender = m_dirtyTargets = true;
+    }
+    // Moves a depth-stencil surface's contents into the window's depth and
+    // stencil buffer or back.
+    void CopyWindowDepth(CGLSurface* depth, bool toWindow) {
+        const GLint w = static_cast<GLint>(static_cast<CGLSurface*>(m_backBuffer)->Desc().Width), h = WindowHeight();
+        m_shared->EnsureCopyFramebuffers();
+        const GLenum surface = toWindow ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER;
+        glBindFramebuffer(surface, toWindow ? m_shared->copyRead : m_shared->copyDraw);
+        depth->Attach(surface, depth->DepthAttachment());
+        glBindFramebuffer(toWindow ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        const GLbitfield mask = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+        if (toWindow) glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, mask, GL_NEAREST);
+        else glBlitFramebuffer(0, h, w, 0, 0, 0, w, h, mask, GL_NEAREST);
+        glFramebufferRenderbuffer(surface, depth->DepthAttachment(), GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+        m_dirtyRender = m_dirtyTargets = true;
+    }
+    // The depth surface whose contents the window holds takes them back.
+    void SaveWindowDepth() {
+        if (m_windowDepth == nullptr) return;
+        CGLSurface* depth = m_windowDepth;
+        m_windowDepth = nullptr;
+        CopyWindowDepth(depth, false);
+        depth->Release();
+    }
+    void EnterWindow() {
+        CopyBackBuffer(true);
+        static_cast<CGLSurface*>(m_backBuffer)->SetInWindow(true);
+        m_dirtyTargets = true;
+    }
+    void LeaveWindow() {
+        SaveWindowDepth();
+        m_boundWindow = false; // the copy back binds the drawing framebuffer
+        m_shared->drawFramebuffer = m_framebuffer;
+        CopyBackBuffer(false);
+        static_cast<CGLSurface*>(m_backBuffer)->SetInWindow(false);
+        m_dirtyTargets = m_dirtyViewport = true;
+    }
+
     void ReleaseBindings() {
         for (auto& t : m_targets) Swap(t, static_cast<IDirect3DSurface9*>(nullptr));
         Swap(m_depth, static_cast<IDirect3DSurface9*>(nullptr));
@@ -1046,7 +1174,11 @@ private:
         Swap(m_stream, static_cast<IDirect3DVertexBuffer9*>(nullptr));
     }
     void MakeBackBuffer() {
+        SaveWindowDepth();
         ReleaseBindings();
+        m_windowRefused = m_boundWindow = false;
+        m_shared->drawFramebuffer = m_framebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
         if (m_backBuffer != nullptr) m_backBuffer->Release();
         if (m_autoDepth != nullptr) m_autoDepth->Release();
         m_backBuffer = m_autoDepth = nullptr;
@@ -1073,6 +1205,34 @@ private:
     void ApplyTargets() {
         if (!m_dirtyTargets) return;
         m_dirtyTargets = false;
+        auto* back = static_cast<CGLSurface*>(m_backBuffer);
+        auto* depth = static_cast<CGLSurface*>(m_depth);
+        if (back->InWindow() && !WindowTakes(back)) {
+            // Drawn with more targets or a depth buffer the window has not: the back buffer goes back to its texture.
+            LeaveWindow();
+            m_windowRefused = true;
+        }
+        const bool window = back->InWindow() && m_targets[0] == back;
+        if (window != m_boundWindow) {
+            m_boundWindow = window;
+            m_dirtyViewport = m_dirtyRender = true;
+        }
+        m_shared->drawFramebuffer = DrawFramebuffer();
+        if (window) {
+            if (depth != m_windowDepth) {
+                SaveWindowDepth();
+                if (depth != nullptr) {
+                    CopyWindowDepth(depth, true);
+                    depth->AddRef();
+                    m_windowDepth = depth;
+                }
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDrawBuffer(GL_BACK);
+            return;
+        }
+        if (depth != nullptr && depth == m_windowDepth) SaveWindowDepth();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
         GLenum buffers[D3D9_MAX_TARGETS];
         GLsizei count = 0;
         for (uint32_t i = 0; i < D3D9_MAX_TARGETS; ++i) {
@@ -1088,7 +1248,6 @@ private:
         }
         glDrawBuffers(count, buffers);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-        auto* depth = static_cast<CGLSurface*>(m_depth);
         if (depth != nullptr) depth->Attach(GL_FRAMEBUFFER, depth->DepthAttachment());
     }
 
@@ -1096,7 +1255,10 @@ private:
         if (!m_dirtyViewport) return;
         m_dirtyViewport = false;
         const D3DVIEWPORT9& vp = m_state.viewport;
-        glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+        // In the window, rows count from the bottom: the clip origin and the viewport turn over with them.
+        glClipControl(m_boundWindow ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        const GLint y = m_boundWindow ? WindowHeight() - static_cast<GLint>(vp.Y + vp.Height) : static_cast<GLint>(vp.Y);
+        glViewport(static_cast<GLint>(vp.X), y, static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
         glDepthRange(vp.MinZ, vp.MaxZ);
     }
 
@@ -1208,7 +1370,8 @@ private:
 
         enable(GL_SCISSOR_TEST, rs[D3DRS_SCISSORTESTENABLE] != 0);
         const RECT_D3D& sc = m_state.scissor;
-        glScissor(sc.left, sc.top, std::max(0, sc.right - sc.left), std::max(0, sc.bottom - sc.top));
+        glScissor(sc.left, m_boundWindow ? WindowHeight() - sc.bottom : sc.top, std::max(0, sc.right - sc.left),
+                  std::max(0, sc.bottom - sc.top));
         glPointSize(std::max(1.0f, D3D9_BitsFloat(rs[D3DRS_POINTSIZE])));
         enable(GL_MULTISAMPLE, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
         enable(GL_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
@@ -1604,6 +1767,9 @@ private:
     GLuint m_white = 0;
     IDirect3DSurface9* m_backBuffer = nullptr;
     IDirect3DSurface9* m_autoDepth = nullptr;
+    CGLSurface* m_windowDepth = nullptr; // the depth surface whose contents the window's buffer holds
+    bool m_boundWindow = false;          // the window's framebuffer is the one drawn in
+    bool m_windowRefused = false;        // since the last reset the back buffer was drawn as the window cannot
     IDirect3DSurface9* m_targets[D3D9_MAX_TARGETS] = {};
     IDirect3DSurface9* m_depth = nullptr;
     IDirect3DBaseTexture9* m_textures[D3D9_MAX_SAMPLERS] = {};
@@ -1846,6 +2012,20 @@ public:
             return D3DERR_NOTAVAILABLE;
         }
         glGetIntegerv(GL_MAX_SAMPLES, &shared->maxSamples);
+        if (!m_headless) {
+            auto bits = [](GLenum attachment, GLenum size) {
+                GLint n = 0;
+                glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &n);
+                return n;
+            };
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            shared->windowFits = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+                                 bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+                                 bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+                                 bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 8 &&
+                                 bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) == 24 &&
+                                 bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) == 8;
+        }
         D3DCAPS9 caps;
         GetDeviceCaps(adapter, type, &caps);
         auto* created = new CGLDevice(shared, adapter, *params, caps);

@@ -35,17 +35,9 @@ HRESULT FromPNG(IDirect3DDevice9* device, const uint8_t* data, uint32_t size, D3
     uint32_t w, h;
     uint32_t* pixels;
     if (!D3DX_DecodePNG(data, size, &w, &h, &pixels)) return D3DERR_INVALIDCALL;
-    IDirect3DTexture9* texture = nullptr;
-    HRESULT hr = device->CreateTexture(w, h, 1, usage, D3DFMT_A8R8G8B8, pool, &texture, nullptr);
-    if (!D3D_FAILED(hr) && !FillLevel(texture, 0, reinterpret_cast<const uint8_t*>(pixels), w * 4, h)) {
-        texture->Release();
-        hr = D3DERR_INVALIDCALL;
-    }
+    HRESULT hr = D3DX_CreateTextureFromPNGPixels(device, w, h, pixels, usage, pool, info, out);
     D3DX_FreePixels(pixels);
-    if (D3D_FAILED(hr)) return hr;
-    if (info != nullptr) *info = D3DXIMAGE_INFO{w, h, 1, 1, D3DFMT_A8R8G8B8, D3DRTYPE_TEXTURE, D3DXIFF_PNG};
-    *out = texture;
-    return D3D_OK;
+    return hr;
 }
 
 HRESULT FromDDS(IDirect3DDevice9* device, const uint8_t* data, uint32_t size, D3DPOOL pool, uint32_t usage,
@@ -120,6 +112,20 @@ bool D3DX_DecodePNG(const void* data, uint32_t size, uint32_t* width, uint32_t* 
 }
 
 void D3DX_FreePixels(uint32_t* pixels) { std::free(pixels); }
+
+HRESULT D3DX_CreateTextureFromPNGPixels(IDirect3DDevice9* device, uint32_t width, uint32_t height, const uint32_t* pixels,
+                                        uint32_t usage, D3DPOOL pool, D3DXIMAGE_INFO* info, IDirect3DTexture9** out) {
+    IDirect3DTexture9* texture = nullptr;
+    HRESULT hr = device->CreateTexture(width, height, 1, usage, D3DFMT_A8R8G8B8, pool, &texture, nullptr);
+    if (!D3D_FAILED(hr) && !FillLevel(texture, 0, reinterpret_cast<const uint8_t*>(pixels), width * 4, height)) {
+        texture->Release();
+        hr = D3DERR_INVALIDCALL;
+    }
+    if (D3D_FAILED(hr)) return hr;
+    if (info != nullptr) *info = D3DXIMAGE_INFO{width, height, 1, 1, D3DFMT_A8R8G8B8, D3DRTYPE_TEXTURE, D3DXIFF_PNG};
+    *out = texture;
+    return D3D_OK;
+}
 
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, uint32_t size, int32_t,
                                             int32_t, int32_t, uint32_t usage, D3DFORMAT, D3DPOOL pool, int32_t,

@@ -32,5 +32,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
                                             D3DXIMAGE_INFO* info, void* palette, IDirect3DTexture9** texture);
 
 // PNG data to 0xAARRGGBB words, top row first; false for data libpng refuses.
+// It touches no device, so it may run on any thread.
 bool D3DX_DecodePNG(const void* data, uint32_t size, uint32_t* width, uint32_t* height, uint32_t** pixels);
 void D3DX_FreePixels(uint32_t* pixels);
+// The texture D3DXCreateTextureFromFileInMemoryEx makes of a PNG image, from
+// the image's decoded pixels.
+HRESULT D3DX_CreateTextureFromPNGPixels(IDirect3DDevice9* device, uint32_t width, uint32_t height, const uint32_t* pixels,
+                                        uint32_t usage, D3DPOOL pool, D3DXIMAGE_INFO* info, IDirect3DTexture9** texture);

@@ -556,9 +556,18 @@ HWND Win32_CreateWindowEx(uint32_t exStyle, const char* className, const char* c
         uint32_t flags = w.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
         if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
         if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-        // A window a GL device can draw into when the system has GL; a plain
-        // one otherwise.
+        // A window a GL device can draw into when the system has GL, with
+        // the alpha, depth and stencil bits of the device's back buffer so
+        // that it is drawn in the window itself where it can be; a plain one
+        // otherwise.
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         w.sdl = SDL_CreateWindow(w.caption.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+        if (w.sdl == nullptr) {
+            SDL_GL_ResetAttributes();
+            w.sdl = SDL_CreateWindow(w.caption.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+        }
         if (w.sdl == nullptr) w.sdl = SDL_CreateWindow(w.caption.c_str(), x, y, width, height, flags);
         if (w.sdl == nullptr) return nullptr;
     }
