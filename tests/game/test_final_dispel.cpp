@@ -69,8 +69,17 @@ bool EnterTheFinalRoom(CTheGame& game, FinalRoom& room) {
     room.pedestals = game.harness.Instances(KR(obj_vstar_pedestal));
     std::sort(room.pedestals.begin(), room.pedestals.end(),
               [](Instance* a, Instance* b) { return CTheGame::Slot(a, KSLOT(starnum)) < CTheGame::Slot(b, KSLOT(starnum)); });
-    room.hero = Instance_FindById(int32_t(kb_instance_create(nullptr, nullptr, 150, 128, KR(obj_pelko))));
-    room.dispel = Instance_FindById(int32_t(kb_instance_create(nullptr, nullptr, 160, 0, KR(obj_vstar_dispel))));
+    // The room's own hero and dispel when it has them (the palace's room
+    // file places both), made here when it does not.
+    const std::vector<Instance*> heroes = game.harness.Instances(KR(obj_pelko));
+    room.hero = heroes.empty() ? Instance_FindById(int32_t(kb_instance_create(nullptr, nullptr, 150, 128, KR(obj_pelko))))
+                               : heroes.front();
+    SetVar(room.hero, kv_x, 150);
+    SetVar(room.hero, kv_y, 128);
+    const std::vector<Instance*> dispels = game.harness.Instances(KR(obj_vstar_dispel));
+    room.dispel = dispels.empty()
+                      ? Instance_FindById(int32_t(kb_instance_create(nullptr, nullptr, 160, 0, KR(obj_vstar_dispel))))
+                      : dispels.front();
     if (room.hero == nullptr || room.dispel == nullptr) return false;
     SetVar(room.hero, kv_gravity, 0);
     return true;

@@ -141,8 +141,9 @@ bool Art_PlainsBackground(const ManifestBackground& background, ArtImage& image)
 // The shrines' pictures (Manifest_ShrineArt.cpp): the backgrounds of the
 // shapes shrinelevel (the ground tile set of cut blue stone: slopes, slabs,
 // standing, hanging and lying pipes, wall blocks) and shrinehall (a hall of
-// pillars), and emeraldlevel and emeraldhall, the same in green stone. False
-// for any other shape.
+// pillars), emeraldlevel and emeraldhall, the same in green stone, and
+// palacelevel and palacehall, in white marble and gold. False for any other
+// shape.
 bool Art_ShrineBackground(const ManifestBackground& background, ArtImage& image);
 
 // The ruins' pictures (Manifest_RuinsArt.cpp): the backgrounds of the shapes

@@ -1,6 +1,7 @@
 // The shrines' pictures, drawn from nothing but their shape words: the tile
 // set of cut stone with its slopes, slabs and pipes, and the hall of pillars
-// behind it, in the sapphire shrine's blues or the emerald shrine's greens.
+// behind it, in the sapphire shrine's blues, the emerald shrine's greens or
+// the palace's white marble and gold.
 #include <cmath>
 
 #include "Manifest_Art.h"
@@ -26,6 +27,11 @@ constexpr Palette kSapphire{0x101838u, 0x2A3C88u, 0x182460u, 0x9CC0FFu, 0x6E88C8
 // the pipes a brighter green than the stone, so they stand out from it.
 constexpr Palette kEmerald{0x0C2414u, 0x1F6A3Cu, 0x123C20u, 0xA8F0B8u, 0x5CB478u, 0xD8B048u, 0x164A2Au,
                            0x30E070u, 0x06140Au, 0x0E3018u, 0x2A6A44u, 0xFF5CFF8Cu, 0x02100Au, 0x58E888u};
+// The palace: white marble in pale gold joints under a gold rim, golden
+// pipes, its walls set with suns; the hall behind in a softer, duskier
+// white, so the ground stands out bright before it.
+constexpr Palette kPalace{0xB89C58u, 0xF6F2E8u, 0xA07818u, 0xFFD248u, 0xFFFFF6u, 0xE0A820u, 0xE2DCCCu,
+                          0xFFC030u, 0x4A4660u, 0x6C6886u, 0xB8B0C8u, 0xFFFFE890u, 0x5A3C00u, 0xF0C040u};
 
 // Cut stone: sapphire-blue blocks, 8 rows high, laid in bond, in dark joints.
 uint32_t Stone(const Palette& p, int32_t x, int32_t y) {
@@ -174,6 +180,8 @@ bool Art_ShrineBackground(const ManifestBackground& b, ArtImage& image) {
     else if (b.shape == "shrinehall") image = ShrineHall(kSapphire, b);
     else if (b.shape == "emeraldlevel") image = ShrineLevel(kEmerald);
     else if (b.shape == "emeraldhall") image = ShrineHall(kEmerald, b);
+    else if (b.shape == "palacelevel") image = ShrineLevel(kPalace);
+    else if (b.shape == "palacehall") image = ShrineHall(kPalace, b);
     else return false;
     return true;
 }
