@@ -124,9 +124,15 @@ concept KitRealKind = requires(const Kind& kind, double x) {
     kind.WriteReal(x);
 };
 
+// A kind that is a Value of the game's (or none), read and written in place.
+template <typename Kind>
+concept KitPlaceKind = requires(const Kind& kind) {
+    { kind.Place() } -> std::same_as<Value*>;
+};
+
 // Reads and writes of one value, shared by the kinds of variable below: a
-// Kind has Read(CLocal&) and Write(const Value&), and a KitRealKind its
-// reals without a Value.
+// Kind has Read(CLocal&) and Write(const Value&); a KitRealKind's reals and
+// a KitPlaceKind's are read and written without a Value between.
 template <typename Kind>
 class CKitVariable : public Kind {
 public:
@@ -138,8 +144,14 @@ public:
     }
     operator double() const { return Real(); }
     double Real() const {
-        if constexpr (KitRealKind<Kind>) return this->ReadReal();
-        else return Get().Real();
+        if constexpr (KitRealKind<Kind>) {
+            return this->ReadReal();
+        } else if constexpr (KitPlaceKind<Kind>) {
+            const Value* v = this->Place();
+            return v != nullptr ? Kit_Real(*v) : 0.0;
+        } else {
+            return Get().Real();
+        }
     }
     std::string Text() const { return Get().Text(); }
     template <typename T>
@@ -147,10 +159,12 @@ public:
     CKitVariable& operator=(T x) {
         if constexpr (KitRealKind<Kind>) {
             this->WriteReal(static_cast<double>(x));
-            return *this;
+        } else if constexpr (KitPlaceKind<Kind>) {
+            if (Value* v = this->Place()) Kit_SetReal(*v, static_cast<double>(x));
         } else {
-            return Put(CLocal(static_cast<double>(x)));
+            Put(CLocal(static_cast<double>(x)));
         }
+        return *this;
     }
     CKitVariable& operator=(const char* text) { return Put(CLocal(text)); }
     CKitVariable& operator=(const CLocal& v) { return Put(v); }
@@ -278,6 +292,7 @@ private:
 class CKitSlotOf {
 public:
     explicit CKitSlotOf(Value* value) : m_value(value) {}
+    Value* Place() const { return m_value; }
     void Read(CLocal& out) const {
         if (m_value != nullptr) Kit_Assign(out.Get(), *m_value);
     }

@@ -227,6 +227,21 @@ TEST_F(KitTyped, NamedSlotsAndGlobalsHoldNumbersAndTexts) {
     EXPECT_EQ(KSLOT(name), 1);
 }
 
+// A number written in place over a text or an array releases it; a text or
+// an array reads as 0.
+TEST_F(KitTyped, ANumberInPlaceOfATextOrAnArray) {
+    KS(name) = "walker";
+    EXPECT_DOUBLE_EQ(KS(name), 0);
+    KS(name) = 4;
+    EXPECT_TRUE(Kit_Slot(self, KSLOT(name)).IsReal());
+    EXPECT_DOUBLE_EQ(KS(name) + 1, 5);
+    KG_AT(score, 2) = 7;
+    EXPECT_DOUBLE_EQ(KG(score), 0) << "an array";
+    KG(score) += 2;
+    EXPECT_TRUE(Kit_Global(gvar_score).IsReal());
+    EXPECT_DOUBLE_EQ(KG(score), 2);
+}
+
 // Code written against a list of its own that names a slot the list lacks.
 namespace typo {
 KIT_SLOT_LIST(kSlots, "hp", "coins");
