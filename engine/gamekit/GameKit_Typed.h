@@ -224,13 +224,9 @@ private:
     int32_t m_index;
 };
 
-// The record of a builtin variable that is an instance field: Field reads
-// and writes it as the variable table's getter and setter do.
-template <typename Field>
-struct CKitFieldRecord : VariableLinkRecord {};
-
-// A field variable of one instance (null: nothing is read or written): a
-// real goes to the field in place, any other value through the setter.
+// A field variable of one instance (null: nothing is read or written),
+// Field reading and writing it as the variable table's getter and setter
+// do: a real goes to the field in place, any other value through the setter.
 template <typename Field>
 class CKitFieldOf {
 public:
@@ -352,20 +348,12 @@ Value* Kit_SlotValue(Instance* inst, int32_t slot);
 // Global slot k, null outside the installed globals.
 Value* Kit_GlobalValue(int32_t k);
 
-// The builtin variable of inst: in place for a field variable's record.
-inline CKitVar Kit_Var(Instance* inst, const VariableLinkRecord& variable, int32_t index = -1) {
-    return CKitVar(inst, variable, index);
-}
-template <typename Field>
-CKitVariable<CKitFieldOf<Field>> Kit_Var(Instance* inst, const CKitFieldRecord<Field>& variable, int32_t index = -1) {
-    return CKitVariable<CKitFieldOf<Field>>(inst, variable, index);
-}
-
 // KV(hspeed) is self's hspeed, KV_OF(other, x) another instance's,
-// KV_ON(obj_door, image_index) a target's; KV_AT(alarm, 0) an element.
-#define KV(name) Kit_Var(self, kv_##name)
-#define KV_AT(name, index) Kit_Var(self, kv_##name, (index))
-#define KV_OF(inst, name) Kit_Var((inst), kv_##name)
+// KV_ON(obj_door, image_index) a target's; KV_AT(alarm, 0) an element. A
+// field variable's is reached in place (CKitVarNamed, below).
+#define KV(name) CKitVarNamed<#name>(self, kv_##name)
+#define KV_AT(name, index) CKitVarNamed<#name>(self, kv_##name, (index))
+#define KV_OF(inst, name) CKitVarNamed<#name>((inst), kv_##name)
 #define KV_ON(target, name) CKitVarOn(Kit_Target(target), kv_##name)
 
 // The tests every object makes, on the function's own self and other, true
@@ -443,15 +431,29 @@ struct CKitSlotNamed {
 // KR(obj_wall): the index a resource record was bound to.
 #define KR(name) (kr_##name.index)
 
-// The instance's field variables, declared once for all of the game's code:
-// kv_x is a CKitFieldRecord whose Field reads and writes x.
-#define KIT_FIELD_RW(name, Name, read, write)                                                  \
-    struct CKitField##Name {                                                                   \
-        static double Read(Instance* self, [[maybe_unused]] int32_t index) { return double(read); } \
-        static void Write(Instance* self, [[maybe_unused]] int32_t index, [[maybe_unused]] double v) { write; } \
-    };                                                                                         \
-    inline CKitFieldRecord<CKitField##Name> kv_##name{{#name, 0}};                             \
-    inline const CLinkRegistrar kv_registrar_##name{&kv_##name};
+// The builtin variable of a name as KV reaches it: through the variable
+// table, but for a field variable's (specialised below).
+template <CKitName Name>
+struct CKitKindOf {
+    using Kind = CKitBuiltinOf;
+};
+template <CKitName Name>
+using CKitVarNamed = CKitVariable<typename CKitKindOf<Name>::Kind>;
+
+// The instance's field variables, declared once for all of the game's code;
+// CKitFieldX reads and writes x.
+#define KIT_FIELD_RW(name, Name, read, write)                                                            \
+    struct CKitField##Name {                                                                             \
+        static double Read(Instance* self, [[maybe_unused]] int32_t index) { return double(read); }      \
+        static void Write(Instance* self, [[maybe_unused]] int32_t index, [[maybe_unused]] double v) {   \
+            write;                                                                                       \
+        }                                                                                                \
+    };                                                                                                   \
+    template <>                                                                                          \
+    struct CKitKindOf<#name> {                                                                           \
+        using Kind = CKitFieldOf<CKitField##Name>;                                                       \
+    };                                                                                                   \
+    KIT_VARIABLE(name);
 #define KIT_FIELD_RO(name, Name, read) KIT_FIELD_RW(name, Name, read, (void)self)
 VARIABLE_INSTANCE_FIELDS(KIT_FIELD_RW, KIT_FIELD_RO)
 #undef KIT_FIELD_RO

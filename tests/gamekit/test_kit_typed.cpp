@@ -118,8 +118,8 @@ struct FieldCase {
     void (*write)(Instance* inst, int32_t index, double x);
 };
 #define FIELD_CASE_RW(name, Name, read, write)                                               \
-    FieldCase{#name, &kv_##name, [](Instance* i, int32_t k) { return Kit_Var(i, kv_##name, k).Real(); }, \
-              [](Instance* i, int32_t k, double x) { Kit_Var(i, kv_##name, k) = x; }},
+    FieldCase{#name, &kv_##name, [](Instance* i, int32_t k) { return CKitVarNamed<#name>(i, kv_##name, k).Real(); }, \
+              [](Instance* i, int32_t k, double x) { CKitVarNamed<#name>(i, kv_##name, k) = x; }},
 #define FIELD_CASE_RO(name, Name, read) FIELD_CASE_RW(name, Name, read, )
 const FieldCase kFieldCases[] = {VARIABLE_INSTANCE_FIELDS(FIELD_CASE_RW, FIELD_CASE_RO)};
 #undef FIELD_CASE_RO
@@ -205,11 +205,11 @@ TEST_F(KitFields, AWriteInPlaceDoesAllTheSetterDoes) {
         }
     }
     // A text goes through the setter as the table has it.
-    Kit_Var(fast, kv_x) = CLocal("12");
+    KV_OF(fast, x) = CLocal("12");
     CLocal text("12");
     Variable_SetValue(general, kv_x.id, -1, text.Ptr());
     ExpectAlike("x = \"12\"");
-    Kit_Var(nullptr, kv_x) = 5; // no instance: nothing is written
+    KV_OF(nullptr, x) = 5; // no instance: nothing is written
 }
 
 TEST_F(KitTyped, NamedSlotsAndGlobalsHoldNumbersAndTexts) {
