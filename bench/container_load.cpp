@@ -1,7 +1,7 @@
 // Loading a container with 1,000 records in each chunk: the header pass and
 // the full walk, from bytes already in memory; and a game of 1,000 real
 // records of each resource kind, written from formkit's text, through
-// every module's reader.
+// every module's reader (the builtins registered once a load, as at a start).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "FormKit_Text.h"
 #include "code/Code_CompiledTable.h"
 #include "code/Code_Error.h"
+#include "code/Code_Function.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Wad.h"
 #include "runner/Runner_Wiring.h"
@@ -55,13 +56,19 @@ std::vector<uint8_t> BigContainer() {
     return b.Build();
 }
 
+Value* NoScript(Instance*, Instance*, Value* result, int32_t, Value**) { return result; }
+
 void BM_ContainerLoad(benchmark::State& state) {
     SilentConsole silent;
     tagIConsole* saved = DebugConsole;
     DebugConsole = &silent;
     std::vector<uint8_t> bytes = BigContainer();
-    // Scripts name their code by index, as in a game of native code.
-    std::vector<CompiledCodeEntry> code(kRecords, CompiledCodeEntry{"kls_Script_bench", nullptr});
+    // Scripts name their code by index, as in a game of native code: row i
+    // is script scr_i's, under its compiled name.
+    std::vector<std::string> names;
+    for (int i = 0; i < kRecords; ++i) names.push_back("kls_Script_scr_" + std::to_string(i));
+    std::vector<CompiledCodeEntry> code;
+    for (const std::string& name : names) code.push_back(CompiledCodeEntry{name.c_str(), reinterpret_cast<void*>(&NoScript)});
     CompiledCode_SetTable(code.data(), kRecords);
     for (auto _ : state) {
         Runner_SetContainer(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -118,15 +125,25 @@ void BM_GameLoad(benchmark::State& state) {
     DebugConsole = &silent;
     std::vector<uint8_t> bytes = RealGame();
     Runner_WireModules();
+    int32_t builtins = -1;
     for (auto _ : state) {
+        // Each load registers the builtins into an empty table, as a start does.
+        state.PauseTiming();
+        Code_Function_Free();
+        state.ResumeTiming();
         Runner_SetContainer(bytes.data(), static_cast<uint32_t>(bytes.size()));
         bool ok = Runner_HeaderPass() && LoadGameData();
         if (!ok) {
             state.SkipWithError(Wad_Error() != nullptr ? Wad_Error() : "the container was not loaded");
             break;
         }
-        benchmark::DoNotOptimize(ok);
+        if (builtins >= 0 && Code_Function_Count != builtins) {
+            state.SkipWithError("the builtin table grew from one load to the next");
+            break;
+        }
+        builtins = Code_Function_Count;
     }
+    state.counters["builtin_rows"] = builtins;
     Runner_FreeAll();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
     state.counters["container_bytes"] = double(bytes.size());

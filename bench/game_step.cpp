@@ -4,9 +4,10 @@
 // stay in the cache, so they show the step's own work apart from memory's); the same
 // on the game's own path: handlers that are rows of the compiled-code table
 // run by the code executor, instances with slot variables, falling under
-// gravity while they move sideways; the start
-// of a room of 10,000 placed instances; the event lists of 500 objects with
-// 13,600 collision pairs built.
+// gravity while they move sideways; the handlers of the first written as the
+// game writes them, on the game-code kit (its variables read and written
+// through KV); the start of a room of 10,000 placed instances; the event
+// lists of 500 objects with 13,600 collision pairs built.
 #include <benchmark/benchmark.h>
 
 #include "base/Common.h"
@@ -16,6 +17,8 @@
 #include "code/Code_CompiledTable.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Main.h"
+#include "code/Code_Variable.h"
+#include "gamekit/GameKit.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
@@ -28,6 +31,7 @@
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
 #include "runner/Runner_RoomOrder.h"
+#include "variable/Variable_BuiltIn.h"
 
 namespace {
 
@@ -47,10 +51,21 @@ const CompiledCodeEntry kRows[] = {{"gml_Object_obj_Step_0", reinterpret_cast<vo
                                    {"gml_Object_obj_Step_1", reinterpret_cast<void*>(Row)},
                                    {"gml_Object_obj_Step_2", reinterpret_cast<void*>(Row)}};
 
+// The handler of BM_GameStep as the game writes it.
+KIT_EVENT(obj_bench, Step, 0) { KV(image_alpha) = KV(image_alpha) * 0.5 + 0.5; }
+const CompiledCodeEntry kKitRows[] = {KIT_CODE_ROW(kls_Object_obj_bench_Step_0), KIT_CODE_ROW(kls_Object_obj_bench_Step_0),
+                                      KIT_CODE_ROW(kls_Object_obj_bench_Step_0)};
+KIT_SLOT_LIST(kKitSlots, "a", "b", "c", "d");
+
+// The handlers: BM_GameStep's, compiled rows, or compiled rows on the kit.
+enum class Rows { Handler, Compiled, Kit };
+
 struct Engine {
     CodeExecutor saved = g_CodeExecutor;
     bool realPath;
-    explicit Engine(int32_t instances, bool start = true, bool real = false) : realPath(real) {
+    bool kit;
+    explicit Engine(int32_t instances, bool start = true, Rows rows = Rows::Handler)
+        : realPath(rows == Rows::Compiled), kit(rows == Rows::Kit) {
         EngineGlobals_Init();
         Object_Init();
         Room_Init();
@@ -59,12 +74,20 @@ struct Engine {
         Run_State_Reset();
         Instance_SetSlotCount(realPath ? 4 : 0);
         Instance_SetIdCounter(INSTANCE_FIRST_ID);
-        g_CodeExecutor.executeChecked = realPath ? Code_ExecuteChecked : Handler;
+        g_CodeExecutor.executeChecked = rows == Rows::Handler ? Handler : Code_ExecuteChecked;
         if (realPath) CompiledCode_SetTable(kRows, 3);
+        if (kit) {
+            // The kit's variables bound by name, as when the game loads.
+            InitBuiltInVariables();
+            GameKit_InstallLinks(kKitSlots, 0);
+            Runner_BindLinks();
+            CompiledCode_SetTable(kKitRows, 3);
+        }
         Event_SetRoomRequestSource(nullptr); // the run state's request, read in place
         GameObject* obj = Object_GetByIndex(Object_Add());
         for (int32_t sub : {int32_t(STEP_NORMAL), int32_t(STEP_BEGIN), int32_t(STEP_END)})
-            obj->MakeEvent(EVENT_STEP, sub)->m_code = realPath ? CCode::CCodeFromIndex(sub, false) : new CCode("step", false);
+            obj->MakeEvent(EVENT_STEP, sub)->m_code =
+                rows == Rows::Handler ? new CCode("step", false) : CCode::CCodeFromIndex(sub, false);
         int32_t room = Room_Add();
         Room_Get(room)->speed = 60;
         Room_Get(room)->width = 1 << 20;
@@ -96,6 +119,12 @@ struct Engine {
         Object_End();
         g_CodeExecutor = saved;
         if (realPath) CompiledCode_SetTable(nullptr, 0);
+        if (kit) {
+            Runner_FreeCompiledGlobals();
+            GameKit_Uninstall();
+            Code_Variable_Free();
+            Variable_Free();
+        }
         Instance_SetSlotCount(0);
         Run_State_Free();
         EngineGlobals_Shutdown();
@@ -114,12 +143,21 @@ BENCHMARK(BM_GameStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMic
 
 void BM_GameStepRealPath(benchmark::State& state) {
     auto instances = static_cast<int32_t>(state.range(0));
-    Engine engine(instances, true, true);
+    Engine engine(instances, true, Rows::Compiled);
     for (auto _ : state) Run_Frame();
     state.counters["per_instance_step"] = benchmark::Counter(
         double(state.iterations()) * instances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GameStepRealPath)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_GameStepKit(benchmark::State& state) {
+    auto instances = static_cast<int32_t>(state.range(0));
+    Engine engine(instances, true, Rows::Kit);
+    for (auto _ : state) Run_Frame();
+    state.counters["per_instance_step"] = benchmark::Counter(
+        double(state.iterations()) * instances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GameStepKit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The room definition filled, then started (and ended) each time.
 void BM_RoomStart(benchmark::State& state) {

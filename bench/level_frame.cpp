@@ -3,7 +3,7 @@
 // surface, the surface drawn through the bloom shader the music player
 // selects onto a 1296 x 720 screen, the HUD over it, and the present. One
 // pixel is read back after each frame, so the frame's drawing has finished
-// when it is counted. The software rasterizer runs on 2 threads
+// when it is counted (by the wall clock). The software rasterizer runs on 2 threads
 // (LP_NUM_THREADS, unless the environment sets it).
 #include <benchmark/benchmark.h>
 
@@ -65,4 +65,4 @@ static void BM_LevelFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -1,6 +1,7 @@
 // Stepping and drawing 10,000 particles a frame: a system kept at about
 // 10,000 disk particles by a stream, stepped alone, and stepped and drawn
-// into the recording device and on headless GL.
+// into the recording device and on headless GL (by the wall clock, each frame
+// ending in one pixel read back, so its GL work has finished).
 #include <benchmark/benchmark.h>
 
 #include "base/Common.h"
@@ -54,6 +55,7 @@ void StepAndDraw(benchmark::State& state, D3D9Backend backend) {
         ParticleSystem_Update(s);
         ParticleSystem_Draw(s);
         Graphics::EndFrame(true);
+        if (backend == D3D9_BACKEND_HEADLESS) benchmark::DoNotOptimize(Graphics::GetScreenPixel(0, 0));
     }
     state.SetItemsProcessed(state.iterations() * ParticleSystem_Count(s));
     Particle_End();
@@ -74,4 +76,4 @@ static void BM_ParticleStepDrawRecording(benchmark::State& state) { StepAndDraw(
 static void BM_ParticleStepDrawHeadlessGL(benchmark::State& state) { StepAndDraw(state, D3D9_BACKEND_HEADLESS); }
 BENCHMARK(BM_ParticleStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleStepDrawRecording)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParticleStepDrawHeadlessGL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleStepDrawHeadlessGL)->Unit(benchmark::kMicrosecond)->UseRealTime();

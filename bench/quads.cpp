@@ -1,5 +1,7 @@
 // Textured quads per second through the batcher: 1000 page-entry quads a
-// frame on one page, into the recording device and on headless GL.
+// frame on one page, into the recording device and on headless GL (by the
+// wall clock, each frame ending in one pixel read back, so its GL work has
+// finished).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -33,6 +35,7 @@ static void Quads(benchmark::State& state, D3D9Backend backend) {
             Texture_DrawTPEExt(&entry, 8, 8, static_cast<float>(i % 640), static_cast<float>(i % 480), 1.0f, 1.0f, 0.5f, 0xFFFFFF, 1.0f);
         }
         Graphics::EndFrame(true);
+        if (backend == D3D9_BACKEND_HEADLESS) benchmark::DoNotOptimize(Graphics::GetScreenPixel(0, 0));
     }
     state.SetItemsProcessed(state.iterations() * kPerFrame);
     Texture_End();
@@ -43,4 +46,4 @@ static void Quads(benchmark::State& state, D3D9Backend backend) {
 static void BM_QuadsRecording(benchmark::State& state) { Quads(state, D3D9_BACKEND_RECORDING); }
 static void BM_QuadsHeadlessGL(benchmark::State& state) { Quads(state, D3D9_BACKEND_HEADLESS); }
 BENCHMARK(BM_QuadsRecording)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QuadsHeadlessGL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuadsHeadlessGL)->Unit(benchmark::kMicrosecond)->UseRealTime();

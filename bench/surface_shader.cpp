@@ -1,7 +1,8 @@
 // One frame of a 432 x 240 view drawn into a surface, then the surface
 // stretched to a 1296 x 720 screen through a container shader, on the
 // headless GL device. Each frame ends with its present and one pixel read
-// back, so the frame's drawing has finished when it is counted.
+// back, so the frame's drawing has finished when it is counted (by the wall
+// clock).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -123,4 +124,4 @@ static void BM_ViewThroughSurfaceAndShader(benchmark::State& state) {
     Run_SetCurrentRoom(saved);
     Teardown();
 }
-BENCHMARK(BM_ViewThroughSurfaceAndShader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewThroughSurfaceAndShader)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -1,6 +1,7 @@
 // Text drawing: 2,000 characters a frame (50 lines of 40), in the built-in
 // default font and in DejaVu Sans through the glyph cache, into the
-// recording device and on headless GL.
+// recording device and on headless GL (by the wall clock, each frame ending
+// in one pixel read back, so its GL work has finished).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -47,6 +48,7 @@ static void Text(benchmark::State& state, D3D9Backend backend, bool trueType) {
         Graphics::BeginFrame();
         for (int32_t i = 0; i < kLines; ++i) Text_Draw(0, static_cast<float>(i * 9), lines[i].c_str(), -1, -1);
         Graphics::EndFrame(true);
+        if (backend == D3D9_BACKEND_HEADLESS) benchmark::DoNotOptimize(Graphics::GetScreenPixel(0, 0));
     }
     state.SetItemsProcessed(state.iterations() * kLines * kColumns);
     Text_Init();
@@ -64,5 +66,5 @@ static void BM_TextDefaultFontHeadlessGL(benchmark::State& state) { Text(state, 
 static void BM_TextTrueTypeHeadlessGL(benchmark::State& state) { Text(state, D3D9_BACKEND_HEADLESS, true); }
 BENCHMARK(BM_TextDefaultFontRecording)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextTrueTypeRecording)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TextDefaultFontHeadlessGL)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TextTrueTypeHeadlessGL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextDefaultFontHeadlessGL)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TextTrueTypeHeadlessGL)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -1,6 +1,7 @@
 // A frozen vertex buffer of 10,000 triangles (position, colour, texcoord)
 // submitted once a frame, beside the same buffer copied into the batch each
-// frame, into the recording device and on headless GL.
+// frame, into the recording device and on headless GL (by the wall clock,
+// each frame ending in one pixel read back, so its GL work has finished).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -63,6 +64,7 @@ static void Triangles(benchmark::State& state, D3D9Backend backend, bool frozen)
         Graphics::BeginFrame();
         Call("vertex_submit", {buffer, 4, -1});
         Graphics::EndFrame(true);
+        if (backend == D3D9_BACKEND_HEADLESS) benchmark::DoNotOptimize(Graphics::GetScreenPixel(0, 0));
     }
     state.SetItemsProcessed(state.iterations() * kTriangles);
     Vertex_Shutdown();
@@ -76,5 +78,5 @@ static void BM_FrozenRecording(benchmark::State& state) { Triangles(state, D3D9_
 static void BM_FrozenHeadlessGL(benchmark::State& state) { Triangles(state, D3D9_BACKEND_HEADLESS, true); }
 static void BM_CopiedHeadlessGL(benchmark::State& state) { Triangles(state, D3D9_BACKEND_HEADLESS, false); }
 BENCHMARK(BM_FrozenRecording)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrozenHeadlessGL)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CopiedHeadlessGL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrozenHeadlessGL)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CopiedHeadlessGL)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -70,7 +70,6 @@ KIT_BUILTIN_REAL(display_get_height, 0);
 KIT_BUILTIN_REAL(display_set_gui_size, 2);
 
 // the title screen, the save note and the save-slot file
-KIT_VARIABLE(image_blend);
 KIT_BUILTIN_TEXT(base64_decode, 1);
 KIT_BUILTIN_TEXT(base64_encode, 1);
 KIT_BUILTIN_REAL(draw_set_font, 1);
@@ -134,10 +133,6 @@ KIT_BUILTIN_REAL(keyboard_check_pressed, 1);
 KIT_BUILTIN_REAL(place_meeting, 3);
 
 // The hero, the ground pieces and the slopes.
-KIT_VARIABLE(bbox_left);
-KIT_VARIABLE(bbox_top);
-KIT_VARIABLE(bbox_right);
-KIT_VARIABLE(bbox_bottom);
 KIT_BUILTIN_REAL(collision_line, 7);
 KIT_BUILTIN_REAL(collision_point, 5);
 KIT_BUILTIN_REAL(collision_rectangle, 7);

@@ -222,7 +222,7 @@ void Value_SetRealArray(Value* result, int32_t count, const double* values) {
     for (int32_t i = 0; i < count; ++i) row.items[i] = Value{VALUE_REAL, nullptr, values[i]};
 }
 
-void Value_Free(Value* v) {
+void Value_FreeHeld(Value* v) {
     switch (v->Kind()) {
     case VALUE_STRING:
         MEM_FREE(v->ref);

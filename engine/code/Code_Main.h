@@ -72,9 +72,14 @@ ValueArray* ValueArray_Clone(ValueArray* array, const Value* newOwner);
 
 // result becomes an array of one row holding the count reals of values.
 void Value_SetRealArray(Value* result, int32_t count, const double* values);
+// Value_Free of a string or an array: what it holds, released.
+void Value_FreeHeld(Value* v);
 // Releases what v holds: a string's block (v stays a string without text) or
 // one reference to its array (v becomes real, its real field untouched).
-void Value_Free(Value* v);
+// Inline for a real, which holds nothing: most values are reals.
+inline void Value_Free(Value* v) {
+    if (v->Kind() != VALUE_REAL) Value_FreeHeld(v);
+}
 // dst becomes a copy of src. dst's array or string is not released first: the
 // caller frees dst when it may hold an array, or a string while src is not one.
 // A string block already in dst is reused when the text fits.

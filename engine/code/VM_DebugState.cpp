@@ -121,8 +121,8 @@ void VMDebug_WriteVariableList(IBuffer* buffer, const CVariableList* list) {
     }
     Counted(buffer, [&]() {
         uint32_t count = 0;
-        for (const CVariableNode* bucket : list->m_buckets) {
-            for (const CVariableNode* node = bucket; node != nullptr; node = node->next, ++count) {
+        for (int32_t b = 0; b < VARIABLE_LIST_BUCKETS; ++b) {
+            for (const CVariableNode* node = list->Bucket(b); node != nullptr; node = node->next, ++count) {
                 VMDebug_WriteUInt32(buffer, uint32_t(node->id));
                 VMDebug_WriteValue(buffer, &node->value);
             }

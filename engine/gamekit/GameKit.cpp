@@ -8,11 +8,6 @@ const Value kNoArgument{VALUE_REAL, nullptr, 0.0};
 
 // ---------------------------------------------------------------- values
 
-void Kit_SetReal(Value& v, double x) {
-    Value_Free(&v);
-    v = Value{VALUE_REAL, nullptr, x};
-}
-
 void Kit_SetString(Value& v, const char* text) { Kit_TakeString(v, VM_StrDup(text)); }
 
 void Kit_TakeString(Value& v, char* block) {

@@ -23,7 +23,10 @@
 // ---------------------------------------------------------------- values
 
 // Empties v (its text or its array reference released) and makes it real x.
-void Kit_SetReal(Value& v, double x);
+inline void Kit_SetReal(Value& v, double x) {
+    Value_Free(&v);
+    v = Value{VALUE_REAL, nullptr, x};
+}
 // v becomes a copy of text (null gives a string without text); text may be v's own.
 void Kit_SetString(Value& v, const char* text);
 // v takes an engine string block, such as VM_StrConcat gives.

@@ -12,9 +12,11 @@
 // Builtins are called through their bound ids (VM_CallBuiltin), so the
 // engine's argument rules hold; the count a declaration gives is checked
 // against each call at compile time and against the builtin table when the
-// game is bound (a mismatch refuses the game). Builtin variables are read
-// and written through the variable table's getters and setters: writing
-// hspeed recomputes speed and direction, writing x moves the bounding box.
+// game is bound (a mismatch refuses the game). Builtin variables do what
+// the variable table's getters and setters do: writing hspeed recomputes
+// speed and direction, writing x moves the bounding box. Those that are
+// instance fields (Variable_InstanceFields.h) are reached in place, a real
+// read or written with no Value between; the rest go through the table.
 // Only these Instance fields may be written directly, since their setters
 // only store the value: xprevious, yprevious, xstart, ystart, friction,
 // gravity, gravity_direction. Every field may be read directly, direction
@@ -22,6 +24,7 @@
 // and vspeed when read).
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +33,7 @@
 #include "code/Code_Function.h"
 #include "code/Code_Native.h"
 #include "gamekit/GameKit.h"
+#include "variable/Variable_InstanceFields.h"
 
 // ---------------------------------------------------------------- truth
 // The runtime's truth: a real is true above 0.5; a text or an array is false.
@@ -113,8 +117,22 @@ CLocal Kit_RunScript(CompiledScriptFunction script, Instance* self, Instance* ot
 #define KSCRIPT(name, ...) Kit_RunScript(kls_Script_##name, self, other __VA_OPT__(, ) __VA_ARGS__)
 
 // ---------------------------------------------------------------- variables
+// A kind whose value is always a real, read and written in place.
+template <typename Kind>
+concept KitRealKind = requires(const Kind& kind, double x) {
+    { kind.ReadReal() } -> std::same_as<double>;
+    kind.WriteReal(x);
+};
+
+// A kind that is a Value of the game's (or none), read and written in place.
+template <typename Kind>
+concept KitPlaceKind = requires(const Kind& kind) {
+    { kind.Place() } -> std::same_as<Value*>;
+};
+
 // Reads and writes of one value, shared by the kinds of variable below: a
-// Kind has Read(CLocal&) and Write(const Value&).
+// Kind has Read(CLocal&) and Write(const Value&); a KitRealKind's reals and
+// a KitPlaceKind's are read and written without a Value between.
 template <typename Kind>
 class CKitVariable : public Kind {
 public:
@@ -124,20 +142,36 @@ public:
         this->Read(v);
         return v;
     }
-    operator double() const { return Get().Real(); }
-    double Real() const { return Get().Real(); }
+    operator double() const { return Real(); }
+    double Real() const {
+        if constexpr (KitRealKind<Kind>) {
+            return this->ReadReal();
+        } else if constexpr (KitPlaceKind<Kind>) {
+            const Value* v = this->Place();
+            return v != nullptr ? Kit_Real(*v) : 0.0;
+        } else {
+            return Get().Real();
+        }
+    }
     std::string Text() const { return Get().Text(); }
     template <typename T>
         requires(std::is_arithmetic_v<T>)
     CKitVariable& operator=(T x) {
-        return Put(CLocal(static_cast<double>(x)));
+        if constexpr (KitRealKind<Kind>) {
+            this->WriteReal(static_cast<double>(x));
+        } else if constexpr (KitPlaceKind<Kind>) {
+            if (Value* v = this->Place()) Kit_SetReal(*v, static_cast<double>(x));
+        } else {
+            Put(CLocal(static_cast<double>(x)));
+        }
+        return *this;
     }
     CKitVariable& operator=(const char* text) { return Put(CLocal(text)); }
     CKitVariable& operator=(const CLocal& v) { return Put(v); }
-    CKitVariable& operator=(const CKitVariable& v) { return Put(v.Get()); }
+    CKitVariable& operator=(const CKitVariable& v) { return Assign(v); }
     template <typename Other>
     CKitVariable& operator=(const CKitVariable<Other>& v) {
-        return Put(v.Get());
+        return Assign(v);
     }
     CKitVariable& operator+=(double x) { return *this = Real() + x; }
     CKitVariable& operator-=(double x) { return *this = Real() - x; }
@@ -147,6 +181,11 @@ private:
     CKitVariable& Put(const CLocal& v) {
         this->Write(v.Get());
         return *this;
+    }
+    template <typename Other>
+    CKitVariable& Assign(const CKitVariable<Other>& v) {
+        if constexpr (KitRealKind<Other>) return *this = v.Real();
+        else return Put(v.Get());
     }
 };
 
@@ -177,6 +216,30 @@ public:
     }
     void Write(const Value& in) const {
         if (m_inst != nullptr) Kit_Set(m_inst, m_variable, in, m_index);
+    }
+
+private:
+    Instance* m_inst;
+    const VariableLinkRecord& m_variable;
+    int32_t m_index;
+};
+
+// A field variable of one instance (null: nothing is read or written),
+// Field reading and writing it as the variable table's getter and setter
+// do: a real goes to the field in place, any other value through the setter.
+template <typename Field>
+class CKitFieldOf {
+public:
+    CKitFieldOf(Instance* inst, const VariableLinkRecord& variable, int32_t index = -1)
+        : m_inst(inst), m_variable(variable), m_index(index) {}
+    double ReadReal() const { return m_inst != nullptr ? Field::Read(m_inst, m_index) : 0.0; }
+    void WriteReal(double x) const {
+        if (m_inst != nullptr) Field::Write(m_inst, m_index, x);
+    }
+    void Read(CLocal& out) const { out = ReadReal(); }
+    void Write(const Value& in) const {
+        if (in.IsReal()) WriteReal(in.real);
+        else if (m_inst != nullptr) Kit_Set(m_inst, m_variable, in, m_index);
     }
 
 private:
@@ -225,6 +288,7 @@ private:
 class CKitSlotOf {
 public:
     explicit CKitSlotOf(Value* value) : m_value(value) {}
+    Value* Place() const { return m_value; }
     void Read(CLocal& out) const {
         if (m_value != nullptr) Kit_Assign(out.Get(), *m_value);
     }
@@ -285,10 +349,11 @@ Value* Kit_SlotValue(Instance* inst, int32_t slot);
 Value* Kit_GlobalValue(int32_t k);
 
 // KV(hspeed) is self's hspeed, KV_OF(other, x) another instance's,
-// KV_ON(obj_door, image_index) a target's; KV_AT(alarm, 0) an element.
-#define KV(name) CKitVar(self, kv_##name)
-#define KV_AT(name, index) CKitVar(self, kv_##name, (index))
-#define KV_OF(inst, name) CKitVar((inst), kv_##name)
+// KV_ON(obj_door, image_index) a target's; KV_AT(alarm, 0) an element. A
+// field variable's is reached in place (CKitVarNamed, below).
+#define KV(name) CKitVarNamed<#name>(self, kv_##name)
+#define KV_AT(name, index) CKitVarNamed<#name>(self, kv_##name, (index))
+#define KV_OF(inst, name) CKitVarNamed<#name>((inst), kv_##name)
 #define KV_ON(target, name) CKitVarOn(Kit_Target(target), kv_##name)
 
 // The tests every object makes, on the function's own self and other, true
@@ -366,31 +431,30 @@ struct CKitSlotNamed {
 // KR(obj_wall): the index a resource record was bound to.
 #define KR(name) (kr_##name.index)
 
-// The instance's builtin variables, declared once for all of the game's code.
-KIT_VARIABLE(x);
-KIT_VARIABLE(y);
-KIT_VARIABLE(xprevious);
-KIT_VARIABLE(yprevious);
-KIT_VARIABLE(xstart);
-KIT_VARIABLE(ystart);
-KIT_VARIABLE(hspeed);
-KIT_VARIABLE(vspeed);
-KIT_VARIABLE(direction);
-KIT_VARIABLE(speed);
-KIT_VARIABLE(friction);
-KIT_VARIABLE(gravity);
-KIT_VARIABLE(gravity_direction);
-KIT_VARIABLE(object_index);
-KIT_VARIABLE(id);
-KIT_VARIABLE(alarm);
-KIT_VARIABLE(solid);
-KIT_VARIABLE(visible);
-KIT_VARIABLE(depth);
-KIT_VARIABLE(sprite_index);
-KIT_VARIABLE(image_index);
-KIT_VARIABLE(image_speed);
-KIT_VARIABLE(image_xscale);
-KIT_VARIABLE(image_yscale);
-KIT_VARIABLE(image_angle);
-KIT_VARIABLE(image_alpha);
-KIT_VARIABLE(mask_index);
+// The builtin variable of a name as KV reaches it: through the variable
+// table, but for a field variable's (specialised below).
+template <CKitName Name>
+struct CKitKindOf {
+    using Kind = CKitBuiltinOf;
+};
+template <CKitName Name>
+using CKitVarNamed = CKitVariable<typename CKitKindOf<Name>::Kind>;
+
+// The instance's field variables, declared once for all of the game's code;
+// CKitFieldX reads and writes x.
+#define KIT_FIELD_RW(name, Name, read, write)                                                            \
+    struct CKitField##Name {                                                                             \
+        static double Read(Instance* self, [[maybe_unused]] int32_t index) { return double(read); }      \
+        static void Write(Instance* self, [[maybe_unused]] int32_t index, [[maybe_unused]] double v) {   \
+            write;                                                                                       \
+        }                                                                                                \
+    };                                                                                                   \
+    template <>                                                                                          \
+    struct CKitKindOf<#name> {                                                                           \
+        using Kind = CKitFieldOf<CKitField##Name>;                                                       \
+    };                                                                                                   \
+    KIT_VARIABLE(name);
+#define KIT_FIELD_RO(name, Name, read) KIT_FIELD_RW(name, Name, read, (void)self)
+VARIABLE_INSTANCE_FIELDS(KIT_FIELD_RW, KIT_FIELD_RO)
+#undef KIT_FIELD_RO
+#undef KIT_FIELD_RW

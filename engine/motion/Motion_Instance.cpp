@@ -91,18 +91,6 @@ void Instance_SetSpeed(Instance* inst, float value) {
     Instance_ComputeHVSpeed(inst);
 }
 
-void Instance_SetHspeed(Instance* inst, float value) {
-    if (value == inst->hspeed) return;
-    inst->hspeed = value;
-    Instance_ComponentsChanged(inst);
-}
-
-void Instance_SetVspeed(Instance* inst, float value) {
-    if (value == inst->vspeed) return;
-    inst->vspeed = value;
-    Instance_ComponentsChanged(inst);
-}
-
 namespace {
 float Clamp01(float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; }
 } // namespace

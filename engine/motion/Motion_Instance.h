@@ -66,8 +66,17 @@ void Instance_ComputeHVSpeed(Instance* inst);
 void Instance_SetDirection(Instance* inst, float degrees);
 // These three change nothing when the value equals the stored one.
 void Instance_SetSpeed(Instance* inst, float value);
-void Instance_SetHspeed(Instance* inst, float value);
-void Instance_SetVspeed(Instance* inst, float value);
+// Inline: the game's code writes hspeed and vspeed in place (the kit).
+inline void Instance_SetHspeed(Instance* inst, float value) {
+    if (value == inst->hspeed) return;
+    inst->hspeed = value;
+    Instance_ComponentsChanged(inst);
+}
+inline void Instance_SetVspeed(Instance* inst, float value) {
+    if (value == inst->vspeed) return;
+    inst->vspeed = value;
+    Instance_ComponentsChanged(inst);
+}
 // Clamped to [0, 1].
 void Instance_SetPathPosition(Instance* inst, float value);
 void Instance_SetPathPositionPrevious(Instance* inst, float value);

@@ -8,10 +8,10 @@
 #include "run/Run_State.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_BuiltIn_Internal.h"
+#include "variable/Variable_InstanceFields.h"
 
 namespace {
 float Single(const Value* in) { return static_cast<float>(in->real); }
-bool Flag(const Value* in) { return BuiltIn_SingleToInt(in->real) != 0; }
 bool FlagHalf(const Value* in) { return BuiltIn_RealToInt(in->real) >= 1; }
 
 // Without an instance a read gives 0 and a write changes nothing.
@@ -30,55 +30,25 @@ bool FlagHalf(const Value* in) { return BuiltIn_RealToInt(in->real) >= 1; }
     SELF_GET(name, self->field)     \
     SELF_SET(name, self->field = Single(in))
 
-SELF_GET(X, self->x)
-SELF_SET(X, self->SetPosition(Single(in), self->y))
-SELF_GET(Y, self->y)
-SELF_SET(Y, self->SetPosition(self->x, Single(in)))
-SINGLE_FIELD(Xprevious, xprevious)
-SINGLE_FIELD(Yprevious, yprevious)
-SINGLE_FIELD(Xstart, cold->xstart)
-SINGLE_FIELD(Ystart, cold->ystart)
-SELF_GET(Hspeed, self->hspeed)
-SELF_SET(Hspeed, Instance_SetHspeed(self, Single(in)))
-SELF_GET(Vspeed, self->vspeed)
-SELF_SET(Vspeed, Instance_SetVspeed(self, Single(in)))
-SELF_GET(Direction, self->Direction())
-SELF_SET(Direction, Instance_SetDirection(self, Single(in)))
-SELF_GET(Speed, self->Speed())
-SELF_SET(Speed, Instance_SetSpeed(self, Single(in)))
-SINGLE_FIELD(Friction, friction)
-SINGLE_FIELD(Gravity, gravity)
-SINGLE_FIELD(GravityDirection, gravity_direction)
-SELF_GET(ObjectIndex, self->object_index)
-SELF_GET(Id, self->id)
+// The field variables, from their list.
+#define FIELD_GET(name, Name, read)                                             \
+    bool GV_##Name(Instance* self, [[maybe_unused]] int32_t index, Value* out) { \
+        BuiltIn_SetReal(out, self != nullptr ? double(read) : 0.0);             \
+        return true;                                                            \
+    }
+#define FIELD_RW(name, Name, read, write)                                          \
+    FIELD_GET(name, Name, read)                                                    \
+    bool SV_##Name(Instance* self, [[maybe_unused]] int32_t index, Value* in) {    \
+        if (self != nullptr) {                                                     \
+            const double v = in->real;                                             \
+            write;                                                                 \
+        }                                                                          \
+        return true;                                                               \
+    }
+VARIABLE_INSTANCE_FIELDS(FIELD_RW, FIELD_GET)
+#undef FIELD_RW
+#undef FIELD_GET
 
-int32_t AlarmIndex(int32_t index) { return index >= 0 && index < INSTANCE_ALARM_COUNT ? index : 0; }
-bool GV_Alarm(Instance* self, int32_t index, Value* out) {
-    BuiltIn_SetReal(out, self != nullptr ? self->GetAlarm(AlarmIndex(index)) : 0);
-    return true;
-}
-bool SV_Alarm(Instance* self, int32_t index, Value* in) {
-    if (self != nullptr) self->SetAlarm(AlarmIndex(index), BuiltIn_SingleToInt(in->real));
-    return true;
-}
-
-SELF_GET(Solid, self->solid ? 1 : 0)
-SELF_SET(Solid, self->solid = Flag(in) ? 1 : 0)
-SELF_GET(Visible, self->visible ? 1 : 0)
-SELF_SET(Visible, self->visible = Flag(in) ? 1 : 0)
-SELF_GET(Persistent, self->persistent ? 1 : 0)
-SELF_SET(Persistent, self->persistent = Flag(in) ? 1 : 0)
-SELF_GET(Depth, self->depth)
-SELF_SET(Depth, self->SetDepth(Single(in)))
-
-SELF_GET(BboxLeft, self->BoundingBox()[0])
-SELF_GET(BboxTop, self->BoundingBox()[1])
-SELF_GET(BboxRight, self->BoundingBox()[2])
-SELF_GET(BboxBottom, self->BoundingBox()[3])
-
-SELF_GET(SpriteIndex, self->sprite_index)
-SELF_SET(SpriteIndex, self->SetSprite(BuiltIn_SingleToInt(in->real)))
-SINGLE_FIELD(ImageIndex, image_index)
 SELF_GET(ImageSingle, self->image_speed != 0 ? -1.0f : self->image_index)
 bool SV_ImageSingle(Instance* self, int32_t, Value* in) {
     if (self == nullptr) return true;
@@ -91,7 +61,6 @@ bool SV_ImageSingle(Instance* self, int32_t, Value* in) {
     }
     return true;
 }
-SELF_GET(ImageNumber, self->GetImageNumber())
 
 // Size and origin of the instance's sprite, scaled; 0 without a sprite.
 enum SpriteMeasure { SPRITE_WIDTH, SPRITE_HEIGHT, SPRITE_XOFFSET, SPRITE_YOFFSET };
@@ -114,19 +83,6 @@ SPRITE_GET(SpriteWidth, SPRITE_WIDTH)
 SPRITE_GET(SpriteHeight, SPRITE_HEIGHT)
 SPRITE_GET(SpriteXoffset, SPRITE_XOFFSET)
 SPRITE_GET(SpriteYoffset, SPRITE_YOFFSET)
-
-SELF_GET(ImageXscale, self->cold->image_xscale)
-SELF_SET(ImageXscale, self->SetXScale(Single(in)))
-SELF_GET(ImageYscale, self->cold->image_yscale)
-SELF_SET(ImageYscale, self->SetYScale(Single(in)))
-SELF_GET(ImageAngle, self->cold->image_angle)
-SELF_SET(ImageAngle, self->SetAngle(Single(in)))
-SINGLE_FIELD(ImageAlpha, image_alpha)
-SINGLE_FIELD(ImageSpeed, image_speed)
-SELF_GET(ImageBlend, self->cold->image_blend)
-SELF_SET(ImageBlend, self->cold->image_blend = static_cast<uint32_t>(BuiltIn_SingleToInt(in->real)))
-SELF_GET(MaskIndex, self->cold->mask_index)
-SELF_SET(MaskIndex, self->SetMask(BuiltIn_SingleToInt(in->real)))
 
 SELF_GET(PathIndex, self->path_index)
 SELF_GET(PathPosition, self->path_position)

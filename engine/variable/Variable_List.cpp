@@ -1,5 +1,6 @@
 #include "variable/Variable_List.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -102,9 +103,12 @@ void VariableList_FreePool() {
     s_freeCount = 0;
 }
 
-CVariableList::CVariableList() : m_buckets{}, m_all(nullptr), m_count(0) {}
+CVariableList::CVariableList() : m_buckets(nullptr), m_all(nullptr), m_count(0) {}
 
-CVariableList::~CVariableList() { Clear(); }
+CVariableList::~CVariableList() {
+    Clear();
+    delete[] m_buckets;
+}
 
 bool CVariableList::Missing(Value* out) {
     if (s_missingIsError) {
@@ -116,6 +120,8 @@ bool CVariableList::Missing(Value* out) {
 }
 
 CVariableNode* CVariableList::AddNode(int32_t id) {
+    // Allocated as the list itself is, as its part.
+    if (m_buckets == nullptr) m_buckets = new CVariableNode*[VARIABLE_LIST_BUCKETS]();
     CVariableNode* node = TakeNode();
     node->id = id;
     int32_t bucket = BucketOf(id);
@@ -151,7 +157,7 @@ void CVariableList::Clear() {
         ReleaseNode(node);
         node = next;
     }
-    for (CVariableNode*& head : m_buckets) head = nullptr;
+    if (m_buckets != nullptr) std::fill_n(m_buckets, VARIABLE_LIST_BUCKETS, nullptr);
     m_all = nullptr;
     m_count = 0;
 }
@@ -159,16 +165,16 @@ void CVariableList::Clear() {
 void CVariableList::CopyFrom(const CVariableList& other) {
     if (&other == this) return; // clearing first would lose everything
     Clear();
-    for (CVariableNode* head : other.m_buckets)
-        for (CVariableNode* node = head; node != nullptr; node = node->next)
+    for (int32_t b = 0; b < VARIABLE_LIST_BUCKETS; ++b)
+        for (CVariableNode* node = other.Bucket(b); node != nullptr; node = node->next)
             Value_DeepCopy(&AddNode(node->id)->value, &node->value);
 }
 
 void CVariableList::Save(IBuffer* buffer) const {
     Value count{VALUE_REAL, nullptr, static_cast<double>(m_count)};
     buffer->Write(eBuffer_S32, &count);
-    for (CVariableNode* head : m_buckets) {
-        for (CVariableNode* node = head; node != nullptr; node = node->next) {
+    for (int32_t b = 0; b < VARIABLE_LIST_BUCKETS; ++b) {
+        for (CVariableNode* node = Bucket(b); node != nullptr; node = node->next) {
             buffer->WriteString(Code_Variable_GetName(node->id));
             Value_WriteToBuffer(&node->value, buffer);
         }
@@ -203,8 +209,8 @@ bool CVariableList::Load(IBuffer* buffer) {
 }
 
 void CVariableList::Print(tagIConsole* console) const {
-    for (CVariableNode* head : m_buckets) {
-        for (CVariableNode* node = head; node != nullptr; node = node->next) {
+    for (int32_t b = 0; b < VARIABLE_LIST_BUCKETS; ++b) {
+        for (CVariableNode* node = Bucket(b); node != nullptr; node = node->next) {
             console->Output("%s(%d) = ", Code_Variable_GetName(node->id), node->id);
             PrintValue(console, &node->value);
             console->Output("\n");

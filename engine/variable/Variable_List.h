@@ -36,11 +36,13 @@ public:
     CVariableNode* FindOrCreate(int32_t id);
     // The node of id, or null (inline: every variable read and write asks).
     CVariableNode* Find(int32_t id) const {
-        for (CVariableNode* node = m_buckets[static_cast<uint32_t>(id) % VARIABLE_LIST_BUCKETS]; node != nullptr;
-             node = node->next)
+        for (CVariableNode* node = Bucket(static_cast<int32_t>(static_cast<uint32_t>(id) % VARIABLE_LIST_BUCKETS));
+             node != nullptr; node = node->next)
             if (node->id == id) return node;
         return nullptr;
     }
+    // The chain of bucket b (0 .. VARIABLE_LIST_BUCKETS - 1).
+    CVariableNode* Bucket(int32_t b) const { return m_buckets != nullptr ? m_buckets[b] : nullptr; }
     void Clear();
     // Replaces this list with deep copies of other's variables.
     void CopyFrom(const CVariableList& other);
@@ -62,7 +64,9 @@ public:
     int32_t Count() const { return m_count; }
     bool IsEmpty() const { return m_count == 0; }
 
-    CVariableNode* m_buckets[VARIABLE_LIST_BUCKETS];
+    // The bucket heads, made with the first variable: a list is small until
+    // it holds one (every instance of a game without slots has a list).
+    CVariableNode** m_buckets;
     CVariableNode* m_all; // newest first
     int32_t m_count;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "base/EngineGlobals.h"
@@ -15,6 +16,7 @@
 #include "object/Object_Main.h"
 #include "runner/Kestrelon.h"
 #include "variable/Variable_BuiltIn.h"
+#include "variable/Variable_InstanceFields.h"
 #include "variable/Variable_Main.h"
 
 KIT_BUILTIN_TEXT(string_repeat, 2);
@@ -108,6 +110,108 @@ TEST_F(KitTyped, BuiltinVariablesGoThroughTheSetters) {
     EXPECT_DOUBLE_EQ(KV_OF(nullptr, x), 0) << "no instance reads 0 and writes nothing";
 }
 
+// The field variables the kit reaches in place, each with its kit read and write.
+struct FieldCase {
+    const char* name;
+    const VariableLinkRecord* record;
+    double (*read)(Instance* inst, int32_t index);
+    void (*write)(Instance* inst, int32_t index, double x);
+};
+#define FIELD_CASE_RW(name, Name, read, write)                                               \
+    FieldCase{#name, &kv_##name, [](Instance* i, int32_t k) { return CKitVarNamed<#name>(i, kv_##name, k).Real(); }, \
+              [](Instance* i, int32_t k, double x) { CKitVarNamed<#name>(i, kv_##name, k) = x; }},
+#define FIELD_CASE_RO(name, Name, read) FIELD_CASE_RW(name, Name, read, )
+const FieldCase kFieldCases[] = {VARIABLE_INSTANCE_FIELDS(FIELD_CASE_RW, FIELD_CASE_RO)};
+#undef FIELD_CASE_RO
+#undef FIELD_CASE_RW
+
+// The variable table's read, or NaN when it refuses.
+double GeneralRead(Instance* inst, const char* name, int32_t index) {
+    Value out{VALUE_REAL, nullptr, 0.0};
+    bool read = Variable_GetValue(inst, Variable_FindBuiltIn(name), index, &out);
+    return read && out.IsReal() ? out.real : std::nan("");
+}
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Two instances made alike, with a sprite of four frames, moving and
+// scaled, so that the writes have something to change.
+class KitFields : public KitTyped {
+protected:
+    void SetUp() override {
+        KitTyped::SetUp();
+        Instance_SetSpriteLookup([](int32_t sprite, InstanceSpriteInfo* out) {
+            if (sprite != 3 && sprite != 4) return false;
+            *out = InstanceSpriteInfo{};
+            out->frameCount = 4;
+            out->bboxRight = 15 + sprite;
+            out->bboxBottom = 7;
+            out->originX = 2;
+            return true;
+        });
+        fast = MakeAlike();
+        general = MakeAlike();
+    }
+    void TearDown() override {
+        Instance_SetSpriteLookup(nullptr);
+        KitTyped::TearDown();
+    }
+    Instance* MakeAlike() {
+        Instance* inst = Room_AddInstance(&room, 10, 20, self->object_index);
+        inst->SetSprite(3);
+        Instance_SetHspeed(inst, 1.5f);
+        Instance_SetVspeed(inst, -2);
+        inst->SetXScale(2);
+        inst->SetAlarm(2, 9);
+        inst->image_index = 1.25f;
+        return inst;
+    }
+    // Every field variable of both reads the same through the table; id is
+    // each one's own.
+    void ExpectAlike(const std::string& after) {
+        for (const FieldCase& f : kFieldCases) {
+            if (std::string(f.name) == "id") continue;
+            for (int32_t index : {-1, 2}) {
+                EXPECT_PRED2(SameBits, GeneralRead(fast, f.name, index), GeneralRead(general, f.name, index))
+                    << f.name << "[" << index << "] after " << after;
+            }
+        }
+    }
+    Instance* fast = nullptr;
+    Instance* general = nullptr;
+};
+
+TEST_F(KitFields, EachRecordIsBoundToItsBuiltinAndReadsWhatTheTableReads) {
+    for (const FieldCase& f : kFieldCases) {
+        EXPECT_STREQ(Variable_GetBuiltInName(f.record->id), f.name);
+        for (int32_t index : {-1, 0, 2, 40})
+            EXPECT_PRED2(SameBits, f.read(fast, index), GeneralRead(fast, f.name, index)) << f.name << "[" << index << "]";
+        EXPECT_EQ(f.read(nullptr, -1), 0.0) << f.name << " of no instance";
+    }
+}
+
+// A real written in place changes all that the setter changes, and to the
+// same bits: rounding to a single or an integer, halves, NaN, numbers past
+// the integers, an index out of range, the same value again.
+TEST_F(KitFields, AWriteInPlaceDoesAllTheSetterDoes) {
+    const double values[] = {3, 4, -2.5, 0.5, 1.5, 7.3, 1e10, -0.0, std::nan(""), 1.0 / 3};
+    for (const FieldCase& f : kFieldCases) {
+        for (double x : values) {
+            for (int32_t index : {-1, 2, 40}) {
+                f.write(fast, index, x);
+                Value in{VALUE_REAL, nullptr, x};
+                Variable_SetValue(general, f.record->id, index, &in);
+                ExpectAlike(std::string(f.name) + "[" + std::to_string(index) + "] = " + std::to_string(x));
+            }
+        }
+    }
+    // A text goes through the setter as the table has it.
+    KV_OF(fast, x) = CLocal("12");
+    CLocal text("12");
+    Variable_SetValue(general, kv_x.id, -1, text.Ptr());
+    ExpectAlike("x = \"12\"");
+    KV_OF(nullptr, x) = 5; // no instance: nothing is written
+}
+
 TEST_F(KitTyped, NamedSlotsAndGlobalsHoldNumbersAndTexts) {
     KS(hp) = 3;
     KS(hp) -= 1;
@@ -121,6 +225,21 @@ TEST_F(KitTyped, NamedSlotsAndGlobalsHoldNumbersAndTexts) {
     EXPECT_DOUBLE_EQ(KS(name), 2);
     EXPECT_EQ(KSLOT(hp), 0) << "a slot is its name's place in the list";
     EXPECT_EQ(KSLOT(name), 1);
+}
+
+// A number written in place over a text or an array releases it; a text or
+// an array reads as 0.
+TEST_F(KitTyped, ANumberInPlaceOfATextOrAnArray) {
+    KS(name) = "walker";
+    EXPECT_DOUBLE_EQ(KS(name), 0);
+    KS(name) = 4;
+    EXPECT_TRUE(Kit_Slot(self, KSLOT(name)).IsReal());
+    EXPECT_DOUBLE_EQ(KS(name) + 1, 5);
+    KG_AT(score, 2) = 7;
+    EXPECT_DOUBLE_EQ(KG(score), 0) << "an array";
+    KG(score) += 2;
+    EXPECT_TRUE(Kit_Global(gvar_score).IsReal());
+    EXPECT_DOUBLE_EQ(KG(score), 2);
 }
 
 // Code written against a list of its own that names a slot the list lacks.
