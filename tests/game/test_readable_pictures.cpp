@@ -108,7 +108,7 @@ TEST(ReadablePictures, TheBloomLeavesNoDotsAroundTheStars) {
         const char* room;
         size_t leastStars;
     };
-    for (const Case& c : {Case{"rmTitleScreen", 10}}) {
+    for (const Case& c : {Case{"rmTitleScreen", 10}, Case{"rmMapScreen", 1}, Case{"rmCelestialPlains", 1}}) {
         SCOPED_TRACE(c.room);
         CTheGame game;
         game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
@@ -161,6 +161,29 @@ TEST(ReadablePictures, TheHudReadsOverSnow) {
     EXPECT_GT(Brightness(p.At(200, 200)), 740) << "the ground is white";
     EXPECT_GT(OutlinedTextPixels(p, 370, 2, 432, 16), 10) << "the score";
     EXPECT_GT(OutlinedTextPixels(p, 400, 15, 432, 30), 4) << "the coin count";
+}
+
+// On the world map's snowy west the save note's white letters are ringed
+// in dark, so they stand out from the pale snow they are drawn over.
+TEST(ReadablePictures, TheSaveNoteReadsOverTheSnow) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    CTheGame game;
+    game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+    ASSERT_TRUE(game.StartIn("rmMapScreen")) << game.harness.Error();
+    Instance* balloon = game.First(kr_obj_worldcursor);
+    ASSERT_NE(balloon, nullptr);
+    SetVar(balloon, kv_x, 120);
+    SetVar(balloon, kv_y, 150);
+    kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
+    game.harness.Step(45); // the note fades fully in
+    EXPECT_EQ(View(kv_view_xview), 0) << "the view over the west";
+    const Picture p = LastPresented();
+    ASSERT_FALSE(p.pixels.empty());
+    WritePng(p, game.folder / "savenote.png");
+    int32_t snow = 0;
+    for (uint32_t x = 150; x < 180; ++x) snow += Brightness(p.At(x, 140));
+    EXPECT_GT(snow / 30, 600) << "the ground about the note is snow";
+    EXPECT_GT(OutlinedTextPixels(p, 170, 108, 262, 128), 40) << "the note's letters, ringed in dark";
 }
 
 } // namespace
