@@ -614,7 +614,7 @@ ArtImage WaterDetector(const ManifestSprite& s, int32_t frame) {
             const bool drop = dy >= 0 ? std::hypot(dx, dy) < 3.6 : std::fabs(dx) < (dy + 6.2) * 0.6;
             if (!drop) continue;
             const bool glint = dx < -1 && dy > -1 && dy < 1.5;
-            Art_Put(img, x, y, glint ? 0xFFFFFFFFu : wet ? (dy > 1.5 ? Ink('B') : Ink('b')) : 0xFF404850u);
+            Art_Put(img, x, y, glint ? 0xFFFFFFFFu : wet ? (dy > 1.5 ? Ink('B') : Ink('b')) : (dy > 1.5 ? 0xFF7880A0u : 0xFF98A0B8u));
         }
     Outline(img);
     // The lamps at the top corners.
