@@ -643,15 +643,18 @@ ArtImage WaterLevelBlock(const ManifestSprite& s, int32_t) {
 ArtImage WaterTop(const ManifestSprite& s, int32_t frame, uint32_t body, uint32_t crest) {
     ArtImage img = Art_Clear(s.width, s.height);
     for (int32_t x = 0; x < s.width; ++x) {
-        const double wave = std::sin((x + frame * 4) * 2 * PI / 16);
-        const int32_t top = wave > 0.5 ? 0 : 1;
+        // The swell, a whole wave across the tile, rolls four columns a frame.
+        const double wave = std::sin((x + frame * 4 + 4) * 2 * PI / 16);
+        const int32_t top = wave > 0.6 ? 0 : wave > -0.6 ? 1 : 2;
         for (int32_t y = top; y < s.height; ++y) {
             uint32_t c = 0xFF000000u | body;
             if (y == top) c = 0xFF000000u | crest;
-            else if (y == top + 1 && wave > -0.3) c = Art_Shade(crest, 0.7);
+            else if (y == top + 1) c = Art_Shade(crest, 0.75);
+            else if (y == top + 2 && wave > 0) c = Art_Shade(body, 1.25);
             Art_Put(img, x, y, c);
         }
     }
+    Art_Put(img, (frame * 5 + 3) % 16, 4, Art_Shade(crest, 0.9)); // a glint under the crest
     if (frame == 0) Art_Put(img, 14, 1, 0xFF000000u | body);
     return img;
 }
