@@ -12,6 +12,7 @@
 
 #include "GamePictures.h"
 #include "GameTestKit.h"
+#include "LevelPlayKit.h"
 #include "shared/CallBuiltin.h"
 #include "shared/HeadlessGL.h"
 
@@ -161,6 +162,92 @@ TEST(ReadablePictures, TheHudReadsOverSnow) {
     EXPECT_GT(Brightness(p.At(200, 200)), 740) << "the ground is white";
     EXPECT_GT(OutlinedTextPixels(p, 370, 2, 432, 16), 10) << "the score";
     EXPECT_GT(OutlinedTextPixels(p, 400, 15, 432, 30), 4) << "the coin count";
+}
+
+// The bloom's dots, picture against picture: pixels where the bloomed
+// picture peaks above all eight neighbours by more than a few levels where
+// the plain one is flat and does not peak, as on a dark sky a pixel or two
+// from a star; a soft glow falls away from what is bright, making no peak.
+int32_t GlowDots(const Picture& bloomed, const Picture& plain) {
+    auto at = [](const Picture& p, int32_t x, int32_t y) { return Brightness(p.At(uint32_t(x), uint32_t(y))); };
+    int32_t dots = 0;
+    for (int32_t y = 1; y + 1 < int32_t(plain.height); ++y)
+        for (int32_t x = 1; x + 1 < int32_t(plain.width); ++x) {
+            bool peak = true, plainPeak = true;
+            int32_t low = at(plain, x, y), high = low;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    low = std::min(low, at(plain, x + dx, y + dy)), high = std::max(high, at(plain, x + dx, y + dy));
+                    if (dx == 0 && dy == 0) continue;
+                    peak = peak && at(bloomed, x, y) > at(bloomed, x + dx, y + dy) + 3;
+                    plainPeak = plainPeak && at(plain, x, y) > at(plain, x + dx, y + dy);
+                }
+            if (peak && !plainPeak && high - low < 12) {
+                std::printf("a dot of glow at %d, %d\n", x, y);
+                ++dots;
+            }
+        }
+    return dots;
+}
+
+// The room entered as from a new game, past the fade-in, with its darkness
+// lifted so that all its bright pixels show, and everything held still.
+void EnterLitAndStill(CLevelPlay& play, const char* room) {
+    play.game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+    ASSERT_TRUE(play.Enter(room)) << play.game.harness.Error();
+    play.game.harness.Step(40);
+    for (Instance* d = play.game.First(kr_obj_darkness); d != nullptr; d = play.game.First(kr_obj_darkness)) kb_instance_destroy(d, d);
+    for (Instance* i : play.game.harness.Instances(WITH_ALL))
+        for (const VariableLinkRecord* v : {&kv_image_speed, &kv_hspeed, &kv_vspeed, &kv_gravity}) SetVar(i, *v, 0);
+    play.game.harness.Step(2);
+}
+
+// On the world map and on a level under the stars the bloom makes no dots:
+// its picture against the same picture drawn without a shader.
+TEST(ReadablePictures, TheBloomLeavesNoDotsOnTheMapOrALevel) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    struct Case {
+        const char* room;
+        size_t leastStars;
+    };
+    for (const Case& c : {Case{"rmMapScreen", 0}, Case{"rmCelestialPlains", 40}}) {
+        SCOPED_TRACE(c.room);
+        CLevelPlay play;
+        ASSERT_NO_FATAL_FAILURE(EnterLitAndStill(play, c.room));
+        EXPECT_EQ(CTheGame::Global(gvar_activeshader), 3) << "the room shows itself through the bloom";
+        const Picture bloomed = LastPresented();
+        SetGlobal(gvar_activeshader, -1);
+        play.game.harness.Step(1);
+        const Picture plain = LastPresented();
+        ASSERT_FALSE(plain.pixels.empty());
+        WritePng(bloomed, play.game.folder / (std::string(c.room) + ".png"));
+        EXPECT_GT(ShareDiffering(bloomed, plain, 0, 0, 432, 240), 0.3) << "the bloom lifts the picture";
+        EXPECT_GE(Stars(bloomed).size(), c.leastStars);
+        EXPECT_EQ(GlowDots(bloomed, plain), 0);
+    }
+}
+
+// On the world map's snowy west the save note's white letters are ringed
+// in dark, so they stand out from the pale snow they are drawn over.
+TEST(ReadablePictures, TheSaveNoteReadsOverTheSnow) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    CLevelPlay play;
+    ASSERT_NO_FATAL_FAILURE(EnterLitAndStill(play, "rmMapScreen"));
+    Instance* balloon = play.game.First(kr_obj_worldcursor);
+    ASSERT_NE(balloon, nullptr);
+    SetVar(balloon, kv_x, 120);
+    SetVar(balloon, kv_y, 150);
+    SetGlobal(gvar_file, 0);
+    kb_instance_create(nullptr, nullptr, -124, 0, KR(obj_savenote));
+    play.game.harness.Step(45); // the note fades fully in
+    EXPECT_EQ(View(kv_view_xview), 0) << "the view over the west";
+    const Picture p = LastPresented();
+    ASSERT_FALSE(p.pixels.empty());
+    WritePng(p, play.game.folder / "savenote.png");
+    int32_t snow = 0;
+    for (uint32_t x = 160; x < 190; ++x) snow += Brightness(p.At(x, 140));
+    EXPECT_GT(snow / 30, 600) << "the ground about the note is snow";
+    EXPECT_GT(OutlinedTextPixels(p, 170, 108, 262, 128), 40) << "the note's letters, ringed in dark";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,19 @@ const char kLevel[] = "sprite spr_wall size=16x16 box=0,0,15,7\n"
                       "path pth_loop points=0:0:100;32:0:50 closed=1\n"
                       "timeline tl_intro moments=30,10\n"
                       "shader sh_film\n";
+
+// The game's own manifest, every file of game/manifest as the build reads them.
+Manifest GameManifest() {
+    std::vector<ManifestFile> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VORTANE_GAME_DIR) / "manifest")) {
+        std::ifstream in(entry.path());
+        files.push_back({entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {})});
+    }
+    Manifest game;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(Manifest_Read(files, game, errors)) << (errors.empty() ? "" : errors.front());
+    return game;
+}
 
 std::vector<ManifestFile> Files(const std::string& second = kLevel) {
     return {{"engine.txt", kEngine}, {"level.txt", second}};
@@ -531,6 +545,53 @@ TEST(ManifestArt, TheCastStandsInItsMaskAndShowsItsStates) {
     EXPECT_NE(onoff[0].pixels, onoff[1].pixels);
 }
 
+// The gadgets as the game's manifest gives them: each drawn in its record's
+// size and frames, not the coloured box every shape without a picture
+// falls back to, and each frame a state of its own; with the few facts the
+// game's drawing leans on.
+TEST(ManifestArt, TheGadgetsAreDrawnFrameByFrame) {
+    const Manifest m = GameManifest();
+    const char* const drawn[] = {
+        "spr_bouncer", "spr_cardgame_cards", "spr_cardgame_flip", "spr_cursor_bj", "spr_discoball", "spr_eswitch_red",
+        "spr_fallingspike", "spr_flippers_top", "spr_flippers_bottom", "spr_flippers_left", "spr_flippers_right",
+        "spr_lockflippers_top", "spr_lockflippers_bottom", "spr_lockflippers_left", "spr_lockflippers_right",
+        "spr_gotgift", "spr_movingpipe", "spr_onoffplatform", "spr_pipearrow", "spr_pipenet", "spr_poutline",
+        "spr_qblock_spiked", "spr_redbrick_th", "spr_throwblock_th", "spr_shard_th", "spr_titlescreen", "spr_worldbox",
+        "spr_vcoin_flip", "spr_vine", "spr_walltriangle_il", "spr_walltriangle_ir", "spr_walltriangle_l",
+        "spr_walltriangle_r", "spr_waterdetector", "spr_waterlevelblock", "spr_watertop", "spr_watertop_g", "spr_watertop_r",
+    };
+    std::map<std::string, std::vector<ArtImage>> art;
+    for (const char* name : drawn) {
+        SCOPED_TRACE(name);
+        const auto s = std::find_if(m.sprites.begin(), m.sprites.end(), [&](const ManifestSprite& x) { return x.name == name; });
+        ASSERT_NE(s, m.sprites.end());
+        ManifestSprite box = *s;
+        box.shape.clear();
+        const std::vector<ArtImage> frames = Art_SpriteFrames(*s), fallback = Art_SpriteFrames(box);
+        ASSERT_EQ(frames.size(), size_t(s->frames));
+        EXPECT_EQ(frames[0].width, s->width);
+        EXPECT_EQ(frames[0].height, s->height);
+        for (size_t f = 0; f < frames.size(); ++f) EXPECT_NE(frames[f].pixels, fallback[f].pixels) << "frame " << f;
+        for (size_t f = 1; f < frames.size(); ++f) EXPECT_NE(frames[f].pixels, frames[f - 1].pixels) << "frame " << f;
+        art[name] = frames;
+    }
+    auto alpha = [](const ArtImage& f, int32_t x, int32_t y) { return f.pixels[size_t(y) * size_t(f.width) + size_t(x)] >> 24; };
+    // The water's body is its first frame's pixel (14, 1), stretched down.
+    for (const char* water : {"spr_watertop", "spr_watertop_g", "spr_watertop_r"}) EXPECT_EQ(alpha(art[water][0], 14, 1), 0xFFu) << water;
+    // The moving pipe's shaft is stretched down too: its rows are alike.
+    const ArtImage& shaft = art["spr_movingpipe"][1];
+    for (int32_t y = 1; y < shaft.height; ++y)
+        ASSERT_TRUE(std::equal(shaft.pixels.begin(), shaft.pixels.begin() + shaft.width, shaft.pixels.begin() + ptrdiff_t(y) * shaft.width));
+    // The spiked block's spikes: over its top in frame 0, past its right in 1.
+    EXPECT_NE(alpha(art["spr_qblock_spiked"][0], 15, 4), 0u);
+    EXPECT_EQ(alpha(art["spr_qblock_spiked"][0], 27, 15), 0u);
+    EXPECT_NE(alpha(art["spr_qblock_spiked"][1], 27, 15), 0u);
+    // A shut gate fills the solid piece's rows; an open one leaves its middle clear.
+    EXPECT_NE(alpha(art["spr_flippers_top"][0], 32, 5), 0u);
+    EXPECT_EQ(alpha(art["spr_flippers_top"][2], 32, 5), 0u);
+    EXPECT_NE(alpha(art["spr_flippers_right"][0], 28, 32), 0u) << "the right gate's bar lies right of its origin";
+}
+
 // The question block: an opaque gold square with its white "?" and a
 // glint that moves across it from frame to frame, the last frame plain; the
 // used block has no mark, and the three blocks are told apart by colour.
@@ -809,15 +870,7 @@ TEST(ManifestArt, SoundsAreWavesOfTheirLength) {
 // behind it, the spitter's mouth flames, and the fire flower glows hotter
 // up to its volley.
 TEST(ManifestArt, TheFoesAreDrawnFiguresWhoseFramesMove) {
-    namespace fs = std::filesystem;
-    std::vector<ManifestFile> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(VORTANE_GAME_DIR) / "manifest")) {
-        std::ifstream in(entry.path());
-        files.push_back({entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {})});
-    }
-    Manifest game;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(Manifest_Read(files, game, errors)) << errors.front();
+    const Manifest game = GameManifest();
     auto sprite = [&](const std::string& name) {
         for (const ManifestSprite& s : game.sprites)
             if (s.name == name) return s;

@@ -355,7 +355,7 @@ std::vector<ArtImage> DrawnFrames(const ManifestSprite& s, const std::string& gl
     if (Art_LevelSprite(s, map)) return map;
     if (Art_LightSprite(s, map)) return map;
     if (Art_PrizeSprite(s, map)) return map;
-    if (Art_CastSprite(s, map) || Art_FoeSprite(s, map)) return map;
+    if (Art_CastSprite(s, map) || Art_FoeSprite(s, map) || Art_GadgetSprite(s, map)) return map;
     if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {
         std::vector<ArtImage> hud;
         for (int32_t f = 0; f < s.frames; ++f)

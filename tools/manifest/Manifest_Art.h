@@ -247,3 +247,15 @@ bool Art_CastSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames)
 // The enemies' and their missiles' pictures (Manifest_FoeArt.cpp), by the
 // shape words told there. False for any other shape.
 bool Art_FoeSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+
+// The gadgets' pictures (Manifest_GadgetArt.cpp), by shape word: bouncer,
+// cardface, cardflip, cardcursor, discoball, eswitch, fallingspike,
+// flippers-SIDE (top, bottom, left, right), lockbar (the locked gate along
+// the sprite's longer side), banner, movingpipe, pipenet, pipearrow,
+// dottedoutline, spikedblock, carriedbrick-red and -blue, flashshard, panel
+// (in the sprite's colour), bigcoin, vine, walltriangle-l, -r, -il and -ir,
+// waterdetector, waterlevelblock and watertop (-green, -red). False for any
+// other shape. Art_Bevel: a block outlined, light at its top and left, dark
+// at its bottom and right (Manifest_CastArt.cpp).
+bool Art_GadgetSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
+void Art_Bevel(ArtImage& img, int32_t left, int32_t top, int32_t w, int32_t h, uint32_t face, uint32_t light, uint32_t dark);

@@ -324,6 +324,10 @@ bool Is(const std::string& shape, const char* word) { return shape.rfind(word, 0
 
 } // namespace
 
+void Art_Bevel(ArtImage& img, int32_t left, int32_t top, int32_t w, int32_t h, uint32_t face, uint32_t light, uint32_t dark) {
+    Block(img, left, top, w, h, face, light, dark);
+}
+
 bool Art_CastSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
     const std::string& shape = s.shape;
     ArtImage (*draw)(const ManifestSprite&, int32_t) = nullptr;
