@@ -141,8 +141,8 @@ bool Art_PlainsBackground(const ManifestBackground& background, ArtImage& image)
 // The shrines' pictures (Manifest_ShrineArt.cpp): the backgrounds of the
 // shapes shrinelevel (the ground tile set of cut blue stone: slopes, slabs,
 // standing, hanging and lying pipes, wall blocks) and shrinehall (a hall of
-// pillars), and emeraldlevel and emeraldhall, the same in green stone. False
-// for any other shape.
+// pillars), and emeraldlevel and emeraldhall, the same in green stone, and
+// rubylevel and rubyhall in deep red stone. False for any other shape.
 bool Art_ShrineBackground(const ManifestBackground& background, ArtImage& image);
 
 // The ruins' pictures (Manifest_RuinsArt.cpp): the backgrounds of the shapes
@@ -150,6 +150,12 @@ bool Art_ShrineBackground(const ManifestBackground& background, ArtImage& image)
 // embers) and ruinshall (broken columns against a smouldering dusk). False
 // for any other shape.
 bool Art_RuinsBackground(const ManifestBackground& background, ArtImage& image);
+
+// The exchange's picture (Manifest_ExchangeArt.cpp): the background of the
+// shape exchangevoid, a starry void between two rings of light with the
+// hero's floating island in its middle (its top at y 144, x 160 to 271).
+// False for any other shape.
+bool Art_ExchangeBackground(const ManifestBackground& background, ArtImage& image);
 
 // The underground village's pictures (Manifest_VillageArt.cpp): the
 // backgrounds of the shapes villageland (the tile set of earth under cobbles,

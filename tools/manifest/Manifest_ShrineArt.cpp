@@ -1,6 +1,8 @@
 // The shrines' pictures, drawn from nothing but their shape words: the tile
 // set of cut stone with its slopes, slabs and pipes, and the hall of pillars
-// behind it, in the sapphire shrine's blues or the emerald shrine's greens.
+// behind it, in the sapphire shrine's blues, the emerald shrine's greens or
+// the ruby shrine's deep reds.
+#include <algorithm>
 #include <cmath>
 
 #include "Manifest_Art.h"
@@ -26,6 +28,10 @@ constexpr Palette kSapphire{0x101838u, 0x2A3C88u, 0x182460u, 0x9CC0FFu, 0x6E88C8
 // the pipes a brighter green than the stone, so they stand out from it.
 constexpr Palette kEmerald{0x0C2414u, 0x1F6A3Cu, 0x123C20u, 0xA8F0B8u, 0x5CB478u, 0xD8B048u, 0x164A2Au,
                            0x30E070u, 0x06140Au, 0x0E3018u, 0x2A6A44u, 0xFF5CFF8Cu, 0x02100Au, 0x58E888u};
+// Deep red stone with rose rims and gold trims, rubies in the walls; the
+// pipes in brass, so the network reads against the red.
+constexpr Palette kRuby{0x2A0810u, 0x7A1A2Eu, 0x4C0E1Cu, 0xFFB4C0u, 0xC8606Eu, 0xD8B048u, 0x4E101Cu,
+                        0xFF3458u, 0x120306u, 0x2E0C16u, 0x6A2432u, 0xFFFFD070u, 0x2A1604u, 0xE0A840u};
 
 // Cut stone: sapphire-blue blocks, 8 rows high, laid in bond, in dark joints.
 uint32_t Stone(const Palette& p, int32_t x, int32_t y) {
@@ -144,6 +150,34 @@ ArtImage ShrineLevel(const Palette& p) {
     return img;
 }
 
+// Spikes on the ground: four steel points on a dark iron base.
+void Spikes(ArtImage& img, int32_t tx, int32_t ty) {
+    for (int32_t y = 0; y < kTile; ++y)
+        for (int32_t x = 0; x < kTile; ++x) {
+            const int32_t across = x % 4;
+            const int32_t height = across < 2 ? 4 + 5 * across : 4 + 5 * (3 - across); // 4, 9, 9, 4 rows of point
+            if (y >= kTile - 3) Art_Put(img, tx + x, ty + y, Art_Shade(0x3A3A44u, 1.0 - 0.1 * (y - (kTile - 3))));
+            else if (kTile - 3 - y <= height) Art_Put(img, tx + x, ty + y, Art_Shade(0xD8DCE8u, across == 1 ? 1.0 : 0.7));
+        }
+}
+
+// The ruby shrine's set: the shrine's tiles and a fourth row, the lying
+// pipe's mouth turned to open to the left (upper, lower), where its
+// sideways plants look out westwards, then spikes.
+ArtImage RubyLevel() {
+    const ArtImage three = ShrineLevel(kRuby);
+    ArtImage img = Art_Clear(three.width, 4 * kTile);
+    std::copy(three.pixels.begin(), three.pixels.end(), img.pixels.begin());
+    for (int32_t half = 0; half < 2; ++half)
+        for (int32_t v = 0; v < kTile; ++v)
+            for (int32_t u = 0; u < kTile; ++u) {
+                const int32_t from = (2 * kTile + v) * three.width + (5 + half) * kTile + (kTile - 1 - u);
+                Art_Put(img, half * kTile + u, 3 * kTile + v, three.pixels[size_t(from)]);
+            }
+    Spikes(img, 2 * kTile, 3 * kTile);
+    return img;
+}
+
 // The shrine's hall: a dark wall of great blocks with pillars standing
 // before it every 108 pixels, faint gems glinting in the joints. It tiles
 // both ways, so a tall room repeats it downwards.
@@ -174,6 +208,8 @@ bool Art_ShrineBackground(const ManifestBackground& b, ArtImage& image) {
     else if (b.shape == "shrinehall") image = ShrineHall(kSapphire, b);
     else if (b.shape == "emeraldlevel") image = ShrineLevel(kEmerald);
     else if (b.shape == "emeraldhall") image = ShrineHall(kEmerald, b);
+    else if (b.shape == "rubylevel") image = RubyLevel();
+    else if (b.shape == "rubyhall") image = ShrineHall(kRuby, b);
     else return false;
     return true;
 }
