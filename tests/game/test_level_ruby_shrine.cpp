@@ -94,7 +94,7 @@ Road ShrineRoad() {
 TEST(RubyShrine, TheKeyScriptsPlayFromThePanelToTheStarAndTheProgramReplaysIt) {
     const Road road = ShrineRoad();
     CRoadPlay play(road);
-    // The first room's three corridor gates as its sphere are placed, the high
+    // The first room's three corridor gates once both spheres are placed, the high
     // blocker shut on the way; the second room's gates, and its first
     // detector dark again with its gate still open.
     bool corridor[3] = {}, highShut = false, halls[3] = {}, latched = false;
