@@ -2,12 +2,14 @@
 // games send are read once a program run and grant the dark and gold keys;
 // the tokens this game sends are written once, when earned, and never
 // replaced; and the scene shows the hero looking about, then each exchange
-// made with its line, or that nothing happened, and returns to the map.
+// made with its line, or that nothing happened, and returns to the map;
+// and the road to it from its panel on the world map and back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "RoadKit.h"
 #include "TownTestKit.h"
 
 namespace {
@@ -220,6 +222,38 @@ TEST(Exchange, EveryExchangeMadeIsShownInOrder) {
                           "Received Gold Key..."}));
     EXPECT_EQ(CExchange::Flag(gvar_specialitems, 3), 1);
     EXPECT_EQ(CExchange::Flag(gvar_specialitems, 5), 1);
+}
+
+// The road from the world map, the balloon on the panel of under byte
+// village, with all seven picture coins found: over to the exchange's panel
+// (432, 16), in, the scene sending the colour-blotting energy off with its
+// line, and back to the map by itself, which saves.
+TEST(Exchange, TheKeyScriptsPlayFromThePanelThroughTheSceneAndTheProgramReplaysIt) {
+    const Road road{SaveKnowing({"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS",
+                                 "sapphire shrine", "kilo byte burg", "SPECTRAL ANALYSIS", "CHROMATIC WAVES",
+                                 "KALEIDOSCOPE NETWORK", "emerald shrine", "under byte village", "RUINS OF HUE",
+                                 "the exchange"},
+                                88, 72, [] { SetFlags(gvar_vcoin, {1, 1, 1, 1, 1, 1, 1}); }),
+                    {{"rmTitleScreen", "title-load-a"},
+                     {"rmMapScreen", "map-to-the-exchange"},
+                     {"rmExchange", "rmExchange"},
+                     {"rmMapScreen", ""}}};
+    CRoadPlay play(road);
+    bool sent = false;
+    const RoadRun run = play.Play([&](size_t leg) {
+        if (Instance* box = play.game.First(kr_obj_messagebox); box != nullptr && leg == 2)
+            sent = sent || SlotText(box, KSLOT(varmsg)).rfind("A strange jolt of color blotting energy", 0) == 0;
+    });
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.entered.size(), 4u);
+    EXPECT_TRUE(sent) << "the line of the energy sent off";
+    EXPECT_EQ(CTheGame::Element(gvar_exchange, 1), 1);
+    const std::string token = CTheGame::Read(play.game.AppDataFile("Quill Brasswork/Exchange") / "VORTANE.sns");
+    EXPECT_EQ(token, TokenOf(UserName(), kTagSent));
+    EXPECT_EQ(CurrentRoom(), KR(rmMapScreen)) << "no key left over from the scene enters a place";
+    EXPECT_NE(run.save, road.save) << "the map saved";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    ExpectProgramReplays(run, road);
 }
 
 } // namespace

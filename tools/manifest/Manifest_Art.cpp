@@ -473,7 +473,7 @@ ArtImage Art_Background(const ManifestBackground& b) {
         Art_PlainsBackground(b, land) || Art_SpectralBackground(b, land) || Art_ShrineBackground(b, land) ||
         Art_RuinsBackground(b, land) || Art_HorizonBackground(b, land) || Art_KaleidoBackground(b, land) ||
         Art_VillageBackground(b, land) || Art_BurgBackground(b, land) || Art_WaveBackground(b, land) ||
-        Art_BreachBackground(b, land))
+        Art_BreachBackground(b, land) || Art_ExchangeBackground(b, land))
         return land;
     if (b.coloured && b.tileWidth == 0) return Sky(b);
     ArtImage img;

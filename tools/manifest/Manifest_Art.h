@@ -141,9 +141,9 @@ bool Art_PlainsBackground(const ManifestBackground& background, ArtImage& image)
 // The shrines' pictures (Manifest_ShrineArt.cpp): the backgrounds of the
 // shapes shrinelevel (the ground tile set of cut blue stone: slopes, slabs,
 // standing, hanging and lying pipes, wall blocks) and shrinehall (a hall of
-// pillars), emeraldlevel and emeraldhall, the same in green stone, and
-// palacelevel and palacehall, in white marble and gold. False for any other
-// shape.
+// pillars), emeraldlevel and emeraldhall, the same in green stone,
+// rubylevel and rubyhall in deep red stone, and palacelevel and palacehall,
+// in white marble and gold. False for any other shape.
 bool Art_ShrineBackground(const ManifestBackground& background, ArtImage& image);
 
 // The ruins' pictures (Manifest_RuinsArt.cpp): the backgrounds of the shapes
@@ -164,6 +164,11 @@ bool Art_HorizonBackground(const ManifestBackground& background, ArtImage& image
 // right in its third row) and breachwall (a shattered wall whose cracks glow
 // in neon). False for any other shape.
 bool Art_BreachBackground(const ManifestBackground& background, ArtImage& image);
+// The exchange's picture (Manifest_ExchangeArt.cpp): the background of the
+// shape exchangevoid, a starry void between two rings of light with the
+// hero's floating island in its middle (its top at y 144, x 160 to 271).
+// False for any other shape.
+bool Art_ExchangeBackground(const ManifestBackground& background, ArtImage& image);
 
 // The underground village's pictures (Manifest_VillageArt.cpp): the
 // backgrounds of the shapes villageland (the tile set of earth under cobbles,

@@ -1,7 +1,8 @@
 // The shrines' pictures, drawn from nothing but their shape words: the tile
 // set of cut stone with its slopes, slabs and pipes, and the hall of pillars
-// behind it, in the sapphire shrine's blues, the emerald shrine's greens or
-// the palace's white marble and gold.
+// behind it, in the sapphire shrine's blues, the emerald shrine's greens,
+// the ruby shrine's deep reds or the palace's white marble and gold.
+#include <algorithm>
 #include <cmath>
 
 #include "Manifest_Art.h"
@@ -32,6 +33,10 @@ constexpr Palette kEmerald{0x0C2414u, 0x1F6A3Cu, 0x123C20u, 0xA8F0B8u, 0x5CB478u
 // white, so the ground stands out bright before it.
 constexpr Palette kPalace{0xB89C58u, 0xF6F2E8u, 0xA07818u, 0xFFD248u, 0xFFFFF6u, 0xE0A820u, 0xE2DCCCu,
                           0xFFC030u, 0x4A4660u, 0x6C6886u, 0xB8B0C8u, 0xFFFFE890u, 0x5A3C00u, 0xF0C040u};
+// Deep red stone with rose rims and gold trims, rubies in the walls; the
+// pipes in brass, so the network reads against the red.
+constexpr Palette kRuby{0x2A0810u, 0x7A1A2Eu, 0x4C0E1Cu, 0xFFB4C0u, 0xC8606Eu, 0xD8B048u, 0x4E101Cu,
+                        0xFF3458u, 0x120306u, 0x2E0C16u, 0x6A2432u, 0xFFFFD070u, 0x2A1604u, 0xE0A840u};
 
 // Cut stone: sapphire-blue blocks, 8 rows high, laid in bond, in dark joints.
 uint32_t Stone(const Palette& p, int32_t x, int32_t y) {
@@ -150,6 +155,34 @@ ArtImage ShrineLevel(const Palette& p) {
     return img;
 }
 
+// Spikes on the ground: four steel points on a dark iron base.
+void Spikes(ArtImage& img, int32_t tx, int32_t ty) {
+    for (int32_t y = 0; y < kTile; ++y)
+        for (int32_t x = 0; x < kTile; ++x) {
+            const int32_t across = x % 4;
+            const int32_t height = across < 2 ? 4 + 5 * across : 4 + 5 * (3 - across); // 4, 9, 9, 4 rows of point
+            if (y >= kTile - 3) Art_Put(img, tx + x, ty + y, Art_Shade(0x3A3A44u, 1.0 - 0.1 * (y - (kTile - 3))));
+            else if (kTile - 3 - y <= height) Art_Put(img, tx + x, ty + y, Art_Shade(0xD8DCE8u, across == 1 ? 1.0 : 0.7));
+        }
+}
+
+// The ruby shrine's set: the shrine's tiles and a fourth row, the lying
+// pipe's mouth turned to open to the left (upper, lower), where its
+// sideways plants look out westwards, then spikes.
+ArtImage RubyLevel() {
+    const ArtImage three = ShrineLevel(kRuby);
+    ArtImage img = Art_Clear(three.width, 4 * kTile);
+    std::copy(three.pixels.begin(), three.pixels.end(), img.pixels.begin());
+    for (int32_t half = 0; half < 2; ++half)
+        for (int32_t v = 0; v < kTile; ++v)
+            for (int32_t u = 0; u < kTile; ++u) {
+                const int32_t from = (2 * kTile + v) * three.width + (5 + half) * kTile + (kTile - 1 - u);
+                Art_Put(img, half * kTile + u, 3 * kTile + v, three.pixels[size_t(from)]);
+            }
+    Spikes(img, 2 * kTile, 3 * kTile);
+    return img;
+}
+
 // The shrine's hall: a dark wall of great blocks with pillars standing
 // before it every 108 pixels, faint gems glinting in the joints. It tiles
 // both ways, so a tall room repeats it downwards.
@@ -182,6 +215,8 @@ bool Art_ShrineBackground(const ManifestBackground& b, ArtImage& image) {
     else if (b.shape == "emeraldhall") image = ShrineHall(kEmerald, b);
     else if (b.shape == "palacelevel") image = ShrineLevel(kPalace);
     else if (b.shape == "palacehall") image = ShrineHall(kPalace, b);
+    else if (b.shape == "rubylevel") image = RubyLevel();
+    else if (b.shape == "rubyhall") image = ShrineHall(kRuby, b);
     else return false;
     return true;
 }
