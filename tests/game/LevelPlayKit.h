@@ -136,6 +136,29 @@ inline void ExpectPlacedAsTheTable(CTheGame& game, const char* name, int32_t pla
     }
 }
 
+// The object's number in the game's manifest.
+inline int32_t Object(CTheGame& game, const char* name) { return game.manifest.Find("object", name); }
+
+// The instance of the object standing at (x, y), or nullptr.
+inline Instance* At(CTheGame& game, const char* object, double x, double y) {
+    for (Instance* i : game.harness.Instances(Object(game, object)))
+        if (Var(i, kv_x) == x && Var(i, kv_y) == y) return i;
+    return nullptr;
+}
+
+// The colour detector at (x, y) is lit.
+inline bool Lit(CTheGame& game, double x, double y) {
+    Instance* d = At(game, "obj_colordetector", x, y);
+    return d != nullptr && CTheGame::Slot(d, KSLOT(active)) == 1;
+}
+
+// The locked gate at (x, y) stands open: locked, it stands as its bar
+// (visible); opened, it is a flipper gate.
+inline bool Open(CTheGame& game, double x, double y, const char* gate = "obj_lockflippers_left") {
+    Instance* g = At(game, gate, x, y);
+    return g != nullptr && Var(g, kv_visible) == 0;
+}
+
 // A level's room entered as its panel or the room before leads in: the hero
 // stands on the ground and stays put for 20 steps unharmed, the view
 // follows the camera, and no message box has opened.

@@ -19,21 +19,7 @@ namespace {
 
 const char* const kRooms[] = {"rmChromaticWaves", "rmChromaticWavesB", "rmChromaticWavesC"};
 
-int32_t Object(CTheGame& game, const char* name) { return game.manifest.Find("object", name); }
-
-Instance* At(CTheGame& game, const char* object, double x, double y) {
-    for (Instance* i : game.harness.Instances(Object(game, object)))
-        if (Var(i, kv_x) == x && Var(i, kv_y) == y) return i;
-    return nullptr;
-}
-
 double WaterLine(CTheGame& game) { return Var(game.First(kr_obj_watershader), kv_y); }
-
-// A locked gate stands as its bar (visible); opened, it is a flipper gate.
-bool Open(CTheGame& game, double x, double y) {
-    Instance* g = At(game, "obj_lockflippers_left", x, y);
-    return g != nullptr && Var(g, kv_visible) == 0;
-}
 
 // Puts the hero, and the camera that follows him, at (x, y).
 void Put(CLevelPlay& play, double x, double y) {

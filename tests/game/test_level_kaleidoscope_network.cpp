@@ -21,12 +21,6 @@ namespace {
 const char* const kRooms[] = {"rmKaleidoscopeNetwork", "rmKaleidoscopeNetworkB", "rmKaleidoscopeNetworkC"};
 constexpr int32_t kDownKey = 40, kUpKey = 38;
 
-Instance* At(CTheGame& game, const char* object, double x, double y) {
-    for (Instance* i : game.harness.Instances(game.manifest.Find("object", object)))
-        if (Var(i, kv_x) == x && Var(i, kv_y) == y) return i;
-    return nullptr;
-}
-
 double ArrowWay(CTheGame& game, double x, double y) {
     Instance* a = At(game, "obj_pipearrow", x, y);
     return a == nullptr ? -1 : Var(a, kv_direction);

@@ -20,23 +20,6 @@ const char* const kRooms[] = {"rmPalaceOfLuminosity", "rmPalaceOfLuminosityB", "
                               "rmPalaceOfLuminosityD"};
 constexpr const char* kPalace = "palace of luminosity";
 
-Instance* At(CTheGame& game, const char* object, double x, double y) {
-    for (Instance* i : game.harness.Instances(game.manifest.Find("object", object)))
-        if (Var(i, kv_x) == x && Var(i, kv_y) == y) return i;
-    return nullptr;
-}
-
-bool Lit(CTheGame& game, double x, double y) {
-    Instance* d = At(game, "obj_colordetector", x, y);
-    return d != nullptr && CTheGame::Slot(d, KSLOT(active)) == 1;
-}
-
-// A locked gate stands as its bar (visible); opened, it is a flipper gate.
-bool Open(CTheGame& game, double x, double y) {
-    Instance* g = At(game, "obj_lockflippers_left", x, y);
-    return g != nullptr && Var(g, kv_visible) == 0;
-}
-
 // Each room places about the room table's count, every coded instance at
 // its list place and position, and starts cleanly.
 TEST(PalaceOfLuminosity, EachRoomStartsCleanlyWithTheHeroOnTheGround) {

@@ -20,25 +20,6 @@ namespace {
 
 const char* const kRooms[] = {"rmRubyShrine", "rmRubyShrineB", "rmRubyShrineC"};
 
-int32_t Object(CTheGame& game, const char* name) { return game.manifest.Find("object", name); }
-
-Instance* At(CTheGame& game, const char* object, double x, double y) {
-    for (Instance* i : game.harness.Instances(Object(game, object)))
-        if (Var(i, kv_x) == x && Var(i, kv_y) == y) return i;
-    return nullptr;
-}
-
-bool Lit(CTheGame& game, double x, double y) {
-    Instance* d = At(game, "obj_colordetector", x, y);
-    return d != nullptr && CTheGame::Slot(d, KSLOT(active)) == 1;
-}
-
-// A locked gate stands as its bar (visible); opened, it is a flipper gate.
-bool Open(CTheGame& game, double x, double y) {
-    Instance* g = At(game, "obj_lockflippers_left", x, y);
-    return g != nullptr && Var(g, kv_visible) == 0;
-}
-
 // The sphere of the colour (its frame) put down at (x, y).
 void Move(CTheGame& game, double frame, double x, double y) {
     for (Instance* b : game.harness.Instances(KR(obj_lightball)))

@@ -16,25 +16,6 @@ namespace {
 
 const char* const kRooms[] = {"rmSpectralAnalysis", "rmSpectralAnalysisB", "rmSpectralAnalysisC"};
 
-int32_t Object(CTheGame& game, const char* name) { return game.manifest.Find("object", name); }
-
-Instance* At(CTheGame& game, const char* object, double x, double y) {
-    for (Instance* i : game.harness.Instances(Object(game, object)))
-        if (Var(i, kv_x) == x && Var(i, kv_y) == y) return i;
-    return nullptr;
-}
-
-bool Lit(CTheGame& game, double x, double y) {
-    Instance* d = At(game, "obj_colordetector", x, y);
-    return d != nullptr && CTheGame::Slot(d, KSLOT(active)) == 1;
-}
-
-// A locked gate stands as its bar (visible); opened, it is a flipper gate.
-bool Open(CTheGame& game, const char* object, double x, double y) {
-    Instance* g = At(game, object, x, y);
-    return g != nullptr && Var(g, kv_visible) == 0;
-}
-
 TEST(SpectralAnalysis, EachRoomStartsCleanlyWithTheHeroOnTheGround) {
     for (const char* room : kRooms) ExpectStartsCleanly(room);
 }
@@ -52,15 +33,15 @@ TEST(SpectralAnalysis, GreenAloneOpensTheCellarButNotTheLastGate) {
     const int64_t now = play.game.harness.StepsRun();
     play.game.harness.Key(now, CLevelPlay::kShiftKey, true);
     play.game.harness.Key(now + 1, CLevelPlay::kShiftKey, false);
-    EXPECT_FALSE(Open(play.game, "obj_lockflippers_top", 1280, 352));
+    EXPECT_FALSE(Open(play.game, 1280, 352, "obj_lockflippers_top"));
     // The floor opens a few steps after the detector lights.
     int32_t steps = 0;
     for (; steps < 120 && !Lit(play.game, 1312, 272); ++steps) play.game.harness.Step(1);
     ASSERT_LT(steps, 120) << "green comes round to the green detector";
     play.game.harness.Step(4);
     EXPECT_FALSE(Lit(play.game, 1344, 272)) << "cyan wants blue as well";
-    EXPECT_TRUE(Open(play.game, "obj_lockflippers_top", 1280, 352)) << "the cellar";
-    EXPECT_FALSE(Open(play.game, "obj_lockflippers_left", 1536, 288)) << "the last gate";
+    EXPECT_TRUE(Open(play.game, 1280, 352, "obj_lockflippers_top")) << "the cellar";
+    EXPECT_FALSE(Open(play.game, 1536, 288, "obj_lockflippers_left")) << "the last gate";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }
 
@@ -90,7 +71,7 @@ TEST(SpectralAnalysis, TheKeyScriptsPlayFromThePanelToTheMusicBoxAndTheProgramRe
         const double gates[3] = {672, 1136, 1536};
         for (int32_t k = 0; k < 3; ++k) {
             lit[k] = Lit(play.game, detectors[k][0], detectors[k][1]);
-            open[k] = Open(play.game, "obj_lockflippers_left", gates[k], 288);
+            open[k] = Open(play.game, gates[k], 288, "obj_lockflippers_left");
         }
     });
     ASSERT_TRUE(run.ok);

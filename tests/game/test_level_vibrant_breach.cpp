@@ -24,26 +24,9 @@ constexpr double kGateX = 1248, kGateY = 208;                    // the green de
 constexpr double kHatchX = 1152, kHatchY = 160;                  // the red one's hatch
 constexpr int32_t kIcyKey = 4;                                   // its flag among the special items
 
-int32_t Object(CTheGame& game, const char* name) { return game.manifest.Find("object", name); }
-
-Instance* At(CTheGame& game, const char* object, double x, double y) {
-    for (Instance* i : game.harness.Instances(Object(game, object)))
-        if (Var(i, kv_x) == x && Var(i, kv_y) == y) return i;
-    return nullptr;
-}
-
-bool Lit(CTheGame& game, double x) {
-    Instance* d = At(game, "obj_colordetector", x, kDetectorY);
-    return d != nullptr && CTheGame::Slot(d, KSLOT(active)) == 1;
-}
-
-// A locked gate stands as its bar (visible); opened, it is a flipper gate.
-bool Open(CTheGame& game, const char* gate, double x, double y) {
-    Instance* g = At(game, gate, x, y);
-    return g != nullptr && Var(g, kv_visible) == 0;
-}
-bool GateOpen(CTheGame& game) { return Open(game, "obj_lockflippers_left", kGateX, kGateY); }
-bool HatchOpen(CTheGame& game) { return Open(game, "obj_lockflippers_bottom", kHatchX, kHatchY); }
+bool Lit(CTheGame& game, double x) { return ::Lit(game, x, kDetectorY); }
+bool GateOpen(CTheGame& game) { return Open(game, kGateX, kGateY, "obj_lockflippers_left"); }
+bool HatchOpen(CTheGame& game) { return Open(game, kHatchX, kHatchY, "obj_lockflippers_bottom"); }
 
 void PutVrex(CLevelPlay& play, double x, double y) {
     Instance* vrex = play.game.First(kr_obj_vrex);
