@@ -397,6 +397,40 @@ TEST_F(WindowProgram, MapsItsWindowAndShowsTheRoom) {
     XDestroyImage(image);
 }
 
+// A key file played in the window at the game's own pace: the new game's
+// road to the world map saves the File A the headless program saves with
+// the same keys; a key file that cannot be read stops the program at once.
+TEST_F(WindowProgram, PlaysAKeyFileAsTheHeadlessProgramDoes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a paced minute of play; the address checker's pass would take it past its guard";
+#endif
+    const std::string keys = std::string(VORTANE_GAME_KEYS) + "/playthrough-newgame.txt";
+    const fs::path slot = fs::path("Quill Brasswork") / "Vortane" / "SaveA.dat";
+    SavedVariable xdg("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", (dir / "window").c_str(), 1);
+    auto exitCode = [&](pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(exitCode(Spawn({VORTANE_WINDOW_PROGRAM, "--keys", (dir / "none.txt").string()}, dir, dir / "none.log")), 2);
+    EXPECT_NE(ReadText(dir / "none.log").find("cannot read the key file"), std::string::npos) << ReadText(dir / "none.log");
+
+    Child child;
+    child.pid = Spawn({VORTANE_WINDOW_PROGRAM, "--keys", keys}, dir, dir / "out.log");
+    ASSERT_NE(child.pid, 0);
+    // File A is replaced whole, so once it is there it is the map's save.
+    const bool saved = testwait::WaitUntil([&] { return fs::exists(dir / "window" / slot); },
+                                           std::chrono::milliseconds(100));
+    child.Stop();
+    ASSERT_TRUE(saved) << ReadText(dir / "out.log");
+    setenv("XDG_DATA_HOME", (dir / "headless").c_str(), 1);
+    ASSERT_EQ(exitCode(Spawn({VORTANE_HEADLESS_PROGRAM, "--keys", keys, "--steps", "3430"}, dir, dir / "headless.log")),
+              0)
+        << ReadText(dir / "headless.log");
+    EXPECT_EQ(ReadText(dir / "window" / slot), ReadText(dir / "headless" / slot)) << "byte for byte";
+}
+
 // In debug mode the debug windows stand beside the game's window, each
 // drawn by its pixels while the game draws through its graphics device;
 // neither may take the other's picture.

@@ -6,25 +6,21 @@
 // picture as a PNG, says on standard error how many frames ran and were
 // presented, and exits with the engine's exit code (0 when the steps ran out).
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Headless.h"
-#include "KeyFile.h"
+#include "KeyReplay.h"
 #include "game_codetable.h"
 #include "graphics/Graphics_DeviceTexture.h"
 #include "base/MemoryManager.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_ReadBack.h"
-#include "io/IO_Window.h"
-#include "platform/win32/Win32Window.h"
 #include "run/Run_Loop.h"
 #include "runner/Kestrelon.h"
 
 namespace {
 
-std::vector<KeyFileEvent> s_keys;
 std::string s_pngPath;
 bool s_pngWritten = false;
 int64_t s_framesRun = 0;
@@ -36,32 +32,9 @@ int Usage(const char* why) {
     return 2;
 }
 
-bool ReadKeys(const char* path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = std::string("cannot read the key file ") + path;
-        return false;
-    }
-    int badLine = 0;
-    if (!KeyFile_Read(in, s_keys, &badLine)) {
-        *error = std::string(path) + ":" + std::to_string(badLine) + ": expected \"STEP KEY down|up\"";
-        return false;
-    }
-    return true;
-}
-
-// The window procedure takes the keys as the window would have sent them.
 void BeforeFrame(int64_t frame) {
     s_framesRun = frame + 1;
-    HWND window = Window_GetHandle();
-    for (const KeyFileEvent& e : s_keys) {
-        if (e.step != frame) continue;
-        if (e.down) {
-            Window_Proc(window, WM_KEYDOWN, WPARAM(e.key), LPARAM(1));
-        } else {
-            Window_Proc(window, WM_KEYUP, WPARAM(e.key), LPARAM(0xC0000001u));
-        }
-    }
+    KeyReplay_Press(frame);
 }
 
 // The picture the last present showed.
@@ -100,7 +73,7 @@ int main(int argc, char** argv) {
     if (steps < 0) return Usage("--steps N is required");
     if (keysPath != nullptr) {
         std::string error;
-        if (!ReadKeys(keysPath, &error)) return Usage(error.c_str());
+        if (!KeyReplay_Load(keysPath, &error)) return Usage(error.c_str());
     }
 
     VortaneGame_Offer();
