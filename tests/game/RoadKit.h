@@ -36,6 +36,9 @@ struct RoadLeg {
 struct Road {
     std::string save; // File A's bytes at the start; empty for no File A
     std::vector<RoadLeg> legs;
+    // Further files in the application-data area from the start (a path
+    // under it, the bytes), as other programs leave them there.
+    std::vector<std::pair<std::string, std::string>> files = {};
     int64_t limit = 4000; // steps from one leg's room to the next at most
 };
 
@@ -70,14 +73,21 @@ inline std::string SaveKnowing(const std::vector<std::string>& places, double x,
     return CTheGame::Read(game.AppDataFile(kRoadSlotA));
 }
 
+// The road's File A and further files, put under the application-data area.
+inline void PutRoadFiles(const Road& road, const std::filesystem::path& area) {
+    auto put = [&](const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories((area / path).parent_path());
+        std::ofstream(area / path, std::ios::binary) << bytes;
+    };
+    if (!road.save.empty()) put(kRoadSlotA, road.save);
+    for (const auto& [path, bytes] : road.files) put(path, bytes);
+}
+
 // The road under the harness. The game stays for the test to look at.
 class CRoadPlay {
 public:
     explicit CRoadPlay(const Road& road, bool pictures = false) : m_road(road) {
-        if (!road.save.empty()) {
-            std::filesystem::create_directories(game.AppDataFile(kRoadSlotA).parent_path());
-            std::ofstream(game.AppDataFile(kRoadSlotA), std::ios::binary) << road.save;
-        }
+        PutRoadFiles(road, game.appdata);
         if (pictures) game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
     }
 
@@ -184,7 +194,7 @@ inline void ExpectProgramReplays(const RoadRun& run, const Road& road) {
     fs::remove_all(folder);
     const fs::path slot = folder / "appdata" / kRoadSlotA;
     fs::create_directories(slot.parent_path());
-    if (!road.save.empty()) std::ofstream(slot, std::ios::binary) << road.save;
+    PutRoadFiles(road, folder / "appdata");
     std::ofstream(folder / "keys.txt") << KeyFileText(run.keys);
     ASSERT_EQ(RunHeadlessProgram(folder, "--keys keys.txt --steps " + std::to_string(run.saved + 5)), 0)
         << CTheGame::Read(folder / "log.txt");

@@ -12,6 +12,10 @@
 // built program replays it to the same save.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,13 +139,65 @@ const RoadStage kRoad[] = {
       {"rmRuinsOfHue", "rmRuinsOfHue"},
       {"rmRuinsOfHueB", "rmRuinsOfHueB"}},
      56300, 490},
+    {"VORTANE HORIZON, through Rasko's cut-scene, to its prize, the lightning bolt",
+     {{"rmMapScreen", "map-to-vortane-horizon"},
+      {"rmCutscene", "rmCutscene-vortane-horizon"},
+      {"rmVortaneHorizon", "rmVortaneHorizon"},
+      {"rmVortaneHorizonB", "rmVortaneHorizonB"}},
+     64100, 564},
+    {"the exchange, which receives the dark key another game has sent",
+     {{"rmMapScreen", "map-after-vortane-horizon"}, {"rmExchange", "rmExchange"}},
+     64100, 564},
+    {"under byte village's trades: in the library the feather for the ninja costume, the dark door to the vrexs' "
+     "hall, whose villager marks VIBRANT BREACH, two golden mushrooms from the shop; on the balcony the lightning "
+     "bolt for the bee costume; in the library again the ruby shrine, now that every costume is won",
+     {{"rmMapScreen", "map-after-the-exchange"},
+      {"rmUnderByteVillage", "rmUnderByteVillage-library"},
+      {"rmUnderByteLibrary", "rmUnderByteLibrary-dark-door"},
+      {"rmVrexLibrary", "rmVrexLibrary"},
+      {"rmUnderByteLibrary", "rmUnderByteLibrary-shop"},
+      {"rmUnderByteVillage", "rmUnderByteVillage-balcony"},
+      {"rmUnderByteLibrary", "rmUnderByteLibrary-ruby"},
+      {"rmUnderByteVillage", "rmUnderByteVillage-back"}},
+     64100, 364},
+    {"a golden mushroom eaten on the map, VIBRANT BREACH to its prize, the ice key",
+     {{"rmMapScreen", "map-after-the-library"},
+      {"rmVibrantBreach", "rmVibrantBreach"},
+      {"rmVibrantBreachB", "rmVibrantBreachB"}},
+     65500, 377},
+    {"the ruby shrine through its three rooms to the third star, and the cut-scene after it",
+     {{"rmMapScreen", "map-after-vibrant-breach"},
+      {"rmRubyShrine", "rmRubyShrine"},
+      {"rmRubyShrineB", "rmRubyShrineB"},
+      {"rmRubyShrineC", "rmRubyShrineC"},
+      {"rmCutscene", "rmCutscene-ruby"}},
+     67400, 395},
+    {"the palace of luminosity through its four rooms to the pedestals, the final dispel and the ending",
+     {{"rmMapScreen", "map-after-ruby-shrine"},
+      {"rmPalaceOfLuminosity", "rmPalaceOfLuminosity"},
+      {"rmPalaceOfLuminosityB", "rmPalaceOfLuminosityB"},
+      {"rmPalaceOfLuminosityC", "rmPalaceOfLuminosityC"},
+      {"rmPalaceOfLuminosityD", "rmPalaceOfLuminosityD"},
+      {"rmCutscene", "rmCutscene-final"}},
+     77700, 498},
 };
+
+// The cut-scenes after the shrines' stars, in the road's order.
+const char* const kStarScenes[] = {"rmCutscene-sapphire", "rmCutscene-emerald", "rmCutscene-ruby"};
+
+// The dark key's token, as the other game leaves it in the shared exchange
+// folder: the user's name, as the system has it, and a line break.
+std::string DarkKeyToken() {
+    const passwd* entry = getpwuid(geteuid());
+    return std::string(entry != nullptr ? entry->pw_name : "") + "\r\n";
+}
 
 // The road ends back on the map, once it has saved.
 Road WholeGameRoad() {
     Road road;
     for (const RoadStage& stage : kRoad) road.legs.insert(road.legs.end(), stage.legs.begin(), stage.legs.end());
     road.legs.push_back({"rmMapScreen", ""});
+    road.files.push_back({"Quill Brasswork/Exchange/VREXMIGHT.sns", DarkKeyToken()});
     return road;
 }
 
@@ -162,14 +218,27 @@ TEST(WholeGame, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace) {
 }
 
 // The whole road under the harness: every leg's room comes, each stage
-// ends with its score and coins, the hero is never hurt, the villagers and
-// the trade mark the places on the map, Rasko's cut-scene is seen, the
-// prizes not traded away are carried back and the map saves it all in
-// File A; the shipped program, pressing the same keys, writes the same File A.
+// ends with its score and coins, the hero is never lost, the villagers and
+// the trades mark the places on the map, the cut-scenes are seen, the map
+// saves each star in File A as it comes, and after the ending the map saves
+// it all; the shipped program, pressing the same keys, writes the same File A.
 TEST(WholeGame, ANewGamePlaysFromTheTitleThroughEveryPlaceInTheMapsOrderInOneKeyScript) {
     const Road road = WholeGameRoad();
+    // The map leg after each star's cut-scene, and File A once that map saved.
+    std::vector<size_t> starMaps;
+    for (size_t i = 0; i + 1 < road.legs.size(); ++i)
+        for (const char* scene : kStarScenes)
+            if (road.legs[i].keys == scene) starMaps.push_back(i + 1);
+    ASSERT_EQ(starMaps.size(), 3u);
+    // The map comes with its save pending and writes it in its first steps.
+    std::vector<std::string> starSaves(3);
     CRoadPlay play(road);
-    const RoadRun run = play.Play();
+    const RoadRun run = play.Play([&](size_t leg) {
+        const auto star = std::find(starMaps.begin(), starMaps.end(), leg);
+        if (star == starMaps.end() || CTheGame::Global(gvar_autosave) != 0) return;
+        std::string& save = starSaves[size_t(star - starMaps.begin())];
+        if (save.empty()) save = CTheGame::Read(play.game.AppDataFile(kRoadSlotA));
+    });
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.entered.size(), road.legs.size());
     EXPECT_EQ(KeyFileText(run.keys), KeyFileText(KeyScript("playthrough-wholegame"))) << "the shipped key file";
@@ -180,22 +249,36 @@ TEST(WholeGame, ANewGamePlaysFromTheTitleThroughEveryPlaceInTheMapsOrderInOneKey
         EXPECT_EQ(run.score[next], stage.score);
         EXPECT_EQ(run.coins[next], stage.coins);
     }
+    // Each star's save: the stars won so far, the score and coins the map
+    // came back with.
+    for (size_t star = 0; star < 3; ++star) {
+        SCOPED_TRACE("the save after star " + std::to_string(star + 1));
+        const std::vector<std::string> lines = Lines(starSaves[star]);
+        ASSERT_EQ(lines.size(), 22u);
+        EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[2]), std::to_string(int(run.coins[starMaps[star]])));
+        EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[4]), std::to_string(int(run.score[starMaps[star]])));
+        for (size_t s = 0; s < 3; ++s)
+            EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[16 + s]), s <= star ? "1" : "0") << "star " << s + 1;
+    }
     EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
     const double worldmap = CTheGame::Global(gvar_worldmap);
     for (const char* place : {"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS",
                               "sapphire shrine", "kilo byte burg", "SPECTRAL ANALYSIS", "CHROMATIC WAVES",
                               "KALEIDOSCOPE NETWORK", "emerald shrine", "under byte village", "RUINS OF HUE",
-                              "VORTANE HORIZON", "the exchange"})
+                              "VORTANE HORIZON", "the exchange", "VIBRANT BREACH", "ruby shrine"})
         EXPECT_TRUE(Kit_True(kb_ds_map_exists(nullptr, nullptr, worldmap, place))) << place;
-    for (const char* scene : {"AURORA HEIGHTS", "KALEIDOSCOPE NETWORK"})
+    for (const char* scene : {"AURORA HEIGHTS", "KALEIDOSCOPE NETWORK", "VORTANE HORIZON", "sapphire shrine",
+                              "emerald shrine", "ruby shrine"})
         EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, scene), 2) << scene << ": the cut-scene seen";
+    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "palace of luminosity"), 3) << "the ending seen";
     const double inventory = CTheGame::Global(gvar_inventory);
-    ASSERT_EQ(kb_ds_list_size(nullptr, nullptr, inventory), 2) << "every prize before traded on";
-    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, inventory, 0), 5) << "the feather";
+    ASSERT_EQ(kb_ds_list_size(nullptr, nullptr, inventory), 2) << "every prize traded on";
+    EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, inventory, 0), 1) << "the second golden mushroom";
     EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, inventory, 1), 0) << "the mushroom";
-    EXPECT_EQ(CTheGame::Global(gvar_costumes), 3) << "the shop's gift, the bunny's and the plum's";
+    EXPECT_EQ(CTheGame::Global(gvar_costumes), 5) << "every costume won";
     EXPECT_EQ(CTheGame::Global(gvar_state), 1) << "the normal costume worn";
-    for (int32_t star : {0, 1}) EXPECT_EQ(CTheGame::Element(gvar_specialitems, star), 1) << "star " << star;
+    for (int32_t item = 0; item < 5; ++item)
+        EXPECT_EQ(CTheGame::Element(gvar_specialitems, item), 1) << "the three stars, the dark and the ice key: " << item;
     EXPECT_EQ(CTheGame::Global(gvar_autosave), 0) << "the map saved";
     EXPECT_FALSE(run.save.empty());
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
