@@ -180,10 +180,25 @@ const RoadStage kRoad[] = {
       {"rmPalaceOfLuminosityD", "rmPalaceOfLuminosityD"},
       {"rmCutscene", "rmCutscene-final"}},
      77700, 498},
+    {"Alt+R from the map, which has saved, back to the title screen",
+     {{"rmMapScreen", "map-to-the-title"}},
+     0, 0},
 };
 
 // The cut-scenes after the shrines' stars, in the road's order.
 const char* const kStarScenes[] = {"rmCutscene-sapphire", "rmCutscene-emerald", "rmCutscene-ruby"};
+
+// File A's lines, read as the title screen reads them: the inventory, the
+// map's places, then one number a line (the coins, health, score, form,
+// the balloon's x and y, the costumes, the seven picture coins, the three
+// stars and the three special keys).
+struct SaveLines {
+    explicit SaveLines(const std::string& bytes) : lines(Lines(bytes)) {}
+    std::string Text(size_t line) const { return kb_base64_decode(nullptr, nullptr, lines.at(line)); }
+    double Number(size_t line) const { return kb_real(nullptr, nullptr, Text(line)); }
+    bool Star(size_t star) const { return Text(16 + star) == "1"; }
+    std::vector<std::string> lines;
+};
 
 // The dark key's token, as the other game leaves it in the shared exchange
 // folder: the user's name, as the system has it, and a line break.
@@ -192,11 +207,11 @@ std::string DarkKeyToken() {
     return std::string(entry != nullptr ? entry->pw_name : "") + "\r\n";
 }
 
-// The road ends back on the map, once it has saved.
+// The road ends on the title screen, File A holding the map's last save.
 Road WholeGameRoad() {
     Road road;
     for (const RoadStage& stage : kRoad) road.legs.insert(road.legs.end(), stage.legs.begin(), stage.legs.end());
-    road.legs.push_back({"rmMapScreen", ""});
+    road.legs.push_back({"rmTitleScreen", ""});
     road.files.push_back({"Quill Brasswork/Exchange/VREXMIGHT.sns", DarkKeyToken()});
     return road;
 }
@@ -253,15 +268,20 @@ TEST(WholeGame, ANewGamePlaysFromTheTitleThroughEveryPlaceInTheMapsOrderInOneKey
     // came back with.
     for (size_t star = 0; star < 3; ++star) {
         SCOPED_TRACE("the save after star " + std::to_string(star + 1));
-        const std::vector<std::string> lines = Lines(starSaves[star]);
-        ASSERT_EQ(lines.size(), 22u);
-        EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[2]), std::to_string(int(run.coins[starMaps[star]])));
-        EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[4]), std::to_string(int(run.score[starMaps[star]])));
-        for (size_t s = 0; s < 3; ++s)
-            EXPECT_EQ(kb_base64_decode(nullptr, nullptr, lines[16 + s]), s <= star ? "1" : "0") << "star " << s + 1;
+        const SaveLines save(starSaves[star]);
+        ASSERT_EQ(save.lines.size(), 22u);
+        EXPECT_EQ(save.Number(2), run.coins[starMaps[star]]);
+        EXPECT_EQ(save.Number(4), run.score[starMaps[star]]);
+        for (size_t s = 0; s < 3; ++s) EXPECT_EQ(save.Star(s), s <= star) << "star " << s + 1;
     }
     EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
-    const double worldmap = CTheGame::Global(gvar_worldmap);
+    EXPECT_EQ(CurrentRoom(), KR(rmTitleScreen));
+    // The last save, after the ending: every place known, every cut-scene
+    // seen, every prize traded on, every costume, star and key won.
+    const SaveLines save(run.save);
+    ASSERT_EQ(save.lines.size(), 22u);
+    const double worldmap = kb_ds_map_create(nullptr, nullptr);
+    kb_ds_map_read(nullptr, nullptr, worldmap, save.lines[1]);
     for (const char* place : {"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS",
                               "sapphire shrine", "kilo byte burg", "SPECTRAL ANALYSIS", "CHROMATIC WAVES",
                               "KALEIDOSCOPE NETWORK", "emerald shrine", "under byte village", "RUINS OF HUE",
@@ -271,16 +291,17 @@ TEST(WholeGame, ANewGamePlaysFromTheTitleThroughEveryPlaceInTheMapsOrderInOneKey
                               "emerald shrine", "ruby shrine"})
         EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, scene), 2) << scene << ": the cut-scene seen";
     EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "palace of luminosity"), 3) << "the ending seen";
-    const double inventory = CTheGame::Global(gvar_inventory);
+    const double inventory = kb_ds_list_create(nullptr, nullptr);
+    kb_ds_list_read(nullptr, nullptr, inventory, save.lines[0]);
     ASSERT_EQ(kb_ds_list_size(nullptr, nullptr, inventory), 2) << "every prize traded on";
     EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, inventory, 0), 1) << "the second golden mushroom";
     EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, inventory, 1), 0) << "the mushroom";
-    EXPECT_EQ(CTheGame::Global(gvar_costumes), 5) << "every costume won";
-    EXPECT_EQ(CTheGame::Global(gvar_state), 1) << "the normal costume worn";
-    for (int32_t item = 0; item < 5; ++item)
-        EXPECT_EQ(CTheGame::Element(gvar_specialitems, item), 1) << "the three stars, the dark and the ice key: " << item;
-    EXPECT_EQ(CTheGame::Global(gvar_autosave), 0) << "the map saved";
-    EXPECT_FALSE(run.save.empty());
+    EXPECT_EQ(save.Number(2), 498) << "coins";
+    EXPECT_EQ(save.Number(4), 77700) << "score";
+    EXPECT_EQ(save.Number(5), 1) << "the normal costume worn";
+    EXPECT_EQ(save.Number(8), 5) << "every costume won";
+    for (size_t item = 0; item < 6; ++item)
+        EXPECT_EQ(save.Star(item), item < 5) << "the three stars, the dark and the ice key, not the gold key: " << item;
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
     ExpectProgramReplays(run, road);
 }
