@@ -29,7 +29,8 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+        // -noreset: the server stays up between tests, when no client is left.
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset", nullptr};
         // The server's chatter goes nowhere: it must not hold the test
         // runner's output open should the test end without stopping it.
         posix_spawn_file_actions_t actions;
