@@ -36,18 +36,20 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
         extent += std::max<int64_t>(int64_t(box.right) - box.left, int64_t(box.bottom) - box.top) + 1;
     }
     std::sort(m_byAddress.begin(), m_byAddress.end());
+    IndexAddresses();
     m_columns = m_rows = 0;
     m_wideAtBuild = 0;
     if (n == 0) return;
 
-    // Cells about twice the average box, no more of them than four a member.
-    m_cell = std::max<int64_t>(8, 2 * (extent / n));
+    // Cells about twice the average box, no more of them than four a member;
+    // a power of two wide, so that finding a cell is a shift.
+    m_shift = 3;
+    while ((int64_t(1) << m_shift) < 2 * (extent / n)) ++m_shift;
     const int64_t limit = 4 * int64_t(n) + 16;
-    for (;;) {
-        m_columns = (m_right - m_left) / m_cell + 1;
-        m_rows = (m_bottom - m_top) / m_cell + 1;
+    for (;; ++m_shift) {
+        m_columns = ((m_right - m_left) >> m_shift) + 1;
+        m_rows = ((m_bottom - m_top) >> m_shift) + 1;
         if (m_columns <= limit && m_rows <= limit && m_columns * m_rows <= limit) break;
-        m_cell *= 2;
     }
     m_cells.resize(size_t(m_columns * m_rows));
     for (auto& cell : m_cells) cell.clear();
@@ -55,15 +57,41 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
     m_wideAtBuild = static_cast<int32_t>(m_wide.size());
 }
 
+// An open-addressed table from each member to its first entry in
+// m_byAddress: a moved member is found in one or two probes.
+void InstanceBroadPhase::IndexAddresses() {
+    size_t size = 16;
+    while (size < 2 * m_byAddress.size()) size *= 2;
+    m_addressSlots.assign(size, AddressSlot{nullptr, 0});
+    for (size_t i = m_byAddress.size(); i-- > 0;) {
+        size_t at = AddressHash(m_byAddress[i].first);
+        while (m_addressSlots[at].member != nullptr && m_addressSlots[at].member != m_byAddress[i].first) at = (at + 1) & (size - 1);
+        m_addressSlots[at] = AddressSlot{m_byAddress[i].first, static_cast<int32_t>(i)};
+    }
+}
+
+size_t InstanceBroadPhase::AddressHash(const Instance* inst) const {
+    const uint64_t bits = reinterpret_cast<uintptr_t>(inst) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(bits >> 32) & (m_addressSlots.size() - 1);
+}
+
+std::vector<std::pair<const Instance*, int32_t>>::const_iterator InstanceBroadPhase::FirstEntry(const Instance* inst) const {
+    for (size_t at = AddressHash(inst);; at = (at + 1) & (m_addressSlots.size() - 1)) {
+        const AddressSlot& slot = m_addressSlots[at];
+        if (slot.member == inst) return m_byAddress.begin() + slot.entry;
+        if (slot.member == nullptr) return m_byAddress.end();
+    }
+}
+
 bool InstanceBroadPhase::InCells(const Box& b) const {
     if (b.left < m_left || b.right > m_right || b.top < m_top || b.bottom > m_bottom) return false;
-    const int64_t columns = (int64_t(b.right) - m_left) / m_cell - (int64_t(b.left) - m_left) / m_cell + 1;
-    const int64_t rows = (int64_t(b.bottom) - m_top) / m_cell - (int64_t(b.top) - m_top) / m_cell + 1;
+    const int64_t columns = ((int64_t(b.right) - m_left) >> m_shift) - ((int64_t(b.left) - m_left) >> m_shift) + 1;
+    const int64_t rows = ((int64_t(b.bottom) - m_top) >> m_shift) - ((int64_t(b.top) - m_top) >> m_shift) + 1;
     return columns * rows <= kWideCells;
 }
 
 bool InstanceBroadPhase::SameCells(const Box& a, const Box& b) const {
-    auto cell = [this](int64_t v, int64_t origin) { return (v - origin) / m_cell; };
+    auto cell = [this](int64_t v, int64_t origin) { return (v - origin) >> m_shift; };
     return cell(a.left, m_left) == cell(b.left, m_left) && cell(a.right, m_left) == cell(b.right, m_left) &&
            cell(a.top, m_top) == cell(b.top, m_top) && cell(a.bottom, m_top) == cell(b.bottom, m_top);
 }
@@ -96,10 +124,10 @@ void InstanceBroadPhase::Unplace(int32_t place) {
 
 bool InstanceBroadPhase::CellRange(const Box& b, int64_t* c0, int64_t* r0, int64_t* c1, int64_t* r1) const {
     if (m_columns == 0 || b.right < m_left || b.left > m_right || b.bottom < m_top || b.top > m_bottom) return false;
-    *c0 = (Clamp(b.left, m_left, m_right) - m_left) / m_cell;
-    *c1 = (Clamp(b.right, m_left, m_right) - m_left) / m_cell;
-    *r0 = (Clamp(b.top, m_top, m_bottom) - m_top) / m_cell;
-    *r1 = (Clamp(b.bottom, m_top, m_bottom) - m_top) / m_cell;
+    *c0 = (Clamp(b.left, m_left, m_right) - m_left) >> m_shift;
+    *c1 = (Clamp(b.right, m_left, m_right) - m_left) >> m_shift;
+    *r0 = (Clamp(b.top, m_top, m_bottom) - m_top) >> m_shift;
+    *r1 = (Clamp(b.bottom, m_top, m_bottom) - m_top) >> m_shift;
     return true;
 }
 
@@ -135,7 +163,7 @@ void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vect
 
 void InstanceBroadPhase::Loosen(std::span<Instance* const> changed) {
     for (const Instance* inst : changed) {
-        auto at = std::lower_bound(m_byAddress.begin(), m_byAddress.end(), std::make_pair(inst, int32_t(INT32_MIN)));
+        auto at = FirstEntry(inst);
         for (; at != m_byAddress.end() && at->first == inst; ++at) {
             if (m_loose[size_t(at->second)]) continue;
             m_loose[size_t(at->second)] = 1;
@@ -146,7 +174,7 @@ void InstanceBroadPhase::Loosen(std::span<Instance* const> changed) {
 
 void InstanceBroadPhase::Move(std::span<Instance* const> changed, const Instance* standIn, const int32_t* standInBox) {
     for (const Instance* inst : changed) {
-        auto at = std::lower_bound(m_byAddress.begin(), m_byAddress.end(), std::make_pair(inst, int32_t(INT32_MIN)));
+        auto at = FirstEntry(inst);
         for (; at != m_byAddress.end() && at->first == inst; ++at) {
             const int32_t place = at->second;
             const int32_t* b = inst == standIn ? standInBox : m_members[size_t(place)]->BoundingBox();

@@ -43,10 +43,20 @@ private:
     void Place(int32_t place);
     void Unplace(int32_t place);
     void Offer(int32_t place, const Box& box, int32_t after, std::vector<int32_t>* out);
+    void IndexAddresses();
+    size_t AddressHash(const Instance* inst) const;
+    // The first of inst's entries in m_byAddress, or its end.
+    std::vector<std::pair<const Instance*, int32_t>>::const_iterator FirstEntry(const Instance* inst) const;
+
+    struct AddressSlot {
+        const Instance* member;
+        int32_t entry;
+    };
 
     std::vector<Box> m_boxes;
     std::vector<Instance*> m_members;
     std::vector<std::pair<const Instance*, int32_t>> m_byAddress; // sorted
+    std::vector<AddressSlot> m_addressSlots;                      // a power of two long, half empty at least
     std::vector<uint8_t> m_loose;
     std::vector<int32_t> m_looseList;
     std::vector<int32_t> m_wide; // too many cells or outside: offered to every search
@@ -55,6 +65,6 @@ private:
     std::vector<uint32_t> m_seen;
     uint32_t m_mark = 0;
     int64_t m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;
-    int64_t m_cell = 1;
+    int32_t m_shift = 0; // cells are 1 << m_shift wide and high
     int64_t m_columns = 0, m_rows = 0;
 };

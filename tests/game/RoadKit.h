@@ -177,9 +177,15 @@ inline std::string ShellQuoted(const std::string& s) {
 
 // The built headless program run in folder, with the folder's appdata as
 // the application-data area and its output in log.txt: its exit code.
+// Unless it is to write a picture, the software rasterizer is told to leave
+// the frames unpainted and to start no threads of its own: the game never
+// reads its pixels back, painting them is nine tenths of the program's time
+// and handing empty frames to threads most of the rest.
 inline int RunHeadlessProgram(const std::filesystem::path& folder, const std::string& arguments) {
-    const std::string command = "cd " + ShellQuoted(folder.string()) +
-                                " && XDG_DATA_HOME=" + ShellQuoted((folder / "appdata").string()) + " " +
+    const bool picture = arguments.find("--png") != std::string::npos;
+    const std::string command = "cd " + ShellQuoted(folder.string()) + " && " +
+                                (picture ? "" : "LP_NO_RAST=1 LP_NUM_THREADS=0 ") +
+                                "XDG_DATA_HOME=" + ShellQuoted((folder / "appdata").string()) + " " +
                                 ShellQuoted(VORTANE_HEADLESS_PROGRAM) + " " + arguments + " >log.txt 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

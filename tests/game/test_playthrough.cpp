@@ -8,9 +8,7 @@
 // same key files and save, ends in the same state; on the headless device
 // the title, the map and the level look like a game.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +17,7 @@
 
 #include "GamePictures.h"
 #include "LevelPlayKit.h"
+#include "RoadKit.h"
 #include "shared/CallBuiltin.h"
 #include "shared/HeadlessGL.h"
 
@@ -85,23 +84,6 @@ public:
     CTheGame game;
     Seen seen;
 };
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// The built program run in folder on the game's container, with the folder's
-// appdata as the application-data area and its output in log.txt: its exit
-// code.
-int RunProgram(const fs::path& folder, const std::string& arguments) {
-    const std::string command = "cd " + Quote(folder.string()) + " && XDG_DATA_HOME=" +
-                                Quote((folder / "appdata").string()) + " " + Quote(VORTANE_HEADLESS_PROGRAM) + " " +
-                                arguments + " >log.txt 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A fresh folder for the program, with the shipped save when asked.
 fs::path ProgramFolder(bool withSave) {
@@ -298,9 +280,8 @@ TEST(Playthrough, ASavedFileGoesFromTheTitleThroughTheFirstLevelToThePrizeAndThe
 // `saved` steps, byte for byte.
 void ExpectProgramSaves(const fs::path& folder, const std::string& keys, int64_t saved, const std::string& save) {
     ASSERT_GT(saved, 0);
-    ASSERT_EQ(RunProgram(folder, "--keys " + Quote((kKeys / keys).string()) + " --steps " + std::to_string(saved + 5)),
-              0)
-        << CTheGame::Read(folder / "log.txt");
+    const std::string arguments = "--keys " + ShellQuoted((kKeys / keys).string()) + " --steps " + std::to_string(saved + 5);
+    ASSERT_EQ(RunHeadlessProgram(folder, arguments), 0) << CTheGame::Read(folder / "log.txt");
     EXPECT_EQ(CTheGame::Read(folder / "appdata" / kSlotA), save) << "byte for byte";
 }
 
@@ -342,10 +323,9 @@ TEST(Playthrough, TheProgramShowsTheNewGamesCutSceneAsTheHarnessDoes) {
     }
     ASSERT_FALSE(shown.pixels.empty());
     const fs::path folder = ProgramFolder(false);
-    ASSERT_EQ(RunProgram(folder, "--keys " + Quote((kKeys / "playthrough-newgame.txt").string()) + " --steps " +
-                                     std::to_string(step) + " --png cutscene.png"),
-              0)
-        << CTheGame::Read(folder / "log.txt");
+    const std::string arguments = "--keys " + ShellQuoted((kKeys / "playthrough-newgame.txt").string()) + " --steps " +
+                                  std::to_string(step) + " --png cutscene.png";
+    ASSERT_EQ(RunHeadlessProgram(folder, arguments), 0) << CTheGame::Read(folder / "log.txt");
     const Picture program = ReadPng(folder / "cutscene.png");
     ASSERT_EQ(program.width, shown.width) << CTheGame::Read(folder / "log.txt");
     ASSERT_EQ(program.height, shown.height);
