@@ -206,3 +206,20 @@ inline void ExpectProgramReplays(const RoadRun& run, const Road& road) {
         << CTheGame::Read(folder / "log.txt");
     EXPECT_EQ(CTheGame::Read(slot), run.save) << "byte for byte";
 }
+
+// A shrine's road at its end, back on the map after the star's cut-scene:
+// the star held, the shrine done and the scene's new place marked, the star
+// saved, no key left over from the scene entering a place, no dialog shown;
+// and the program replays it.
+inline void ExpectShrineRoadEnds(CRoadPlay& play, const Road& road, const RoadRun& run, int32_t star,
+                                 const char* shrine, const char* newPlace) {
+    EXPECT_EQ(CTheGame::Element(gvar_specialitems, star), 1) << "the " << shrine << "'s star";
+    const double worldmap = CTheGame::Global(gvar_worldmap);
+    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, shrine), 2);
+    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, newPlace), 1) << "the scene's new place";
+    EXPECT_NE(run.save, road.save) << "the map saved the star";
+    play.game.harness.Step(120);
+    EXPECT_EQ(CurrentRoom(), KR(rmMapScreen)) << "no key left over from the cut-scene enters a place";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+    ExpectProgramReplays(run, road);
+}

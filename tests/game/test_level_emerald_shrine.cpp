@@ -161,14 +161,7 @@ TEST(EmeraldShrine, TheKeyScriptsPlayFromThePanelToTheStarAndTheProgramReplaysIt
     EXPECT_GT(run.coins[4], run.coins[3]) << "the gallery's coins";
     EXPECT_EQ(arrowC, 0) << "the red detector turned the second pipe's arrow east";
     EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
-    EXPECT_EQ(CTheGame::Element(gvar_specialitems, 1), 1) << "the emerald star";
-    const double worldmap = CTheGame::Global(gvar_worldmap);
-    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "emerald shrine"), 2);
-    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "under byte village"), 1) << "the scene's new place";
-    EXPECT_NE(run.save, road.save) << "the map saved the star";
-    EXPECT_EQ(CurrentRoom(), KR(rmMapScreen)) << "no key left over from the cut-scene enters a place";
-    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    ExpectProgramReplays(run, road);
+    ExpectShrineRoadEnds(play, road, run, 1, "emerald shrine", "under byte village");
 }
 
 // Each room on the headless device, kept as ROOM.png: a picture full of the

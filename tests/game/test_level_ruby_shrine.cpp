@@ -101,14 +101,7 @@ TEST(RubyShrine, TheKeyScriptsPlayFromThePanelToTheStarAndTheProgramReplaysIt) {
     EXPECT_TRUE(latched) << "the first hall's gate held open with its detector dark";
     EXPECT_GT(run.coins[3], run.coins[2]) << "the first room's coins";
     EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
-    EXPECT_EQ(CTheGame::Element(gvar_specialitems, 2), 1) << "the ruby star";
-    const double worldmap = CTheGame::Global(gvar_worldmap);
-    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "ruby shrine"), 2);
-    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "palace of luminosity"), 1) << "the scene's new place";
-    EXPECT_NE(run.save, road.save) << "the map saved the star";
-    EXPECT_EQ(CurrentRoom(), KR(rmMapScreen)) << "no key left over from the cut-scene enters a place";
-    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    ExpectProgramReplays(run, road);
+    ExpectShrineRoadEnds(play, road, run, 2, "ruby shrine", "palace of luminosity");
 }
 
 // The first room's corridor: yellow's line reaches the first gate and, over

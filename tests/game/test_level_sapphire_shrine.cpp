@@ -150,17 +150,9 @@ TEST(SapphireShrine, TheKeyScriptsPlayFromThePanelToTheStarAndTheMapAndTheProgra
         EXPECT_EQ(run.score[room + 3], score[room]);
     }
     EXPECT_EQ(run.coins[scene] - run.coins[scene - 1], 6) << "the star's hall";
-    EXPECT_EQ(CTheGame::Element(gvar_specialitems, 0), 1) << "the sapphire star";
     EXPECT_EQ(sceneNumber, 4) << "the first star's scene";
     EXPECT_EQ(boxes, 5) << "the scene's five lines";
-    const double worldmap = CTheGame::Global(gvar_worldmap);
-    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "sapphire shrine"), 2);
-    EXPECT_EQ(kb_ds_map_find_value(nullptr, nullptr, worldmap, "kilo byte burg"), 1) << "the scene's new place";
-    EXPECT_NE(run.save, road.save) << "the map saved the star";
-    play.game.harness.Step(60);
-    EXPECT_EQ(CurrentRoom(), KR(rmMapScreen)) << "no key left over enters a place";
-    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
-    ExpectProgramReplays(run, road);
+    ExpectShrineRoadEnds(play, road, run, 0, "sapphire shrine", "kilo byte burg");
 }
 
 // Each room on the headless device, kept as ROOM.png: a picture full of the

@@ -97,6 +97,20 @@ void Art_Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb) {
         img.pixels[size_t(y) * size_t(img.width) + size_t(x)] = argb;
 }
 
+bool Art_Opaque(const ArtImage& img, int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < img.width && y < img.height &&
+           (img.pixels[size_t(y) * size_t(img.width) + size_t(x)] >> 24) != 0;
+}
+
+void Art_Outline(ArtImage& img, uint32_t argb) {
+    const ArtImage was = img;
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x)
+            if (!Art_Opaque(was, x, y) && (Art_Opaque(was, x - 1, y) || Art_Opaque(was, x + 1, y) ||
+                                           Art_Opaque(was, x, y - 1) || Art_Opaque(was, x, y + 1)))
+                Art_Put(img, x, y, argb);
+}
+
 // The pictures' colours, by the letters their rows are written in; '.' is clear.
 uint32_t Art_Ink(char c) {
     switch (c) {

@@ -24,6 +24,11 @@ uint32_t Art_Shade(uint32_t rgb, double f);
 // A small fixed noise of a pixel, 0 to 255: the same for the same seed.
 uint32_t Art_Noise(int32_t x, int32_t y, uint32_t seed);
 void Art_Put(ArtImage& img, int32_t x, int32_t y, uint32_t argb);
+// Whether the pixel lies inside the image and is not clear.
+bool Art_Opaque(const ArtImage& img, int32_t x, int32_t y);
+// A line of the colour round every shape painted so far, in the clear
+// pixels beside it.
+void Art_Outline(ArtImage& img, uint32_t argb);
 
 // One tile of ground (size x size at left, top) whose surface in column x
 // lies surface(x) rows down: every pixel from the surface on is colour(x, y,

@@ -15,23 +15,11 @@ constexpr double PI = 3.14159265358979323846;
 uint32_t Ink(char c) { return Art_Ink(c); }
 const uint32_t kOutline = Art_Ink('k');
 
-bool Opaque(const ArtImage& img, int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < img.width && y < img.height && (img.pixels[size_t(y) * size_t(img.width) + size_t(x)] >> 24) != 0;
-}
-
 uint32_t At(const ArtImage& img, int32_t x, int32_t y) {
-    return Opaque(img, x, y) ? img.pixels[size_t(y) * size_t(img.width) + size_t(x)] : 0;
+    return Art_Opaque(img, x, y) ? img.pixels[size_t(y) * size_t(img.width) + size_t(x)] : 0;
 }
 
-// A black line round every shape painted so far, in the clear pixels beside it.
-void Outline(ArtImage& img) {
-    const ArtImage was = img;
-    for (int32_t y = 0; y < img.height; ++y)
-        for (int32_t x = 0; x < img.width; ++x)
-            if (!Opaque(was, x, y) &&
-                (Opaque(was, x - 1, y) || Opaque(was, x + 1, y) || Opaque(was, x, y - 1) || Opaque(was, x, y + 1)))
-                Art_Put(img, x, y, kOutline);
-}
+void Outline(ArtImage& img) { Art_Outline(img, kOutline); }
 
 // Every pixel whose middle (u, v) the test takes, in the colour it gives (0 leaves it).
 template <class Colour>
@@ -81,7 +69,7 @@ ArtImage Mirrored(const ArtImage& img, bool acrossRows) {
 void Blit(ArtImage& to, const ArtImage& from, int32_t left, int32_t top) {
     for (int32_t y = 0; y < from.height; ++y)
         for (int32_t x = 0; x < from.width; ++x)
-            if (Opaque(from, x, y)) Art_Put(to, left + x, top + y, At(from, x, y));
+            if (Art_Opaque(from, x, y)) Art_Put(to, left + x, top + y, At(from, x, y));
 }
 
 // Every opaque pixel shaded by f, as seen through a fence.
@@ -201,7 +189,7 @@ ArtImage JumpPlant(const ManifestSprite& s, int32_t frame) {
     const ArtImage head = Borrowed("biteplant", 16, 33, 2)[size_t(frame % 2)];
     for (int32_t y = 0; y < 16; ++y)
         for (int32_t x = 0; x < 16; ++x)
-            if (Opaque(head, x, y)) Art_Put(img, x, y, At(head, x, y));
+            if (Art_Opaque(head, x, y)) Art_Put(img, x, y, At(head, x, y));
     return img;
 }
 
@@ -407,7 +395,7 @@ ArtImage ShoeHead(const ManifestSprite& s, int32_t frame) {
     for (int32_t y = low[frame % 7]; y < s.height; ++y)
         for (int32_t x = 0; x < 16; ++x) {
             const int32_t from = y - low[frame % 7] + 1;
-            if (Opaque(body, x, from)) Art_Put(img, x + 1, y, At(body, x, from));
+            if (Art_Opaque(body, x, from)) Art_Put(img, x + 1, y, At(body, x, from));
         }
     return img;
 }

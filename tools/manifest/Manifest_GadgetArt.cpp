@@ -17,25 +17,12 @@ constexpr double PI = 3.14159265358979323846;
 
 uint32_t Ink(char c) { return Art_Ink(c); }
 
-bool Opaque(const ArtImage& img, int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < img.width && y < img.height &&
-           (img.pixels[size_t(y) * size_t(img.width) + size_t(x)] >> 24) != 0;
-}
-
 void Fill(ArtImage& img, int32_t left, int32_t top, int32_t w, int32_t h, uint32_t argb) {
     for (int32_t y = top; y < top + h; ++y)
         for (int32_t x = left; x < left + w; ++x) Art_Put(img, x, y, argb);
 }
 
-// A dark rim round every opaque pixel that has a clear neighbour.
-void Outline(ArtImage& img) {
-    const ArtImage before = img;
-    for (int32_t y = 0; y < img.height; ++y)
-        for (int32_t x = 0; x < img.width; ++x)
-            if (!Opaque(before, x, y) &&
-                (Opaque(before, x - 1, y) || Opaque(before, x + 1, y) || Opaque(before, x, y - 1) || Opaque(before, x, y + 1)))
-                Art_Put(img, x, y, Ink('k'));
-}
+void Outline(ArtImage& img) { Art_Outline(img, Ink('k')); }
 
 // The pixel face's text at (left, top), each pixel scale x scale.
 void Text(ArtImage& img, int32_t left, int32_t top, const std::string& text, uint32_t argb, int32_t scale = 1) {
