@@ -561,6 +561,9 @@ void Display_ErrorBox(const char* text) {
 void Display_Shutdown() {
     if (g_Graphics.screenTexture != nullptr) Texture_FreeDevice(g_Graphics.screenTexture);
     g_Graphics.screenTexture = nullptr;
+    if (g_Graphics.screenProgram != nullptr) g_Graphics.screenProgram->Release();
+    g_Graphics.screenProgram = nullptr;
+    g_Graphics.screenProgramMatrix = SCREEN_PROGRAM_UNMADE;
     if (g_GraphicsHooks.printFrameStatistics != nullptr) g_GraphicsHooks.printFrameStatistics();
 }
 

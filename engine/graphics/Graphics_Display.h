@@ -65,6 +65,8 @@ enum : uint32_t {
     WINDOW_STYLE_FIXED = 0x10CA0000u,      // visible, caption, system menu, minimise box
 };
 
+enum : int32_t { SCREEN_PROGRAM_UNMADE = -1, SCREEN_PROGRAM_NONE = -2 };
+
 struct GraphicsDevice {
     IDirect3D9* d3d = nullptr;
     IDirect3D9Ex* d3dEx = nullptr; // held beside d3d when the extended interface is in use
@@ -85,6 +87,8 @@ struct GraphicsDevice {
     int32_t frameDepth = 0;
     int64_t framesPresented = 0; // frames the device took for showing since it was made
     DeviceTexture* screenTexture = nullptr;
+    IDirect3DShaderProgram9* screenProgram = nullptr; // copies the screen to the back buffer; made at the first copy
+    int32_t screenProgramMatrix = SCREEN_PROGRAM_UNMADE; // its matrix's first register, or one of the two below
     GraphicsSize screen;        // requested size capped by the main display
     GraphicsSize screenTextureSize; // set by the window module and the window builtins
     GraphicsSize defaultView;

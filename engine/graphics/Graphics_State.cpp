@@ -743,6 +743,62 @@ void Display_EndScene() {
     Graphics::PopAllRenderTargets();
 }
 
+namespace {
+
+// The screen's picture as it stands, in a program: what the fixed-function
+// stage makes of the white screen quad without fog or lighting, at a fraction
+// of a software renderer's cost per pixel.
+constexpr const char* kScreenCopyVertex =
+    "#version 120\n"
+    "attribute vec3 in_Position;\nattribute vec2 in_TextureCoord;\n"
+    "uniform mat4 kl_WorldViewProjection;\nvarying vec2 kl_Texel;\n"
+    "void main() { gl_Position = kl_WorldViewProjection * vec4(in_Position, 1.0); kl_Texel = in_TextureCoord; }\n";
+constexpr const char* kScreenCopyFragment =
+    "#version 120\n"
+    "uniform sampler2D kl_Screen;\nvarying vec2 kl_Texel;\n"
+    "void main() { gl_FragColor = texture2D(kl_Screen, kl_Texel); }\n";
+
+// Made once per device; a device without programs keeps the fixed-function copy.
+void MakeScreenProgram(IDirect3DDevice9* device) {
+    if (g_Graphics.screenProgramMatrix != SCREEN_PROGRAM_UNMADE) return;
+    g_Graphics.screenProgramMatrix = SCREEN_PROGRAM_NONE;
+    IDirect3DShaderProgram9* program = nullptr;
+    if (D3D_FAILED(device->CreateShaderProgram(kScreenCopyVertex, kScreenCopyFragment, &program, nullptr, nullptr)) ||
+        program == nullptr) {
+        return;
+    }
+    g_Graphics.screenProgram = program;
+    for (uint32_t i = 0; i < program->GetConstantCount(); ++i) {
+        D3DXCONSTANT_DESC desc;
+        if (!D3D_FAILED(program->GetConstantDesc(i, &desc)) && desc.Name == "kl_WorldViewProjection") {
+            g_Graphics.screenProgramMatrix = static_cast<int32_t>(desc.RegisterIndex);
+        }
+    }
+}
+
+// The program for the screen's copy with the device's transforms, or null
+// where a game shader, fog or lighting would make the fixed-function copy
+// differ.
+IDirect3DShaderProgram9* ScreenCopyProgram(IDirect3DDevice9* device) {
+    if (g_GraphicsHooks.currentShader != nullptr && g_GraphicsHooks.currentShader() != nullptr) return nullptr;
+    uint32_t fog = 1, lighting = 1;
+    device->GetRenderState(D3DRS_FOGENABLE, &fog);
+    device->GetRenderState(D3DRS_LIGHTING, &lighting);
+    if (fog != 0 || lighting != 0) return nullptr;
+    MakeScreenProgram(device);
+    if (g_Graphics.screenProgramMatrix < 0) return nullptr;
+    D3DMATRIX world, view, projection, worldView, all;
+    device->GetTransform(D3DTS_WORLD, &world);
+    device->GetTransform(D3DTS_VIEW, &view);
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    Graphics::MultiplyMatrix(&worldView, world, view);
+    Graphics::MultiplyMatrix(&all, worldView, projection);
+    device->SetVertexShaderConstantF(static_cast<uint32_t>(g_Graphics.screenProgramMatrix), &all.m[0][0], 4);
+    return g_Graphics.screenProgram;
+}
+
+} // namespace
+
 void Display_BlitScreen() {
     IDirect3DDevice9* device = g_Graphics.device;
     if (device == nullptr) return;
@@ -786,7 +842,12 @@ void Display_BlitScreen() {
             right = left + l;
         }
     }
-    if (copy) Graphics::DrawScreenQuad(screenTexture, left, top, right, bottom, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
+    if (copy) {
+        IDirect3DShaderProgram9* program = ScreenCopyProgram(device);
+        if (program != nullptr) device->SetShaderProgram(program);
+        Graphics::DrawScreenQuad(screenTexture, left, top, right, bottom, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
+        if (program != nullptr) device->SetShaderProgram(nullptr);
+    }
     if (g_GraphicsHooks.setScreenOffset != nullptr) g_GraphicsHooks.setScreenOffset(static_cast<int32_t>(left), 0);
 
     Graphics_FlushBatch();

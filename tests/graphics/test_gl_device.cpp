@@ -1,6 +1,7 @@
 // The GL device without a display: what a frame leaves in its targets, read back.
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "GraphicsTestSupport.h"
@@ -186,6 +187,52 @@ TEST_F(GLDeviceTest, LetterboxedBlitFillsTheBackBuffer) {
         EXPECT_EQ(at(115, y), 0x00FF0000u) << y;
         EXPECT_EQ(at(118, y), 0x0000FF00u) << y;
         EXPECT_EQ(at(127, y), 0x0000FF00u) << y;
+    }
+}
+
+// The scaled copy of the screen runs as a small program unless a state of
+// the fixed-function stage asks for that stage (here lighting, which the
+// texture alone, unblended, leaves out): both draw the same picture, point
+// sampled and interpolated.
+TEST_F(GLDeviceTest, LetterboxedCopyIsTheSameThroughTheProgramAndTheFixedFunctionStage) {
+    ASSERT_TRUE(Start(64, 48, 128, 80, GR_FLAG_KEEPASPECT));
+    auto frame = [&](bool fixedFunction) {
+        EXPECT_TRUE(Graphics::BeginFrame());
+        Graphics::SetViewProjection(0.0f, 0.0f, 64.0f, 48.0f, 0.0f); // the last frame's copy left its own
+        Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET);
+        // One-pixel stripes of colours and alphas, so any shift of a texel shows.
+        for (int i = 0; i < 64; ++i) {
+            const uint32_t colour = (static_cast<uint32_t>(i * 37 % 256) << 24) | (static_cast<uint32_t>(i * 4) << 16) |
+                                    (static_cast<uint32_t>(255 - i * 3) << 8) | static_cast<uint32_t>(i * 91 % 256);
+            DrawRect(static_cast<float>(i), static_cast<float>(i % 7), static_cast<float>(i + 1), 48.0f - static_cast<float>(i % 5), colour);
+        }
+        Graphics_FlushBatch();
+        g_Graphics.device->SetRenderState(D3DRS_LIGHTING, fixedFunction ? 1 : 0);
+        Graphics::SetTextureBlending(!fixedFunction);
+        EXPECT_TRUE(Graphics::EndFrame(true));
+        g_Graphics.device->SetRenderState(D3DRS_LIGHTING, 0);
+        Graphics::SetTextureBlending(true);
+        uint32_t width = 0;
+        return BackBuffer(&width);
+    };
+    for (bool interpolate : {false, true}) {
+        g_Graphics.interpolationOption = interpolate;
+        const std::vector<uint32_t> program = frame(false);
+        ASSERT_NE(g_Graphics.screenProgram, nullptr);
+        const std::vector<uint32_t> fixedFunction = frame(true);
+        ASSERT_EQ(program.size(), 128u * 80u);
+        ASSERT_EQ(program.size(), fixedFunction.size());
+        // Interpolation may round a channel either way; point sampling is exact.
+        const int tolerance = interpolate ? 1 : 0;
+        size_t differing = 0;
+        for (size_t i = 0; i < program.size(); ++i) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int a = static_cast<int>((program[i] >> shift) & 0xFFu), b = static_cast<int>((fixedFunction[i] >> shift) & 0xFFu);
+                differing += std::abs(a - b) > tolerance;
+            }
+        }
+        EXPECT_EQ(differing, 0u) << (interpolate ? "interpolated" : "point sampled");
+        EXPECT_NE(program[40 * 128 + 100] & 0xFFFFFFu, 0u); // the picture's right half is there
     }
 }
 
