@@ -236,6 +236,52 @@ TEST_F(GLDeviceTest, LetterboxedCopyIsTheSameThroughTheProgramAndTheFixedFunctio
     }
 }
 
+// A whole depth clear waits for the first draw that tests depth, wherever
+// the target went in between; a part cleared after it takes its own value
+// and leaves the first clear's to the rest.
+TEST_F(GLDeviceTest, ADepthClearHoldsForTheFirstDrawThatTestsDepth) {
+    ASSERT_TRUE(Start(16, 16, 16, 16));
+    ASSERT_TRUE(Graphics::BeginFrame());
+    DeviceTexture* a = Texture_CreateDevice(16, 16, 1, DEVTEX_FLAG_RENDERTARGET, 6);
+    DeviceTexture* b = Texture_CreateDevice(16, 16, 1, DEVTEX_FLAG_RENDERTARGET, 6);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a->depthSurface, nullptr);
+    IDirect3DDevice9* device = g_Graphics.device;
+    auto depthTested = [&](bool on) {
+        device->SetRenderState(D3DRS_ZENABLE, on ? 1 : 0);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, on ? 1 : 0);
+        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    };
+    ASSERT_TRUE(Graphics::PushRenderTarget());
+    ASSERT_TRUE(Graphics::SetRenderTarget(0, a));
+    // To the far plane: a new depth buffer holds the near one, which would keep every draw out.
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    depthTested(false);
+    DrawRect(0, 0, 2, 2, 0xFF0000FFu); // blue, drawn without depth: the clear still waits
+    ASSERT_TRUE(Graphics::SetRenderTarget(0, b));
+    Graphics::Clear(0xFF000000u, 1.0f, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    depthTested(true);
+    DrawRect(0, 0, 16, 16, 0xFFFFFFFFu);
+    ASSERT_TRUE(Graphics::SetRenderTarget(0, a));
+    D3DRECT left{0, 0, 8, 16};
+    g_Graphics.device->Clear(1, &left, D3DCLEAR_ZBUFFER, 0, 0.0f, 0); // the left half keeps the quad out
+    DrawRect(0, 0, 16, 16, 0xFFFFFFFFu);
+    Graphics_FlushBatch();
+    depthTested(false);
+    const std::vector<uint32_t> pixels = Read(a->renderSurface);
+    const std::vector<uint32_t> other = Read(b->renderSurface);
+    ASSERT_TRUE(Graphics::PopRenderTarget());
+    ASSERT_EQ(pixels.size(), 256u);
+    EXPECT_EQ(pixels[1 * 16 + 1] & 0xFFFFFFu, 0x0000FFu);  // left: the blue drawn without depth stays
+    EXPECT_EQ(pixels[8 * 16 + 4] & 0xFFFFFFu, 0u);
+    EXPECT_EQ(pixels[8 * 16 + 12] & 0xFFFFFFu, 0xFFFFFFu); // right: the first clear holds
+    EXPECT_EQ(other[8 * 16 + 8] & 0xFFFFFFu, 0xFFFFFFu);   // the other target's own clear
+    Texture_FreeDevice(a);
+    Texture_FreeDevice(b);
+    ASSERT_TRUE(Graphics::EndFrame(false));
+}
+
 TEST_F(GLDeviceTest, BlitWithoutKeepAspectCopiesPixelForPixel) {
     ASSERT_TRUE(Start(16, 16, 16, 16));
     ASSERT_TRUE(Graphics::BeginFrame());

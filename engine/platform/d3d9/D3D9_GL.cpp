@@ -362,6 +362,12 @@ public:
         }
     }
     GLenum DepthAttachment() const { return HasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT; }
+    // A clear of the whole depth (and stencil) surface, asked for and not yet
+    // made: it is made before a draw tests or writes them or a copy reads
+    // them, so that a clear no draw uses costs nothing.
+    GLbitfield pendingClear = 0; // GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT
+    GLfloat pendingDepth = 1.0f;
+    GLint pendingStencil = 0;
 
 private:
     GLShared* m_shared;
@@ -724,28 +730,44 @@ public:
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             mask |= GL_COLOR_BUFFER_BIT;
         }
+        // Direct3D clears the viewport (and the scissor rectangle when it is on), whatever the masks.
+        const D3DVIEWPORT9& vp = m_state.viewport;
+        RECT_D3D area{static_cast<int32_t>(vp.X), static_cast<int32_t>(vp.Y), static_cast<int32_t>(vp.X + vp.Width),
+                      static_cast<int32_t>(vp.Y + vp.Height)};
+        if (m_state.renderStates[D3DRS_SCISSORTESTENABLE]) {
+            area.left = std::max(area.left, m_state.scissor.left);
+            area.top = std::max(area.top, m_state.scissor.top);
+            area.right = std::min(area.right, m_state.scissor.right);
+            area.bottom = std::min(area.bottom, m_state.scissor.bottom);
+        }
         auto* depth = static_cast<CGLSurface*>(m_depth);
-        if ((flags & D3DCLEAR_ZBUFFER) && depth != nullptr) {
+        GLbitfield depthBits = 0;
+        if ((flags & D3DCLEAR_ZBUFFER) && depth != nullptr) depthBits |= GL_DEPTH_BUFFER_BIT;
+        if ((flags & D3DCLEAR_STENCIL) && depth != nullptr && depth->HasStencil()) depthBits |= GL_STENCIL_BUFFER_BIT;
+        if (depthBits != 0) {
+            const bool whole = (count == 0 || rects == nullptr) && area.left <= 0 && area.top <= 0 &&
+                               area.right >= static_cast<int32_t>(depth->Desc().Width) &&
+                               area.bottom >= static_cast<int32_t>(depth->Desc().Height);
+            if (whole) {
+                // Kept for the first draw or copy that needs it.
+                depth->pendingClear |= depthBits;
+                if (depthBits & GL_DEPTH_BUFFER_BIT) depth->pendingDepth = z;
+                if (depthBits & GL_STENCIL_BUFFER_BIT) depth->pendingStencil = static_cast<GLint>(stencil & 0xFF);
+                depthBits = 0;
+            } else {
+                MakePendingClear(depth); // what the part leaves keeps the earlier clear
+            }
+        }
+        if (depthBits & GL_DEPTH_BUFFER_BIT) {
             glClearDepth(z);
             glDepthMask(GL_TRUE);
-            mask |= GL_DEPTH_BUFFER_BIT;
         }
-        if ((flags & D3DCLEAR_STENCIL) && depth != nullptr && depth->HasStencil()) {
+        if (depthBits & GL_STENCIL_BUFFER_BIT) {
             glClearStencil(static_cast<GLint>(stencil & 0xFF));
             glStencilMask(0xFF);
-            mask |= GL_STENCIL_BUFFER_BIT;
         }
+        mask |= depthBits;
         if (mask != 0) {
-            // Direct3D clears the viewport (and the scissor rectangle when it is on), whatever the masks.
-            const D3DVIEWPORT9& vp = m_state.viewport;
-            RECT_D3D area{static_cast<int32_t>(vp.X), static_cast<int32_t>(vp.Y), static_cast<int32_t>(vp.X + vp.Width),
-                          static_cast<int32_t>(vp.Y + vp.Height)};
-            if (m_state.renderStates[D3DRS_SCISSORTESTENABLE]) {
-                area.left = std::max(area.left, m_state.scissor.left);
-                area.top = std::max(area.top, m_state.scissor.top);
-                area.right = std::min(area.right, m_state.scissor.right);
-                area.bottom = std::min(area.bottom, m_state.scissor.bottom);
-            }
             glEnable(GL_SCISSOR_TEST);
             auto clearRect = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
                 x1 = std::max(x1, area.left);
@@ -943,6 +965,10 @@ public:
         RECT_D3D sr = sourceRect != nullptr ? *sourceRect : RECT_D3D{0, 0, static_cast<int32_t>(s->Desc().Width), static_cast<int32_t>(s->Desc().Height)};
         RECT_D3D dr = destRect != nullptr ? *destRect : RECT_D3D{0, 0, static_cast<int32_t>(d->Desc().Width), static_cast<int32_t>(d->Desc().Height)};
         if (s == m_windowDepth || d == m_windowDepth) SaveWindowDepth();
+        if (s->IsDepth()) {
+            MakePendingClear(s);
+            MakePendingClear(d);
+        }
         m_shared->EnsureCopyFramebuffers();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_shared->copyRead);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shared->copyDraw);
@@ -1142,6 +1168,30 @@ private:
         glFramebufferRenderbuffer(surface, depth->DepthAttachment(), GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
         m_dirtyRender = m_dirtyTargets = true;
+    }
+    // Makes the depth surface's pending clear wherever its contents are: in
+    // the window's buffer or its own.
+    void MakePendingClear(CGLSurface* depth) {
+        if (depth == nullptr || depth->pendingClear == 0) return;
+        if (depth == m_windowDepth) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        } else {
+            m_shared->EnsureCopyFramebuffers();
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shared->copyDraw);
+            // No colour left from a copy: the clear reaches only as far as every attachment does.
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            depth->Attach(GL_DRAW_FRAMEBUFFER, depth->DepthAttachment());
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        glClearDepth(depth->pendingDepth);
+        glClearStencil(depth->pendingStencil);
+        glClear(depth->pendingClear);
+        depth->pendingClear = 0;
+        if (depth != m_windowDepth) glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, depth->DepthAttachment(), GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+        m_dirtyRender = true; // the masks and the scissor test
     }
     // The depth surface whose contents the window holds takes them back.
     void SaveWindowDepth() {
@@ -1646,6 +1696,8 @@ private:
         auto* program = static_cast<CGLProgram*>(m_program);
         ApplyTargets();
         ApplyViewport();
+        if (m_state.renderStates[D3DRS_ZENABLE] != 0 || m_state.renderStates[D3DRS_STENCILENABLE] != 0)
+            MakePendingClear(static_cast<CGLSurface*>(m_depth));
         ApplyRenderStates();
         ApplyTransforms(layout.pretransformed);
         ApplyStages(program != nullptr);
