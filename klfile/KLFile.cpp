@@ -30,6 +30,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/kernel32/Kernel32_NewFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -177,24 +179,18 @@ OpenFile* Find(double handle) {
     return f.used ? &f : nullptr;
 }
 
-// A new temporary file beside the target: created exclusively, so a link or
-// file already under the name is never opened; the next name is tried then.
+// A new temporary file beside the target, never one already there.
 std::FILE* CreateTemporary(const fs::path& target, fs::path* temporary) {
-    for (int n = 0; n < 100; ++n) {
-        *temporary = target;
-        *temporary += n == 0 ? std::string(".tmp") : ".tmp" + std::to_string(n);
-        int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            std::FILE* out = fdopen(fd, "wb");
-            if (out == nullptr) {
-                close(fd);
-                unlink(temporary->c_str());
-            }
-            return out;
-        }
-        if (errno != EEXIST) break;
+    std::string name;
+    int fd = Kernel32_CreateTemporary(target.string(), &name);
+    if (fd < 0) return nullptr;
+    *temporary = name;
+    std::FILE* out = fdopen(fd, "wb");
+    if (out == nullptr) {
+        close(fd);
+        unlink(name.c_str());
     }
-    return nullptr;
+    return out;
 }
 
 // The whole of a plain file no larger than the game's files are; a device, a
