@@ -283,6 +283,62 @@ TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
     }
 }
 
+// A game of its own code that shows the best score as it starts and adds
+// one given by its room's creation code.
+std::string ScoreGame(const std::string& name, int score) {
+    return "gen8\n  version 13\n  game_name \"scores\"\n  width 64\n  height 64\n  room_order \"rm_a\"\n"
+           "objt\n  object \"obj_score\"\n"
+           "  event create 0 text \"show_debug_message('best: ' + highscore_name(1) + ' ' + "
+           "string(highscore_value(1))); highscore_add('" + name + "', " + std::to_string(score) + ");\"\n"
+           "rooms\n  room \"rm_a\" 64 64 0x000000 speed 60\n  instance 0 0 \"obj_score\"\n";
+}
+
+// The table is read from the save area as the game starts and written back
+// at its end, so a score stays from one run to the next and the next score
+// joins it.
+TEST(HeadlessProgram, AHighScoreStaysAcrossRuns) {
+    const fs::path dir = FreshFolder();
+    SavedVariable xdg("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    auto run = [&](const std::string& name, int score) {
+        CFormBuilder builder;
+        FormKit_ReadText(builder, ScoreGame(name, score), "scores.txt");
+        builder.WriteFile((dir / "data.win").string());
+        RunResult r = RunHeadless(dir, {"--steps", "2"});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return r.output;
+    };
+    EXPECT_NE(run("abc", 42).find("best: <nobody> 0"), std::string::npos);
+    EXPECT_NE(run("def", 7).find("best: abc 42"), std::string::npos);
+    const std::string third = run("ghi", 1);
+    EXPECT_NE(third.find("best: abc 42"), std::string::npos) << third;
+}
+
+// A signal that comes while the game is still starting (about 0.1 s in,
+// long before the game's first frame) also ends the run as a quit does: the
+// program listens from its first instruction, before its first log line.
+TEST(HeadlessProgram, AnInterruptWhileStartingEndsTheRunCleanly) {
+    const fs::path dir = FreshFolder();
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        pid_t pid = Spawn({Beside(VORTANE_HEADLESS_PROGRAM, dir), "--steps", "1000000000"}, dir, dir / "out.log");
+        ASSERT_NE(pid, 0);
+        ASSERT_TRUE(testwait::WaitUntil([&] {
+            return Catches(pid, sig) || ReadText(dir / "out.log").find("RunnerLoadGame") != std::string::npos;
+        }));
+        kill(pid, sig);
+        int status = 0;
+        bool ended = testwait::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "the run went on:\n" << ReadText(dir / "out.log");
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal";
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadText(dir / "out.log");
+    }
+}
+
 TEST(HeadlessProgram, MemoryStaysFlatOverALongRun) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address checker holds freed memory back on purpose";
