@@ -261,15 +261,16 @@ TEST(HeadlessProgram, StartsItsSoundAndRunsOnWithoutADevice) {
     EXPECT_EQ(quiet.output.find("no audio device"), std::string::npos) << quiet.output;
 }
 
-// Ctrl-C and SIGTERM end a run without a window cleanly, as a quit does.
-TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
+// Ctrl-C and SIGTERM end a run without a window cleanly, as a quit does:
+// each is sent once ready says the run has come far enough.
+void ExpectSignalsEndTheRunCleanly(const std::function<bool(pid_t pid, int sig, const std::string& log)>& ready) {
     const fs::path dir = FreshFolder();
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
         pid_t pid = Spawn({Beside(VORTANE_HEADLESS_PROGRAM, dir), "--steps", "1000000000"}, dir, dir / "out.log");
         ASSERT_NE(pid, 0);
-        // Sent once the program listens for it, as it does from its start on.
-        ASSERT_TRUE(testwait::WaitUntil([&] { return Catches(pid, sig); })) << ReadText(dir / "out.log");
+        ASSERT_TRUE(testwait::WaitUntil([&] { return ready(pid, sig, ReadText(dir / "out.log")); }))
+            << ReadText(dir / "out.log");
         kill(pid, sig);
         int status = 0;
         bool ended = testwait::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
@@ -281,6 +282,21 @@ TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
         EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal";
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadText(dir / "out.log");
     }
+}
+
+TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
+    ExpectSignalsEndTheRunCleanly([](pid_t pid, int sig, const std::string& log) {
+        return Catches(pid, sig) && log.find("Entering main loop") != std::string::npos;
+    });
+}
+
+// A signal that comes while the game is still starting (about 0.1 s in, long
+// before its first frame) ends the run as cleanly: the program listens from
+// its first instruction on, before its first log line.
+TEST(HeadlessProgram, AnInterruptWhileStartingEndsTheRunCleanly) {
+    ExpectSignalsEndTheRunCleanly([](pid_t pid, int sig, const std::string& log) {
+        return Catches(pid, sig) || log.find("RunnerLoadGame") != std::string::npos;
+    });
 }
 
 // A game of its own code that shows the best score as it starts and adds
@@ -312,31 +328,6 @@ TEST(HeadlessProgram, AHighScoreStaysAcrossRuns) {
     EXPECT_NE(run("def", 7).find("best: abc 42"), std::string::npos);
     const std::string third = run("ghi", 1);
     EXPECT_NE(third.find("best: abc 42"), std::string::npos) << third;
-}
-
-// A signal that comes while the game is still starting (about 0.1 s in,
-// long before the game's first frame) also ends the run as a quit does: the
-// program listens from its first instruction, before its first log line.
-TEST(HeadlessProgram, AnInterruptWhileStartingEndsTheRunCleanly) {
-    const fs::path dir = FreshFolder();
-    for (int sig : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(sig);
-        pid_t pid = Spawn({Beside(VORTANE_HEADLESS_PROGRAM, dir), "--steps", "1000000000"}, dir, dir / "out.log");
-        ASSERT_NE(pid, 0);
-        ASSERT_TRUE(testwait::WaitUntil([&] {
-            return Catches(pid, sig) || ReadText(dir / "out.log").find("RunnerLoadGame") != std::string::npos;
-        }));
-        kill(pid, sig);
-        int status = 0;
-        bool ended = testwait::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        EXPECT_TRUE(ended) << "the run went on:\n" << ReadText(dir / "out.log");
-        EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal";
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadText(dir / "out.log");
-    }
 }
 
 TEST(HeadlessProgram, MemoryStaysFlatOverALongRun) {
