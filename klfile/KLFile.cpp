@@ -125,11 +125,12 @@ fs::path ProgramFolder() {
     return ec ? fs::path() : program.parent_path();
 }
 
-// Whether resolved lies in the folder (both with links resolved).
-bool Inside(const fs::path& resolved, const fs::path& folder) {
+// Whether resolved lies in the folder (both with links resolved, unless the
+// folder is to be taken as named).
+bool Inside(const fs::path& resolved, const fs::path& folder, bool resolveFolder = true) {
     if (folder.empty()) return false;
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(folder, ec);
+    fs::path root = resolveFolder ? fs::weakly_canonical(folder, ec) : folder;
     if (ec) return false;
     auto r = resolved.begin();
     for (auto f = root.begin(); f != root.end(); ++f, ++r) {
@@ -152,7 +153,13 @@ fs::path PathOf(const char* name, bool writing = false) {
     const fs::path appData = AppDataFolder();
     bool allowed = false;
     if (writing) {
-        for (const char* folder : kWrittenFolders) allowed = allowed || (!appData.empty() && Inside(resolved, appData / folder));
+        // The game's folders as named: one that is a link leading elsewhere
+        // (another program may make one in the exchange folder's place) is
+        // not written into.
+        std::error_code named;
+        const fs::path root = appData.empty() ? fs::path() : fs::weakly_canonical(appData, named);
+        for (const char* folder : kWrittenFolders)
+            allowed = allowed || (!root.empty() && !named && Inside(resolved, root / folder, false));
     } else {
         allowed = Inside(resolved, appData) || Inside(resolved, ProgramFolder());
     }

@@ -260,6 +260,14 @@ TEST_F(KLFileTest, WritesStayInTheGamesFolders) {
     fs::remove(program, ec);
     EXPECT_EQ(Real(DirCreate, {TextArg((appdata + "\\Elsewhere\\").c_str())}), 0);
     EXPECT_FALSE(fs::exists(Posix(appdata + "\\Elsewhere")));
+    // An exchange folder that another program made a link to elsewhere.
+    const std::string elsewhereFolder = root + "/elsewhere";
+    fs::create_directories(elsewhereFolder);
+    fs::create_directories(Posix(maker));
+    fs::create_directory_symlink(elsewhereFolder, Posix(maker + "Exchange"));
+    EXPECT_EQ(Real(OpenWrite, {TextArg((maker + "Exchange\\token.dat").c_str())}), -1);
+    EXPECT_TRUE(fs::is_empty(elsewhereFolder));
+    fs::remove(Posix(maker + "Exchange"));
     // The game's folders are made along with the maker's folder above them.
     EXPECT_EQ(Real(DirCreate, {TextArg((maker + "Exchange\\").c_str())}), 1);
     EXPECT_EQ(Real(DirCreate, {TextArg(folder.c_str())}), 1);
