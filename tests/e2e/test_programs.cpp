@@ -261,15 +261,16 @@ TEST(HeadlessProgram, StartsItsSoundAndRunsOnWithoutADevice) {
     EXPECT_EQ(quiet.output.find("no audio device"), std::string::npos) << quiet.output;
 }
 
-// Ctrl-C and SIGTERM end a run without a window cleanly, as a quit does.
-TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
+// Ctrl-C and SIGTERM end a run without a window cleanly, as a quit does:
+// each is sent once ready says the run has come far enough.
+void ExpectSignalsEndTheRunCleanly(const std::function<bool(pid_t pid, int sig, const std::string& log)>& ready) {
     const fs::path dir = FreshFolder();
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
         pid_t pid = Spawn({Beside(VORTANE_HEADLESS_PROGRAM, dir), "--steps", "1000000000"}, dir, dir / "out.log");
         ASSERT_NE(pid, 0);
-        // Sent once the program listens for it, as it does from its start on.
-        ASSERT_TRUE(testwait::WaitUntil([&] { return Catches(pid, sig); })) << ReadText(dir / "out.log");
+        ASSERT_TRUE(testwait::WaitUntil([&] { return ready(pid, sig, ReadText(dir / "out.log")); }))
+            << ReadText(dir / "out.log");
         kill(pid, sig);
         int status = 0;
         bool ended = testwait::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
@@ -281,6 +282,52 @@ TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
         EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal";
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadText(dir / "out.log");
     }
+}
+
+TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
+    ExpectSignalsEndTheRunCleanly([](pid_t pid, int sig, const std::string& log) {
+        return Catches(pid, sig) && log.find("Entering main loop") != std::string::npos;
+    });
+}
+
+// A signal that comes while the game is still starting (about 0.1 s in, long
+// before its first frame) ends the run as cleanly: the program listens from
+// its first instruction on, before its first log line.
+TEST(HeadlessProgram, AnInterruptWhileStartingEndsTheRunCleanly) {
+    ExpectSignalsEndTheRunCleanly([](pid_t pid, int sig, const std::string& log) {
+        return Catches(pid, sig) || log.find("RunnerLoadGame") != std::string::npos;
+    });
+}
+
+// A game of its own code that shows the best score as it starts and adds
+// one given by its room's creation code.
+std::string ScoreGame(const std::string& name, int score) {
+    return "gen8\n  version 13\n  game_name \"scores\"\n  width 64\n  height 64\n  room_order \"rm_a\"\n"
+           "objt\n  object \"obj_score\"\n"
+           "  event create 0 text \"show_debug_message('best: ' + highscore_name(1) + ' ' + "
+           "string(highscore_value(1))); highscore_add('" + name + "', " + std::to_string(score) + ");\"\n"
+           "rooms\n  room \"rm_a\" 64 64 0x000000 speed 60\n  instance 0 0 \"obj_score\"\n";
+}
+
+// The table is read from the save area as the game starts and written back
+// at its end, so a score stays from one run to the next and the next score
+// joins it.
+TEST(HeadlessProgram, AHighScoreStaysAcrossRuns) {
+    const fs::path dir = FreshFolder();
+    SavedVariable xdg("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    auto run = [&](const std::string& name, int score) {
+        CFormBuilder builder;
+        FormKit_ReadText(builder, ScoreGame(name, score), "scores.txt");
+        builder.WriteFile((dir / "data.win").string());
+        RunResult r = RunHeadless(dir, {"--steps", "2"});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return r.output;
+    };
+    EXPECT_NE(run("abc", 42).find("best: <nobody> 0"), std::string::npos);
+    EXPECT_NE(run("def", 7).find("best: abc 42"), std::string::npos);
+    const std::string third = run("ghi", 1);
+    EXPECT_NE(third.find("best: abc 42"), std::string::npos) << third;
 }
 
 TEST(HeadlessProgram, MemoryStaysFlatOverALongRun) {
