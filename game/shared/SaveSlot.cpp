@@ -8,6 +8,7 @@
 // can reach is damaged and leaves the game's state as it was, so a
 // half-read or garbled slot is never played.
 #include "Game.h"
+#include "shared/MapPlaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,16 +94,8 @@ bool ItemsPlayable(Instance* self, Instance* other, const std::string& line) {
     return playable;
 }
 
-// The world map's places, as its panels name them (game/creation/obj_worldpanel.cpp).
-constexpr const char* kPlaces[] = {
-    "SEEKING SWITCHES",  "AURORA HEIGHTS", "CELESTIAL PLAINS",     "frost byte town", "sapphire shrine",
-    "kilo byte burg",    "emerald shrine", "SPECTRAL ANALYSIS",    "CHROMATIC WAVES", "KALEIDOSCOPE NETWORK",
-    "under byte village", "ruby shrine",   "palace of luminosity", "RUINS OF HUE",    "VORTANE HORIZON",
-    "VIBRANT BREACH",    "the exchange",
-};
-
 bool KnownPlace(const std::string& name) {
-    return std::find(std::begin(kPlaces), std::end(kPlaces), name) != std::end(kPlaces);
+    return std::find(std::begin(MapPlace::kAll), std::end(MapPlace::kAll), name) != std::end(MapPlace::kAll);
 }
 
 // Every place is one of the world map's, known (1) or has had its scene (2);
