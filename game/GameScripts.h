@@ -317,11 +317,9 @@ bool WallRun_Starts(Instance* self, Instance* other, double side);
 // further than 16 pixels left of it, past its right edge at 448, or below it.
 bool Projectile_OutOfView(Instance* self, Instance* other);
 // The enemies' projectiles (the same file): out of the view on those sides or
-// further than 16 pixels above it; a red glow made for self (its id in ID)
-// that follows it and goes with it; the touching hero (other) hurt unless he
+// further than 16 pixels above it; the touching hero (other) hurt unless he
 // cannot be just now.
 bool Projectile_OutOfViewAnySide(Instance* self, Instance* other);
-void Projectile_RedLight(Instance* self, Instance* other);
 void Projectile_HurtHero(Instance* self, Instance* other);
 
 // The walkers (game/shared/Walkers.cpp). The turns at what lies ahead, in
@@ -456,6 +454,9 @@ bool Talk_PlaceKnown(Instance* self, Instance* other, const char* place);
 double Light_Attach(Instance* self, Instance* other, double colour, int32_t lightmask);
 // The red light of the fire balls and the fire bars.
 double Light_AttachRed(Instance* self, Instance* other);
+// In self's step: its light (ID) made again when it went while self slept
+// outside the active region.
+void Light_Keep(Instance* self, Instance* other, double colour, int32_t lightmask);
 
 // The enemies' parents' kill rules, for a child that runs them only when a
 // condition of its own holds.

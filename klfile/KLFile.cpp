@@ -272,11 +272,15 @@ __attribute__((visibility("default"))) double file_text_open_read(const char* pa
     return ReadSmallFile(file, &f.text) ? Take(std::move(f)) : -1;
 }
 
-// The rest of the current line without its end; the position stays.
+// The rest of the current line without its end; the position stays. The
+// line goes out as a C text, where a NUL byte would end it early and pass
+// its start off as the whole line; each NUL stands there as U+FFFD instead.
 __attribute__((visibility("default"))) const char* file_text_read_string(double handle) {
     OpenFile* f = Find(handle);
     if (f == nullptr || f->out != nullptr) return "";
-    f->line = f->text.substr(f->position, LineEnd(*f) - f->position);
+    f->line.clear();
+    for (size_t i = f->position, end = LineEnd(*f); i < end; ++i)
+        f->line += f->text[i] == '\0' ? std::string("\xEF\xBF\xBD") : std::string(1, f->text[i]);
     return f->line.c_str();
 }
 

@@ -30,6 +30,7 @@ KIT_EVENT(obj_crindle_bounce, Create, 0) {
 
 // Each test sees the speed an earlier one may have just turned.
 KIT_EVENT(obj_crindle_bounce, Step, 0) {
+    Light_Keep(self, other, kOrange, KR(spr_smalldark));
     const int32_t walls = KR(obj_solid);
     if (Kit_Gt(KV(hspeed), 0) && Column(self, other, KV(x) + KV(hspeed) + 7, walls)) KV(hspeed) = -1;
     if (Kit_Lt(KV(hspeed), 0) && Column(self, other, KV(x) + KV(hspeed) - 8, walls)) KV(hspeed) = 1;

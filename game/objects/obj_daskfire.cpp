@@ -28,7 +28,7 @@ KIT_EVENT(obj_daskfire, Create, 0) {
     KB(audio_play_sound, KR(snd_fireball), 0, 0);
     KV(gravity) = kGravity;
     KV(image_speed) = 0.15;
-    Projectile_RedLight(self, other);
+    KS(ID) = Light_AttachRed(self, other);
 }
 
 KIT_EVENT(obj_daskfire, Step, 0) {

@@ -15,7 +15,7 @@ KIT_EVENT(obj_fennaball, Create, 0) {
     KV(image_speed) = 0.5;
     KV(vspeed) = -5;
     KV(gravity) = 0.0675;
-    Projectile_RedLight(self, other);
+    KS(ID) = Light_AttachRed(self, other);
 }
 
 // The second test reads the speed the first left, so a ball slower than the

@@ -46,6 +46,7 @@ KIT_EVENT(obj_littlespark, Alarm, 0) {
 }
 
 KIT_EVENT(obj_littlespark, Step, 0) {
+    Light_Keep(self, other, kYellow, KR(spr_smalldark));
     const double x = KV(x), y = KV(y), heading = KV(direction);
     const bool up = Solid(self, other, x + 8, y - 1), right = Solid(self, other, x + 16, y + 8);
     const bool down = Solid(self, other, x + 8, y + 16), left = Solid(self, other, x - 1, y + 8);

@@ -14,7 +14,10 @@ KIT_EVENT(obj_netspark, Create, 0) {
     KS(ID) = Light_Attach(self, other, kYellow, KR(spr_smalldark));
 }
 KIT_EVENT(obj_netspark, Other, 4) { Fence_SetOff(self, other); }
-KIT_EVENT(obj_netspark, Step, 0) { Fence_Leaves(self, other); }
+KIT_EVENT(obj_netspark, Step, 0) {
+    Light_Keep(self, other, kYellow, KR(spr_smalldark));
+    Fence_Leaves(self, other);
+}
 KIT_EVENT(obj_netspark, Alarm, 0) { Fence_Turn(self, other); }
 KIT_EVENT(obj_netspark, Alarm, 1) { Fence_LookAgain(self, other); }
 

@@ -5,7 +5,7 @@
 
 KIT_EVENT(obj_plantfire, Create, 0) {
     KV(image_speed) = 0.15;
-    Projectile_RedLight(self, other);
+    KS(ID) = Light_AttachRed(self, other);
 }
 
 KIT_EVENT(obj_plantfire, Step, 0) {

@@ -107,6 +107,11 @@ KIT_EVENT(obj_slider, Step, 0) {
         KV(hspeed) = 0;
 }
 
+// Empty, and so in the explosion's place: the slide leaves the blocks it
+// runs into alone and never hurts the hero.
+KIT_EVENT(obj_slider, Collision, 142) {}
+KIT_EVENT(obj_slider, Collision, 0) {}
+
 // The hero's sliding figure where the hero is, facing the way he faced at
 // the start, in his colour and alpha.
 KIT_EVENT(obj_slider, Draw, 0) {

@@ -5,9 +5,12 @@
 // last save. Leaving the map keeps its position for the next visit.
 #include "Game.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kSpeed = 1.5;
+constexpr double kComeBackLower = 16;
 constexpr double kBoxAlpha = 0.7, kHudAlpha = 0.8;
 constexpr double kPauseBlock = 4; // steps the pause key stays blocked after a press
 
@@ -63,11 +66,13 @@ KIT_EVENT(obj_worldcursor, Step, 2) {
     else if (Kit_Gt(KV(y), KV(room_height))) KV(y) = KV(room_height);
 }
 
-// The balloon comes back a little lower, clear of the place it entered.
+// The balloon comes back a little lower, clear of the place it entered,
+// but never below the map's bottom edge, where it would stand again after
+// its first step anyway: the stored place is one the map can hold.
 KIT_EVENT(obj_worldcursor, Other, 5) {
     KB(audio_stop_sound, KR(snd_wind));
     KG(balloonx) = KV(x).Get();
-    KG(balloony) = KV(y) + 16;
+    KG(balloony) = std::min(KV(y) + kComeBackLower, KV(room_height).Real());
 }
 
 KIT_EVENT(obj_worldcursor, Draw, 0) {

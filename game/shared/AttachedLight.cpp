@@ -1,5 +1,7 @@
 // The lights that the glowing hazards and fire balls carry: made at the
-// room's corner, they move onto their owner at every end step and go with it.
+// room's corner, they move onto their owner at every end step and go with
+// it. A light also goes while its owner sleeps outside the active region;
+// an owner that keeps its light makes it again once it wakes.
 #include "Game.h"
 
 namespace {
@@ -19,3 +21,7 @@ double Light_Attach(Instance* self, Instance* other, double colour, int32_t ligh
 }
 
 double Light_AttachRed(Instance* self, Instance* other) { return Light_Attach(self, other, kRed, KR(spr_smallerdark)); }
+
+void Light_Keep(Instance* self, Instance* other, double colour, int32_t lightmask) {
+    if (!KEXISTS(KS(ID))) KS(ID) = Light_Attach(self, other, colour, lightmask);
+}

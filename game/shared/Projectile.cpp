@@ -1,5 +1,5 @@
 // What the projectiles share: where they leave the view; for the enemies' ones
-// also their glow and their touch on the hero.
+// also their touch on the hero.
 #include "Game.h"
 
 namespace {
@@ -16,15 +16,6 @@ bool Projectile_OutOfView(Instance* self, [[maybe_unused]] Instance* other) {
 // The enemies' projectiles: the same bounds, and above the view as well.
 bool Projectile_OutOfViewAnySide(Instance* self, Instance* other) {
     return Projectile_OutOfView(self, other) || Kit_Lt(KV(y), KV_AT(view_yview, 0) - kLeftMargin);
-}
-
-// A small red glow that follows the projectile and goes with it.
-void Projectile_RedLight(Instance* self, [[maybe_unused]] Instance* other) {
-    KS(ID) = KB(instance_create, 0, 0, KR(obj_lightsource_attach));
-    const double light = KS(ID);
-    KS_ON(light, myobj) = KV(id).Get();
-    KV_ON(light, image_blend) = 255;
-    KS_ON(light, lightmask) = KR(spr_smallerdark);
 }
 
 // Only a hero who can be hurt just now is.

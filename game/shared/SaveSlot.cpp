@@ -122,7 +122,9 @@ bool NumbersPlayable(const std::vector<double>& n) {
     if (!Whole(n[0], kMostCount) || !Whole(n[1], kFullHealth) || !Whole(n[2], kMostCount) ||
         !Whole(n[3], kLastForm) || !Whole(n[6], kLastCostume))
         return false;
-    if (!(n[4] >= 0 && n[4] <= kMapWidth && n[5] >= 0 && n[5] <= kMapHeight)) return false;
+    // Older builds stored the balloon up to 16 pixels below the map's bottom
+    // edge; the map takes it back onto its edge at once.
+    if (!(n[4] >= 0 && n[4] <= kMapWidth && n[5] >= 0 && n[5] <= kMapHeight + 16)) return false;
     for (size_t k = 7; k < n.size(); ++k)
         if (!Whole(n[k], 1)) return false;
     return true;

@@ -4,9 +4,11 @@
 // the game to the world map, once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "HeroTestKit.h"
+#include "LevelPlayKit.h"
 #include "PipeTestKit.h"
 #include "WarpTestKit.h"
 
@@ -272,6 +274,93 @@ TEST(Balloon, DrawsThePromptOverTheHeroInItThenHisLookRidingIt) {
         EXPECT_EQ(rode[0].args, (std::vector<double>{look, 0, heroX, y - 24, facing, 1, 0, kWhite, 1}));
         EXPECT_TRUE(b.level.game.dialogs.dialogs.empty());
     }
+}
+
+// The first room of every level, shrine and town, entered from its panel on
+// the map, has its balloon: in the levels it hovers over the start, where
+// the hero's jump from the ground lands him in its basket; in the towns and
+// the first two worlds' levels it waits where their notes say and the hero
+// is put in its basket. Ctrl there takes him back to the map.
+TEST(BalloonRooms, EveryFirstRoomsBalloonTakesTheHeroBackToTheMap) {
+    const struct {
+        const char* place;
+        double panelX, panelY;
+        const char* room;
+        bool overTheStart;
+    } places[] = {
+        {"frost byte town", 144, 208, "rmFrostByteTown", false},
+        {"SEEKING SWITCHES", 176, 240, "rmSeekingSwitches", false},
+        {"CELESTIAL PLAINS", 96, 224, "rmCelestialPlains", true},
+        {"AURORA HEIGHTS", 144, 272, "rmAuroraHeights", true},
+        {"sapphire shrine", 64, 192, "rmSapphireShrine", true},
+        {"kilo byte burg", 384, 192, "rmKiloByteBurg", false},
+        {"SPECTRAL ANALYSIS", 368, 240, "rmSpectralAnalysis", false},
+        {"CHROMATIC WAVES", 320, 208, "rmChromaticWaves", false},
+        {"KALEIDOSCOPE NETWORK", 384, 112, "rmKaleidoscopeNetwork", true},
+        {"emerald shrine", 288, 272, "rmEmeraldShrine", true},
+        {"under byte village", 80, 64, "rmUnderByteVillage", false},
+        {"RUINS OF HUE", 128, 32, "rmRuinsOfHue", true},
+        {"VORTANE HORIZON", 192, 16, "rmVortaneHorizon", true},
+        {"VIBRANT BREACH", 48, 80, "rmVibrantBreach", true},
+        {"ruby shrine", 288, 48, "rmRubyShrine", true},
+        {"palace of luminosity", 224, 144, "rmPalaceOfLuminosity", true},
+    };
+    CTheGame game;
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    game.harness.Step(1);
+    const auto stepUntil = [&](const std::function<bool()>& done, int32_t limit) {
+        for (int32_t i = 0; i < limit && !done(); ++i) game.harness.Step(1);
+        return done();
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.room);
+        NewGame(game);
+        SetGlobal(gvar_file, 0);
+        DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), p.place, 2); // its scene seen
+        // The map started again (its panels see the place known), and the
+        // balloon put onto the place's panel.
+        kb_room_goto(nullptr, nullptr, KR(rmMapScreen));
+        game.harness.Step(1);
+        Instance* cursor = game.First(kr_obj_worldcursor);
+        ASSERT_NE(cursor, nullptr);
+        SetVar(cursor, kv_x, p.panelX + 8);
+        SetVar(cursor, kv_y, p.panelY + 8);
+        game.harness.Step(2);
+        Tap(game, kKeyShift);
+        const int32_t room = game.manifest.Find("room", p.room);
+        ASSERT_TRUE(stepUntil([&] { return CurrentRoom() == room; }, 90)) << "entered from the panel";
+        ASSERT_TRUE(stepUntil([&] { return game.First(kr_obj_pelkostart) == nullptr; }, 120));
+        game.harness.Step(2);
+        const std::vector<Instance*> balloons = game.harness.Instances(KR(obj_balloon));
+        ASSERT_EQ(balloons.size(), 1u);
+        Instance* balloon = balloons[0];
+        Instance* hero = game.First(kr_obj_pelko);
+        ASSERT_NE(hero, nullptr);
+        const double bx = Var(balloon, kv_x), by = Var(balloon, kv_y);
+        const auto inBasket = [&] {
+            return kb_collision_rectangle(nullptr, nullptr, bx - 24, by, bx + 24, by + 8, KR(obj_pelko), 0, 0) >= 0 &&
+                   CTheGame::Slot(hero, KSLOT(jumpnow)) == 0;
+        };
+        if (p.overTheStart) {
+            EXPECT_LE(std::fabs(Var(hero, kv_x) - bx), 16) << "over the hero's start";
+            EXPECT_GE(by - 8, View(kv_view_yview)) << "in the view on arrival";
+            // Up through its floor with a held jump, and down into it.
+            game.harness.Key(game.harness.StepsRun(), kKeyShift, true);
+            game.harness.Step(25);
+            game.harness.Key(game.harness.StepsRun(), kKeyShift, false);
+            EXPECT_TRUE(stepUntil(inBasket, 90)) << "the jump lands in the basket";
+        } else {
+            SetVar(hero, kv_x, bx);
+            SetVar(hero, kv_y, by + 8 - 32);
+            SetVar(hero, kv_vspeed, 0);
+            EXPECT_TRUE(stepUntil(inBasket, 30)) << "stands in the basket";
+        }
+        ASSERT_TRUE(inBasket());
+        Tap(game, kKeyCtrl);
+        EXPECT_TRUE(stepUntil([&] { return CurrentRoom() == KR(rmMapScreen); }, 600)) << "flown back to the map";
+        game.harness.Step(60); // the map's arrival: its fade and its save
+    }
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
 } // namespace

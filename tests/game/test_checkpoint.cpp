@@ -2,7 +2,10 @@
 // restarts left; a second claim switches the first off.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GameTestKit.h"
+#include "OpeningRoomsKit.h"
 
 namespace {
 
@@ -151,6 +154,91 @@ TEST_F(Checkpoint, ClaimingASecondSwitchesTheFirstOffAndGivesFiveRestarts) {
     EXPECT_EQ(CTheGame::Slot(near, KSLOT(ready)), 0);
     game.harness.Step(40);
     EXPECT_EQ(Var(near, kv_image_index), 0) << "no more blinking";
+}
+
+// Every checkpoint of the game, in its own room with the real hero: the
+// hero claims it, dies past it, and restarts standing on the ground at it,
+// one restart spent; he walks off it to the left and to the right and
+// loses no second life.
+TEST(CheckpointRooms, EachRestartsTheHeroOnGroundAtItFreeToWalkBothWays) {
+    const char* const rooms[] = {
+        "rmSeekingSwitchesB", "rmCelestialPlains",     "rmAuroraHeights",        "rmSapphireShrine",
+        "rmSapphireShrineB",  "rmSapphireShrineC",     "rmSpectralAnalysisB",    "rmChromaticWavesB",
+        "rmKaleidoscopeNetworkB", "rmEmeraldShrine",   "rmEmeraldShrineC",       "rmRuinsOfHue",
+        "rmVortaneHorizon",   "rmVibrantBreach",       "rmRubyShrine",           "rmRubyShrineB",
+        "rmPalaceOfLuminosity", "rmPalaceOfLuminosityC",
+    };
+    CTheGame game;
+    ASSERT_TRUE(game.Start()) << game.harness.Error();
+    game.harness.Step(1);
+    // Steps until the hero stands free in the room again, at most limit.
+    const auto untilPlaying = [&](int32_t limit) {
+        for (int32_t i = 0; i < limit; ++i) {
+            game.harness.Step(1);
+            if (game.First(kr_obj_pelko) != nullptr && game.First(kr_obj_pelkostart) == nullptr &&
+                game.First(kr_obj_deadpelko) == nullptr)
+                return true;
+        }
+        return false;
+    };
+    // The key held until done (at most limit steps), then let go.
+    const auto hold = [&](int32_t key, const std::function<bool()>& done, int32_t limit) {
+        game.harness.Key(game.harness.StepsRun(), key, true);
+        for (int32_t i = 0; i < limit && !done(); ++i) game.harness.Step(1);
+        game.harness.Key(game.harness.StepsRun(), key, false);
+        game.harness.Step(40); // the skid
+    };
+    int32_t checked = 0;
+    for (const char* name : rooms) {
+        SCOPED_TRACE(name);
+        const int32_t room = game.manifest.Find("room", name);
+        NewGame(game);
+        kb_room_goto(nullptr, nullptr, room);
+        ASSERT_TRUE(untilPlaying(200));
+        ASSERT_EQ(CurrentRoom(), room);
+        const std::vector<Instance*> flags = game.harness.Instances(KR(obj_checkpoint));
+        ASSERT_EQ(flags.size(), 1u);
+        const double x = Var(flags[0], kv_x), y = Var(flags[0], kv_y);
+        Instance* hero = game.First(kr_obj_pelko);
+        SetVar(hero, kv_x, x);
+        SetVar(hero, kv_y, y);
+        game.harness.Step(2);
+        ASSERT_EQ(CTheGame::Global(gvar_midwaylife), 5) << "claimed";
+        ASSERT_EQ(CTheGame::Global(gvar_midwayroom), room);
+
+        SetGlobal(gvar_hp, 1);
+        SetSlot(hero, KSLOT(invincible), 0);
+        kb_event_user(hero, hero, 0);
+        ASSERT_NE(game.First(kr_obj_deadpelko), nullptr) << "dead";
+        ASSERT_TRUE(untilPlaying(600)) << "restarted";
+        ASSERT_EQ(CurrentRoom(), room);
+        game.harness.Step(20);
+        hero = game.First(kr_obj_pelko);
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(Var(hero, kv_x), x) << "at the checkpoint, not pushed aside";
+        EXPECT_EQ(Var(hero, kv_y), y) << "neither sunk nor fallen";
+        EXPECT_TRUE(StandsOnGround(hero));
+        EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 4) << "one restart spent";
+
+        // A few pixels each way, and the skid after: on the same ground.
+        const auto walked = [&](const char* way) {
+            ASSERT_EQ(game.First(kr_obj_pelko), hero) << "alive after walking " << way;
+            EXPECT_EQ(Var(hero, kv_y), y) << "on the same ground after walking " << way;
+            EXPECT_EQ(CTheGame::Slot(hero, KSLOT(jumpnow)), 0) << way;
+        };
+        hold(kKeyLeft, [&] { return Var(hero, kv_x) <= x - 6; }, 60);
+        walked("left");
+        EXPECT_LE(Var(hero, kv_x), x - 6);
+        const double left = Var(hero, kv_x);
+        hold(kKeyRight, [&] { return Var(hero, kv_x) >= x + 6; }, 120);
+        walked("right");
+        EXPECT_GE(Var(hero, kv_x), x + 6) << "from " << left;
+        EXPECT_EQ(CTheGame::Global(gvar_midwaylife), 4) << "no second life lost";
+        EXPECT_EQ(CurrentRoom(), room);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 18);
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
 } // namespace

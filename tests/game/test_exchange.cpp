@@ -160,6 +160,21 @@ TEST(Exchange, TokensThatDoNotMatchAreNoExchange) {
     EXPECT_EQ(said[0].text, "Nothing happened...");
 }
 
+// A token line is the token and nothing more: the right token or user name
+// followed by a NUL and more bytes on the same line is no exchange.
+TEST(Exchange, ATokenLineWithBytesAfterItIsNoExchange) {
+    CExchange ex;
+    ASSERT_TRUE(ex.Start()) << ex.game.harness.Error();
+    const std::string trailing("\0junk", 5);
+    ex.Put("VREXMIGHT.sns", UserName() + trailing + "\r\n");
+    ex.Put("PASTRIN.sns", TokenOf(UserName(), kTagGoldKey) + trailing);
+    ASSERT_TRUE(ex.Visit());
+    EXPECT_EQ(CExchange::Flag(gvar_exchange, 0), 0);
+    EXPECT_EQ(CExchange::Flag(gvar_exchange, 3), 0);
+    EXPECT_EQ(CExchange::Flag(gvar_specialitems, 3), 0);
+    EXPECT_EQ(CExchange::Flag(gvar_specialitems, 5), 0);
+}
+
 // The tokens this game sends: written once they are earned, one line with
 // no line end; a file already there is left as it is; deleted, it is not
 // written again in the same run, but is after the program starts again.

@@ -364,7 +364,7 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
         const double mangled = CallBuiltinReal("ds_map_create", {});
         DsMap_AddReal(int32_t(mangled), "frost byte towm", 1);
         mangledPlace = kb_ds_map_write(nullptr, nullptr, mangled);
-        for (const char* text : {"NaN", "-5", "5", "inf", "99999999999", "13", "-40", "321", "6", "2", "0.50"})
+        for (const char* text : {"NaN", "-5", "5", "inf", "99999999999", "13", "-40", "337", "6", "2", "0.50"})
             encoded[text] = kb_base64_encode(nullptr, nullptr, text);
     }
     const std::vector<std::string> lines = Lines(whole);
@@ -406,7 +406,7 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
         {"an absurd score", join(with(4, number("99999999999")))},
         {"a hero's form the game does not have", join(with(5, number("13")))},
         {"the balloon off the map", join(with(6, number("-40")))},
-        {"the balloon below the map", join(with(7, number("321")))},
+        {"the balloon further below the map than any build stored it", join(with(7, number("337")))},
         {"a costume count beyond the costumes", join(with(8, number("6")))},
         {"a picture-coin flag that is neither 0 nor 1", join(with(9, number("2")))},
         {"a key-item flag with a fraction", join(with(21, number("0.50")))},

@@ -192,3 +192,48 @@ TEST(HazardLights, EachCarriesItsLight) {
 }
 
 } // namespace
+
+// A glowing hazard that sleeps while the view is far from it gets its light
+// back when the view comes back and it wakes: in a dark room its light
+// follows it again. (No hero: the camera stays and the view goes where the
+// test puts it.)
+TEST(HazardLights, ALightComesBackWhenItsHazardWakes) {
+    for (const char* name : {"obj_littlespark", "obj_netspark", "obj_crindle_bounce"}) {
+        SCOPED_TRACE(name);
+        CTheGame game;
+        std::vector<std::string> rows(15, std::string(90, '.'));
+        rows[0][0] = 'c';
+        rows[0][1] = 'd';
+        rows[6][14] = 'h';
+        rows[12] = std::string(90, '#');
+        game.AddRoom("rmDarkHazard", rows, 16,
+                     {{'c', "obj_camera"}, {'d', "obj_darkness"}, {'h', name}, {'#', "obj_solid"}});
+        ASSERT_TRUE(game.StartIn("rmDarkHazard")) << game.harness.Error();
+        Instance* hazard = game.harness.First(game.manifest.Find("object", name));
+        ASSERT_NE(hazard, nullptr);
+        const auto light = [&]() -> Instance* {
+            for (Instance* l : game.harness.Instances(KR(obj_lightsource_attach)))
+                if (CTheGame::Slot(l, KSLOT(myobj)) == hazard->id) return l;
+            return nullptr;
+        };
+        // The view held at x for some steps.
+        const auto viewAt = [&](double x) {
+            for (int32_t i = 0; i < 6; ++i) {
+                SetView(kv_view_xview, x);
+                game.harness.Step(1);
+            }
+        };
+        game.harness.Step(2);
+        ASSERT_NE(light(), nullptr) << "lit from the start";
+        viewAt(1000);
+        EXPECT_EQ(light(), nullptr) << "asleep, it gives no light";
+        viewAt(0);
+        ASSERT_EQ(game.harness.First(game.manifest.Find("object", name)), hazard) << "awake again";
+        Instance* l = light();
+        ASSERT_NE(l, nullptr) << "its light is back";
+        EXPECT_EQ(Var(l, kv_x), Var(hazard, kv_x));
+        EXPECT_EQ(Var(l, kv_y), Var(hazard, kv_y));
+        EXPECT_EQ(CTheGame::Slot(hazard, KSLOT(ID)), l->id);
+        EXPECT_EQ(game.harness.Instances(KR(obj_lightsource_attach)).size(), 1u) << "one light";
+    }
+}

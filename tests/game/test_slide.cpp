@@ -169,24 +169,42 @@ TEST(Slide, TheHerosOwnProtectionIsLeftToHim) {
 
 // The enemies on the flat die as the slide runs into them, the first for
 // the chain's lowest points, the next for the one after; the hero is not
-// hurt.
-TEST(Slide, TheSlideKillsTheEnemiesItRunsIntoWithAChain) {
-    CHeroLevel level(Hillside("...w..w"), {{'w', "obj_wumpet"}});
-    ASSERT_TRUE(OnTheSlope(level)) << level.game.harness.Error();
-    const double hp = CTheGame::Global(gvar_hp);
-    level.Hold(kKeyDown);
-    level.Step();
-    Instance* slide = Slide(level);
-    ASSERT_NE(slide, nullptr);
-    for (int32_t step = 0; step < 150 && level.game.harness.Instances(KR(obj_wumpet)).size() > 0; ++step)
+// hurt. A block the slide then runs into is no explosion's: a brick is not
+// broken, a coin block not bumped, neither moves. (The block hangs low
+// enough for the slide's box to graze it and high enough for its wall test,
+// which leaves out the box's top 4 rows, to let the slide on under it.)
+TEST(Slide, TheSlideKillsTheEnemiesItRunsIntoWithAChainAndLeavesTheBlocksAlone) {
+    for (const ResourceLinkRecord* block : {&kr_obj_brick, &kr_obj_block_coin}) {
+        SCOPED_TRACE(block->name);
+        CHeroLevel level(Hillside("...w..w"), {{'w', "obj_wumpet"}});
+        ASSERT_TRUE(OnTheSlope(level)) << level.game.harness.Error();
+        const double hp = CTheGame::Global(gvar_hp);
+        kb_instance_create(nullptr, nullptr, 208, 150, block->index);
+        Instance* hit = level.game.First(*block);
+        ASSERT_NE(hit, nullptr);
+        const double blockY = Var(hit, kv_y), blockSprite = Var(hit, kv_sprite_index);
+        level.Hold(kKeyDown);
         level.Step();
-    EXPECT_TRUE(level.game.harness.Instances(KR(obj_wumpet)).empty());
-    EXPECT_EQ(level.game.harness.Instances(KR(obj_100pts)).size(), 1u);
-    EXPECT_EQ(level.game.harness.Instances(KR(obj_200pts)).size(), 1u);
-    EXPECT_EQ(level.game.harness.Instances(KR(obj_stomped)).size(), 0u) << "killed, not stomped";
-    EXPECT_EQ(CTheGame::Global(gvar_hp), hp);
-    ASSERT_EQ(Slide(level), slide);
-    EXPECT_EQ(CTheGame::Slot(slide, KSLOT(hitpoint)), 2);
+        Instance* slide = Slide(level);
+        ASSERT_NE(slide, nullptr);
+        bool reached = false;
+        for (int32_t step = 0; step < 200 && Slide(level) != nullptr; ++step) {
+            level.Step();
+            ASSERT_EQ(level.game.First(*block), hit) << "step " << step;
+            ASSERT_EQ(Var(hit, kv_y), blockY) << "step " << step;
+            if (Slide(level) != nullptr)
+                reached = reached || (Var(slide, kv_bbox_right) >= Var(hit, kv_bbox_left) &&
+                                      Var(slide, kv_bbox_top) <= Var(hit, kv_bbox_bottom));
+        }
+        EXPECT_TRUE(reached) << "the slide ran into the block";
+        EXPECT_TRUE(level.game.harness.Instances(KR(obj_wumpet)).empty());
+        EXPECT_EQ(level.game.harness.Instances(KR(obj_100pts)).size(), 1u);
+        EXPECT_EQ(level.game.harness.Instances(KR(obj_200pts)).size(), 1u);
+        EXPECT_EQ(level.game.harness.Instances(KR(obj_stomped)).size(), 0u) << "killed, not stomped";
+        EXPECT_EQ(CTheGame::Global(gvar_hp), hp);
+        EXPECT_EQ(Var(hit, kv_sprite_index), blockSprite) << "not spent";
+        EXPECT_EQ(level.game.harness.Instances(KR(obj_coin)).size(), 0u) << "no coin out of it";
+    }
 }
 
 // A wall ahead stops the slide at once; on flat ground it then ends.

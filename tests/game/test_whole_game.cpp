@@ -8,8 +8,10 @@
 // town and its talks, then on the map each level to its prize and back, the
 // towns' talks that mark the next places and their trades that turn one
 // level's prize into the way to the next (and into costumes), the shrines
-// to their stars, as game/keys/playthrough-wholegame.txt holds it; the
-// built program replays it to the same save.
+// to their stars, as game/keys/playthrough-wholegame.txt holds it; after
+// each save the road goes back to the title, sees File A whole, loads it and
+// plays on from the loaded game, whose state is the saved one field by
+// field; the built program replays it to the same save.
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -180,7 +182,7 @@ const RoadStage kRoad[] = {
       {"rmPalaceOfLuminosityD", "rmPalaceOfLuminosityD"},
       {"rmCutscene", "rmCutscene-final"}},
      77700, 498},
-    {"Alt+R from the map, which has saved, back to the title screen",
+    {"Alt+R from the map, which has saved, back to the title screen, and File A loaded",
      {{"rmMapScreen", "map-to-the-title"}},
      0, 0},
 };
@@ -207,13 +209,63 @@ std::string DarkKeyToken() {
     return std::string(entry != nullptr ? entry->pw_name : "") + "\r\n";
 }
 
-// The road ends on the title screen, File A holding the map's last save.
+// A stage's legs as the road plays them: every arrival on the map saves, so
+// each map leg first goes back to the title (Alt+R once the map has saved),
+// loads File A there and plays its own keys on the loaded game's map.
+std::vector<RoadLeg> WithEachSaveLoaded(const std::vector<RoadLeg>& legs) {
+    std::vector<RoadLeg> played;
+    for (const RoadLeg& leg : legs) {
+        if (leg.room == "rmMapScreen") {
+            played.push_back({"rmMapScreen", "map-to-the-title"});
+            played.push_back({"rmTitleScreen", "title-load-a"});
+            if (leg.keys == "map-to-the-title") {
+                played.push_back({"rmMapScreen", ""}); // the road's end, on the loaded map
+                continue;
+            }
+        }
+        played.push_back(leg);
+    }
+    return played;
+}
+
+// The road ends on the map of the game loaded from File A, which holds the
+// map's last save.
 Road WholeGameRoad() {
     Road road;
-    for (const RoadStage& stage : kRoad) road.legs.insert(road.legs.end(), stage.legs.begin(), stage.legs.end());
-    road.legs.push_back({"rmTitleScreen", ""});
+    for (const RoadStage& stage : kRoad) {
+        const std::vector<RoadLeg> legs = WithEachSaveLoaded(stage.legs);
+        road.legs.insert(road.legs.end(), legs.begin(), legs.end());
+    }
     road.files.push_back({"Quill Brasswork/Exchange/VREXMIGHT.sns", DarkKeyToken()});
     return road;
+}
+
+// What a save holds, field by field, as the game's state has it.
+struct SavedState {
+    std::string inventory, worldmap;
+    std::vector<double> numbers; // coins, health, score, form, balloon x and y, costumes
+    std::vector<double> pictureCoins, keyItems;
+    static SavedState Now() {
+        SavedState s;
+        s.inventory = kb_ds_list_write(nullptr, nullptr, CTheGame::Global(gvar_inventory));
+        s.worldmap = kb_ds_map_write(nullptr, nullptr, CTheGame::Global(gvar_worldmap));
+        s.numbers = {CTheGame::Global(gvar_coins),     CTheGame::Global(gvar_hp),
+                     Var(nullptr, kv_score),           CTheGame::Global(gvar_state),
+                     CTheGame::Global(gvar_balloonx), CTheGame::Global(gvar_balloony),
+                     CTheGame::Global(gvar_costumes)};
+        for (int32_t i = 0; i < 7; ++i) s.pictureCoins.push_back(CTheGame::Element(gvar_vcoin, i));
+        for (int32_t i = 0; i < 6; ++i) s.keyItems.push_back(CTheGame::Element(gvar_specialitems, i));
+        return s;
+    }
+};
+
+void ExpectLoadedAsSaved(const SavedState& loaded, const SavedState& saved) {
+    EXPECT_EQ(loaded.inventory, saved.inventory) << "the inventory";
+    EXPECT_EQ(loaded.worldmap, saved.worldmap) << "the map's places";
+    const char* const names[] = {"coins", "health", "score", "form", "balloon x", "balloon y", "costumes"};
+    for (size_t n = 0; n < saved.numbers.size(); ++n) EXPECT_EQ(loaded.numbers[n], saved.numbers[n]) << names[n];
+    EXPECT_EQ(loaded.pictureCoins, saved.pictureCoins) << "the picture coins";
+    EXPECT_EQ(loaded.keyItems, saved.keyItems) << "the stars and keys";
 }
 
 TEST(WholeGame, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace) {
@@ -236,7 +288,8 @@ TEST(WholeGame, EachRoomPlacesAboutTheTablesCountWithItsCodedInstancesInPlace) {
 // ends with its score and coins, the hero is never lost, the villagers and
 // the trades mark the places on the map, the cut-scenes are seen, the map
 // saves each star in File A as it comes, and after the ending the map saves
-// it all; the shipped program, pressing the same keys, writes the same File A.
+// it all; each save, loaded on the title screen, gives back the state it
+// saved; the shipped program, pressing the same keys, writes the same File A.
 TEST(WholeGame, ANewGamePlaysFromTheTitleThroughEveryPlaceInTheMapsOrderInOneKeyScript) {
     const Road road = WholeGameRoad();
     // The map leg after each star's cut-scene, and File A once that map saved.
@@ -245,10 +298,31 @@ TEST(WholeGame, ANewGamePlaysFromTheTitleThroughEveryPlaceInTheMapsOrderInOneKey
         for (const char* scene : kStarScenes)
             if (road.legs[i].keys == scene) starMaps.push_back(i + 1);
     ASSERT_EQ(starMaps.size(), 3u);
-    // The map comes with its save pending and writes it in its first steps.
+    // The map comes with its save pending and writes it in its first steps;
+    // the state then is what the save holds. On the title screen File A is
+    // whole, and the map of the game loaded from it starts from that state.
     std::vector<std::string> starSaves(3);
+    std::vector<SavedState> saved(road.legs.size());
+    std::vector<bool> savedYet(road.legs.size()), wholeOnTheTitle(road.legs.size()), compared(road.legs.size());
     CRoadPlay play(road);
     const RoadRun run = play.Play([&](size_t leg) {
+        const RoadLeg& now = road.legs[leg];
+        if (now.keys == "map-to-the-title" && !savedYet[leg] && CTheGame::Global(gvar_autosave) == 0) {
+            savedYet[leg] = true;
+            saved[leg] = SavedState::Now();
+        }
+        if (now.room == "rmTitleScreen" && !wholeOnTheTitle[leg])
+            if (Instance* title = play.game.First(kr_obj_titlescreen)) {
+                CLocal damaged;
+                Kit_ArrayGet(*Kit_SlotValue(title, KSLOT(damaged)), 0, 0, damaged.Get());
+                wholeOnTheTitle[leg] = damaged.Real() == 0;
+            }
+        if (now.room == "rmMapScreen" && leg >= 2 && road.legs[leg - 1].room == "rmTitleScreen" && !compared[leg]) {
+            compared[leg] = true;
+            SCOPED_TRACE("the game loaded after leg " + std::to_string(leg - 2));
+            EXPECT_TRUE(savedYet[leg - 2]) << "the map saved";
+            ExpectLoadedAsSaved(SavedState::Now(), saved[leg - 2]);
+        }
         const auto star = std::find(starMaps.begin(), starMaps.end(), leg);
         if (star == starMaps.end() || CTheGame::Global(gvar_autosave) != 0) return;
         std::string& save = starSaves[size_t(star - starMaps.begin())];
@@ -256,11 +330,27 @@ TEST(WholeGame, ANewGamePlaysFromTheTitleThroughEveryPlaceInTheMapsOrderInOneKey
     });
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.entered.size(), road.legs.size());
+    // The road ends as the loaded game's map comes, before it has stepped.
+    const size_t last = road.legs.size() - 1;
+    if (!compared[last]) {
+        compared[last] = true;
+        SCOPED_TRACE("the game loaded at the road's end");
+        ExpectLoadedAsSaved(SavedState::Now(), saved[last - 2]);
+    }
+    size_t loads = 0;
+    for (size_t leg = 0; leg < road.legs.size(); ++leg) {
+        if (road.legs[leg].room != "rmTitleScreen" || leg == 0) continue;
+        ++loads;
+        EXPECT_TRUE(wholeOnTheTitle[leg]) << "File A whole on the title screen at leg " << leg;
+        EXPECT_TRUE(compared[leg + 1]) << "the loaded game compared at leg " << leg + 1;
+    }
+    EXPECT_EQ(loads, std::size(kRoad) - 1) << "every arrival on the map saved and was loaded";
     EXPECT_EQ(KeyFileText(run.keys), KeyFileText(KeyScript("playthrough-wholegame"))) << "the shipped key file";
     size_t next = 0; // the leg that follows the stage
     for (const RoadStage& stage : kRoad) {
         SCOPED_TRACE(stage.what);
-        next += stage.legs.size();
+        next += WithEachSaveLoaded(stage.legs).size();
+        if (next == road.legs.size()) break; // the last stage ends on the loaded map
         EXPECT_EQ(run.score[next], stage.score);
         EXPECT_EQ(run.coins[next], stage.coins);
     }
@@ -275,7 +365,7 @@ TEST(WholeGame, ANewGamePlaysFromTheTitleThroughEveryPlaceInTheMapsOrderInOneKey
         for (size_t s = 0; s < 3; ++s) EXPECT_EQ(save.Star(s), s <= star) << "star " << s + 1;
     }
     EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
-    EXPECT_EQ(CurrentRoom(), KR(rmTitleScreen));
+    EXPECT_EQ(CurrentRoom(), KR(rmMapScreen));
     // The last save, after the ending: every place known, every cut-scene
     // seen, every prize traded on, every costume, star and key won.
     const SaveLines save(run.save);

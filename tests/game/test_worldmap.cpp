@@ -107,18 +107,23 @@ TEST(WorldMap, TheBalloonRoamsInsideTheRoomAndTheViewFollowsIt) {
     EXPECT_EQ(View(kv_view_xview), 464 - 432);
     EXPECT_EQ(View(kv_view_yview), 320 - 240);
 
-    // Leaving keeps the position, 16 pixels lower, every time.
+    // Leaving keeps the position 16 pixels lower, every time, but never
+    // below the map's bottom edge: what a save stores is a place on the map.
     const int32_t away = game.manifest.Find("room", "rmAway");
-    kb_room_goto(nullptr, nullptr, away);
-    game.harness.Step(1);
-    EXPECT_EQ(CTheGame::Global(gvar_balloonx), 464);
-    EXPECT_EQ(CTheGame::Global(gvar_balloony), 336);
-    kb_room_goto(nullptr, nullptr, KR(rmMapScreen));
-    game.harness.Step(1);
-    EXPECT_EQ(Var(Balloon(game), kv_y), 336);
-    kb_room_goto(nullptr, nullptr, away);
-    game.harness.Step(1);
-    EXPECT_EQ(CTheGame::Global(gvar_balloony), 352);
+    const auto leaveAndComeBack = [&](double leftAt, double stored) {
+        SetVar(Balloon(game), kv_y, leftAt);
+        kb_room_goto(nullptr, nullptr, away);
+        game.harness.Step(1);
+        EXPECT_EQ(CTheGame::Global(gvar_balloonx), 464) << leftAt;
+        EXPECT_EQ(CTheGame::Global(gvar_balloony), stored) << leftAt;
+        kb_room_goto(nullptr, nullptr, KR(rmMapScreen));
+        game.harness.Step(1);
+        EXPECT_EQ(Var(Balloon(game), kv_y), stored) << leftAt;
+    };
+    leaveAndComeBack(200, 216);
+    leaveAndComeBack(216, 232);
+    leaveAndComeBack(310, 320);
+    leaveAndComeBack(320, 320);
     EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
