@@ -243,6 +243,7 @@ void COggStreamer::StartStream(SOggChannel* channel, bool loop) {
         alSourcePlay(channel->source);
         channel->spareCount = 0;
         for (int32_t i = queued; i < OGG_QUEUE_BUFFERS; ++i) channel->spare[channel->spareCount++] = channel->buffers[i];
+        NotePeak(channel);
     } else {
         ReleaseStream(channel);
         channel->playing = 0;
@@ -274,6 +275,9 @@ int32_t COggStreamer::FillBuffer(SOggChannel* channel, uint32_t buffer, bool loo
         }
     }
     if (total > 0) {
+        const int32_t slot = int32_t(std::find(channel->buffers, channel->buffers + OGG_QUEUE_BUFFERS, buffer) - channel->buffers);
+        if (slot < OGG_QUEUE_BUFFERS)
+            channel->bufferPeaks[slot] = Audio_PeakOf(reinterpret_cast<const int16_t*>(decodeBuffer), size_t(total / 2));
         const ALenum format = channel->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
         alBufferData(buffer, format, decodeBuffer, total, static_cast<ALsizei>(channel->info->rate));
     }
@@ -290,6 +294,7 @@ void COggStreamer::ServiceStream(SOggChannel* channel, bool loop) {
     }
     ALuint fresh[OGG_QUEUE_BUFFERS] = {};
     const int32_t freshCount = TopUp(channel, loop, fresh);
+    NotePeak(channel);
     ALint state = 0;
     alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
     if (state != AL_STOPPED) return;
@@ -334,6 +339,7 @@ void COggStreamer::Restart(SOggChannel* channel, const ALuint* fresh, int32_t fr
     }
     if (freshCount > 0) alSourceQueueBuffers(channel->source, freshCount, fresh);
     TopUp(channel, loop, nullptr);
+    NotePeak(channel);
     ALint left = 0;
     alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &left);
     if (left > 0) {
@@ -342,6 +348,16 @@ void COggStreamer::Restart(SOggChannel* channel, const ALuint* fresh, int32_t fr
         ReleaseStream(channel);
         channel->playing = 0;
     }
+}
+
+// The loudest sample of the buffers on the source, for the mix's headroom.
+void COggStreamer::NotePeak(SOggChannel* channel) {
+    float loudest = 0.0f;
+    for (int32_t i = 0; i < OGG_QUEUE_BUFFERS; ++i)
+        if (std::find(channel->spare, channel->spare + channel->spareCount, channel->buffers[i]) ==
+            channel->spare + channel->spareCount)
+            loudest = std::max(loudest, channel->bufferPeaks[i]);
+    channel->peak = loudest;
 }
 
 void COggStreamer::ReleaseStream(SOggChannel* channel) {
@@ -355,6 +371,7 @@ void COggStreamer::ReleaseStream(SOggChannel* channel) {
     }
     ov_clear(&channel->decoder);
     channel->state = OGG_IDLE;
+    channel->peak = 0.0f;
 }
 
 void COggStreamer::StopAllChannels() {
@@ -461,6 +478,12 @@ void COggAudio::Quit() {
 
 bool COggAudio::WorkerStarted(int32_t worker) {
     return s_workers != nullptr && worker >= 0 && worker < s_workerCount && s_workers[worker].Started();
+}
+
+float COggAudio::ChannelPeak(int32_t channel) {
+    if (s_workers == nullptr || channel < 0 || channel >= s_channelTotal) return 0.0f;
+    COggStreamer& worker = s_workers[channel % s_workerCount];
+    return worker.Started() ? worker.Channel(channel / s_workerCount)->peak.load() : 0.0f;
 }
 
 void COggAudio::SetHandPaced(bool on) {

@@ -52,6 +52,7 @@ struct SOggChannel {
     uint32_t buffers[OGG_QUEUE_BUFFERS] = {};
     uint32_t spare[OGG_QUEUE_BUFFERS] = {}; // the buffers off the source
     int32_t spareCount = 0;
+    float bufferPeaks[OGG_QUEUE_BUFFERS] = {}; // the loudest sample of each, 0 to 1
     uint32_t source = 0;
     int32_t globalNumber = -1;
     AudioSound* currentSound = nullptr;
@@ -61,6 +62,7 @@ struct SOggChannel {
     // Shared with the main thread.
     std::atomic<uint8_t> playing{0};
     std::atomic<uint8_t> busy{0};    // a stream is open or a command waits
+    std::atomic<float> peak{0.0f};   // the loudest sample queued on the source
     uint8_t command = 0;             // under the lock
     AudioSound* pendingSound = nullptr; // under the lock
 };
@@ -96,6 +98,7 @@ private:
     void ServiceStream(SOggChannel* channel, bool loop);
     void Restart(SOggChannel* channel, const uint32_t* fresh, int32_t freshCount, bool loop);
     int32_t TopUp(SOggChannel* channel, bool loop, uint32_t* fresh);
+    static void NotePeak(SOggChannel* channel);
     int32_t FillBuffer(SOggChannel* channel, uint32_t buffer, bool loop);
     void ReleaseStream(SOggChannel* channel);
     void StopAllChannels();
@@ -128,6 +131,8 @@ public:
     static void Tick(cARRAY_CLASS<AudioVoice>& pool, AudioVoice* musicVoice);
     static void Quit();
     static float GetSoundLength(AudioSound*) { return 0.0f; }
+    // The loudest sample queued on the channel's source, 0 to 1.
+    static float ChannelPeak(int32_t channel);
     // The worker of a channel, started first when it is not yet; null when it cannot start.
     static COggStreamer* GetStreamer(int32_t channel, int32_t* local);
     // Started workers (tests look at them).

@@ -1,5 +1,5 @@
 // The game's music as the player hears it: the loopback device's mix of
-// the title, step by step. The streaming workers are paced
+// the title and of a level, step by step. The streaming workers are paced
 // by hand, a pass a step while they run and none while a busy machine
 // holds them up, so what the mix holds is the same on any machine.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameTestKit.h"
+#include "LevelPlayKit.h"
 #include "sound/Audio_Ogg.h"
 
 namespace {
@@ -65,6 +66,31 @@ TEST(MusicStreams, TheTitleNeverFallsSilentWhileItsWorkerIsHeldUpASecondAtATime)
     const int32_t silence = LongestSilence(mix, start, &where);
     EXPECT_LT(silence, kRate / 20) << "a silence of " << silence * 1000 / kRate << " ms at "
                                    << double(where) / kRate << " s";
+}
+
+// A level's music and its effects together, played from its key script:
+// no sample of the mix comes within 2% of full scale.
+TEST(MusicMix, ALevelsMusicAndEffectsTogetherKeepHeadroom) {
+    HandPacedWorkers paced;
+    CLevelPlay play;
+    std::vector<int16_t> mix;
+    play.game.harness.CaptureMix(&mix);
+    ASSERT_TRUE(play.Enter("rmCelestialPlains")) << play.game.harness.Error();
+    COggAudio::RunPass();
+    const size_t heard = play.game.harness.SoundsPlayed().size();
+    play.Play("rmCelestialPlains", "rmCelestialPlainsB", 12 * kStepsASecond, [](int64_t) { COggAudio::RunPass(); });
+    play.game.harness.CaptureMix(nullptr);
+    int32_t effects = 0;
+    for (size_t i = heard; i < play.game.harness.SoundsPlayed().size(); ++i)
+        effects += play.game.harness.SoundsPlayed()[i].name != "Frosty";
+    EXPECT_GE(effects, 10) << "the hero's jumps, coins and stomps sound over the music";
+    ASSERT_EQ(PlaysOf(play.game, "Frosty").size(), 1u);
+    int32_t peak = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < mix.size(); ++i)
+        if (std::abs(mix[i]) > peak) peak = std::abs(mix[i]), at = i / 2;
+    EXPECT_LE(peak, int32_t(0.98 * 32768)) << "the mix peaks at " << peak / 32768.0 << " of full scale, "
+                                           << double(at) / kRate << " s in";
 }
 
 } // namespace
