@@ -920,3 +920,45 @@ TEST(ManifestArt, TheFoesAreDrawnFiguresWhoseFramesMove) {
     };
     EXPECT_GT(red(flower.back()), red(flower.front()) * 5 / 4);
 }
+
+namespace {
+
+// The game's own manifest has one painter for every background and every
+// sprite a player sees; a background with no painter, a seen sprite whose
+// shape no painter knows, and a mask a visible object draws are refused by
+// name, while a sprite used only as a mask or by an invisible object may
+// keep the plain box. The level-start plate and the gift banner are told
+// apart, and the night skies, the mountains and the palace are painted.
+TEST(ManifestArt, EverySeenPictureHasOnePainterOfItsOwn) {
+    const Manifest game = GameManifest();
+    std::vector<std::string> errors;
+    Art_CheckPainters(game, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    auto sprite = [&](const char* name) { return game.sprites[size_t(game.Find("sprite", name))]; };
+    auto background = [&](const char* name) { return game.backgrounds[size_t(game.Find("background", name))]; };
+    EXPECT_EQ(Art_SpritePainters(sprite("spr_pelkostart")), std::vector<std::string>{"menu"});
+    EXPECT_EQ(Art_SpritePainters(sprite("spr_gotgift")), std::vector<std::string>{"gadget"});
+    for (const char* sky : {"bg_nightsky_0", "bg_nightsky_1", "bg_nightsky_2", "bg_mountains", "bg_whitepalace"})
+        EXPECT_EQ(Art_BackgroundPainters(background(sky)), std::vector<std::string>{"skies"}) << sky;
+    EXPECT_NE(Art_Background(background("bg_nightsky_0")).pixels, Art_Background(background("bg_nightsky_1")).pixels)
+        << "the night sky's phases differ";
+
+    const std::string level = std::string(kLevel) +
+                              "background bg_sky size=64x32\n"             // no painter
+                              "sprite spr_glow size=16x16 shape=glowing\n" // no painter, drawn by the code
+                              "sprite spr_cover size=8x8 shape=mask\n"     // a mask a visible object draws
+                              "object 0 obj_base sprite=spr_cover\n"
+                              "sprite spr_feet size=8x8\n"                 // only a mask: the box is fine
+                              "object 3 obj_wall mask=spr_feet visible=0\n";
+    Manifest m;
+    ASSERT_TRUE(Manifest_Read(Files(level), m, errors)) << errors.front();
+    Art_CheckPainters(m, errors);
+    std::sort(errors.begin(), errors.end());
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_NE(errors[0].find("background bg_logo"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("background bg_sky: no painter"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("sprite spr_cover: shape=mask, but a visible object draws it"), std::string::npos) << errors[2];
+    EXPECT_NE(errors[3].find("sprite spr_glow: no painter draws its shape \"glowing\""), std::string::npos) << errors[3];
+}
+
+} // namespace
