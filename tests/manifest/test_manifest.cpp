@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -959,6 +960,32 @@ TEST(ManifestArt, EverySeenPictureHasOnePainterOfItsOwn) {
     EXPECT_NE(errors[1].find("background bg_sky: no painter"), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find("sprite spr_cover: shape=mask, but a visible object draws it"), std::string::npos) << errors[2];
     EXPECT_NE(errors[3].find("sprite spr_glow: no painter draws its shape \"glowing\""), std::string::npos) << errors[3];
+}
+
+} // namespace
+
+namespace {
+
+// The backdrops of the levels whose rooms are 432 high are as high as them,
+// so the camera low in a room meets no seam where a 240-high picture would
+// start again: the rows about y 240 run on smoothly.
+TEST(ManifestArt, TheLevelsBackdropsReachTheirRoomsBottom) {
+    const Manifest game = GameManifest();
+    for (const char* name : {"bg_plainsnight", "bg_ruinshall", "bg_breachwall"}) {
+        SCOPED_TRACE(name);
+        const ManifestBackground& b = game.backgrounds[size_t(game.Find("background", name))];
+        EXPECT_EQ(b.height, 432);
+        const ArtImage img = Art_Background(b);
+        auto row = [&](int32_t y) {
+            double sum = 0;
+            for (int32_t x = 0; x < img.width; ++x) {
+                const uint32_t c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+                sum += double(c >> 16 & 0xFF) + double(c >> 8 & 0xFF) + double(c & 0xFF);
+            }
+            return sum / img.width;
+        };
+        EXPECT_LT(std::fabs(row(239) - row(240)), 12) << "no seam at y 240";
+    }
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The starlit plains' pictures, drawn from their shape words: the grassy
 // ground tile set with its slopes, cloud ledges and pipes, and the backdrop
 // of rolling green hills under a starry sky.
-#include <algorithm>
 #include <cmath>
 
 #include "Manifest_Art.h"
@@ -115,21 +114,19 @@ double Hill(int32_t x, int32_t width, double base, double amplitude, int32_t wav
 }
 
 // The starlit plain: a deep blue sky full of stars, far blue-green hills and
-// near green ones, placed in the view's height (240 rows) from the top; a
-// taller picture's near hills reach down to its bottom. It tiles across.
+// near green ones; it tiles across.
 ArtImage PlainsNight(const ManifestBackground& b) {
     ArtImage img = Art_Clear(b.width, b.height);
-    const double view = std::min(b.height, 240);
     for (int32_t x = 0; x < b.width; ++x) {
-        const double far = Hill(x, b.width, view * 0.66, view * 0.07, 3, 0.4);
-        const double near = Hill(x, b.width, view * 0.82, view * 0.06, 2, 1.9);
+        const double far = Hill(x, b.width, b.height * 0.66, b.height * 0.07, 3, 0.4);
+        const double near = Hill(x, b.width, b.height * 0.82, b.height * 0.06, 2, 1.9);
         for (int32_t y = 0; y < b.height; ++y) {
-            const double t = std::min(1.0, y / view);
+            const double t = double(y) / b.height;
             uint32_t c = Art_Shade(0x101C48u, 0.7 + 0.6 * t);
             const uint32_t n = Art_Noise(x, y, 23);
             if (n > 252 && y < far) c = Art_Shade(0xFFF4D0u, 0.8 + 0.2 * (Art_Noise(x, y, 29) % 2));
-            if (y >= far) c = Art_Shade(0x2A5A5Au, 1.0 - 0.3 * (y - far) / view);
-            if (y >= near) c = Art_Shade(0x3C8040u, 1.0 - 0.35 * std::min(1.0, (y - near) / view));
+            if (y >= far) c = Art_Shade(0x2A5A5Au, 1.0 - 0.3 * (y - far) / b.height);
+            if (y >= near) c = Art_Shade(0x3C8040u, 1.0 - 0.35 * (y - near) / b.height);
             Art_Put(img, x, y, c);
         }
     }

@@ -1,7 +1,6 @@
 // The ruins' pictures, drawn from their shape words: the frozen levels' tile
 // set turned to old sandstone, red with heat, whose top glows like embers,
 // and a ruined hall of broken columns against a smouldering dusk behind it.
-#include <algorithm>
 #include <cmath>
 
 #include "Manifest_Art.h"
@@ -31,16 +30,14 @@ ArtImage RuinsLevel() {
     return img;
 }
 
-// A dusk of smoke, dark red above and glowing low in the view's height (240
-// rows), with broken columns of dark stone standing in it, each to its own
-// height; a taller picture's glow and columns reach down to its bottom.
+// A dusk of smoke, dark red above and glowing low, with broken columns of
+// dark stone standing in it, each to its own height.
 ArtImage RuinsHall(const ManifestBackground& b) {
     ArtImage img = Art_Clear(b.width, b.height);
-    const double view = std::min(b.height, 240);
     constexpr int32_t kSpan = 96, kColumn = 28;
     for (int32_t y = 0; y < b.height; ++y)
         for (int32_t x = 0; x < b.width; ++x) {
-            const double down = std::min(1.0, y / view);
+            const double down = double(y) / b.height;
             const double smoke = 0.5 + 0.5 * std::sin(x / 23.0 + std::sin(y / 17.0) * 2.0);
             uint32_t c = Art_Shade(0x3A0C10u, 0.7 + 0.9 * down * down + 0.15 * smoke);
             const int32_t at = x % kSpan, which = x / kSpan;

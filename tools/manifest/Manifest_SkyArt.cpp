@@ -118,7 +118,12 @@ ArtImage WhitePalace(const ManifestBackground& b) {
         }
     }
     const int32_t cx = b.width / 2, base = int32_t(h * 0.78);
-    // The great hall and its dome.
+    // The wall behind, its battlements, and the outer towers on it.
+    Fill(img, cx - b.width / 3, base - 50, cx + b.width / 3, base, 0xFFE4E6F8u);
+    for (int32_t x = cx - b.width / 3; x < cx + b.width / 3; x += 10) Fill(img, x, base - 56, x + 6, base - 50, 0xFFE4E6F8u);
+    Tower(img, cx - b.width / 3, 12, int32_t(h * 0.50), base);
+    Tower(img, cx + b.width / 3, 12, int32_t(h * 0.50), base);
+    // The great hall and its dome, a tower to each side of it.
     const int32_t hallTop = int32_t(h * 0.42), hallHalf = b.width / 7;
     for (int32_t y = hallTop - hallHalf; y < hallTop; ++y)
         for (int32_t x = cx - hallHalf; x <= cx + hallHalf; ++x) {
@@ -129,20 +134,14 @@ ArtImage WhitePalace(const ManifestBackground& b) {
     for (int32_t y = hallTop; y < base; ++y)
         for (int32_t x = cx - hallHalf; x <= cx + hallHalf; ++x)
             Art_Put(img, x, y, Art_Shade((x - cx + hallHalf) % 12 < 3 ? 0xB8BCD8u : 0xF4F4FFu, 1.0 - 0.12 * (y - hallTop) / (base - hallTop)));
-    // The gate: an arch of light in the hall's foot.
+    Tower(img, cx - hallHalf - 14, 10, int32_t(h * 0.36), base);
+    Tower(img, cx + hallHalf + 14, 10, int32_t(h * 0.36), base);
+    // Its windows, two rows, and the gate: an arch of light in its foot.
+    for (int32_t row : {hallTop + 16, hallTop + 48})
+        for (int32_t x = cx - hallHalf + 10; x + 6 < cx + hallHalf; x += 16) Fill(img, x, row, x + 5, row + 12, 0xFFFFD880u);
     for (int32_t y = base - 40; y < base; ++y)
         for (int32_t x = cx - 12; x <= cx + 12; ++x)
             if (y > base - 28 || std::hypot(x - cx, y - (base - 28)) < 12) Art_Put(img, x, y, 0xFFFFE8A0u);
-    // Its windows, two rows.
-    for (int32_t row : {hallTop + 16, hallTop + 48})
-        for (int32_t x = cx - hallHalf + 10; x + 6 < cx + hallHalf; x += 16) Fill(img, x, row, x + 5, row + 12, 0xFFFFD880u);
-    // The towers, taller towards the middle, and a wall joining them.
-    Fill(img, cx - b.width / 3, base - 50, cx + b.width / 3, base, 0xFFE4E6F8u);
-    for (int32_t x = cx - b.width / 3; x < cx + b.width / 3; x += 10) Fill(img, x, base - 56, x + 6, base - 50, 0xFFE4E6F8u);
-    Tower(img, cx - hallHalf - 14, 10, int32_t(h * 0.36), base);
-    Tower(img, cx + hallHalf + 14, 10, int32_t(h * 0.36), base);
-    Tower(img, cx - b.width / 3, 12, int32_t(h * 0.50), base);
-    Tower(img, cx + b.width / 3, 12, int32_t(h * 0.50), base);
     // The steps down the hill from the gate.
     for (int32_t y = base; y < int32_t(h * 0.9); ++y) {
         const int32_t w = 14 + (y - base) / 2;
