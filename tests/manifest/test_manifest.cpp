@@ -16,6 +16,7 @@
 #include "Manifest.h"
 #include "FormKit.h"
 #include "Manifest_Art.h"
+#include "Manifest_HeroArt.h"
 
 namespace {
 
@@ -986,6 +987,44 @@ TEST(ManifestArt, TheLevelsBackdropsReachTheirRoomsBottom) {
         };
         EXPECT_LT(std::fabs(row(239) - row(240)), 12) << "no seam at y 240";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The hero's portrait is drawn in his figure's colours: his brown hair over
+// his face, the green of his tunic at its foot; and the picture coin turns
+// over its frames, edge on halfway to its back.
+TEST(ManifestArt, TheHerosPortraitAndThePictureCoinsFlip) {
+    const Manifest game = GameManifest();
+    auto sprite = [&](const char* name) { return game.sprites[size_t(game.Find("sprite", name))]; };
+    const ManifestSprite mug = sprite("spr_pelkomug");
+    const ArtHeroLook look = Art_HeroLook(mug.form);
+    const ArtImage face = Art_SpriteFrames(mug)[0];
+    auto count = [](const ArtImage& img, int32_t top, int32_t bottom, auto near) {
+        int32_t n = 0;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = 0; x < img.width; ++x) n += near(img.pixels[size_t(y) * size_t(img.width) + size_t(x)]) ? 1 : 0;
+        return n;
+    };
+    auto like = [](uint32_t colour) {
+        return [colour](uint32_t c) {
+            int32_t most = 0;
+            for (int32_t shift : {0, 8, 16}) most = std::max(most, std::abs(int32_t(c >> shift & 0xFF) - int32_t(colour >> shift & 0xFF)));
+            return (c >> 24) != 0 && most < 48;
+        };
+    };
+    EXPECT_GT(count(face, 0, face.height / 2, like(look.hair)), 40) << "brown hair on top";
+    EXPECT_GT(count(face, face.height * 3 / 4, face.height, like(look.shirt)), 20) << "the green tunic at the foot";
+    EXPECT_EQ(count(face, 0, face.height, like(0xFFD83030u)), 0) << "no red cap";
+
+    const ManifestSprite coin = sprite("spr_vcoin_flip");
+    ASSERT_GE(coin.frames, 4);
+    const std::vector<ArtImage> flip = Art_SpriteFrames(coin);
+    auto opaque = [](const ArtImage& img) { return std::count_if(img.pixels.begin(), img.pixels.end(), [](uint32_t c) { return (c >> 24) != 0; }); };
+    EXPECT_LT(opaque(flip[size_t(coin.frames / 4)]), opaque(flip[0]) / 3) << "edge on a quarter of the way";
+    EXPECT_GT(opaque(flip[size_t(coin.frames / 2)]), opaque(flip[0]) * 9 / 10) << "its back, round again, halfway";
 }
 
 } // namespace
