@@ -768,7 +768,7 @@ std::string PausedRoad() {
     struct Pause {
         int64_t at, length;
     };
-    static const Pause kPauses[] = {{260, 400}, {330, 300}, {820, 300}, {1071, 240}, {2398, 240}};
+    static const Pause kPauses[] = {{260, 200}, {330, 150}, {820, 150}, {1071, 120}, {2398, 120}};
     std::ifstream in(std::string(VORTANE_GAME_KEYS) + "/playthrough-newgame.txt");
     std::ostringstream road;
     std::string line;
@@ -781,7 +781,7 @@ std::string PausedRoad() {
         for (const Pause& p : kPauses) later += p.at <= step ? p.length : 0;
         road << step + later << ' ' << key << ' ' << state << '\n';
     }
-    road << "5100 13 down\n5101 13 up\n";
+    road << "4400 13 down\n4401 13 up\n";
     return road.str();
 }
 
@@ -794,9 +794,9 @@ struct Place {
     bool grain;
 };
 const Place kPlaces[] = {
-    {"the title", 460, false},        {"the opening crawl", 950, true},         {"the cut-scene's message box", 1670, false},
-    {"the tutorial", 2191, false},    {"the town after the pipe", 3758, false}, {"the world map with its HUD", 5000, false},
-    {"the pause menu", 5200, false},
+    {"the title", 360, false},        {"the opening crawl", 640, true},         {"the cut-scene's message box", 1250, false},
+    {"the tutorial", 1640, false},    {"the town after the pipe", 3080, false}, {"the world map with its HUD", 4300, false},
+    {"the pause menu", 4500, false},
 };
 
 // The game's headless frames at the steps, at the picture's own size (the
@@ -984,7 +984,7 @@ TEST(GameWindow, EveryRoomFillsTheWindowAtItsWholeScale) {
             if (window == 0) return false;
             last = CheckShot(display, window, width, height, frame, scale, left, top);
             return ShowsFrame(last, grain);
-        });
+        }, std::chrono::milliseconds(50));
     };
     for (size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(kPlaces[i].what);
@@ -994,8 +994,9 @@ TEST(GameWindow, EveryRoomFillsTheWindowAtItsWholeScale) {
     int x = 0, y = 0;
     Window child_window = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child_window);
-    EXPECT_EQ(x, (1920 - 1296) / 2) << "centred";
-    EXPECT_EQ(y, (1080 - 720) / 2) << "centred";
+    // Centred, but for the frame the window manager puts around it.
+    EXPECT_NEAR(x + 1296 / 2, 1920 / 2, 32) << "centred";
+    EXPECT_NEAR(y + 720 / 2, 1080 / 2, 32) << "centred";
 
     // The pause menu holds still while the window changes.
     const PngPicture& menu = frames.back();
@@ -1029,7 +1030,7 @@ TEST(GameWindow, EveryRoomFillsTheWindowAtItsWholeScale) {
 TEST_F(WindowProgram, TheGameGoesFullScreenWithoutAWindowManager) {
     const fs::path keys = dir / "title.txt";
     std::ofstream(keys) << "# no keys: the title screen waits\n";
-    const std::vector<PngPicture> frames = HeadlessFrames(dir, keys, {460});
+    const std::vector<PngPicture> frames = HeadlessFrames(dir, keys, {360});
     ASSERT_EQ(frames[0].width, 432);
     SavedVariable data("XDG_DATA_HOME");
     setenv("XDG_DATA_HOME", (dir / "window").c_str(), 1);
@@ -1044,7 +1045,7 @@ TEST_F(WindowProgram, TheGameGoesFullScreenWithoutAWindowManager) {
             if (window == 0) return false;
             last = CheckShot(display, window, width, height, frames[0], 2, left, top);
             return ShowsFrame(last, false);
-        });
+        }, std::chrono::milliseconds(50));
     };
     ASSERT_TRUE(shows(864, 480, 0, 0)) << "the window: " << Describe(last) << "\n" << ReadText(dir / "out.log");
     SendAltEnter(display, window);
