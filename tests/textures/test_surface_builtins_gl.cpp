@@ -174,4 +174,54 @@ TEST_F(SurfaceBuiltinsGL, CreateTargetDrawReadSaveAndCopy) {
     EXPECT_TRUE(errors.Has("Trying to use non-existing surface."));
 }
 
+// Room after room, as the game makes and frees them: surfaces drawn with,
+// read back and copied (so the copies' framebuffers last held them), a
+// texture made and freed among them, a surface freed while still the last
+// one drawn with, and new ones made in their place (taking the freed GL
+// names) show their own pictures, never a freed one's.
+TEST_F(SurfaceBuiltinsGL, SurfacesAndTexturesMadeAndFreedRoomAfterRoomShowTheirOwnPictures) {
+    const std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+    for (int room = 0; room < 6; ++room) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        const double colourA = 0x000010 * (room + 1), colourC = 0x100000 * (room + 1);
+        const int32_t texture = Texture_CreateFromPixels(4, 4, white.data(), 64);
+        ASSERT_GE(texture, 0);
+        double a = Call("surface_create", {8, 8}), b = Call("surface_create", {16, 16});
+        Call("surface_set_target", {a});
+        Call("draw_clear", {colourA});
+        Call("surface_reset_target", {});
+        Call("surface_set_target", {b});
+        Call("draw_clear", {kBlue});
+        Call("draw_surface", {a, 0, 0});
+        Call("surface_reset_target", {});
+        EXPECT_EQ(Call("surface_getpixel", {a, 1, 1}), colourA);
+        Call("surface_copy", {b, 8, 8, a});
+        EXPECT_EQ(Call("surface_getpixel", {b, 9, 9}), colourA);
+        // a goes while the copies and the last draw still name it; a texture
+        // made meanwhile takes the unit a was drawn from.
+        Call("surface_free", {a});
+        Texture_Free(texture);
+        const int32_t other = Texture_CreateFromPixels(4, 4, white.data(), 64);
+        ASSERT_GE(other, 0);
+        double c = Call("surface_create", {8, 8});
+        Call("surface_set_target", {c});
+        Call("draw_clear", {colourC});
+        Call("surface_reset_target", {});
+        Call("surface_set_target", {b});
+        Call("draw_surface", {c, 8, 0});
+        Call("draw_surface", {c, 0, 8});
+        Call("surface_reset_target", {});
+        EXPECT_EQ(Call("surface_getpixel", {b, 1, 1}), colourA);
+        EXPECT_EQ(Call("surface_getpixel", {b, 9, 1}), colourC);
+        EXPECT_EQ(Call("surface_getpixel", {b, 1, 9}), colourC);
+        EXPECT_EQ(Call("surface_getpixel", {b, 9, 9}), colourA);
+        Call("surface_free", {c});
+        Call("surface_free", {b});
+        Texture_Free(other);
+        ASSERT_TRUE(Graphics::EndFrame(true));
+        ASSERT_TRUE(Graphics::BeginFrame());
+    }
+    EXPECT_TRUE(errors.text.empty()) << errors.text;
+}
+
 } // namespace
