@@ -57,6 +57,19 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
     m_wideAtBuild = static_cast<int32_t>(m_wide.size());
 }
 
+void InstanceBroadPhase::Refresh(const std::vector<Instance*>& members) {
+    if (m_columns == 0 || members != m_members) {
+        Build(members);
+        return;
+    }
+    for (int32_t place : m_looseList) m_loose[size_t(place)] = 0;
+    m_looseList.clear();
+    for (size_t place = 0; place < members.size(); ++place) Reposition(static_cast<int32_t>(place), members[place]->BoundingBox());
+    // Members that wandered off the extent are offered to every search: past
+    // a few, the grid is fitted again.
+    if (StrayCount() > 32 + static_cast<int32_t>(members.size()) / 32) Build(members);
+}
+
 // An open-addressed table from each member to its first entry in
 // m_byAddress: a moved member is found in one or two probes.
 void InstanceBroadPhase::IndexAddresses() {
@@ -177,15 +190,18 @@ void InstanceBroadPhase::Move(std::span<Instance* const> changed, const Instance
         auto at = FirstEntry(inst);
         for (; at != m_byAddress.end() && at->first == inst; ++at) {
             const int32_t place = at->second;
-            const int32_t* b = inst == standIn ? standInBox : m_members[size_t(place)]->BoundingBox();
-            const Box now{b[0], b[1], b[2], b[3]};
-            Box& was = m_boxes[size_t(place)];
-            if (now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom) continue;
-            // Most moves stay within the cells they were in.
-            const bool stays = InCells(now) && InCells(was) && SameCells(was, now);
-            if (!stays) Unplace(place);
-            was = now;
-            if (!stays) Place(place);
+            Reposition(place, inst == standIn ? standInBox : m_members[size_t(place)]->BoundingBox());
         }
     }
+}
+
+void InstanceBroadPhase::Reposition(int32_t place, const int32_t* b) {
+    const Box now{b[0], b[1], b[2], b[3]};
+    Box& was = m_boxes[size_t(place)];
+    if (now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom) return;
+    // Most moves stay within the cells they were in.
+    const bool stays = InCells(now) && InCells(was) && SameCells(was, now);
+    if (!stays) Unplace(place);
+    was = now;
+    if (!stays) Place(place);
 }

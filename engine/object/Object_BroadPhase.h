@@ -15,6 +15,11 @@ class InstanceBroadPhase {
 public:
     // Computes the members' boxes and sorts them into cells.
     void Build(const std::vector<Instance*>& members);
+    // The members' boxes as they are now. The same list as the grid holds
+    // keeps its cells and only the members whose boxes changed move (so what
+    // stands still is placed once); any other list is built anew. Nothing is
+    // left loose.
+    void Refresh(const std::vector<Instance*>& members);
     // The places after `after` of the members whose box meets box (left,
     // top, right, bottom, inclusive) or that are loose, ascending.
     void Candidates(const int32_t* box, int32_t after, std::vector<int32_t>* out);
@@ -40,6 +45,8 @@ private:
     bool SameCells(const Box& a, const Box& b) const;
     template <typename Each>
     void ForCells(const Box& b, Each&& each);
+    // The member at place takes box b, moving between cells when it must.
+    void Reposition(int32_t place, const int32_t* b);
     void Place(int32_t place);
     void Unplace(int32_t place);
     void Offer(int32_t place, const Box& box, int32_t after, std::vector<int32_t>* out);
