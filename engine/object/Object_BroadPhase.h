@@ -49,7 +49,6 @@ private:
     void Reposition(int32_t place, const int32_t* b);
     void Place(int32_t place);
     void Unplace(int32_t place);
-    void Offer(int32_t place, const Box& box, int32_t after, std::vector<int32_t>* out);
     void IndexAddresses();
     size_t AddressHash(const Instance* inst) const;
     // The first of inst's entries in m_byAddress, or its end.
@@ -68,9 +67,12 @@ private:
     std::vector<int32_t> m_looseList;
     std::vector<int32_t> m_wide; // too many cells or outside: offered to every search
     int32_t m_wideAtBuild = 0;
-    std::vector<std::vector<int32_t>> m_cells; // members in each cell, in no order
-    std::vector<uint32_t> m_seen;
-    uint32_t m_mark = 0;
+    // A cell's member with its box, so a search reads the cell alone.
+    struct Entry {
+        int32_t place;
+        Box box;
+    };
+    std::vector<std::vector<Entry>> m_cells; // members in each cell, in no order
     int64_t m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;
     int32_t m_shift = 0; // cells are 1 << m_shift wide and high
     int64_t m_columns = 0, m_rows = 0;
