@@ -205,12 +205,14 @@ struct CThrowLevel : CBrickLevel {
     explicit CThrowLevel(const std::vector<std::string>& rows) : CBrickLevel(rows) {
         game.SetCode("kls_Object_obj_pelko_Step_0", HeroHoldsStill);
     }
-    bool StartAt(double x, double y) {
+    // Ctrl held from the start, or never pressed: a press and release before
+    // one step would be a tap, which counts for that step.
+    bool StartAt(double x, double y, bool ctrl = true) {
         if (!Start()) return false;
         SetVar(Hero(), kv_gravity, 0);
         SetVar(Hero(), kv_x, x);
         SetVar(Hero(), kv_y, y);
-        Hold(kKeyCtrl);
+        if (ctrl) Hold(kKeyCtrl);
         return true;
     }
 };
@@ -314,8 +316,7 @@ TEST(ThrowableBricks, TheHeroTakesNoneWhenNotFreeToCarry) {
         std::vector<std::string> rows = BrickLevel();
         rows[7][6] = 'u';
         CThrowLevel level(rows);
-        ASSERT_TRUE(level.StartAt(104, 112 - 32)) << level.game.harness.Error();
-        if (!c.ctrl) level.Release(kKeyCtrl);
+        ASSERT_TRUE(level.StartAt(104, 112 - 32, c.ctrl)) << level.game.harness.Error();
         if (c.slot >= 0) level.SetSlot(c.slot, c.value);
         if (c.slider) level.Make("obj_slider", 0, 0);
         level.Step();

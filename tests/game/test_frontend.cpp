@@ -510,24 +510,27 @@ TEST(SaveNote, SavesAtOnceThenShowsGameSavedForAboutTwoSeconds) {
 
 // A save that does not reach the disk whole says so: the note shows "SAVE
 // FAILED" instead of "GAME SAVED", the log says why, and the slot's file is
-// left as it was. (A folder where the library writes stands in for a save
+// left as it was. (Folders where the library writes stand in for a save
 // area that cannot be written, which holds even for a user who may write
-// anywhere.)
+// anywhere; a taken temporary name only moves the save to the next free one,
+// so every name it may take is blocked.)
 TEST(SaveNote, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
     const struct {
         const char* what;
         const char* folder; // made where a file should go
+        int names;          // how many numbered names after it are blocked too
         const char* why;
     } cases[] = {
-        {"the new file cannot be made", "Quill Brasswork/Vortane/SaveA.dat.tmp/x",
+        {"the new file cannot be made", "Quill Brasswork/Vortane/SaveA.dat.tmp", 100,
          "The game was not saved: cannot create "},
-        {"the new file cannot take the old one's place", "Quill Brasswork/Vortane/SaveA.dat/x",
+        {"the new file cannot take the old one's place", "Quill Brasswork/Vortane/SaveA.dat", 1,
          "The game was not saved: cannot write all of "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CTheGame game;
-        fs::create_directories(game.AppDataFile(c.folder));
+        for (int n = 0; n < c.names; ++n)
+            fs::create_directories(game.AppDataFile(std::string(c.folder) + (n ? std::to_string(n) : "") + "/x"));
         CLogCapture log;
         SaveProgress(game, 0, Progress());
         Instance* note = game.First(kr_obj_savenote);
@@ -535,7 +538,7 @@ TEST(SaveNote, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
         EXPECT_EQ(CTheGame::Slot(note, KSLOT(failed)), 1);
         EXPECT_NE(log.Text().find(c.why), std::string::npos) << log.Text();
         EXPECT_NE(log.Text().find("SaveA.dat"), std::string::npos) << "the log names the file";
-        EXPECT_TRUE(fs::is_directory(game.AppDataFile(c.folder))) << "nothing in the way was removed";
+        EXPECT_TRUE(fs::is_directory(game.AppDataFile(std::string(c.folder) + "/x"))) << "nothing in the way was removed";
         EXPECT_FALSE(fs::is_regular_file(game.AppDataFile(kSlotA)));
 
         CRecordingDevice* device = D3D9_LastRecordingDevice();
