@@ -103,6 +103,9 @@ void PipeMouth_Enter(Instance* self, Instance* other, const PipeMouth& mouth);
 // for each step of its cycle, 0 to 5 (game/shared/StarColours.cpp); a step
 // outside the cycle gives the first.
 double Star_Colour(double step);
+// The colour of the caller's step (noisy), which moves on to the next, back
+// to 0 after 5.
+double Star_NextColour(Instance* self, Instance* other);
 // A line said with a portrait (game/shared/Message.cpp): a message box that
 // freezes the room until the player has read it; its id. Whoever says it
 // goes on through an alarm of its own, which waits while the box is open.
@@ -220,20 +223,6 @@ void Thrower_Draw(Instance* self, Instance* other);
 // 4, gone below the room.
 void EnemyBody_Fall(Instance* self, Instance* other);
 
-// The shelled walkers built on the green skorv (game/shared/ShellWalker.cpp):
-// the create; alarm 10's heading towards the hero at 0.5 (left with none
-// about), taken only while standing still unless always; the walk; the knock
-// by a rising block (other): snd_kick, a flat 100 at (x - 8, y), its user
-// event 1, gone; user event 1's shell popping out at (x - 8, y - 2) and
-// user event 0's falling body at (x - 8, y + 16), each in imdead and wearing
-// the sprite; the drawing with direct as its scale.
-void ShellWalker_Create(Instance* self, Instance* other);
-void ShellWalker_SetOff(Instance* self, Instance* other, bool always);
-void ShellWalker_Step(Instance* self, Instance* other);
-void ShellWalker_Knocked(Instance* self, Instance* other);
-void ShellWalker_PopOut(Instance* self, Instance* other, int32_t sprite);
-void ShellWalker_Body(Instance* self, Instance* other, int32_t sprite);
-void ShellWalker_Draw(Instance* self, Instance* other);
 
 // The carry protocol (game/shared/Carry.cpp): the standard forms of the
 // carryables' handlers, each run by the carryable itself. The parent's
@@ -255,6 +244,34 @@ bool Carry_PickUp(Instance* self, Instance* other, bool fromAbove);
 void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing);
 bool Carry_Throw(Instance* self, Instance* other);
 bool Carry_HandOff(Instance* self, Instance* other);
+// The pieces of those that the carryables with their own ways use. Into the
+// hero's hands (his holding 2, held 1, its motion stopped). The end step's
+// hold: held, it follows him (its user event 1) facing as given, and his
+// lost grip is taken again while Ctrl is down; true when Ctrl is up and it
+// has come loose, which the standard end step answers with the drop (snd_kick,
+// tossed his way at his speed and 1.5 more, up at 1), and it is back in sight
+// once he is. The throw's kick: his kick pose, snd_kick, out of his hands;
+// false when he was not holding it.
+void Carry_TakeUp(Instance* self, Instance* other);
+bool Carry_Hold(Instance* self, Instance* other, Carry_Facing facing);
+void Carry_Dropped(Instance* self, Instance* other);
+void Carry_BackInSight(Instance* self, Instance* other);
+bool Carry_Kick(Instance* self, Instance* other);
+// A loose item's ground: the row under it (left to right at below; the box's
+// by default) meeting ground stops its fall, else it falls under 0.25, and it
+// is lifted out of slopes; its block bumped from below (the block in its box
+// under the top 4 rows, no solid in them); never falling faster than 4. The
+// standard loose step on a row of the item's choosing: stand or fall, popped
+// out of a bumped block at 4, off a ceiling at 1 a step, no faster than 4,
+// friction of 0.075 to a stop below 0.125 (its walls are the caller's). A
+// solid in the strip this step's speed reaches ahead of its box, on the side
+// of way (1 right, -1 left) while it moves that way.
+void Carry_StandOrFall(Instance* self, Instance* other, double left, double right, double below);
+void Carry_StandOrFall(Instance* self, Instance* other);
+bool Carry_Bumped(Instance* self, Instance* other);
+void Carry_CapFall(Instance* self, Instance* other);
+void Carry_Loose(Instance* self, Instance* other, double left, double right, double below);
+bool Carry_WallAhead(Instance* self, Instance* other, double way);
 
 // The light sphere's end step (game/shared/LightBall.cpp), which its children
 // share: the carryable's end step without facing, then its lights (mylight,
@@ -322,11 +339,14 @@ bool Projectile_OutOfView(Instance* self, Instance* other);
 bool Projectile_OutOfViewAnySide(Instance* self, Instance* other);
 void Projectile_HurtHero(Instance* self, Instance* other);
 
-// The walkers (game/shared/Walkers.cpp). The turns at what lies ahead, in
-// this order, each seeing the one before: another enemy in the strip twice
-// the speed wide ahead of the box, right then left; a wall in the column one
-// step ahead, from bbox_top + wallTop to bbox_bottom + wallBottom, right then
-// left. A turn sets the speed to `speed` the other way, or reverses it.
+// The walkers (game/shared/Walkers.cpp). The create of a walker that sets
+// off by its alarm 10 two steps in: gravity 0.25, frames at 0.15, facing
+// nowhere yet (direct 0).
+void Walker_Create(Instance* self, Instance* other);
+// The turns at what lies ahead, in this order, each seeing the one before:
+// another enemy in the strip twice the speed wide ahead of the box, right
+// then left; a wall in the column one step ahead, from bbox_top + wallTop to
+// bbox_bottom + wallBottom, right then left. A turn sets the speed to `speed` the other way, or reverses it.
 struct WalkerTurns {
     double speed = 0.5;
     bool reverses = false;
@@ -340,6 +360,10 @@ bool Walker_OnGround(Instance* self, Instance* other);
 void Walker_HeldOrFalling(Instance* self, Instance* other, bool held, double gravity, double fastest);
 // direct follows the sign of the horizontal speed; standing still keeps it.
 void Walker_FaceMotion(Instance* self, Instance* other);
+// Rising with its head in a ceiling (the row just under the box's top, inset
+// from either side; a line test or a rectangle one, as each walker's own
+// rules have it): pushed down clear of it a pixel at a time, it falls at 1.
+void Walker_OffCeiling(Instance* self, Instance* other, double inset, bool line);
 // Sets off towards the hero at speed: left of the hero's x goes left, level
 // or right of it right; with no hero, left.
 void Walker_SetOff(Instance* self, Instance* other, double speed);
@@ -374,7 +398,14 @@ void Skorv_WingedStep(Instance* self, Instance* other);
 // the view, that is within 16 pixels of view 0's 432 x 240.
 bool Missile_NearView(Instance* self, Instance* other);
 
-// Whether the hero's bounding box touches the rectangle (game/shared/HeroRect.cpp).
+// The rectangle tests (game/shared/HeroRect.cpp): the first instance of the
+// object or of its children that the rectangle meets (noone if none), by
+// masks when precise, else by bounding boxes, the caller included; whether
+// there is one; whether the hero's bounding box touches the rectangle.
+double Rect_Find(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object,
+                 bool precise = false);
+bool Rect_Meets(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object,
+                bool precise = false);
 bool Hero_InRect(Instance* self, Instance* other, double x1, double y1, double x2, double y2);
 // The hero thrown up off what he came down on (game/shared/Bounce.cpp): at
 // high with the jump key down, else at 5, his jump over (word 2) so the key

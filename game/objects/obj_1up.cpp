@@ -13,11 +13,6 @@ constexpr double kOffCeiling = 1;
 constexpr double kSize = 16;
 constexpr double kFullHealth = 4;
 
-double Probe(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object,
-             bool precise = false) {
-    return KB(collision_rectangle, x1, y1, x2, y2, object, precise ? 1 : 0, 0);
-}
-
 } // namespace
 
 // It sets off towards the hero when he is to its left; else, and with no
@@ -36,15 +31,15 @@ KIT_EVENT(obj_1up, Step, 0) {
     const int32_t solid = KR(obj_solid);
     if (Kit_Gt(KV(hspeed), 0)) {
         const double ahead = KV(x) + KV(hspeed) + kSize - 1;
-        if (Kit_True(Probe(self, other, ahead, KV(y), ahead, KV(y) + 13, solid))) KV(hspeed) = -kWalk;
+        if (Rect_Meets(self, other, ahead, KV(y), ahead, KV(y) + 13, solid)) KV(hspeed) = -kWalk;
     }
     if (Kit_Lt(KV(hspeed), 0)) {
         const double ahead = KV(x) + KV(hspeed) - 1;
-        if (Kit_True(Probe(self, other, ahead, KV(y), ahead, KV(y) + 13, solid))) KV(hspeed) = kWalk;
+        if (Rect_Meets(self, other, ahead, KV(y), ahead, KV(y) + 13, solid)) KV(hspeed) = kWalk;
     }
     const double below = KV(y) + kSize;
-    const double ground = Probe(self, other, KV(x), below, KV(x) + kSize - 1, below, KR(obj_solidtop));
-    if (Kit_True(ground) || Kit_True(Probe(self, other, KV(x), below, KV(x) + kSize - 1, below, KR(obj_slopeparent), true))) {
+    const double ground = Rect_Find(self, other, KV(x), below, KV(x) + kSize - 1, below, KR(obj_solidtop));
+    if (Kit_True(ground) || Rect_Meets(self, other, KV(x), below, KV(x) + kSize - 1, below, KR(obj_slopeparent), true)) {
         KV(gravity) = 0;
         KV(vspeed) = 0;
         if (Kit_True(ground)) KV(y) = KV_ON(int32_t(ground), y) - kSize;
@@ -55,10 +50,10 @@ KIT_EVENT(obj_1up, Step, 0) {
     if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
     Ground_LiftOutOfSlopes(self, other);
     // The bumped block it stands on rises into its lower half.
-    if (Kit_True(Probe(self, other, KV(bbox_left), KV(bbox_top) + 4, KV(bbox_right), KV(bbox_bottom) - 2,
-                       KR(obj_parblock))))
+    if (Rect_Meets(self, other, KV(bbox_left), KV(bbox_top) + 4, KV(bbox_right), KV(bbox_bottom) - 2,
+                   KR(obj_parblock)))
         KV(vspeed) = kHop;
-    if (Kit_Lt(KV(vspeed), 0) && Kit_True(Probe(self, other, KV(x), KV(y) - 1, KV(x) + kSize - 1, KV(y) - 1, solid)))
+    if (Kit_Lt(KV(vspeed), 0) && Rect_Meets(self, other, KV(x), KV(y) - 1, KV(x) + kSize - 1, KV(y) - 1, solid))
         KV(vspeed) = kOffCeiling;
     if (Kit_Gt(KV(y), KV(room_height))) KB(instance_destroy);
 }

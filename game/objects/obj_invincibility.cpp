@@ -111,9 +111,7 @@ KIT_EVENT(obj_invincibility, Alarm, 3) {
 // The light's colour in dark rooms.
 KIT_EVENT(obj_invincibility, Alarm, 4) {
     KV_AT(alarm, 4) = kColourSteps;
-    KV(image_blend) = Star_Colour(KS(noisy));
-    KS(noisy) += 1;
-    if (Kit_Gt(KS(noisy), 5)) KS(noisy) = 0;
+    KV(image_blend) = Star_NextColour(self, other);
 }
 
 KIT_EVENT(obj_invincibility, Other, 5) {

@@ -10,24 +10,14 @@ constexpr double kGravity = 0.25;
 constexpr double kFastestFall = 4;
 constexpr double kHop = -6;
 constexpr double kHeight = 16;
-constexpr double kOffCeiling = 1;
 constexpr double kLeft = -8;
 
 // The walker it becomes stands at its own x.
 void Unwinged(Instance* self, Instance* other) { KB(instance_create, KV(x), KV(y), KR(obj_skorv)); }
 
-bool UnderCeiling(Instance* self, Instance* other) {
-    return KLINE(KV(bbox_left) + 1, KV(bbox_top) + 1, KV(bbox_right) - 1, KV(bbox_top) + 1, KR(obj_solid));
-}
-
 } // namespace
 
-KIT_EVENT(obj_jumpingskorv, Create, 0) {
-    KV(gravity) = kGravity;
-    KV_AT(alarm, 10) = 2;
-    KV(image_speed) = 0.15;
-    KS(direct) = 0;
-}
+KIT_EVENT(obj_jumpingskorv, Create, 0) { Walker_Create(self, other); }
 
 KIT_EVENT(obj_jumpingskorv, Alarm, 10) { Walker_SetOff(self, other, kWalk); }
 
@@ -43,10 +33,7 @@ KIT_EVENT(obj_jumpingskorv, Step, 0) {
     if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
     Walker_FaceMotion(self, other);
     Ground_LiftOutOfSlopes(self, other);
-    if (Kit_Lt(KV(vspeed), 0) && UnderCeiling(self, other)) {
-        while (UnderCeiling(self, other)) KV(y) += 1;
-        KV(vspeed) = kOffCeiling;
-    }
+    Walker_OffCeiling(self, other, 1, true);
 }
 
 KIT_EVENT(obj_jumpingskorv, Collision, 0) { Hazard_HeroContact(self, other, Walker_Contact(Unwinged, kLeft, true)); }

@@ -6,17 +6,12 @@
 namespace {
 
 constexpr double kChase = 0.05, kChaseTop = 1.5;
-constexpr double kOffCeiling = 1;
 constexpr double kLeft = -8;
 constexpr double kFlap = 0.25;
 
 void Unwinged(Instance* self, Instance* other) { KB(instance_create, KV(x) + kLeft, KV(y), KR(obj_skorv_hyper)); }
 
 double Clamped(double speed) { return speed > kChaseTop ? kChaseTop : speed < -kChaseTop ? -kChaseTop : speed; }
-
-bool UnderCeiling(Instance* self, Instance* other) {
-    return KLINE(KV(bbox_left), KV(bbox_top) + 1, KV(bbox_right), KV(bbox_top) + 1, KR(obj_solid));
-}
 
 } // namespace
 
@@ -44,10 +39,7 @@ KIT_EVENT(obj_paraskorv_hyper, Step, 0) {
     if (Kit_Gt(KV(hspeed), 0)) KS(direct) = 1;
     if (Kit_Lt(KV(hspeed), 0)) KS(direct) = -1;
     Ground_LiftOutOfSlopes(self, other);
-    if (Kit_Lt(KV(vspeed), 0) && UnderCeiling(self, other)) {
-        while (UnderCeiling(self, other)) KV(y) += 1;
-        KV(vspeed) = kOffCeiling;
-    }
+    Walker_OffCeiling(self, other, 0, true);
     if (Kit_Eq(KS(chargenow), 1) && KEXISTS(KR(obj_pelko))) {
         const double heroX = KV_ON(KR(obj_pelko), x), heroY = KV_ON(KR(obj_pelko), y);
         if (Kit_Gt(heroX, KV(x))) {

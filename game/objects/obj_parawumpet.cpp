@@ -11,7 +11,6 @@ constexpr double kFastestFall = 4;
 constexpr double kHeight = 16;
 constexpr double kHopWait = 100;
 constexpr double kSmallHop = -3, kBigHop = -5;
-constexpr double kOffCeiling = 1;
 
 // Each landing moves the flight on by one hop; the third one's landing ends it.
 void NextHop(Instance* self) {
@@ -36,10 +35,6 @@ void Unwinged(Instance* self, Instance* other) {
     KV_ON(int32_t(KS(ID)), hspeed) = KV(hspeed).Real();
 }
 
-bool UnderCeiling(Instance* self, Instance* other) {
-    return KRECT(KV(bbox_left) + 1, KV(bbox_top) + 1, KV(bbox_right) - 1, KV(bbox_top) + 1, KR(obj_solid));
-}
-
 } // namespace
 
 KIT_EVENT(obj_parawumpet, Create, 0) {
@@ -62,10 +57,7 @@ KIT_EVENT(obj_parawumpet, Alarm, 0) {
 
 KIT_EVENT(obj_parawumpet, Step, 0) {
     // Its head bumps a ceiling: pushed down clear of it, it falls.
-    if (Kit_Lt(KV(vspeed), 0) && UnderCeiling(self, other)) {
-        while (UnderCeiling(self, other)) KV(y) += 1;
-        KV(vspeed) = kOffCeiling;
-    }
+    Walker_OffCeiling(self, other, 1, false);
     WalkerTurns turns;
     turns.wallTop = 1;
     Walker_Turn(self, other, turns);

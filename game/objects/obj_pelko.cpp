@@ -107,9 +107,7 @@ KIT_EVENT(obj_pelko, Alarm, 10) {
     if (star) {
         KV_AT(alarm, 10) = kStarSteps;
         // The count only ever runs 0 to 5; anything else set from outside starts it over.
-        KS(mycolor) = Star_Colour(KS(noisy));
-        KS(noisy) += 1;
-        if (Kit_Gt(KS(noisy), 5)) KS(noisy) = 0;
+        KS(mycolor) = Star_NextColour(self, other);
     } else {
         KS(noisy) = 0;
         KS(mycolor) = kWhite;
@@ -162,13 +160,6 @@ KIT_EVENT(obj_pelko, Draw, 0) {
 
 namespace {
 
-// Whether the rectangle meets an instance of the object or of its children,
-// by masks when precise, else by bounding boxes.
-bool Meets(Instance* self, Instance* other, double left, double top, double right, double bottom, int32_t object,
-           bool precise) {
-    return Kit_True(KB(collision_rectangle, left, top, right, bottom, object, precise ? 1.0 : 0.0, 0.0));
-}
-
 // Falling onto ground or a slope ends the fall and the jump, and a new
 // stomp chain and flight budget begin.
 void Land(Instance* self) {
@@ -207,7 +198,7 @@ KIT_EVENT(obj_pelko, Keyboard, 40) {
 
 // Catch hold of a climbable area, from the ground or in the air.
 KIT_EVENT(obj_pelko, Keyboard, 38) {
-    if (Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom), KR(obj_climb), false) &&
+    if (Rect_Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom), KR(obj_climb), false) &&
         Kit_Eq(KS(holding), 0) && Kit_Lt(KS(jumpnow), 3) && Kit_Eq(KS(isduck), 0) && Kit_Eq(KS(isswim), 0)) {
         KS(jumpnow) = 3;
         KV(gravity) = 0;
@@ -221,8 +212,8 @@ KIT_EVENT(obj_pelko, KeyPress, 40) {
         KEXISTS(KR(obj_licker)))
         return;
     const double left = KV(bbox_left), right = KV(bbox_right), feet = KV(bbox_bottom);
-    if (Meets(self, other, left, feet, right, feet + 3, KR(obj_slopeparent), true) &&
-        !Meets(self, other, left, feet, right, feet + 3, KR(obj_solidtop), false) && Kit_Lt(KS(jumpnow), 2))
+    if (Rect_Meets(self, other, left, feet, right, feet + 3, KR(obj_slopeparent), true) &&
+        !Rect_Meets(self, other, left, feet, right, feet + 3, KR(obj_solidtop), false) && Kit_Lt(KS(jumpnow), 2))
         KB(instance_create, KV(x), KV(y), KR(obj_slider));
 }
 
@@ -331,6 +322,21 @@ bool At(Instance* self, Instance* other, double x, double y, int32_t object) {
     return Kit_True(KB(collision_point, x, y, object, 0.0, 0.0));
 }
 
+// Coming into the water from above: his feet in it, his top still out.
+bool AtTheSurface(Instance* self, Instance* other) {
+    return At(self, other, KV(x), KV(y) + 33, KR(obj_swim)) && !At(self, other, KV(x), KV(y), KR(obj_swim));
+}
+
+// The splash puff at his feet, in front of the water; the one made as he
+// slides down a wall into it keeps the smoke's own depth.
+void Splash(Instance* self, Instance* other, bool inFront) {
+    KS(ID) = KB(instance_create, KV(x) - 8, KV(y) + 17, KR(obj_smoke));
+    KIT_WITH(KS(ID)) {
+        KV(sprite_index) = KR(spr_splash);
+        if (inFront) KV(depth) = kSplashDepth;
+    }
+}
+
 // The hero's bounding box as it stands now; read again after every move.
 struct SBox {
     double left, top, right, bottom;
@@ -361,14 +367,14 @@ void Sound(Instance* self, Instance* other, const ResourceLinkRecord& sound, boo
 // moving upward counts as in the air.
 void GroundContact(Instance* self, Instance* other) {
     const SBox b = Box(self);
-    if (Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_solidtop), false) ||
-        Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_slopeparent), false)) {
+    if (Rect_Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_solidtop), false) ||
+        Rect_Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_slopeparent), false)) {
         KS(jumpnow) = Kit_Eq(KV(hspeed), 0) ? 0 : 1;
         if (Kit_Lt(KV(vspeed), 0)) KS(jumpnow) = 2;
     } else {
         KS(jumpnow) = 2;
     }
-    KS(isslip) = Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_slippery), false) ? 1 : 0;
+    KS(isslip) = Rect_Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_slippery), false) ? 1 : 0;
 }
 
 // The run key raises the limit, except for the frog on foot and the flying bee.
@@ -491,12 +497,12 @@ void Gravity(Instance* self) {
 // Rising past a wall beside the body pushes the hero out of it.
 void PushOutRising(Instance* self, Instance* other) {
     if (!Kit_Lt(KV(vspeed), 0)) return;
-    for (SBox b = Box(self); Meets(self, other, b.right, b.top + 8, b.right, b.bottom - 1, KR(obj_solid), true);
+    for (SBox b = Box(self); Rect_Meets(self, other, b.right, b.top + 8, b.right, b.bottom - 1, KR(obj_solid), true);
          b = Box(self)) {
         KV(hspeed) = 0;
         KV(x) -= 1;
     }
-    for (SBox b = Box(self); Meets(self, other, b.left, b.top + 8, b.left, b.bottom - 1, KR(obj_solid), true);
+    for (SBox b = Box(self); Rect_Meets(self, other, b.left, b.top + 8, b.left, b.bottom - 1, KR(obj_solid), true);
          b = Box(self)) {
         KV(hspeed) = 0;
         KV(x) += 1;
@@ -507,11 +513,11 @@ void PushOutRising(Instance* self, Instance* other) {
 // down out of it unless his feet stand on something.
 bool HeadHitsCeiling(Instance* self, Instance* other) {
     SBox b = Box(self);
-    if (!Kit_Lt(KV(vspeed), 0) || !Meets(self, other, b.left, b.top, b.right, b.top, KR(obj_solid), true)) return false;
-    const bool footing = Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_solidtop), false) ||
-                         Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_slopeparent), true);
+    if (!Kit_Lt(KV(vspeed), 0) || !Rect_Meets(self, other, b.left, b.top, b.right, b.top, KR(obj_solid), true)) return false;
+    const bool footing = Rect_Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_solidtop), false) ||
+                         Rect_Meets(self, other, b.left, b.bottom - 1, b.right, b.bottom, KR(obj_slopeparent), true);
     if (!footing) {
-        for (; Meets(self, other, b.left, b.top + 1, b.right, b.top + 1, KR(obj_solid), true); b = Box(self))
+        for (; Rect_Meets(self, other, b.left, b.top + 1, b.right, b.top + 1, KR(obj_solid), true); b = Box(self))
             KV(y) += 1;
     }
     return true;
@@ -534,12 +540,12 @@ void Wall(Instance* self, Instance* other, double side) {
     const auto edge = [&](const SBox& b) { return side > 0 ? b.right : b.left; };
     SBox b = Box(self);
     const double near = edge(b), beyond = near + side;
-    if (!Meets(self, other, std::min(near, beyond), b.top + 4, std::max(near, beyond), b.bottom - 1, KR(obj_solid),
+    if (!Rect_Meets(self, other, std::min(near, beyond), b.top + 4, std::max(near, beyond), b.bottom - 1, KR(obj_solid),
                true))
         return;
     KV(hspeed) = 0;
     for (;; b = Box(self)) {
-        if (!Meets(self, other, edge(b), b.top + 4, edge(b), b.bottom - 1, KR(obj_solid), true) ||
+        if (!Rect_Meets(self, other, edge(b), b.top + 4, edge(b), b.bottom - 1, KR(obj_solid), true) ||
             At(self, other, KV(x), b.top + 4, KR(obj_solid)))
             break;
         KV(x) -= side;
@@ -548,7 +554,7 @@ void Wall(Instance* self, Instance* other, double side) {
 
 // Walking into a slope carries the hero up onto its surface.
 void SlopeLift(Instance* self, Instance* other) {
-    for (SBox b = Box(self); Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_slopeparent), true);
+    for (SBox b = Box(self); Rect_Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_slopeparent), true);
          b = Box(self))
         KV(y) -= 1;
 }
@@ -563,16 +569,10 @@ void RunFlag(Instance* self) {
 // dive from above splashes at the surface.
 void EnterWater(Instance* self, Instance* other) {
     const SBox b = Box(self);
-    if (!Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_swim), false)) return;
+    if (!Rect_Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_swim), false)) return;
     KS(isswim) = 1;
     if (Kit_Gt(KV(vspeed), 0)) KV(vspeed) = 0;
-    if (At(self, other, KV(x), KV(y) + 33, KR(obj_swim)) && !At(self, other, KV(x), KV(y), KR(obj_swim))) {
-        KS(ID) = KB(instance_create, KV(x) - 8, KV(y) + 17, KR(obj_smoke));
-        KIT_WITH(KS(ID)) {
-            KV(sprite_index) = KR(spr_splash);
-            KV(depth) = kSplashDepth;
-        }
-    }
+    if (AtTheSurface(self, other)) Splash(self, other, true);
     KS(isfloating) = 0;
 }
 
@@ -598,7 +598,7 @@ void BeeFlight(Instance* self, Instance* other) {
         KS(isfloating) = 1;
         KS(beefly) += kBeeStart;
         const SBox b = Box(self);
-        if (!Meets(self, other, b.left, b.top, b.right, b.top, KR(obj_solid), true)) KV(vspeed) = kBeeRise;
+        if (!Rect_Meets(self, other, b.left, b.top, b.right, b.top, KR(obj_solid), true)) KV(vspeed) = kBeeRise;
     } else if (Kit_Eq(KS(isfloating), 1)) {
         KV(vspeed) = kBeeRise;
         KS(beefly) += 1;
@@ -628,12 +628,12 @@ void WallCling(Instance* self, Instance* other) {
     };
     SBox b = Box(self);
     if (KKEY(kKeyRight) &&
-        Meets(self, other, b.right, b.top + 4, b.right + 1, b.bottom - 1, KR(obj_solid), true) &&
+        Rect_Meets(self, other, b.right, b.top + 4, b.right + 1, b.bottom - 1, KR(obj_solid), true) &&
         Kit_Eq(KS(direct), 1))
         cling();
     b = Box(self);
     if (KKEY(kKeyLeft) &&
-        Meets(self, other, b.left - 1, b.top + 4, b.left, b.bottom - 1, KR(obj_solid), true) &&
+        Rect_Meets(self, other, b.left - 1, b.top + 4, b.left, b.bottom - 1, KR(obj_solid), true) &&
         Kit_Eq(KS(direct), -1))
         cling();
 }
@@ -693,8 +693,8 @@ void PaddleSound(Instance* self, Instance* other) {
 
 void Strokes(Instance* self, Instance* other) {
     const SBox b = Box(self);
-    const bool bottom = Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_solidtop), false) ||
-                        Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_slopeparent), true);
+    const bool bottom = Rect_Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_solidtop), false) ||
+                        Rect_Meets(self, other, b.left, b.bottom, b.right, b.bottom + 1, KR(obj_slopeparent), true);
     KS(jumpnow) = !bottom ? 2 : Kit_Eq(KV(hspeed), 0) ? 0 : 1;
     if (Kit_Gt(KV(vspeed), kSinkMax)) KV(vspeed) = kSinkMax;
     if (Kit_True(KB(keyboard_check_pressed, kKeyShift)) && !KEXISTS(KR(obj_slider))) {
@@ -781,14 +781,10 @@ void Ceiling(Instance* self, Instance* other) {
 // Out of the water with a splash, jumping out when the jump key is held.
 void LeaveWater(Instance* self, Instance* other) {
     const SBox b = Box(self);
-    if (Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_swim), false)) return;
+    if (Rect_Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_swim), false)) return;
     KS(isswim) = 0;
     KS(word) = 0;
-    KS(ID) = KB(instance_create, KV(x) - 8, KV(y) + 17, KR(obj_smoke));
-    KIT_WITH(KS(ID)) {
-        KV(sprite_index) = KR(spr_splash);
-        KV(depth) = kSplashDepth;
-    }
+    Splash(self, other, true);
     if (KKEY(kKeyShift)) {
         KV(vspeed) = kJumpOut;
         KS(word) = 1;
@@ -858,7 +854,7 @@ void JumpOff(Instance* self, Instance* other) {
 // Climbing up under a solid stops there, the held part of any jump over.
 void Ceiling(Instance* self, Instance* other) {
     const SBox b = Box(self);
-    if (Kit_Lt(KV(vspeed), 0) && Meets(self, other, b.left, b.top - 1, b.right, b.top, KR(obj_solid), true)) {
+    if (Kit_Lt(KV(vspeed), 0) && Rect_Meets(self, other, b.left, b.top - 1, b.right, b.top, KR(obj_solid), true)) {
         KV(vspeed) = 0;
         KS(word) = 2;
     }
@@ -879,7 +875,7 @@ KIT_EVENT(obj_pelko, Other, 14) {
     if (Kit_Lt(KV(hspeed), -kMax)) KV(hspeed) = -kMax;
     if (JumpPressed(self, other)) JumpOff(self, other);
     const SBox b = Box(self);
-    if (!Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_climb), false)) {
+    if (!Rect_Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_climb), false)) {
         KS(jumpnow) = 0;
         KS(word) = 0;
     }
@@ -910,8 +906,8 @@ KIT_EVENT(obj_pelko, Other, 15) {
     // Only the wall on the side the hero faces holds him.
     SBox b = Box(self);
     const bool wall =
-        Kit_Eq(KS(direct), 1) ? Meets(self, other, b.right, b.top + 4, b.right + 1, b.bottom - 1, KR(obj_solid), true)
-        : Kit_Eq(KS(direct), -1) ? Meets(self, other, b.left - 1, b.top + 4, b.left, b.bottom - 1, KR(obj_solid), true)
+        Kit_Eq(KS(direct), 1) ? Rect_Meets(self, other, b.right, b.top + 4, b.right + 1, b.bottom - 1, KR(obj_solid), true)
+        : Kit_Eq(KS(direct), -1) ? Rect_Meets(self, other, b.left - 1, b.top + 4, b.left, b.bottom - 1, KR(obj_solid), true)
                                  : true;
     if (!wall) {
         KS(jumpnow) = 2;
@@ -919,13 +915,10 @@ KIT_EVENT(obj_pelko, Other, 15) {
     }
     Ceiling(self, other);
     b = Box(self);
-    if (Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_swim), false)) {
+    if (Rect_Meets(self, other, b.left, b.top, b.right, b.bottom, KR(obj_swim), false)) {
         KS(isswim) = 1;
         KS(jumpnow) = 0;
-        if (At(self, other, KV(x), KV(y) + 33, KR(obj_swim)) && !At(self, other, KV(x), KV(y), KR(obj_swim))) {
-            KS(ID) = KB(instance_create, KV(x) - 8, KV(y) + 17, KR(obj_smoke));
-            KIT_WITH(KS(ID)) KV(sprite_index) = KR(spr_splash);
-        }
+        if (AtTheSurface(self, other)) Splash(self, other, false);
     }
 }
 

@@ -19,12 +19,7 @@ void Stunned(Instance* self, Instance* other) {
 
 } // namespace
 
-KIT_EVENT(obj_roundwumpet, Create, 0) {
-    KV(gravity) = kGravity;
-    KV_AT(alarm, 10) = 2;
-    KV(image_speed) = 0.15;
-    KS(direct) = 0;
-}
+KIT_EVENT(obj_roundwumpet, Create, 0) { Walker_Create(self, other); }
 
 KIT_EVENT(obj_roundwumpet, Alarm, 10) { Walker_SetOff(self, other, kWalk); }
 

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr double kGravity = 0.25;
-constexpr double kFastestFall = 4;
 constexpr double kKick = 3;
 constexpr double kKickPose = 10;
 constexpr double kRolling = 0.15;
@@ -15,11 +14,8 @@ constexpr double kOnTop = 27; // the hero's top this far above the shell's is on
 constexpr double kKnockedUp = -4, kPopUp = -3;
 constexpr double kHalf = 8;
 
-bool Meets(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object) {
-    return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, object, 0, 0));
-}
 bool OverHero(Instance* self, Instance* other) {
-    return Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom), KR(obj_pelko));
+    return Hero_InRect(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_bottom));
 }
 
 void HeroLetsGo() { Kit_SetSlotOn(KR(obj_pelko), KSLOT(holding), CLocal(0.0)); }
@@ -70,42 +66,22 @@ KIT_EVENT(obj_shell, Destroy, 0) {
 }
 
 KIT_EVENT(obj_shell, Step, 2) {
-    if (Kit_Eq(KS(held), 1)) {
-        KB(event_user, 1);
-        // He lost his grip: Ctrl still down he has it again, else it is let go
-        // where it is.
-        if (KEXISTS(KR(obj_pelko)) && Kit_Eq(KS_ON(KR(obj_pelko), holding), 0)) {
-            if (KKEY(kKeyCtrl)) {
-                KS_ON(KR(obj_pelko), holding) = 2;
-            } else {
-                KS_ON(KR(obj_pelko), holding) = 0;
-                KS(held) = 0;
-            }
-        }
-    }
+    // He lost his grip with Ctrl up: it is let go where it is.
+    Carry_Hold(self, other, Carry_Facing::None);
     if (Kit_Eq(KS(held), 0)) {
-        const int32_t solid = KR(obj_solid);
-        const double below = KV(bbox_bottom) + 1;
-        if (Meets(self, other, KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop))) KV(vspeed) = 0;
-        else KV(gravity) = kGravity;
-        Ground_LiftOutOfSlopes(self, other);
+        Carry_StandOrFall(self, other);
         // The block under it bumped from below knocks it over.
-        if (Meets(self, other, KV(bbox_left), KV(bbox_top) + 4, KV(bbox_right), KV(bbox_bottom) - 2, KR(obj_parblock)) &&
-            !Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_top) + 4, solid)) {
+        if (Carry_Bumped(self, other)) {
             KV(vspeed) = kKnockedUp;
             KB(audio_play_sound, KR(snd_kick), 0, 0);
             KB(event_user, 2);
             return;
         }
-        if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
-        if (Kit_Gt(KV(hspeed), 0) &&
-            Meets(self, other, KV(bbox_right), KV(bbox_top), KV(bbox_right) + KV(hspeed), KV(bbox_bottom) - 2, solid))
-            OffWall(self, other);
-        if (Kit_Lt(KV(hspeed), 0) &&
-            Meets(self, other, KV(bbox_left) + KV(hspeed), KV(bbox_top), KV(bbox_left), KV(bbox_bottom) - 2, solid))
-            OffWall(self, other);
+        Carry_CapFall(self, other);
+        if (Carry_WallAhead(self, other, 1)) OffWall(self, other);
+        if (Carry_WallAhead(self, other, -1)) OffWall(self, other);
     }
-    if (Kit_Eq(KV(visible), 0) && KEXISTS(KR(obj_pelko))) KV(visible) = 1;
+    Carry_BackInSight(self, other);
     // It may be kicked, and once kicked it is armed, only after it has been clear of the hero.
     if (Kit_Eq(KS(bam), 0) && !OverHero(self, other)) KS(bam) = 1;
     if (Kit_Eq(KS(thrownow), 1) && Kit_Eq(KS(harmpelko), 0) && !OverHero(self, other)) KS(harmpelko) = 1;

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr SkorvWalk kWalk{0.5, false, false};
-constexpr double kGravity = 0.25;
 constexpr double kHeight = 16;
 constexpr double kLeft = -8; // from its centre to the shell's top left
 
@@ -14,12 +13,7 @@ void ShellLeft(Instance* self, Instance* other) { KB(instance_create, KV(x) + kL
 
 } // namespace
 
-KIT_EVENT(obj_skorv, Create, 0) {
-    KV(gravity) = kGravity;
-    KV_AT(alarm, 10) = 2;
-    KV(image_speed) = 0.15;
-    KS(direct) = 0;
-}
+KIT_EVENT(obj_skorv, Create, 0) { Walker_Create(self, other); }
 
 // A skorv set walking by its creator keeps its speed.
 KIT_EVENT(obj_skorv, Alarm, 10) {

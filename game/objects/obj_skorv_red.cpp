@@ -5,7 +5,6 @@
 namespace {
 
 constexpr SkorvWalk kWalk{0.5, true, false};
-constexpr double kGravity = 0.25;
 constexpr double kHeight = 16;
 constexpr double kLeft = -8; // from its centre to the shell's top left
 
@@ -16,12 +15,7 @@ void ShellLeft(Instance* self, Instance* other) {
 
 } // namespace
 
-KIT_EVENT(obj_skorv_red, Create, 0) {
-    KV(gravity) = kGravity;
-    KV_AT(alarm, 10) = 2;
-    KV(image_speed) = 0.15;
-    KS(direct) = 0;
-}
+KIT_EVENT(obj_skorv_red, Create, 0) { Walker_Create(self, other); }
 
 // Aimed at the hero whatever its speed.
 KIT_EVENT(obj_skorv_red, Alarm, 10) { Walker_SetOff(self, other, kWalk.turn); }

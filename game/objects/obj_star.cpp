@@ -11,11 +11,6 @@ constexpr double kFastestFall = 4;
 constexpr double kFullPower = 1000;
 constexpr double kSize = 16;
 
-// Bounding boxes, the star itself included.
-bool Finds(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object) {
-    return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, object, 0, 0));
-}
-
 } // namespace
 
 // Off towards the hero's side: left only when he stands to its left.
@@ -32,13 +27,13 @@ KIT_EVENT(obj_star, Step, 0) {
     const int32_t solid = KR(obj_solid), ground = KR(obj_solidtop);
     if (Kit_Gt(KV(hspeed), 0)) {
         const double ahead = KV(x) + KV(hspeed) + kSize - 1;
-        if (Finds(self, other, ahead, KV(y) + 3, ahead, KV(y) + 15, solid)) KV(hspeed) = -1;
+        if (Rect_Meets(self, other, ahead, KV(y) + 3, ahead, KV(y) + 15, solid)) KV(hspeed) = -1;
     }
     if (Kit_Lt(KV(hspeed), 0)) {
         const double ahead = KV(x) + KV(hspeed) - 1;
-        if (Finds(self, other, ahead, KV(y) + 3, ahead, KV(y) + 15, solid)) KV(hspeed) = 1;
+        if (Rect_Meets(self, other, ahead, KV(y) + 3, ahead, KV(y) + 15, solid)) KV(hspeed) = 1;
     }
-    const auto floor = [&] { return Finds(self, other, KV(x), KV(y) + kSize, KV(x) + kSize - 1, KV(y) + kSize, ground); };
+    const auto floor = [&] { return Rect_Meets(self, other, KV(x), KV(y) + kSize, KV(x) + kSize - 1, KV(y) + kSize, ground); };
     if (floor()) {
         KV(gravity) = 0;
         KV(vspeed) = 0;
@@ -52,7 +47,7 @@ KIT_EVENT(obj_star, Step, 0) {
         KV(vspeed) = kBounce;
         KV(y) -= 1;
     }
-    if (Kit_Lt(KV(vspeed), 0) && Finds(self, other, KV(x), KV(y) - 1, KV(x) + kSize - 1, KV(y) - 1, solid))
+    if (Kit_Lt(KV(vspeed), 0) && Rect_Meets(self, other, KV(x), KV(y) - 1, KV(x) + kSize - 1, KV(y) - 1, solid))
         KV(vspeed) = 1;
     if (floor()) KV(vspeed) = kBounce;
     if (Kit_Gt(KV(y), KV(room_height))) KB(instance_destroy);

@@ -7,16 +7,10 @@
 namespace {
 
 constexpr double kGravity = 0.25;
-constexpr double kFastestFall = 4;
 constexpr double kFlight = 3;
-constexpr double kKickPose = 10;
 constexpr double kLife = 500, kBlinkFrom = 400, kBlink = 2, kTakeWithin = 3;
 constexpr double kFaded = 0.4;
 constexpr double kShardSpeed = 3;
-
-bool Meets(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object) {
-    return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, object, 0, 0));
-}
 
 // Straight out the hero's way; a hero facing neither way leaves it as it was.
 void SentOff(Instance* self) {
@@ -73,40 +67,21 @@ KIT_EVENT(obj_thrownbrick, Alarm, 0) {
 }
 
 KIT_EVENT(obj_thrownbrick, Step, 2) {
-    if (Kit_Eq(KS(held), 1)) {
-        KB(event_user, 1);
-        if (KEXISTS(KR(obj_pelko)) && Kit_Eq(KS_ON(KR(obj_pelko), holding), 0)) {
-            if (KKEY(kKeyCtrl)) {
-                KS_ON(KR(obj_pelko), holding) = 2;
-            } else {
-                KB(audio_play_sound, KR(snd_kick), 0, 0);
-                KS_ON(KR(obj_pelko), holding) = 0;
-                KS(held) = 0;
-                SentOff(self);
-                KV(vspeed) = -1;
-            }
-        }
+    if (Carry_Hold(self, other, Carry_Facing::None)) {
+        KB(audio_play_sound, KR(snd_kick), 0, 0);
+        SentOff(self);
+        KV(vspeed) = -1;
     }
     // Loose it keeps its speed: no friction, and the first wall ahead breaks it.
     if (Kit_Eq(KS(held), 0)) {
-        const int32_t solid = KR(obj_solid);
-        const double below = KV(bbox_bottom) + 1;
-        if (Meets(self, other, KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop))) KV(vspeed) = 0;
-        else KV(gravity) = kGravity;
-        Ground_LiftOutOfSlopes(self, other);
-        if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
-        if (Kit_Gt(KV(hspeed), 0) &&
-            Meets(self, other, KV(bbox_right), KV(bbox_top), KV(bbox_right) + KV(hspeed), KV(bbox_bottom) - 2, solid)) {
-            Breaks(self, other);
-            return;
-        }
-        if (Kit_Lt(KV(hspeed), 0) &&
-            Meets(self, other, KV(bbox_left) + KV(hspeed), KV(bbox_top), KV(bbox_left), KV(bbox_bottom) - 2, solid)) {
+        Carry_StandOrFall(self, other);
+        Carry_CapFall(self, other);
+        if (Carry_WallAhead(self, other, 1) || Carry_WallAhead(self, other, -1)) {
             Breaks(self, other);
             return;
         }
     }
-    if (Kit_Eq(KV(visible), 0) && KEXISTS(KR(obj_pelko))) KV(visible) = 1;
+    Carry_BackInSight(self, other);
 }
 
 KIT_EVENT(obj_thrownbrick, Collision, 8) { Carry_Land(self, other); }
@@ -117,10 +92,7 @@ KIT_EVENT(obj_thrownbrick, Collision, 0) {
     if (!Kit_Eq(KS(held), 0) || !Kit_Eq(KS_ON(KR(obj_pelko), holding), 0) || !KKEY(kKeyCtrl) ||
         !Kit_Eq(KS_ON(KR(obj_pelko), isduck), 0) || !Kit_Eq(KS(thrownow), 0))
         return;
-    KS_ON(KR(obj_pelko), holding) = 2;
-    KS(held) = 1;
-    KV(gravity) = 0;
-    KV(speed) = 0;
+    Carry_TakeUp(self, other);
 }
 
 // The break: four shards flung up and out; whoever breaks it destroys it.
@@ -138,12 +110,7 @@ KIT_EVENT(obj_thrownbrick, Other, 5) {
 
 // Thrown straight out, whatever the hero's own speed.
 KIT_EVENT(obj_thrownbrick, KeyRelease, 17) {
-    if (!KEXISTS(KR(obj_pelko)) || !Kit_Eq(KS(held), 1) || !Kit_Eq(KS_ON(KR(obj_pelko), holding), 2)) return;
-    KB(audio_play_sound, KR(snd_kick), 0, 0);
-    KS_ON(KR(obj_pelko), iamkicking) = 1;
-    CKitVarOn(KR(obj_pelko), kv_alarm, 6) = kKickPose;
-    KS_ON(KR(obj_pelko), holding) = 0;
-    KS(held) = 0;
+    if (!Carry_Kick(self, other)) return;
     SentOff(self);
     KV(vspeed) = 0;
 }

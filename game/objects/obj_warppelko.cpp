@@ -95,9 +95,7 @@ KIT_EVENT(obj_warppelko, Alarm, 2) {
         return;
     }
     KV_AT(alarm, 2) = kStarSteps;
-    KS(mycolor) = Star_Colour(KS(noisy));
-    KS(noisy) += 1;
-    if (Kit_Gt(KS(noisy), 5)) KS(noisy) = 0;
+    KS(mycolor) = Star_NextColour(self, other);
     KS(alpha) = kStarAlpha;
 }
 

@@ -12,10 +12,10 @@ void Block_MakeSolid(Instance* self, [[maybe_unused]] Instance* other) {
     KS(mysolid) = KB(instance_create, KV(x), KV(y), KR(obj_solid));
 }
 
-bool Block_HeroBumps(Instance* self, [[maybe_unused]] Instance* other) {
+bool Block_HeroBumps(Instance* self, Instance* other) {
     if (!Kit_Eq(KS(ready), 0)) return false;
     const double x = KV(x), y = KV(y);
-    return Kit_True(KB(collision_rectangle, x, y + 15, x + 15, y + 16, KR(obj_pelko), 0, 0));
+    return Hero_InRect(self, other, x, y + 15, x + 15, y + 16);
 }
 
 void Block_Create(Instance* self, Instance* other, double imageSpeed) {

@@ -10,10 +10,6 @@ constexpr double kSize = 15; // a block's far edge from its origin
 constexpr double kHalf = 8;
 constexpr double kClimbing = 3; // the hero's jumpnow from here on holds on
 
-bool HeroIn(Instance* self, Instance* other, double x1, double y1, double x2, double y2) {
-    return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, KR(obj_pelko), 0, 0));
-}
-
 } // namespace
 
 void Brick_Shatter(Instance* self, Instance* other, bool fromAbove, double sprite) {
@@ -36,14 +32,14 @@ void Brick_Shatter(Instance* self, Instance* other, bool fromAbove, double sprit
 
 bool Brick_SpinLanding(Instance* self, Instance* other) {
     const double x = KV(x), y = KV(y);
-    return HeroIn(self, other, x, y - 4, x + kSize, y) && Kit_Eq(KS_ON(KR(obj_pelko), stompstyle), 1) &&
+    return Hero_InRect(self, other, x, y - 4, x + kSize, y) && Kit_Eq(KS_ON(KR(obj_pelko), stompstyle), 1) &&
            Kit_Gt(KV_ON(KR(obj_pelko), vspeed), 0) && Kit_Eq(KG(shoestate), 0);
 }
 
 void Brick_HeroTakes(Instance* self, Instance* other, int32_t carried) {
     // Two pixels beyond either side, one above the top and two short of the
     // bottom: beside it or on it, never under it.
-    if (!HeroIn(self, other, KV(bbox_left) - 2, KV(bbox_top) - 1, KV(bbox_right) + 2, KV(bbox_bottom) - 2)) return;
+    if (!Hero_InRect(self, other, KV(bbox_left) - 2, KV(bbox_top) - 1, KV(bbox_right) + 2, KV(bbox_bottom) - 2)) return;
     if (!Kit_Eq(KS_ON(KR(obj_pelko), holding), 0) || !KKEY(kKeyCtrl) || !Kit_Eq(KS_ON(KR(obj_pelko), isduck), 0) ||
         !Kit_Lt(KS_ON(KR(obj_pelko), jumpnow), kClimbing) || KEXISTS(KR(obj_slider)) ||
         !Kit_Eq(KS(ready), 0))

@@ -22,11 +22,6 @@ constexpr double kAheadRight = 2, kAheadLeft = -18, kBelowHeroTop = 15;
 constexpr double kDoorLeft = -8, kDoorBelow = 16;
 constexpr double kHolding = 2;
 
-bool Meets(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object,
-           bool precise = false) {
-    return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, object, precise ? 1 : 0, 0));
-}
-
 // Sent off from the hero's hands his way, at his speed and a little more;
 // a hero facing neither way leaves the item's hspeed as it was.
 void Toss(Instance* self) {
@@ -47,30 +42,58 @@ void Carry_FallOut(Instance* self, Instance* other) {
     if (Kit_Gt(KV(y), KV(room_height)) && Kit_Eq(KS(held), 0)) KB(instance_destroy);
 }
 
-void Carry_GroundPhysics(Instance* self, Instance* other) {
-    if (Kit_Eq(KS(held), 1)) return;
-    const int32_t solid = KR(obj_solid);
-    const double below = KV(bbox_bottom) + 1;
+void Carry_StandOrFall(Instance* self, Instance* other, double left, double right, double below) {
     // The landing sets gravity back to 0; standing keeps it as it was.
-    if (Meets(self, other, KV(bbox_left), below, KV(bbox_right), below, KR(obj_solidtop))) KV(vspeed) = 0;
+    if (Rect_Meets(self, other, left, below, right, below, KR(obj_solidtop))) KV(vspeed) = 0;
     else KV(gravity) = kGravity;
     Ground_LiftOutOfSlopes(self, other);
-    if (Meets(self, other, KV(bbox_left), KV(bbox_top) + 4, KV(bbox_right), KV(bbox_bottom) - 2, KR(obj_parblock)) &&
-        !Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_top) + 4, solid))
-        KV(vspeed) = kPopOut;
-    if (Kit_Lt(KV(vspeed), 0) && Meets(self, other, KV(x), KV(y) - 1, KV(x) + kSize - 1, KV(y) - 1, solid))
-        KV(vspeed) = kOffCeiling;
+}
+
+void Carry_StandOrFall(Instance* self, Instance* other) {
+    Carry_StandOrFall(self, other, KV(bbox_left), KV(bbox_right), KV(bbox_bottom) + 1);
+}
+
+bool Carry_Bumped(Instance* self, Instance* other) {
+    return Rect_Meets(self, other, KV(bbox_left), KV(bbox_top) + 4, KV(bbox_right), KV(bbox_bottom) - 2,
+                      KR(obj_parblock)) &&
+           !Rect_Meets(self, other, KV(bbox_left), KV(bbox_top), KV(bbox_right), KV(bbox_top) + 4, KR(obj_solid));
+}
+
+void Carry_CapFall(Instance* self, [[maybe_unused]] Instance* other) {
     if (Kit_Gt(KV(vspeed), kFastestFall)) KV(vspeed) = kFastestFall;
+}
+
+void Carry_Loose(Instance* self, Instance* other, double left, double right, double below) {
+    Carry_StandOrFall(self, other, left, right, below);
+    if (Carry_Bumped(self, other)) KV(vspeed) = kPopOut;
+    if (Kit_Lt(KV(vspeed), 0) && Rect_Meets(self, other, KV(x), KV(y) - 1, KV(x) + kSize - 1, KV(y) - 1, KR(obj_solid)))
+        KV(vspeed) = kOffCeiling;
+    Carry_CapFall(self, other);
     // Friction works in the air too.
     if (Kit_Gt(KV(hspeed), 0)) KV(hspeed) -= kFriction;
     if (Kit_Lt(KV(hspeed), 0)) KV(hspeed) += kFriction;
     if (Kit_Gt(KV(hspeed), -kStopBelow) && Kit_Lt(KV(hspeed), kStopBelow)) KV(hspeed) = 0;
+}
+
+bool Carry_WallAhead(Instance* self, Instance* other, double way) {
+    const int32_t solid = KR(obj_solid);
+    if (way > 0)
+        return Kit_Gt(KV(hspeed), 0) &&
+               Rect_Meets(self, other, KV(bbox_right), KV(bbox_top), KV(bbox_right) + KV(hspeed), KV(bbox_bottom) - 2, solid);
+    return Kit_Lt(KV(hspeed), 0) &&
+           Rect_Meets(self, other, KV(bbox_left) + KV(hspeed), KV(bbox_top), KV(bbox_left), KV(bbox_bottom) - 2, solid);
+}
+
+void Carry_GroundPhysics(Instance* self, Instance* other) {
+    if (Kit_Eq(KS(held), 1)) return;
+    Carry_Loose(self, other, KV(bbox_left), KV(bbox_right), KV(bbox_bottom) + 1);
     // Walls turn it back at full speed.
+    const int32_t solid = KR(obj_solid);
     if (Kit_Gt(KV(hspeed), 0) &&
-        Meets(self, other, KV(bbox_right) - 2, KV(bbox_top), KV(bbox_right) + 1, KV(bbox_bottom) - 2, solid))
+        Rect_Meets(self, other, KV(bbox_right) - 2, KV(bbox_top), KV(bbox_right) + 1, KV(bbox_bottom) - 2, solid))
         KV(hspeed) = -KV(hspeed);
     if (Kit_Lt(KV(hspeed), 0) &&
-        Meets(self, other, KV(bbox_left) - 1, KV(bbox_top), KV(bbox_left) + 2, KV(bbox_bottom) - 2, solid))
+        Rect_Meets(self, other, KV(bbox_left) - 1, KV(bbox_top), KV(bbox_left) + 2, KV(bbox_bottom) - 2, solid))
         KV(hspeed) = -KV(hspeed);
 }
 
@@ -110,38 +133,51 @@ bool Carry_PickUp(Instance* self, Instance* other, bool fromAbove) {
         KEXISTS(KR(obj_slider)))
         return false;
     if (fromAbove && !Kit_Gt(KV_ON(KR(obj_pelko), y), KV(y) - kFromAbove)) return false;
+    Carry_TakeUp(self, other);
+    return true;
+}
+
+void Carry_TakeUp(Instance* self, [[maybe_unused]] Instance* other) {
     KS_ON(KR(obj_pelko), holding) = kHolding;
     KS(held) = 1;
     KV(gravity) = 0;
     KV(speed) = 0;
+}
+
+bool Carry_Hold(Instance* self, Instance* other, Carry_Facing facing) {
+    if (!Kit_Eq(KS(held), 1)) return false;
+    KB(event_user, 1);
+    if (!KEXISTS(KR(obj_pelko))) return false;
+    FaceTheHero(self, facing);
+    // He lost his grip: he re-formed after a pipe, or something emptied his hands.
+    if (!Kit_Eq(KS_ON(KR(obj_pelko), holding), 0)) return false;
+    if (KKEY(kKeyCtrl)) {
+        KS_ON(KR(obj_pelko), holding) = kHolding;
+        return false;
+    }
+    KS_ON(KR(obj_pelko), holding) = 0;
+    KS(held) = 0;
     return true;
 }
 
-void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing) {
-    if (Kit_Eq(KS(held), 1)) {
-        KB(event_user, 1);
-        if (KEXISTS(KR(obj_pelko))) {
-            FaceTheHero(self, facing);
-            // He lost his grip: he re-formed after a pipe, or something emptied his hands.
-            if (Kit_Eq(KS_ON(KR(obj_pelko), holding), 0)) {
-                if (KKEY(kKeyCtrl)) {
-                    KS_ON(KR(obj_pelko), holding) = kHolding;
-                } else {
-                    KB(audio_play_sound, KR(snd_kick), 0, 0);
-                    KS_ON(KR(obj_pelko), holding) = 0;
-                    KS(held) = 0;
-                    Toss(self);
-                    KV(vspeed) = kTossUp;
-                }
-            }
-        }
-    }
-    KB(event_user, 0);
-    // Back in sight once the hero has come out of the pipe or the door.
+void Carry_Dropped(Instance* self, Instance* other) {
+    KB(audio_play_sound, KR(snd_kick), 0, 0);
+    Toss(self);
+    KV(vspeed) = kTossUp;
+}
+
+// Back in sight once the hero has come out of the pipe or the door.
+void Carry_BackInSight(Instance* self, Instance* other) {
     if (Kit_Eq(KV(visible), 0) && KEXISTS(KR(obj_pelko))) KV(visible) = 1;
 }
 
-bool Carry_Throw(Instance* self, Instance* other) {
+void Carry_EndStep(Instance* self, Instance* other, Carry_Facing facing) {
+    if (Carry_Hold(self, other, facing)) Carry_Dropped(self, other);
+    KB(event_user, 0);
+    Carry_BackInSight(self, other);
+}
+
+bool Carry_Kick(Instance* self, Instance* other) {
     if (!KEXISTS(KR(obj_pelko)) || !Kit_Eq(KS(held), 1) || !Kit_Eq(KS_ON(KR(obj_pelko), holding), kHolding))
         return false;
     KB(audio_play_sound, KR(snd_kick), 0, 0);
@@ -149,11 +185,16 @@ bool Carry_Throw(Instance* self, Instance* other) {
     CKitVarOn(KR(obj_pelko), kv_alarm, 6) = kKickSteps;
     KS_ON(KR(obj_pelko), holding) = 0;
     KS(held) = 0;
+    return true;
+}
+
+bool Carry_Throw(Instance* self, Instance* other) {
+    if (!Carry_Kick(self, other)) return false;
     Toss(self);
     // Already against a wall, on either side: it flies the other way.
     const int32_t solid = KR(obj_solid);
-    if (Meets(self, other, KV(bbox_right), KV(bbox_top), KV(bbox_right) + 1, KV(bbox_bottom) - 2, solid) ||
-        Meets(self, other, KV(bbox_left) - 1, KV(bbox_top), KV(bbox_left), KV(bbox_bottom) - 2, solid))
+    if (Rect_Meets(self, other, KV(bbox_right), KV(bbox_top), KV(bbox_right) + 1, KV(bbox_bottom) - 2, solid) ||
+        Rect_Meets(self, other, KV(bbox_left) - 1, KV(bbox_top), KV(bbox_left), KV(bbox_bottom) - 2, solid))
         KV(hspeed) = -KV(hspeed);
     KV(vspeed) = kTossUp;
     return true;

@@ -1,8 +1,18 @@
-// The gadgets' test for the hero in a rectangle: his bounding box, any hero
-// instance, the caller not left out.
+// The rectangle tests the objects share: what an instance finds in a
+// rectangle, by masks when precise, else by bounding boxes, the caller not
+// left out; and the gadgets' test for the hero in one.
 #include "Game.h"
 
-bool Hero_InRect([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other, double x1, double y1, double x2,
-                 double y2) {
-    return Kit_True(KB(collision_rectangle, x1, y1, x2, y2, KR(obj_pelko), 0, 0));
+double Rect_Find([[maybe_unused]] Instance* self, [[maybe_unused]] Instance* other, double x1, double y1, double x2,
+                 double y2, int32_t object, bool precise) {
+    return KB(collision_rectangle, x1, y1, x2, y2, object, precise ? 1 : 0, 0);
+}
+
+bool Rect_Meets(Instance* self, Instance* other, double x1, double y1, double x2, double y2, int32_t object,
+                bool precise) {
+    return Kit_True(Rect_Find(self, other, x1, y1, x2, y2, object, precise));
+}
+
+bool Hero_InRect(Instance* self, Instance* other, double x1, double y1, double x2, double y2) {
+    return Rect_Meets(self, other, x1, y1, x2, y2, KR(obj_pelko));
 }

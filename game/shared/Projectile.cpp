@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kLeftMargin = 16, kRightEdge = 448, kBottomEdge = 256;
+constexpr double kLeftMargin = 16, kTopMargin = 16, kRightEdge = 448, kBottomEdge = 256;
 
 } // namespace
 
@@ -15,7 +15,7 @@ bool Projectile_OutOfView(Instance* self, [[maybe_unused]] Instance* other) {
 
 // The enemies' projectiles: the same bounds, and above the view as well.
 bool Projectile_OutOfViewAnySide(Instance* self, Instance* other) {
-    return Projectile_OutOfView(self, other) || Kit_Lt(KV(y), KV_AT(view_yview, 0) - kLeftMargin);
+    return Projectile_OutOfView(self, other) || Kit_Lt(KV(y), KV_AT(view_yview, 0) - kTopMargin);
 }
 
 // Only a hero who can be hurt just now is.

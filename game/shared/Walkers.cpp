@@ -1,12 +1,24 @@
-// What the walking enemies share: where they look for a reason to turn,
-// what holds them up, how they set off, and how they show their facing.
+// What the walking enemies share: their start, where they look for a reason
+// to turn, what holds them up, how they set off, and how they show their
+// facing.
 #include "Game.h"
 
 namespace {
 
 constexpr double kKnockedX = -8; // the points show at the top left of a centred walker
+constexpr double kGravity = 0.25;
+constexpr double kSetOff = 2;    // alarm 10
+constexpr double kFrames = 0.15;
+constexpr double kOffCeiling = 1;
 
 } // namespace
+
+void Walker_Create(Instance* self, [[maybe_unused]] Instance* other) {
+    KV(gravity) = kGravity;
+    KV_AT(alarm, 10) = kSetOff;
+    KV(image_speed) = kFrames;
+    KS(direct) = 0;
+}
 
 void Walker_Turn(Instance* self, Instance* other, const WalkerTurns& turns) {
     const int32_t enemies = KR(obj_parenemy2), walls = KR(obj_solid);
@@ -43,6 +55,16 @@ void Walker_HeldOrFalling(Instance* self, Instance*, bool held, double gravity, 
 void Walker_FaceMotion(Instance* self, Instance*) {
     if (Kit_Gt(KV(hspeed), 0)) KS(direct) = 1;
     if (Kit_Lt(KV(hspeed), 0)) KS(direct) = -1;
+}
+
+void Walker_OffCeiling(Instance* self, [[maybe_unused]] Instance* other, double inset, bool line) {
+    auto underCeiling = [&] {
+        const double left = KV(bbox_left) + inset, right = KV(bbox_right) - inset, row = KV(bbox_top) + 1;
+        return line ? KLINE(left, row, right, row, KR(obj_solid)) : KRECT(left, row, right, row, KR(obj_solid));
+    };
+    if (!Kit_Lt(KV(vspeed), 0) || !underCeiling()) return;
+    while (underCeiling()) KV(y) += 1;
+    KV(vspeed) = kOffCeiling;
 }
 
 void Walker_SetOff(Instance* self, Instance* other, double speed) {
