@@ -14,15 +14,9 @@ constexpr double kMaxSpeed = 3;
 constexpr double kFlatFriction = 0.1;
 constexpr double kAtRest = 0.05;
 
-// Whether the rectangle meets the object or a child of it (self included).
-bool Meets(Instance* self, Instance* other, double left, double top, double right, double bottom, int32_t object,
-           bool precise) {
-    return Kit_True(KB(collision_rectangle, left, top, right, bottom, object, precise ? 1.0 : 0.0, 0.0));
-}
-
 // The strip 3 pixels deep under the feet.
 bool Underfoot(Instance* self, Instance* other, int32_t object, bool precise) {
-    return Meets(self, other, KV(bbox_left), KV(bbox_bottom), KV(bbox_right), KV(bbox_bottom) + 3, object, precise);
+    return Rect_Meets(self, other, KV(bbox_left), KV(bbox_bottom), KV(bbox_right), KV(bbox_bottom) + 3, object, precise);
 }
 
 bool HeroExists(Instance* self, Instance* other) { return KEXISTS(KR(obj_pelko)); }
@@ -101,9 +95,9 @@ KIT_EVENT(obj_slider, Step, 0) {
                       !Underfoot(self, other, KR(obj_slopeparent), true);
     KV(friction) = flat ? kFlatFriction : 0;
     const double left = KV(bbox_left), right = KV(bbox_right), top = KV(bbox_top) + 4, bottom = KV(bbox_bottom) - 1;
-    if (Kit_Gt(speed, 0) && Meets(self, other, right, top, right + 1 + speed, bottom, KR(obj_solid), false))
+    if (Kit_Gt(speed, 0) && Rect_Meets(self, other, right, top, right + 1 + speed, bottom, KR(obj_solid), false))
         KV(hspeed) = 0;
-    if (Kit_Lt(speed, 0) && Meets(self, other, left - 1 + speed, top, left, bottom, KR(obj_solid), false))
+    if (Kit_Lt(speed, 0) && Rect_Meets(self, other, left - 1 + speed, top, left, bottom, KR(obj_solid), false))
         KV(hspeed) = 0;
 }
 
