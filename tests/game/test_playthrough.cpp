@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,13 @@ struct NewGameRun {
     std::string save;
 };
 
+// A road's last run in this process.
+template <class Run>
+std::optional<Run>& Played() {
+    static std::optional<Run> run;
+    return run;
+}
+
 NewGameRun PlayNewGame(CRoad& road) {
     NewGameRun run;
     if (!road.Start()) {
@@ -147,7 +155,18 @@ NewGameRun PlayNewGame(CRoad& road) {
     run.saved = road.game.harness.StepsRun();
     run.save = CTheGame::Read(road.game.AppDataFile(kSlotA));
     EXPECT_TRUE(road.game.dialogs.dialogs.empty()) << road.game.dialogs.dialogs.front().text;
+    Played<NewGameRun>() = run;
     return run;
+}
+
+// The new game's road, played once a process: a case that looks only at its
+// run takes the last one a case played, or plays it.
+const NewGameRun& NewGameRoad() {
+    if (!Played<NewGameRun>()) {
+        CRoad road("playthrough-newgame", "");
+        Played<NewGameRun>() = PlayNewGame(road);
+    }
+    return *Played<NewGameRun>();
 }
 
 // The key file from the first room with a key script of its own on is the
@@ -232,7 +251,18 @@ LevelRun PlayLevel(CRoad& road) {
     EXPECT_EQ(CTheGame::Global(gvar_autosave), 0) << "the map saved the game";
     run.saved = road.game.harness.StepsRun();
     run.save = CTheGame::Read(road.game.AppDataFile(kSlotA));
+    Played<LevelRun>() = run;
     return run;
+}
+
+// The level's road, played once a process: a case that looks only at its
+// run takes the last one a case played, or plays it.
+const LevelRun& LevelRoad() {
+    if (!Played<LevelRun>()) {
+        CRoad road("playthrough-level", CTheGame::Read(kShippedAppData / kSlotA));
+        Played<LevelRun>() = PlayLevel(road);
+    }
+    return *Played<LevelRun>();
 }
 
 TEST(Playthrough, ASavedFileGoesFromTheTitleThroughTheFirstLevelToThePrizeAndTheSave) {
@@ -286,22 +316,14 @@ void ExpectProgramSaves(const fs::path& folder, const std::string& keys, int64_t
 }
 
 TEST(Playthrough, TheProgramReplaysTheLevelToTheSameSave) {
-    LevelRun run;
-    {
-        CRoad road("playthrough-level", CTheGame::Read(kShippedAppData / kSlotA));
-        run = PlayLevel(road);
-    }
+    const LevelRun& run = LevelRoad();
     ExpectProgramSaves(ProgramFolder(true), "playthrough-level.txt", run.saved, run.save);
 }
 
 // The built program, given the new game's key file and an empty data
 // folder, ends in the same state: the same File A, byte for byte.
 TEST(Playthrough, TheProgramReplaysTheNewGameToTheSameSave) {
-    NewGameRun run;
-    {
-        CRoad road("playthrough-newgame", "");
-        run = PlayNewGame(road);
-    }
+    const NewGameRun& run = NewGameRoad();
     ASSERT_FALSE(run.save.empty());
     ExpectProgramSaves(ProgramFolder(false), "playthrough-newgame.txt", run.saved, run.save);
 }

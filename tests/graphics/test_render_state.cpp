@@ -2,6 +2,7 @@
 // recording device.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "GraphicsTestSupport.h"
 
@@ -476,6 +477,22 @@ TEST_F(RenderStateTest, AScreenOfTheBackBuffersSizeIsDrawnOnItWithNothingToCopy)
     EXPECT_TRUE(CallsNamed(Device(), "StretchRect", mark).empty());
     EXPECT_EQ(CRecordingDevice::ReadPixel(Device()->BackBuffer(), 5, 5), 0xFF996633u); // device order
     EXPECT_EQ(Device()->PresentCount(), 1);
+}
+
+// The recording device's clear of a target fills the viewport's pixels and
+// no others, to its right and bottom edges.
+TEST_F(RenderStateTest, TheRecordingClearFillsTheViewportAlone) {
+    ASSERT_TRUE(Init(64, 48, 0));
+    CRecordingDevice* device = Device();
+    IDirect3DSurface9* back = device->BackBuffer();
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    D3DVIEWPORT9 vp{10, 5, 20, 7, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&vp), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699u, 1.0f, 0), D3D_OK);
+    for (const auto& [x, y] : {std::pair{10u, 5u}, {29u, 5u}, {10u, 11u}, {29u, 11u}, {20u, 8u}})
+        EXPECT_EQ(CRecordingDevice::ReadPixel(back, x, y), 0xFF336699u) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{9u, 5u}, {30u, 5u}, {10u, 4u}, {10u, 12u}, {63u, 47u}})
+        EXPECT_EQ(CRecordingDevice::ReadPixel(back, x, y), 0xFF000000u) << x << "," << y;
 }
 
 TEST_F(RenderStateTest, FrameLeavesTheBackBufferAsTarget) {

@@ -164,6 +164,29 @@ TEST(GameContainer, GroundIsStretchedAndPlacedRecordsStandAtTheirListPlaces) {
     EXPECT_GT(atTheirOrder, 0);
 }
 
+// The container of the last inputs is kept for the next build: whatever was
+// built before, the same inputs make the same bytes, and a change to the
+// manifest or to the build's texts makes a container of its own.
+TEST(GameContainer, TheSameInputsMakeTheSameContainerInEitherOrder) {
+    SGame a;
+    ASSERT_NO_FATAL_FAILURE(ReadGame(a));
+    SGame deeper = a, shaded = a;
+    ASSERT_FALSE(deeper.m.objects.empty());
+    deeper.m.objects.back().depth += 1;
+    ASSERT_FALSE(shaded.m.shaders.empty());
+    shaded.build.shaderFragments[shaded.m.shaders.front()] = "void main() { gl_FragColor = vec4(1.0); }\n";
+
+    const std::vector<uint8_t> first = Manifest_BuildContainer(a.m, a.build);
+    const std::vector<uint8_t> deep = Manifest_BuildContainer(deeper.m, deeper.build);
+    const std::vector<uint8_t> shade = Manifest_BuildContainer(shaded.m, shaded.build);
+    EXPECT_EQ(Manifest_BuildContainer(shaded.m, shaded.build), shade) << "built again at once";
+    EXPECT_EQ(Manifest_BuildContainer(a.m, a.build), first) << "built again after others";
+    EXPECT_EQ(Manifest_BuildContainer(deeper.m, deeper.build), deep) << "built again after others";
+    EXPECT_NE(deep, first);
+    EXPECT_NE(shade, first);
+    EXPECT_NE(shade, deep);
+}
+
 // Its resource records stay registered for the program's life, so it runs
 // after the other tests of this file.
 TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {

@@ -44,6 +44,7 @@ struct ManifestObject {
     int32_t depth = 0;
     bool solid = false, visible = true, persistent = false;
     std::vector<std::string> events; // event words, as written
+    bool operator==(const ManifestObject&) const = default;
 };
 
 struct ManifestSprite {
@@ -93,17 +94,20 @@ struct ManifestFont {
 
 struct ManifestPathPoint {
     double x = 0, y = 0, speed = 100;
+    bool operator==(const ManifestPathPoint&) const = default;
 };
 
 struct ManifestPath {
     std::string name;
     std::vector<ManifestPathPoint> points;
     bool closed = false, smooth = false;
+    bool operator==(const ManifestPath&) const = default;
 };
 
 struct ManifestTimeLine {
     std::string name;
     std::vector<int32_t> moments;
+    bool operator==(const ManifestTimeLine&) const = default;
 };
 
 struct ManifestPlaced {
@@ -112,6 +116,7 @@ struct ManifestPlaced {
     int32_t x = 0, y = 0;
     bool hasCode = false; // code=yes: the instance has a creation code
     int32_t code = -1;    // its number, from the room's order of coded instances; -1 none
+    bool operator==(const ManifestPlaced&) const = default;
 };
 
 struct ManifestRoom {
@@ -122,6 +127,7 @@ struct ManifestRoom {
     bool coloured = false;                    // a room colour given (RRGGBB), not the name's hue
     uint32_t colour = 0;
     std::vector<ManifestPlaced> placed;       // by order
+    bool operator==(const ManifestRoom&) const = default;
 };
 
 // One row of the code numbering: a code-entry number, its compiled name,
@@ -130,6 +136,7 @@ struct ManifestRoom {
 struct ManifestCode {
     int32_t number = 0;
     std::string name, key;
+    bool operator==(const ManifestCode&) const = default;
 };
 
 // The merged, checked manifest, each kind in index order (objects and rooms
@@ -150,6 +157,7 @@ struct Manifest {
 
     // The index of a named resource of kind ("object", "sprite", ...); -1 none.
     int32_t Find(const std::string& kind, const std::string& name) const;
+    bool operator==(const Manifest&) const = default;
 };
 
 // One manifest file's text and the name its messages give it.

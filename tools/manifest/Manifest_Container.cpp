@@ -307,7 +307,9 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build) {
     return text;
 }
 
-std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBuild& build) {
+namespace {
+
+std::vector<uint8_t> BuildContainer(const Manifest& m, const ManifestBuild& build) {
     std::map<std::string, int32_t> numbers;
     for (const ManifestCode& c : m.codes) numbers[c.name] = c.number;
     CFormBuilder b;
@@ -410,6 +412,24 @@ std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBu
     for (const ManifestBackground& bg : m.backgrounds) names["background"].push_back(bg.name);
     FormKit_ReadTextWithNames(b, Manifest_RoomText(m, build), "rooms", names);
     return b.Build();
+}
+
+} // namespace
+
+// The game's tests start the same game again and again: the container of
+// the last inputs is kept, as the art is.
+std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBuild& build) {
+    static std::mutex lock;
+    static Manifest lastManifest;
+    static ManifestBuild lastBuild;
+    static std::vector<uint8_t> last;
+    std::lock_guard<std::mutex> hold(lock);
+    if (last.empty() || !(m == lastManifest && build == lastBuild)) {
+        last = BuildContainer(m, build);
+        lastManifest = m;
+        lastBuild = build;
+    }
+    return last;
 }
 
 void Manifest_WriteSounds(CFormBuilder& b, const std::vector<ManifestSound>& sounds) {

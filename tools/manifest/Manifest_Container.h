@@ -23,6 +23,7 @@ struct ManifestBuild {
     // By shader name: its GLSL fragment text; a shader without one draws its
     // image unchanged. Every shader has the same vertex stage.
     std::map<std::string, std::string> shaderFragments;
+    bool operator==(const ManifestBuild&) const = default;
 };
 
 // The rooms section of formkit text for the manifest's rooms. A placed
@@ -35,7 +36,8 @@ std::string Manifest_RoomText(const Manifest& m, const ManifestBuild& build);
 // table lists its number, so a container never names a code the program
 // lacks. The generated art and sound are made once a process for as long as
 // the manifest's sprites, backgrounds, fonts and sounds and the glyph font
-// stay the same.
+// stay the same, and the last container is kept for as long as all its
+// inputs do.
 std::vector<uint8_t> Manifest_BuildContainer(const Manifest& m, const ManifestBuild& build);
 
 // The sounds as SOND, in order, each with its generated WAVE file in AUDO.

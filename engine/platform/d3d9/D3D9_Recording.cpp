@@ -335,9 +335,13 @@ HRESULT CRecordingDevice::Clear(uint32_t count, const D3DRECT*, uint32_t flags, 
         D3D9Level* memory = MemoryOf(target);
         if (memory == nullptr || !Is32Bit(target)) continue;
         uint32_t x1 = std::min(vp.X + vp.Width, memory->width), y1 = std::min(vp.Y + vp.Height, memory->height);
-        for (uint32_t y = vp.Y; y < y1; ++y) {
-            for (uint32_t x = vp.X; x < x1; ++x) std::memcpy(memory->bits.data() + static_cast<size_t>(y) * memory->pitch + x * 4, &colour, 4);
-        }
+        if (vp.X >= x1 || vp.Y >= y1) continue;
+        // The first row pixel by pixel, the others copies of it: a test
+        // clears every step.
+        uint8_t* first = memory->bits.data() + static_cast<size_t>(vp.Y) * memory->pitch + vp.X * 4;
+        for (uint32_t x = 0; x < x1 - vp.X; ++x) std::memcpy(first + x * 4, &colour, 4);
+        for (uint32_t y = vp.Y + 1; y < y1; ++y)
+            std::memcpy(first + static_cast<size_t>(y - vp.Y) * memory->pitch, first, size_t(x1 - vp.X) * 4);
     }
     return D3D_OK;
 }
