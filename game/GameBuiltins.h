@@ -64,6 +64,7 @@ KIT_BUILTIN_REAL(surface_exists, 1);
 KIT_BUILTIN_REAL(surface_free, 1);
 KIT_BUILTIN_REAL(window_get_fullscreen, 0);
 KIT_BUILTIN_REAL(window_set_fullscreen, 1);
+KIT_BUILTIN_REAL(window_set_rectangle, 4);
 KIT_BUILTIN_REAL(window_set_size, 2);
 KIT_BUILTIN_REAL(display_get_width, 0);
 KIT_BUILTIN_REAL(display_get_height, 0);

@@ -14,8 +14,10 @@
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32Window.h"
 #include "runner/Kestrelon.h"
+#include "runner/Runner_Signals.h"
 
 int main(int argc, char** argv) {
+    Runner_CatchSignals();
     std::vector<const char*> args = {argv[0]};
     const char* keys = nullptr;
     for (int i = 1; i < argc; ++i) {

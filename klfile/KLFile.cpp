@@ -4,16 +4,22 @@
 // NUL-terminated UTF-8. Paths may use "\" separators. Lines are written with
 // CR LF and read back ending at CR LF, LF or CR.
 //
-// A file open for writing goes to a temporary file beside it, which its close
-// renames over the file once every line was written: a reader never sees half
-// a file, and a write that fails or never closes leaves the file as it was.
+// A file open for writing goes to a temporary file beside it, made new (never
+// through a link someone left under its name), which its close renames over
+// the file once every line was written: a reader never sees half a file, and
+// a write that fails or never closes leaves the file as it was. Only the
+// game's two folders under the maker's folder are written; files are read
+// from the application-data folder and the program's folder, and only up to
+// a size that the game's small files never reach.
 // The close does not wait for the disk, which can take a good part of a
 // second: a thread of the library's own makes the file and its name durable,
 // and the library waits for it before it goes (at the program's end).
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +30,17 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/kernel32/Kernel32_NewFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kMaxFiles = 16;
+// The settings, save slots and exchange tokens are a few kilobytes at most.
+constexpr off_t kLargestRead = 1 << 20;
+// The folders the game writes, below the application-data folder.
+const char* const kWrittenFolders[] = {"Quill Brasswork/Vortane", "Quill Brasswork/Exchange"};
 
 struct OpenFile {
     bool used = false;
@@ -113,11 +125,12 @@ fs::path ProgramFolder() {
     return ec ? fs::path() : program.parent_path();
 }
 
-// Whether resolved lies in the folder (both with links resolved).
-bool Inside(const fs::path& resolved, const fs::path& folder) {
+// Whether resolved lies in the folder (both with links resolved, unless the
+// folder is to be taken as named).
+bool Inside(const fs::path& resolved, const fs::path& folder, bool resolveFolder = true) {
     if (folder.empty()) return false;
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(folder, ec);
+    fs::path root = resolveFolder ? fs::weakly_canonical(folder, ec) : folder;
     if (ec) return false;
     auto r = resolved.begin();
     for (auto f = root.begin(); f != root.end(); ++f, ++r) {
@@ -128,8 +141,8 @@ bool Inside(const fs::path& resolved, const fs::path& folder) {
 }
 
 // The file a name stands for, or the empty path when it lies outside the
-// folders the library may reach.
-fs::path PathOf(const char* name) {
+// folders the library may reach: for writing, the game's own folders.
+fs::path PathOf(const char* name, bool writing = false) {
     std::string path = name != nullptr ? name : "";
     for (char& c : path)
         if (c == '\\') c = '/';
@@ -137,7 +150,20 @@ fs::path PathOf(const char* name) {
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
     if (ec) return fs::path();
-    if (!Inside(resolved, AppDataFolder()) && !Inside(resolved, ProgramFolder())) return fs::path();
+    const fs::path appData = AppDataFolder();
+    bool allowed = false;
+    if (writing) {
+        // The game's folders as named: one that is a link leading elsewhere
+        // (another program may make one in the exchange folder's place) is
+        // not written into.
+        std::error_code named;
+        const fs::path root = appData.empty() ? fs::path() : fs::weakly_canonical(appData, named);
+        for (const char* folder : kWrittenFolders)
+            allowed = allowed || (!root.empty() && !named && Inside(resolved, root / folder, false));
+    } else {
+        allowed = Inside(resolved, appData) || Inside(resolved, ProgramFolder());
+    }
+    if (!allowed) return fs::path();
     // A trailing separator names a folder; keep it for the folder calls.
     return path.back() == '/' ? resolved / "" : resolved;
 }
@@ -160,6 +186,44 @@ OpenFile* Find(double handle) {
     return f.used ? &f : nullptr;
 }
 
+// A new temporary file beside the target, never one already there.
+std::FILE* CreateTemporary(const fs::path& target, fs::path* temporary) {
+    std::string name;
+    int fd = Kernel32_CreateTemporary(target.string(), &name);
+    if (fd < 0) return nullptr;
+    *temporary = name;
+    std::FILE* out = fdopen(fd, "wb");
+    if (out == nullptr) {
+        close(fd);
+        unlink(name.c_str());
+    }
+    return out;
+}
+
+// The whole of a plain file no larger than the game's files are; a device, a
+// pipe or a larger file is refused with a line on standard error.
+bool ReadSmallFile(const fs::path& file, std::string* text) {
+    int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && info.st_size > kLargestRead) {
+        std::fprintf(stderr, "KLFile: %s is larger than %lld bytes and is not read\n", file.c_str(),
+                     static_cast<long long>(kLargestRead));
+        ok = false;
+    }
+    char chunk[4096];
+    ssize_t n = 0;
+    // A file that grows while read is cut at the limit, never read without end.
+    while (ok && text->size() <= size_t(kLargestRead) && (n = read(fd, chunk, sizeof chunk)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        else text->append(chunk, size_t(n));
+    }
+    close(fd);
+    return ok && text->size() <= size_t(kLargestRead);
+}
+
 size_t LineEnd(const OpenFile& f) {
     size_t end = f.text.find_first_of("\r\n", f.position);
     return end == std::string::npos ? f.text.size() : end;
@@ -172,11 +236,9 @@ extern "C" {
 __attribute__((visibility("default"))) double file_text_open_write(const char* path) {
     if (path == nullptr || path[0] == '\0') return -1;
     OpenFile f;
-    f.target = PathOf(path);
+    f.target = PathOf(path, true);
     if (f.target.empty()) return -1;
-    f.temporary = f.target;
-    f.temporary += ".tmp";
-    f.out = std::fopen(f.temporary.c_str(), "wb");
+    f.out = CreateTemporary(f.target, &f.temporary);
     if (f.out == nullptr) return -1;
     const fs::path temporary = f.temporary;
     const double handle = Take(std::move(f));
@@ -206,15 +268,8 @@ __attribute__((visibility("default"))) double file_text_writeln(double handle) {
 __attribute__((visibility("default"))) double file_text_open_read(const char* path) {
     const fs::path file = PathOf(path);
     if (file.empty()) return -1;
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) return -1;
     OpenFile f;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) f.text.append(chunk, n);
-    bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    return failed ? -1 : Take(std::move(f));
+    return ReadSmallFile(file, &f.text) ? Take(std::move(f)) : -1;
 }
 
 // The rest of the current line without its end; the position stays. The
@@ -274,7 +329,7 @@ __attribute__((visibility("default"))) double directory_exists(const char* path)
 
 // Every missing folder along the path is made.
 __attribute__((visibility("default"))) double directory_create(const char* path) {
-    const fs::path folder = PathOf(path);
+    const fs::path folder = PathOf(path, true);
     if (folder.empty()) return 0;
     std::error_code ec;
     fs::create_directories(folder, ec);

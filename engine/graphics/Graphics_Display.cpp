@@ -241,6 +241,7 @@ bool Display_CreateDevice(D3DWindow window, int32_t width, int32_t height, uint3
         g_Graphics.screenTextureSize = GraphicsSize{width, height}; // the window module has not said
     }
     g_Graphics.defaultView = g_Graphics.screenTextureSize;
+    g_Graphics.windowed = g_Graphics.screenTextureSize;
     g_Graphics.backBuffer = GraphicsSize{width, height};
     MakeScreenTexture(g_Graphics.screenTextureSize.width, g_Graphics.screenTextureSize.height);
     if (g_Graphics.screenTexture == nullptr) {
@@ -430,6 +431,8 @@ bool Display_ResetDevice() {
 
     Trace("Toggle Fullscreen/windowed mode settings\n");
     const bool pending = g_Graphics.pending.width >= 0 && g_Graphics.pending.height >= 0;
+    // Back from full screen, the window comes back where it was.
+    if (!g_Graphics.fullScreen && p.Windowed == 0) g_Graphics.keepPosition = true;
     GraphicsSize size = pending ? g_Graphics.pending : old;
     p.BackBufferWidth = static_cast<uint32_t>(size.width);
     p.BackBufferHeight = static_cast<uint32_t>(size.height);
@@ -463,13 +466,15 @@ bool Display_ResetDevice() {
     DeviceStateCache_Forget(true);
     g_Graphics.backBuffer = GraphicsSize{static_cast<int32_t>(p.BackBufferWidth), static_cast<int32_t>(p.BackBufferHeight)};
 
+    // The room keeps its own screen size, the picture that the screen
+    // texture holds scaled; the texture takes the window's size.
     if (pending) {
         g_Graphics.defaultView = g_Graphics.pending;
-        Graphics::SetScreenSize(g_Graphics.pending.width, g_Graphics.pending.height);
+        g_Graphics.windowed = g_Graphics.pending;
     }
     if (!g_Graphics.fullScreen) {
         Trace("WindowedMode: Setup window prefs\n");
-        if (pending) g_Graphics.screenTextureSize = g_Graphics.pending;
+        g_Graphics.screenTextureSize = g_Graphics.windowed;
         GraphicsSize client = g_Graphics.screenTextureSize;
         g_Graphics.backBuffer = client;
         int32_t x = (Display_GetWidth() - client.width) / 2, y = (Display_GetHeight() - client.height) / 2;
@@ -477,8 +482,15 @@ bool Display_ResetDevice() {
             g_GraphicsHooks.placeWindow(g_Graphics.windowStyle, x, y, client.width, client.height, g_Graphics.keepPosition);
         }
         g_Graphics.keepPosition = false;
-    } else if (pending) {
-        g_Graphics.screenTextureSize = g_Graphics.pending;
+    } else {
+        // In full screen the texture holds the room's own picture at the
+        // largest whole multiple the screen shows.
+        const GraphicsSize room = g_Graphics.screen, shown = g_Graphics.backBuffer;
+        g_Graphics.screenTextureSize = g_Graphics.windowed;
+        if (room.width > 0 && room.height > 0) {
+            const int32_t scale = std::max(1, std::min(shown.width / room.width, shown.height / room.height));
+            g_Graphics.screenTextureSize = GraphicsSize{room.width * scale, room.height * scale};
+        }
     }
 
     if (hadScreen || pending) {
@@ -518,23 +530,29 @@ bool Display_ShowWindow() {
 
 namespace {
 
-// A window its player resized to another shape than the picture's: the
-// largest rectangle of the picture's shape centred in the client area.
+// A window its player resized: the picture's place in the client area, when
+// it does not cover it all.
 bool LetterboxInClient(RECT_D3D* dest) {
-    const int64_t bw = g_Graphics.backBuffer.width, bh = g_Graphics.backBuffer.height;
-    const int64_t cw = g_Graphics.windowClient.width, ch = g_Graphics.windowClient.height;
-    if (bw <= 0 || bh <= 0 || cw <= 0 || ch <= 0 || cw * bh == ch * bw) return false;
-    int64_t w = cw, h = ch;
-    if (cw * bh > ch * bw) w = ch * bw / bh;
-    else h = cw * bh / bw;
-    dest->left = static_cast<int32_t>((cw - w) / 2);
-    dest->top = static_cast<int32_t>((ch - h) / 2);
-    dest->right = dest->left + static_cast<int32_t>(w);
-    dest->bottom = dest->top + static_cast<int32_t>(h);
-    return true;
+    const GraphicsSize client = g_Graphics.windowClient;
+    if (client.width <= 0 || client.height <= 0) return false;
+    *dest = Display_FitPicture(g_Graphics.backBuffer, client);
+    return dest->left != 0 || dest->top != 0 || dest->right != client.width || dest->bottom != client.height;
 }
 
 } // namespace
+
+RECT_D3D Display_FitPicture(GraphicsSize picture, GraphicsSize area) {
+    const int64_t pw = picture.width, ph = picture.height, aw = area.width, ah = area.height;
+    if (pw <= 0 || ph <= 0 || aw <= 0 || ah <= 0) return RECT_D3D{0, 0, area.width, area.height};
+    const int64_t scale = std::min(aw / pw, ah / ph);
+    int64_t w = pw * scale, h = ph * scale;
+    if (scale < 1) {
+        w = aw * ph > ah * pw ? ah * pw / ph : aw;
+        h = aw * ph > ah * pw ? ah : aw * ph / pw;
+    }
+    const auto left = static_cast<int32_t>((aw - w) / 2), top = static_cast<int32_t>((ah - h) / 2);
+    return RECT_D3D{left, top, left + static_cast<int32_t>(w), top + static_cast<int32_t>(h)};
+}
 
 bool Display_Present() {
     Display_ShowWindow();

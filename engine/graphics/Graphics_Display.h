@@ -95,6 +95,7 @@ struct GraphicsDevice {
     GraphicsSize backBuffer;
     GraphicsSize windowClient;  // read at every frame begin
     GraphicsSize pending{-1, -1};
+    GraphicsSize windowed;      // the screen texture's size in a window, kept through full screen
     GraphicsViewport viewport;  // last set by Graphics::SetViewPort
     float view[5] = {};         // last view projection: x, y, width, height, angle
     uint32_t windowStyle = 0;
@@ -135,6 +136,10 @@ bool Display_ResetDevice();
 void Display_LeaveFullscreen();
 bool Display_ShowWindow();
 bool Display_Present();
+// Where a picture goes in an area: centred in its own shape at the largest
+// whole multiple of its size that fits, so that its pixels stay square and
+// sharp, or shrunk to fit when not even its own size does.
+RECT_D3D Display_FitPicture(GraphicsSize picture, GraphicsSize area);
 bool Display_GetShaderSupport();
 void Display_ErrorBox(const char* text);
 void Display_Shutdown();

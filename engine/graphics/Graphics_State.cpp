@@ -824,23 +824,20 @@ void Display_BlitScreen() {
     Graphics::SetMatrix(MATRIX_VIEW, Graphics::TranslationMatrix(-bw / 2, -bh / 2, 16000.0f));
     D3DMATRIX projection;
     Graphics::BuildOrthoMatrix(&projection, bw, -bh, 1.0f, 32000.0f);
-    projection.m[3][0] -= 1.0f / sw;
-    projection.m[3][1] += 1.0f / sh;
+    // Half a pixel of the back buffer, so that each pixel samples the middle
+    // of its texel at any whole scale.
+    projection.m[3][0] -= 1.0f / bw;
+    projection.m[3][1] += 1.0f / bh;
     device->SetTransform(D3DTS_PROJECTION, &projection);
     Graphics::SetRenderState(RS_SLOT_ALPHABLENDENABLE, 0);
 
     float left = 0.0f, top = 0.0f, right = bw, bottom = bh;
-    if (g_Graphics.keepAspect && sw > 0 && sh > 0) {
-        float r = sw / sh;
-        if (bh > bw / r) {
-            float m = (sh / sw) * bw;
-            top = (bh - m) / 2;
-            bottom = top + m;
-        } else if (bh < bw / r) {
-            float l = bh * r;
-            left = (bw - l) / 2;
-            right = left + l;
-        }
+    if (g_Graphics.keepAspect) {
+        const RECT_D3D fit = Display_FitPicture(screen, g_Graphics.backBuffer);
+        left = static_cast<float>(fit.left);
+        top = static_cast<float>(fit.top);
+        right = static_cast<float>(fit.right);
+        bottom = static_cast<float>(fit.bottom);
     }
     if (copy) {
         IDirect3DShaderProgram9* program = ScreenCopyProgram(device);
@@ -855,6 +852,9 @@ void Display_BlitScreen() {
     if (g_GraphicsHooks.overlayEnd != nullptr) g_GraphicsHooks.overlayEnd();
     Graphics::SetRenderState(RS_SLOT_ALPHABLENDENABLE, 1);
     g_Graphics.screenTextureSize = screen;
+    // What is drawn before the next frame sees the view the game last set, not the copy's.
+    const float* v = g_Graphics.view;
+    Graphics::SetViewProjection(v[0], v[1], v[2], v[3], v[4]);
     RenderStateCache::MarkAllDirty();
 }
 
@@ -862,13 +862,12 @@ void Display_GetLetterboxOffsets(int32_t* x, int32_t* y) {
     *x = 0;
     *y = 0;
     if (!g_Graphics.keepAspect) return;
-    const float sw = static_cast<float>(g_Graphics.screenTextureSize.width);
-    const float sh = static_cast<float>(g_Graphics.screenTextureSize.height);
-    const float bw = static_cast<float>(g_Graphics.backBuffer.width), bh = static_cast<float>(g_Graphics.backBuffer.height);
-    if (sw <= 0 || sh <= 0) return;
-    if (bh > bw * sh / sw) {
-        *y = static_cast<int32_t>((bh - (sh / sw) * bw) / 2);
-    } else {
-        *x = static_cast<int32_t>((bw - bh * (sw / sh)) / 2);
-    }
+    // In a window its player resized the back buffer goes between bars; in
+    // full screen the screen texture does, inside the back buffer.
+    const GraphicsSize client = g_Graphics.windowClient, back = g_Graphics.backBuffer;
+    const bool resized = !g_Graphics.fullScreen && client.width > 0 && client.height > 0 &&
+                         (client.width != back.width || client.height != back.height);
+    const RECT_D3D fit = resized ? Display_FitPicture(back, client) : Display_FitPicture(g_Graphics.screenTextureSize, back);
+    *x = fit.left;
+    *y = fit.top;
 }

@@ -157,6 +157,14 @@ void TakePendingOver() {
     std::memset(p.buttonReleased, 0, sizeof(p.buttonReleased));
     p.wheelUp = 0;
     p.wheelDown = 0;
+    // A tap's release is the next step's.
+    for (int32_t k = 0; k < IO_KEY_COUNT; ++k) {
+        if (!p.tapped[k]) continue;
+        p.tapped[k] = 0;
+        p.held[k] = 0;
+        p.released[k] = 1;
+        if (p.currentKey == k) p.currentKey = 0;
+    }
 }
 
 void PlayBackFrame() {
@@ -302,15 +310,21 @@ void IO_PendingKeyDown(int32_t key, bool repeat) {
     p.currentKey = code;
     if (!p.held[code] && !repeat) p.pressed[code] = 1;
     p.held[code] = 1;
+    // Down again after a tap the step has not taken: it was released between.
+    if (p.tapped[code]) p.released[code] = 1;
+    p.tapped[code] = 0;
 }
 
 void IO_PendingKeyUp(int32_t key) {
     int32_t code = IO_GetKeyMap(key);
     if (!ValidKey(code)) return;
     PendingInput& p = g_PendingInput;
+    if (p.pressed[code]) {
+        p.tapped[code] = 1; // pressed since the last step: it is held for the next one
+        return;
+    }
     if (p.currentKey == code) p.currentKey = 0;
     p.held[code] = 0;
-    p.pressed[code] = 0;
     p.released[code] = 1;
 }
 
@@ -407,6 +421,7 @@ void IO_ClearKey(int32_t key) {
     if (!ValidKey(key)) return;
     g_InputState.held[key] = g_InputState.pressed[key] = g_InputState.released[key] = 0;
     g_PendingInput.held[key] = g_PendingInput.pressed[key] = g_PendingInput.released[key] = 0;
+    g_PendingInput.tapped[key] = 0;
 }
 
 void IO_ClearKeys() {
@@ -422,6 +437,7 @@ void IO_ClearKeys() {
     std::memset(p.held, 0, sizeof(p.held));
     std::memset(p.pressed, 0, sizeof(p.pressed));
     std::memset(p.released, 0, sizeof(p.released));
+    std::memset(p.tapped, 0, sizeof(p.tapped));
 }
 
 int32_t IO_GetLastButton(int32_t device) { return ValidDevice(device) ? g_InputState.lastButton[device] : 0; }

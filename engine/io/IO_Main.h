@@ -53,6 +53,9 @@ struct PendingInput {
     uint8_t held[IO_KEY_COUNT];
     uint8_t pressed[IO_KEY_COUNT];
     uint8_t released[IO_KEY_COUNT];
+    // Went down and up again before a step took it: the step sees it held
+    // and pressed, the next one released, so a quick tap still counts.
+    uint8_t tapped[IO_KEY_COUNT];
     uint8_t buttonHeld[IO_MOUSE_BUTTONS];
     uint8_t buttonPressed[IO_MOUSE_BUTTONS];
     uint8_t buttonReleased[IO_MOUSE_BUTTONS];

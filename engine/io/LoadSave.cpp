@@ -1,9 +1,11 @@
 #include "io/LoadSave.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "base/MemoryManager.h"
 #include "code/Code_Error.h"
 #include "io/LoadSave_Internal.h"
+#include "platform/kernel32/Kernel32_NewFile.h"
 #include "platform/kernel32/Kernel32_Path.h"
 #include "support/Support_FileM.h"
 #include "support/Support_Stream.h"
@@ -203,66 +206,68 @@ bool LoadSave_SaveFileExists(const char* name) {
     return LoadSave_PathReadable(LoadSave_Map(LoadSaveMapping::Save, name, false));
 }
 
+namespace {
+
+bool WriteAllBytes(int fd, const void* data, int32_t size) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    size_t left = static_cast<size_t>(size);
+    while (left > 0) {
+        ssize_t written = ::write(fd, bytes, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        bytes += written;
+        left -= static_cast<size_t>(written);
+    }
+    return left == 0;
+}
+
+// The bytes go to a new temporary file beside the target, renamed over it
+// once they are all on disk: a crash or a full disk leaves the old file, and
+// neither a link at the target's name nor one left under the temporary's is
+// written through (the target's link is replaced). A target that is a device
+// is written in place. opened tells whether a file could be opened at all.
+bool WriteWhole(const char* path, const void* data, int32_t size, bool* opened) {
+    *opened = false;
+    if (size < 0 || (data == nullptr && size > 0)) return false;
+    std::string target = Kernel32_ToPosixPath(path);
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+        int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return false;
+        *opened = true;
+        bool ok = WriteAllBytes(fd, data, size);
+        return ::close(fd) == 0 && ok;
+    }
+    std::string temporary;
+    int fd = Kernel32_CreateTemporary(target, &temporary);
+    if (fd < 0) return false;
+    *opened = true;
+    bool ok = WriteAllBytes(fd, data, size) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+} // namespace
+
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t size) {
     if (size < 0 || (data == nullptr && size > 0)) return false;
     std::string path = LoadSave_SavePath(name);
     if (path.empty()) return false;
     File_MakeParentDirectories(path.c_str());
-    std::FILE* f = Kernel32_FOpen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = size == 0 || std::fwrite(data, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return LoadSave_WriteWholeFile(path.c_str(), data, size);
 }
 
-namespace {
-bool WriteAllBytes(std::FILE* f, const void* data, int32_t size) {
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    size_t left = static_cast<size_t>(size);
-    while (left > 0) {
-        size_t written = std::fwrite(bytes, 1, left, f);
-        if (written == 0) break;
-        bytes += written;
-        left -= written;
-    }
-    return left == 0 && std::fflush(f) == 0;
+bool LoadSave_WriteWholeFile(const char* path, const void* data, int32_t size) {
+    bool opened = false;
+    return WriteWhole(path, data, size, &opened);
 }
-} // namespace
 
 bool _WriteFile(const char* path, const void* data, int32_t size) {
-    if (size < 0 || (data == nullptr && size > 0)) return false;
-    // The bytes go to a temporary file beside the target, renamed over it
-    // once they are all on disk: a crash or a full disk leaves the old file.
-    // A target that is no plain file (a device) is written in place.
-    std::string target = Kernel32_ToPosixPath(path);
-    struct stat info {};
-    bool exists = ::stat(target.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
-        std::FILE* f = Kernel32_FOpen(target.c_str(), "wb");
-        if (f == nullptr) {
-            std::perror("_WriteFile");
-            return false;
-        }
-        bool ok = WriteAllBytes(f, data, size);
-        return std::fclose(f) == 0 && ok;
-    }
-    if (exists) {
-        // A link is followed, so the file it names is replaced, not the link.
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    std::string temporary = target + ".tmp" + std::to_string(::getpid());
-    std::FILE* f = Kernel32_FOpen(temporary.c_str(), "wb");
-    if (f == nullptr) {
-        std::perror("_WriteFile");
-        return false;
-    }
-    bool ok = WriteAllBytes(f, data, size) && ::fsync(::fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
+    bool opened = false;
+    bool ok = WriteWhole(path, data, size, &opened);
+    if (!opened && size >= 0) std::perror("_WriteFile");
     return ok;
 }
 

@@ -39,12 +39,15 @@ uint8_t* LoadSave_ReadGameFile(const char* name, int32_t* size);
 // True when the mapped path opens for reading; a refused name is not logged.
 bool LoadSave_ProgramFileExists(const char* name);
 bool LoadSave_SaveFileExists(const char* name);
-// Writes the bytes at the save mapping, making missing folders; false when
-// the name is refused or any byte is not written.
+// Writes the bytes at the save mapping as a whole file (below), making
+// missing folders; false when the name is refused or any byte is not written.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t size);
 // Writes a whole file at a path that is not mapped (the saved game), through
-// a temporary file in the same folder renamed over it, so a failed write
-// leaves the old file whole. A failed open is reported on standard error.
+// a new temporary file in the same folder renamed over it, so a failed write
+// leaves the old file whole and no link is ever written through (a link at
+// the path is replaced). A device is written in place.
+bool LoadSave_WriteWholeFile(const char* path, const void* data, int32_t size);
+// The same, with a failed open reported on standard error.
 bool _WriteFile(const char* path, const void* data, int32_t size);
 
 // Paths the user picked in the open and save dialogs; each is allowed to its

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,8 @@ constexpr long kMaxRedirects = 10;
 constexpr size_t kErrorTextSize = 512;
 // A server that never answers does not hold a worker for ever: the
 // platform's usual limits, a minute to connect and half a minute without a
-// byte, end the request as a failed one.
+// byte, end the request as a failed one. A reply that is slow but still
+// arriving is not cut.
 long s_connectSeconds = 60;
 long s_idleSeconds = 30;
 
@@ -81,7 +83,25 @@ size_t Receive(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return s_stopping.load() ? 1 : 0; }
+// When a byte last went either way; a transfer without one for the idle
+// limit has stalled.
+struct Activity {
+    curl_off_t bytes = -1;
+    std::chrono::steady_clock::time_point at;
+    bool stalled = false;
+};
+
+int Progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+    if (s_stopping.load()) return 1;
+    auto* a = static_cast<Activity*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (received + sent != a->bytes) {
+        a->bytes = received + sent;
+        a->at = now;
+    }
+    a->stalled = now - a->at >= std::chrono::seconds(s_idleSeconds);
+    return a->stalled ? 1 : 0;
+}
 
 // Where a failure before any reply came is reported.
 const char* FailedOperation(CURLcode code) {
@@ -108,6 +128,7 @@ int32_t Transfer(HttpRequest* r) {
     }
     char detail[CURL_ERROR_SIZE] = "";
     curl_slist* headers = nullptr;
+    Activity activity;
     curl_easy_setopt(curl, CURLOPT_URL, r->m_pURL);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
@@ -122,9 +143,8 @@ int32_t Transfer(HttpRequest* r) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, r);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &activity);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s_connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, s_idleSeconds);
     if (r->m_post) {
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
         headers = curl_slist_append(headers, "Expect:");
@@ -141,7 +161,8 @@ int32_t Transfer(HttpRequest* r) {
 
     r->m_httpStatus = static_cast<int32_t>(status);
     if (code == CURLE_OK) return 0;
-    const char* message = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+    const std::string stalled = "timed out: nothing arrived for " + std::to_string(s_idleSeconds) + " seconds";
+    const char* message = activity.stalled ? stalled.c_str() : detail[0] != '\0' ? detail : curl_easy_strerror(code);
     if (status > 0) {
         // The reply began: the event still comes, with nothing received.
         r->m_received = 0;

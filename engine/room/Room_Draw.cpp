@@ -160,7 +160,18 @@ void DepthMerge(Room* room) {
     Graphics_FlushBatch();
 }
 
-void ScreenSize(int32_t* width, int32_t* height) { Graphics::GetScreenSize(width, height); }
+// What the room draws on: the whole screen texture, whose size follows the
+// window the game asked for; views and the GUI layer scale to it. The room's
+// own screen size stands in where no texture size was set.
+void ScreenSize(int32_t* width, int32_t* height) {
+    const GraphicsSize texture = Graphics_GetScreenTextureSize();
+    if (texture.width > 0 && texture.height > 0) {
+        *width = texture.width;
+        *height = texture.height;
+        return;
+    }
+    Graphics::GetScreenSize(width, height);
+}
 
 void GuiPass(Room* room) {
     int32_t sw, sh;

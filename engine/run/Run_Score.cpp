@@ -1,13 +1,12 @@
 #include "run/Run_Score.h"
 
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/MemoryManager.h"
 #include "io/LoadSave.h"
 #include "io/LoadSave_Internal.h"
-#include "platform/kernel32/Kernel32_Path.h"
 #include "support/Support_FileM.h"
 
 namespace {
@@ -23,6 +22,7 @@ constexpr const char kNobody[] = "<nobody>";
 HighscoreEntry g_places[HIGHSCORE_PLACES];
 char* g_placeholder = nullptr;
 bool g_changed = false;
+bool g_loadFailed = false; // the last load found no save area or could not read the file
 
 char* Copy(const char* text, size_t n) {
     char* block = static_cast<char*>(MEM_ALLOC(n + 1, false));
@@ -59,6 +59,7 @@ void Highscore_Init() {
     Highscore_SetPlaceholder(kNobody);
     FillWith(kNobody);
     g_changed = false;
+    g_loadFailed = false;
 }
 
 void Highscore_Clear() { FillWith(g_placeholder); }
@@ -89,11 +90,15 @@ const char* Highscore_Name(int32_t place) {
 
 bool Highscore_Changed() { return g_changed; }
 
-void Highscore_ReadFile(const char* path) {
+bool Highscore_ReadFile(const char* path) {
     g_changed = false;
+    if (path == nullptr || path[0] == '\0') return true;
     int32_t size = 0;
-    uint8_t* bytes = path != nullptr && path[0] != '\0' ? LoadSave_ReadWholeFile(path, &size) : nullptr;
-    if (bytes == nullptr) return;
+    uint8_t* bytes = LoadSave_ReadWholeFile(path, &size);
+    if (bytes == nullptr) {
+        std::error_code ec;
+        return !std::filesystem::exists(path, ec) && !ec;
+    }
     // Every read stays inside the length the file states, which lies inside
     // what was read and covers at least the header.
     uint32_t length = size >= 8 ? ReadU32(bytes + 4) : 0;
@@ -112,6 +117,7 @@ void Highscore_ReadFile(const char* path) {
         }
     }
     MEM_FREE(bytes);
+    return true;
 }
 
 void Highscore_WriteFile(const char* path) {
@@ -128,19 +134,19 @@ void Highscore_WriteFile(const char* path) {
     for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
 
     if (path == nullptr || path[0] == '\0') return;
-    std::FILE* f = Kernel32_FOpen(path, "wb");
-    if (f == nullptr) return;
-    std::fwrite(out.data(), 1, out.size(), f);
-    std::fclose(f);
+    LoadSave_WriteWholeFile(path, out.data(), static_cast<int32_t>(out.size()));
 }
 
 // Without a save area there is no file, and nothing is reported.
 std::string SavePath() { return LoadSave_Map(LoadSaveMapping::Save, kHighscoreFile, false); }
 
-void Highscore_Load() { Highscore_ReadFile(SavePath().c_str()); }
+void Highscore_Load() {
+    const std::string path = SavePath();
+    g_loadFailed = !Highscore_ReadFile(path.c_str()) || path.empty();
+}
 
 void Highscore_Save() {
-    if (!g_changed) return;
+    if (!g_changed || g_loadFailed) return;
     std::string path = SavePath();
     if (!path.empty()) File_MakeParentDirectories(path.c_str());
     Highscore_WriteFile(path.c_str());

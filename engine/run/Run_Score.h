@@ -31,10 +31,13 @@ bool Highscore_Changed();
 // At an already mapped path. Reading leaves the table alone when the file is
 // missing, not tagged or shorter than its stored length, and stops at the
 // first entry whose name length is above 256 or that runs past the stored
-// length; both clear the changed flag, also when they fail.
-void Highscore_ReadFile(const char* path);
+// length; both clear the changed flag, also when they fail. Reading gives
+// false when a file is there that could not be read.
+bool Highscore_ReadFile(const char* path);
 void Highscore_WriteFile(const char* path);
-// "hiscore.dat" through the save mapping; saving only when changed.
+// "hiscore.dat" through the save mapping; saving only when changed, and
+// never over a file that the last load could not read (or when that load
+// had no save area), so scores it holds are not lost.
 void Highscore_Load();
 void Highscore_Save();
 // The names freed; the table is empty until the next Highscore_Init.

@@ -1,3 +1,7 @@
+#include <SDL.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "background/Background_Main.h"
@@ -66,6 +70,7 @@
 #include "runner/Runner_CodeCheck.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Prepare.h"
+#include "runner/Runner_Signals.h"
 #include "runner/Runner_Wad.h"
 #include "runner/Runner_Wiring.h"
 #include "script/Script_Main.h"
@@ -101,6 +106,17 @@ void Log(const char* line) { Runner_Log("%s", line); }
 // leaves what the command line set.
 void ReadSwitch(const IniFile& ini, const char* key, bool* mode) {
     if (ini.FindKey("DEFAULT", key) != nullptr) *mode = ini.ReadInt("DEFAULT", key, 0) != 0;
+}
+
+// A caught Ctrl-C or SIGTERM is the session ending, as SDL would report it,
+// and its messages are taken in.
+void ProcessSignalsAndMessages() {
+    if (Runner_TakeSignal()) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        Win32_TranslateSDLEvent(quit);
+    }
+    ProcessMessages();
 }
 
 } // namespace
@@ -216,6 +232,8 @@ void InitKLSFunctions() {
         const char* label;
         void (*add)();
     };
+    // The save area is known from here on: the high-score table is read from it.
+    SetGameFolders();
     static const Group kGroups[] = {
         {"HighScore..", Highscore_Load}, {"Game..", InitGameFunctions}, {"Math..", InitMathFunctions},
         {"Graphic..", InitGraphicFunctions}, {"Action..", InitActionFunctions},   {"File..", InitFileFunctions},
@@ -269,7 +287,6 @@ void Runner_StartUp() {
         LoadFailed();
         return;
     }
-    SetGameFolders();
     Log("Create Window\n");
     Window_Create(g_GameHeader.width, g_GameHeader.height);
     if (!InitGraphics()) {
@@ -388,14 +405,15 @@ int Kestrelon_Run(const char* commandLine, const KestrelonRunControl* control) {
     const char* defaultFile = Platform_DefaultGameFile();
     if (control != nullptr && control->gameFile != nullptr) {
         Runner_SetGameFileName(control->gameFile);
-    } else if (FILE* f = std::fopen(defaultFile, "rb")) {
-        std::fclose(f);
+    } else if (std::error_code ec; std::filesystem::is_regular_file(defaultFile, ec) && access(defaultFile, R_OK) == 0) {
+        // Only a plain file: opening a pipe under the name would wait for ever.
         Runner_SetGameFileName(defaultFile);
     }
     Runner_ParseCommandLine(g_CommandLine);
     if (!Runner_Init()) return 0;
     Runner_StartUp();
     // A quit that came while the game was loading (Ctrl-C, SIGTERM) still holds.
+    ProcessSignalsAndMessages();
     if (Window_QuitReceived()) g_RunState.running = false;
 
     int64_t frame = 0;
@@ -406,7 +424,7 @@ int Kestrelon_Run(const char* commandLine, const KestrelonRunControl* control) {
         }
         if (control != nullptr && control->beforeFrame != nullptr) control->beforeFrame(frame);
         Run_Tick();
-        ProcessMessages();
+        ProcessSignalsAndMessages();
         ++frame;
     }
     if (control != nullptr && control->afterLoop != nullptr) control->afterLoop();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/MemoryManager.h"
@@ -244,11 +246,18 @@ bool Walk_Header(const ContainerView& v, const Chunk& c) {
 
 // ---------------------------------------------------------------- files
 
-// A whole file in a memory-manager block; false when it cannot be read.
+// A whole file in a memory-manager block; false when it cannot be read or is
+// no plain file (a pipe would be waited on for ever, a device never end).
 bool ReadWholeFile(const char* path, LoadedFile* out) {
     out->Free();
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    FILE* f = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (f == nullptr) {
+        close(fd);
+        return false;
+    }
     bool ok = false;
     if (std::fseek(f, 0, SEEK_END) == 0) {
         long length = std::ftell(f);

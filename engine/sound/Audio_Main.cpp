@@ -287,6 +287,7 @@ bool Audio_StartVoice(AudioSound* sound, AudioVoice* voice) {
     voice->stopping = 0;
     voice->streamed = StreamCapable(sound) ? 1 : 0;
     voice->active = 1;
+    Audio_ApplyGains();
     if (s_observer != nullptr) s_observer(*voice, true);
     return true;
 }
@@ -387,6 +388,7 @@ AudioVoice* Audio_TakeVoice(AudioSound* record, int32_t sound, int32_t loop, dou
     voice->loop = loop > 0 ? 1 : 0;
     voice->gain = 1.0f;
     voice->gainFadeFrames = 0;
+    voice->centred = 0;
     return voice;
 }
 
@@ -404,6 +406,7 @@ int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loop) {
     alSourcei(source, AL_SOURCE_RELATIVE, 1);
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+    voice->centred = 1;
     Audio_StartVoice(record, voice);
     if (alGetError() != AL_NO_ERROR) Audio_Log("Error playing simple sound\n");
     return voice->voiceId;
@@ -591,6 +594,47 @@ void Audio_SetMusicGain(float gain, int32_t milliseconds) {
 
 // ---------------------------------------------------------------- the tick
 
+namespace {
+
+float VoiceGain(const AudioVoice* voice) {
+    const AudioSound* record = Audio_GetSound(voice->soundIndex);
+    const float emitterGain = voice->emitter != nullptr ? voice->emitter->gain : 1.0f;
+    return voice->gain * (record != nullptr ? record->gain : 1.0f) * emitterGain;
+}
+
+// The loudest sample the voice may bring to one side of the mix at gain 1.
+float VoiceReach(const AudioVoice* voice) {
+    if (voice->streamed) return COggAudio::ChannelPeak(voice->sourceIndex);
+    const AudioSound* record = Audio_GetSound(voice->soundIndex);
+    if (record == nullptr) return 0.0f;
+    return record->mono && voice->centred ? record->peak * 0.70710678f : record->peak;
+}
+
+} // namespace
+
+void Audio_ApplyGains() {
+    const int32_t length = g_AudioVoices.GetLength();
+    float reach = 0.0f;
+    for (int32_t i = 0; i <= length; ++i) {
+        const AudioVoice* voice = i < length ? g_AudioVoices[i] : s_musicVoice;
+        const ALuint source = voice != nullptr ? SourceOf(voice) : 0;
+        if (source == 0 || !voice->active) continue;
+        // A plain sound that has played out stays on its voice until the voice is taken again.
+        const ALint state = SourceState(source);
+        if (state == AL_PAUSED || (!voice->streamed && state != AL_PLAYING)) continue;
+        reach += VoiceGain(voice) * VoiceReach(voice);
+    }
+    ALfloat listener = 1.0f;
+    alGetListenerf(AL_GAIN, &listener);
+    reach *= listener;
+    const float factor = reach > AUDIO_MIX_CEILING ? AUDIO_MIX_CEILING / reach : 1.0f;
+    for (int32_t i = 0; i <= length; ++i) {
+        const AudioVoice* voice = i < length ? g_AudioVoices[i] : s_musicVoice;
+        const ALuint source = voice != nullptr ? SourceOf(voice) : 0;
+        if (source != 0 && voice->active) alSourcef(source, AL_GAIN, VoiceGain(voice) * factor);
+    }
+}
+
 void Audio_Tick() {
     if (!s_active) return;
     if (AudioListener* listener = Audio_Listener()) listener->Update();
@@ -614,12 +658,8 @@ void Audio_Tick() {
             voice->gain = FadeStep(voice->gain, voice->gainFadeStep);
             --voice->gainFadeFrames;
         }
-        const ALuint source = SourceOf(voice);
-        if (!voice->active || source == 0) continue;
-        const AudioSound* record = Audio_GetSound(voice->soundIndex);
-        const float emitterGain = voice->emitter != nullptr ? voice->emitter->gain : 1.0f;
-        alSourcef(source, AL_GAIN, voice->gain * (record != nullptr ? record->gain : 1.0f) * emitterGain);
     }
+    Audio_ApplyGains();
     Audio_UpdateEmitters();
     Audio_CheckALError("Audio_Tick End");
 }

@@ -22,6 +22,7 @@ struct AudioVoice {
     uint8_t active = 0;
     uint8_t streamed = 0;  // plays through a streaming worker
     uint8_t stopping = 0;  // a worker has a stop to carry out
+    uint8_t centred = 0;   // at the listener: a mono sound sounds half its power on each side
     int32_t sourceIndex = -1;
     int32_t voiceId = 0;
     int32_t soundIndex = 0;
@@ -75,6 +76,14 @@ void Audio_ReleaseVoice(AudioVoice* voice);
 bool Audio_VoiceIsPlaying(AudioVoice* voice);
 bool Audio_VoiceIsPaused(AudioVoice* voice);
 void Audio_FadeVoiceGain(AudioVoice* voice, float gain, int32_t milliseconds);
+// The loudest the mix of the sounding voices may come to: above it, every
+// voice is turned down by one factor until together they fit.
+constexpr float AUDIO_MIX_CEILING = 0.9f;
+// Sets every active voice's gain: its own, its sound's and its emitter's,
+// times the factor that keeps the voices' loudest samples added together
+// (at the listener's gain) under the ceiling. The audio tick and every start
+// of a voice call it.
+void Audio_ApplyGains();
 
 // Optional hook (the game test harness): told of each voice as it starts to
 // play (started true) and as it is stopped before its end, whether by the

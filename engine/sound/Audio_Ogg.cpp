@@ -1,5 +1,6 @@
 #include "sound/Audio_Ogg.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -18,6 +19,7 @@ int32_t s_workerCount = 0;
 int32_t s_channelTotal = 0;
 int32_t s_musicChannel = -1;
 SOggChannel* s_musicRecord = nullptr;
+std::atomic<bool> s_handPaced{false};
 
 } // namespace
 
@@ -26,13 +28,13 @@ SOggChannel* s_musicRecord = nullptr;
 void SOggChannel::Init(uint32_t alSource) {
     source = alSource;
     Audio_CheckALError("SOggChannel before alGenBuffers");
-    alGenBuffers(2, buffers);
+    alGenBuffers(OGG_QUEUE_BUFFERS, buffers);
     Audio_CheckALError("SOggChannel alGenBuffers");
     buffersMade = 1;
 }
 
 SOggChannel::~SOggChannel() {
-    if (buffersMade) alDeleteBuffers(2, buffers);
+    if (buffersMade) alDeleteBuffers(OGG_QUEUE_BUFFERS, buffers);
 }
 
 // ---------------------------------------------------------------- COggStreamer
@@ -64,6 +66,7 @@ void COggStreamer::Stop() {
     lock->Lock();
     quit = 1;
     lock->Unlock();
+    AskHandPass(); // a hand-paced worker waits for a pass, which then reads the quit
     thread.Join();
     FreeResources();
     started = 0;
@@ -135,8 +138,20 @@ void COggStreamer::AddMessage(const char* format, ...) {
 
 void COggStreamer::ThreadMain(CThread* thread) { static_cast<COggStreamer*>(thread->Argument())->Run(); }
 
+void COggStreamer::AskHandPass() {
+    handPassesOwed.fetch_add(1);
+    handPassesOwed.notify_all();
+}
+
+void COggStreamer::RunHandPass() {
+    AskHandPass();
+    for (int32_t owed; (owed = handPassesOwed.load()) > 0;) handPassesOwed.wait(owed);
+}
+
 void COggStreamer::Run() {
     for (;;) {
+        while (s_handPaced && handPassesOwed.load() == 0) handPassesOwed.wait(0);
+        const bool handPass = handPassesOwed.load() > 0;
         const int64_t t0 = Timing_GetMicroseconds();
         lock->Lock();
         const bool quitting = quit != 0;
@@ -172,6 +187,11 @@ void COggStreamer::Run() {
             c.busy = (c.state != OGG_IDLE || c.command != 0) ? 1 : 0;
         }
         lock->Unlock();
+        if (handPass) {
+            handPassesOwed.fetch_sub(1);
+            handPassesOwed.notify_all();
+            continue;
+        }
         const int64_t elapsed = static_cast<int64_t>(double(Timing_GetMicroseconds() - t0) * 0.001);
         if (OGG_PERIOD_MS - elapsed > 0) CThread::Sleep(static_cast<uint32_t>(OGG_PERIOD_MS - elapsed));
     }
@@ -216,10 +236,14 @@ void COggStreamer::StartStream(SOggChannel* channel, bool loop) {
     if (ALenum e = alGetError()) AddMessage("AL Error %x detaching buffer", e);
     alSourcei(channel->source, AL_LOOPING, 0);
     if (ALenum e = alGetError()) AddMessage("AL Error %x set looping to false", e);
+    // Two buffers start it at once; the passes after fill the rest of the queue.
     if (FillBuffer(channel, channel->buffers[0], loop) > 0) {
         const int32_t queued = FillBuffer(channel, channel->buffers[1], loop) > 0 ? 2 : 1;
         alSourceQueueBuffers(channel->source, queued, channel->buffers);
         alSourcePlay(channel->source);
+        channel->spareCount = 0;
+        for (int32_t i = queued; i < OGG_QUEUE_BUFFERS; ++i) channel->spare[channel->spareCount++] = channel->buffers[i];
+        NotePeak(channel);
     } else {
         ReleaseStream(channel);
         channel->playing = 0;
@@ -251,6 +275,9 @@ int32_t COggStreamer::FillBuffer(SOggChannel* channel, uint32_t buffer, bool loo
         }
     }
     if (total > 0) {
+        const int32_t slot = int32_t(std::find(channel->buffers, channel->buffers + OGG_QUEUE_BUFFERS, buffer) - channel->buffers);
+        if (slot < OGG_QUEUE_BUFFERS)
+            channel->bufferPeaks[slot] = Audio_PeakOf(reinterpret_cast<const int16_t*>(decodeBuffer), size_t(total / 2));
         const ALenum format = channel->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
         alBufferData(buffer, format, decodeBuffer, total, static_cast<ALsizei>(channel->info->rate));
     }
@@ -258,20 +285,16 @@ int32_t COggStreamer::FillBuffer(SOggChannel* channel, uint32_t buffer, bool loo
 }
 
 void COggStreamer::ServiceStream(SOggChannel* channel, bool loop) {
-    ALuint fresh[2] = {};
-    int32_t freshCount = 0;
     ALint processed = 0;
     alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(channel->source, 1, &buffer);
-        if (FillBuffer(channel, buffer, loop) > 0) {
-            alSourceQueueBuffers(channel->source, 1, &buffer);
-            if (freshCount < 2) fresh[freshCount++] = buffer;
-        } else {
-            channel->state = OGG_DRAINING;
-        }
+        if (buffer != 0 && channel->spareCount < OGG_QUEUE_BUFFERS) channel->spare[channel->spareCount++] = buffer;
     }
+    ALuint fresh[OGG_QUEUE_BUFFERS] = {};
+    const int32_t freshCount = TopUp(channel, loop, fresh);
+    NotePeak(channel);
     ALint state = 0;
     alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
     if (state != AL_STOPPED) return;
@@ -283,25 +306,40 @@ void COggStreamer::ServiceStream(SOggChannel* channel, bool loop) {
     Restart(channel, fresh, freshCount, loop);
 }
 
+// Fills the buffers off the source and queues them, in order, until the data
+// ends (the channel then drains); fresh, when given, gets those queued. The
+// count queued.
+int32_t COggStreamer::TopUp(SOggChannel* channel, bool loop, ALuint* fresh) {
+    int32_t count = 0;
+    while (channel->state != OGG_DRAINING && channel->spareCount > 0) {
+        const ALuint buffer = channel->spare[channel->spareCount - 1];
+        if (FillBuffer(channel, buffer, loop) == 0) {
+            channel->state = OGG_DRAINING;
+            break;
+        }
+        --channel->spareCount;
+        alSourceQueueBuffers(channel->source, 1, &buffer);
+        if (fresh != nullptr) fresh[count] = buffer;
+        ++count;
+    }
+    return count;
+}
+
 // The source ran dry before a refill. Playing a stopped source starts its
 // queue again from the first buffer, so buffers it played out since this
 // pass counted them are taken off first and refilled behind the fresh ones.
 void COggStreamer::Restart(SOggChannel* channel, const ALuint* fresh, int32_t freshCount, bool loop) {
     ALint queued = 0;
     alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
-    ALuint stale[2] = {};
-    int32_t staleCount = 0;
     for (ALint i = 0; i < queued; ++i) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(channel->source, 1, &buffer);
-        const bool isFresh = (freshCount > 0 && fresh[0] == buffer) || (freshCount > 1 && fresh[1] == buffer);
-        if (!isFresh && staleCount < 2) stale[staleCount++] = buffer;
+        const bool isFresh = std::find(fresh, fresh + freshCount, buffer) != fresh + freshCount;
+        if (!isFresh && buffer != 0 && channel->spareCount < OGG_QUEUE_BUFFERS) channel->spare[channel->spareCount++] = buffer;
     }
     if (freshCount > 0) alSourceQueueBuffers(channel->source, freshCount, fresh);
-    for (int32_t i = 0; i < staleCount && channel->state != OGG_DRAINING; ++i) {
-        if (FillBuffer(channel, stale[i], loop) > 0) alSourceQueueBuffers(channel->source, 1, &stale[i]);
-        else channel->state = OGG_DRAINING;
-    }
+    TopUp(channel, loop, nullptr);
+    NotePeak(channel);
     ALint left = 0;
     alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &left);
     if (left > 0) {
@@ -310,6 +348,16 @@ void COggStreamer::Restart(SOggChannel* channel, const ALuint* fresh, int32_t fr
         ReleaseStream(channel);
         channel->playing = 0;
     }
+}
+
+// The loudest sample of the buffers on the source, for the mix's headroom.
+void COggStreamer::NotePeak(SOggChannel* channel) {
+    float loudest = 0.0f;
+    for (int32_t i = 0; i < OGG_QUEUE_BUFFERS; ++i)
+        if (std::find(channel->spare, channel->spare + channel->spareCount, channel->buffers[i]) ==
+            channel->spare + channel->spareCount)
+            loudest = std::max(loudest, channel->bufferPeaks[i]);
+    channel->peak = loudest;
 }
 
 void COggStreamer::ReleaseStream(SOggChannel* channel) {
@@ -323,6 +371,7 @@ void COggStreamer::ReleaseStream(SOggChannel* channel) {
     }
     ov_clear(&channel->decoder);
     channel->state = OGG_IDLE;
+    channel->peak = 0.0f;
 }
 
 void COggStreamer::StopAllChannels() {
@@ -429,4 +478,23 @@ void COggAudio::Quit() {
 
 bool COggAudio::WorkerStarted(int32_t worker) {
     return s_workers != nullptr && worker >= 0 && worker < s_workerCount && s_workers[worker].Started();
+}
+
+float COggAudio::ChannelPeak(int32_t channel) {
+    if (s_workers == nullptr || channel < 0 || channel >= s_channelTotal) return 0.0f;
+    COggStreamer& worker = s_workers[channel % s_workerCount];
+    return worker.Started() ? worker.Channel(channel / s_workerCount)->peak.load() : 0.0f;
+}
+
+void COggAudio::SetHandPaced(bool on) {
+    s_handPaced = on;
+    // Workers waiting for a hand pass go on with one and then keep their own time.
+    if (!on)
+        for (int32_t w = 0; w < s_workerCount; ++w)
+            if (s_workers[w].Started()) s_workers[w].AskHandPass();
+}
+
+void COggAudio::RunPass() {
+    for (int32_t w = 0; w < s_workerCount; ++w)
+        if (s_workers[w].Started()) s_workers[w].RunHandPass();
 }

@@ -1,8 +1,11 @@
 // The Ogg streaming workers. Streamed sounds (a file beside the program) and
 // compressed sounds (Ogg data in memory) are decoded in pieces of at most
-// 32 KB into two buffers per channel that take turns on its source. Channel
-// c is source c; worker c mod 4 serves it, waking every 16 ms. The main
-// thread posts commands and reads back whether a channel still plays.
+// 32 KB into a queue of buffers on each channel's source: about three
+// seconds of 44.1 kHz stereo, so a worker held up for a second by a busy
+// machine finds the source still playing. A stream starts on two buffers
+// and each pass of its worker refills the played ones and tops up the rest.
+// Channel c is source c; worker c mod 4 serves it, waking every 16 ms. The
+// main thread posts commands and reads back whether a channel still plays.
 #pragma once
 
 #include <atomic>
@@ -20,6 +23,7 @@ struct AudioVoice;
 constexpr int32_t OGG_WORKERS = 4;
 constexpr int32_t OGG_PERIOD_MS = 16;
 constexpr int32_t OGG_DECODE_BYTES = 32768;
+constexpr int32_t OGG_QUEUE_BUFFERS = 16; // 16 x 8192 stereo frames: 2.97 s at 44.1 kHz
 constexpr int32_t OGG_MESSAGE_BYTES = 2048;
 
 // Command bits posted by the main thread.
@@ -45,7 +49,10 @@ struct SOggChannel {
     // Worker side.
     OggVorbis_File decoder{};
     vorbis_info* info = nullptr;
-    uint32_t buffers[2] = {};
+    uint32_t buffers[OGG_QUEUE_BUFFERS] = {};
+    uint32_t spare[OGG_QUEUE_BUFFERS] = {}; // the buffers off the source
+    int32_t spareCount = 0;
+    float bufferPeaks[OGG_QUEUE_BUFFERS] = {}; // the loudest sample of each, 0 to 1
     uint32_t source = 0;
     int32_t globalNumber = -1;
     AudioSound* currentSound = nullptr;
@@ -55,6 +62,7 @@ struct SOggChannel {
     // Shared with the main thread.
     std::atomic<uint8_t> playing{0};
     std::atomic<uint8_t> busy{0};    // a stream is open or a command waits
+    std::atomic<float> peak{0.0f};   // the loudest sample queued on the source
     uint8_t command = 0;             // under the lock
     AudioSound* pendingSound = nullptr; // under the lock
 };
@@ -75,6 +83,10 @@ public:
     void SetPaused(int32_t local, bool paused);
     void StopChannel(int32_t local);
     void PrintMessages();
+    // Hand pacing (COggAudio::SetHandPaced): one pass more is asked for;
+    // RunHandPass also waits until the worker has made it.
+    void AskHandPass();
+    void RunHandPass();
 
     SOggChannel* Channel(int32_t local) { return &channels[local]; }
     int32_t ChannelCount() const { return channelCount; }
@@ -85,6 +97,8 @@ private:
     void StartStream(SOggChannel* channel, bool loop);
     void ServiceStream(SOggChannel* channel, bool loop);
     void Restart(SOggChannel* channel, const uint32_t* fresh, int32_t freshCount, bool loop);
+    int32_t TopUp(SOggChannel* channel, bool loop, uint32_t* fresh);
+    static void NotePeak(SOggChannel* channel);
     int32_t FillBuffer(SOggChannel* channel, uint32_t buffer, bool loop);
     void ReleaseStream(SOggChannel* channel);
     void StopAllChannels();
@@ -104,6 +118,7 @@ private:
     uint8_t* snapshot = nullptr;
     CMutex* lock = nullptr;
     CThread thread;
+    std::atomic<int32_t> handPassesOwed{0}; // passes COggAudio::RunPass asked for
 };
 
 class COggAudio {
@@ -116,8 +131,16 @@ public:
     static void Tick(cARRAY_CLASS<AudioVoice>& pool, AudioVoice* musicVoice);
     static void Quit();
     static float GetSoundLength(AudioSound*) { return 0.0f; }
+    // The loudest sample queued on the channel's source, 0 to 1.
+    static float ChannelPeak(int32_t channel);
     // The worker of a channel, started first when it is not yet; null when it cannot start.
     static COggStreamer* GetStreamer(int32_t channel, int32_t* local);
     // Started workers (tests look at them).
     static bool WorkerStarted(int32_t worker);
+    // Tests pace the workers by hand: while on, a worker makes a pass only
+    // when RunPass asks for one and is held up in between, so what the
+    // streams hold at each point of a mix is the test's, not the machine's.
+    static void SetHandPaced(bool on);
+    // Every started worker makes one pass; back once all have.
+    static void RunPass();
 };

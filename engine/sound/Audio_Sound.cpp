@@ -1,5 +1,6 @@
 #include "sound/Audio_Sound.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -81,6 +82,35 @@ bool Audio_WaveImageFits(const uint8_t* bytes, uint32_t length) {
     return format && data;
 }
 
+float Audio_PeakOf(const int16_t* samples, size_t count) {
+    int32_t loudest = 0;
+    for (size_t i = 0; i < count; ++i) loudest = std::max(loudest, std::abs(int32_t(samples[i])));
+    return float(loudest) / 32768.0f;
+}
+
+float Audio_WaveImagePeak(const uint8_t* bytes, uint32_t length, uint8_t* mono) {
+    if (!Audio_WaveImageFits(bytes, length) || length < 12) return 1.0f;
+    uint32_t bits = 0;
+    for (uint32_t at = 12; at + 8 <= length;) {
+        const uint32_t size = Wad_Get32(bytes + at + 4);
+        const uint8_t* body = bytes + at + 8;
+        if (std::memcmp(bytes + at, "fmt ", 4) == 0 && size >= 16) {
+            *mono = body[2] == 1 && body[3] == 0 ? 1 : 0;
+            bits = uint32_t(body[14]) | uint32_t(body[15]) << 8;
+        } else if (std::memcmp(bytes + at, "data", 4) == 0 && bits == 16) {
+            std::vector<int16_t> samples(size / 2);
+            std::memcpy(samples.data(), body, samples.size() * 2);
+            return Audio_PeakOf(samples.data(), samples.size());
+        } else if (std::memcmp(bytes + at, "data", 4) == 0 && bits == 8) {
+            int32_t loudest = 0;
+            for (uint32_t i = 0; i < size; ++i) loudest = std::max(loudest, std::abs(int32_t(body[i]) - 128));
+            return float(loudest) / 128.0f;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return 1.0f;
+}
+
 // ---------------------------------------------------------------- AudioSound
 
 AudioSound::~AudioSound() {
@@ -111,6 +141,7 @@ void AudioSound::Prepare() {
     ALenum alError = alGetError();
     if (made != AL_NONE && alutError == ALUT_ERROR_NO_ERROR && alError == AL_NO_ERROR) {
         buffer = made;
+        peak = Audio_WaveImagePeak(blob + 4, uint32_t(BlobLength(blob)), &mono);
     } else if (made != AL_NONE && alIsBuffer(made)) {
         alDeleteBuffers(1, &made);
     }
@@ -157,6 +188,8 @@ uint32_t DecompressOgg(AudioSound* sound) {
         Audio_Log("Ogg unexpected decompressed size: %d (expected: %d)\n", static_cast<int32_t>(decoded),
                   static_cast<int32_t>(expected));
     }
+    sound->peak = Audio_PeakOf(reinterpret_cast<const int16_t*>(block), size_t(decoded / 2));
+    sound->mono = mono ? 1 : 0;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     alBufferData(buffer, mono ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, block, static_cast<ALsizei>(decoded),

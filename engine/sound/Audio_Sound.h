@@ -55,6 +55,10 @@ struct AudioSound {
     int32_t compressedLength = 0;
     char* streamedPath = nullptr;        // owned; found at the first play
     float cachedLength = -1.0f;
+    // The loudest sample of a plain or decoded sound, 0 to 1, and whether it
+    // has one channel; a worker finds a stream's as it decodes.
+    float peak = 1.0f;
+    uint8_t mono = 0;
 };
 
 extern cARRAY_CLASS<AudioSound> g_AudioSounds;
@@ -63,6 +67,11 @@ extern cARRAY_CLASS<AudioSound> g_AudioSounds;
 // options choose between them and the legacy readers). They refuse records,
 // strings or blobs that lie outside the container.
 bool Audio_Load(const ContainerView& container, uint32_t payloadOffset, uint32_t payloadSize);
+// The loudest sample of a WAVE image's 8- or 16-bit data, 0 to 1 (1 when
+// the image holds no such data), and whether it has one channel.
+float Audio_WaveImagePeak(const uint8_t* bytes, uint32_t length, uint8_t* mono);
+// The loudest of count 16-bit samples, 0 to 1.
+float Audio_PeakOf(const int16_t* samples, size_t count);
 bool Audio_WAVs(const ContainerView& container, uint32_t payloadOffset, uint32_t payloadSize);
 // Prepares every record; nothing while the audio system is off.
 void Audio_Prepare();

@@ -28,16 +28,17 @@ std::string AppData(Instance* self, Instance* other) { return KB(environment_get
 
 // The window at the largest whole multiple of the view that fits the desktop
 // with an eighth of it to spare for the window's frame and the task bar (3
-// times on 1920 x 1080); the GUI layer keeps the view's size, so the view's
-// picture, the HUD and the notes all scale along, pixels kept square.
+// times on 1920 x 1080), centred on it; the GUI layer keeps the view's size,
+// so the view's picture, the HUD and the notes all scale along, pixels kept
+// square.
 void FitWindow(Instance* self, Instance* other) {
     constexpr double kViewWidth = 432, kViewHeight = 240;
-    const double across = std::floor(KB(display_get_width) * 7 / 8 / kViewWidth);
-    const double down = std::floor(KB(display_get_height) * 7 / 8 / kViewHeight);
-    const double scale = std::min(across, down);
+    const double desktopWidth = KB(display_get_width), desktopHeight = KB(display_get_height);
+    const double scale = std::min(std::floor(desktopWidth * 7 / 8 / kViewWidth), std::floor(desktopHeight * 7 / 8 / kViewHeight));
     if (scale <= 1) return;
+    const double width = kViewWidth * scale, height = kViewHeight * scale;
     KB(display_set_gui_size, kViewWidth, kViewHeight);
-    KB(window_set_size, kViewWidth * scale, kViewHeight * scale);
+    KB(window_set_rectangle, std::floor((desktopWidth - width) / 2), std::floor((desktopHeight - height) / 2), width, height);
 }
 
 } // namespace

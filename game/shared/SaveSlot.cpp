@@ -8,9 +8,11 @@
 // can reach is damaged and leaves the game's state as it was, so a
 // half-read or garbled slot is never played.
 #include "Game.h"
+#include "shared/MapPlaces.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -92,8 +94,12 @@ bool ItemsPlayable(Instance* self, Instance* other, const std::string& line) {
     return playable;
 }
 
-// Every place on the world map is known (1) or has had its scene (2); the
-// palace holds 3 once the final scene has been reached.
+bool KnownPlace(const std::string& name) {
+    return std::find(std::begin(MapPlace::kAll), std::end(MapPlace::kAll), name) != std::end(MapPlace::kAll);
+}
+
+// Every place is one of the world map's, known (1) or has had its scene (2);
+// the palace holds 3 once the final scene has been reached.
 bool PlacesPlayable(Instance* self, Instance* other, const std::string& line) {
     if (line.empty()) return true;
     const double map = KB(ds_map_create);
@@ -103,7 +109,8 @@ bool PlacesPlayable(Instance* self, Instance* other, const std::string& line) {
     std::string key = KB(ds_map_find_first, map);
     for (double n = 0; playable && n < size; ++n, key = KB(ds_map_find_next, map, key)) {
         const double value = KB(ds_map_find_value, map, key);
-        playable = Kit_Eq(value, 1) || Kit_Eq(value, 2) || (key == "palace of luminosity" && Kit_Eq(value, 3));
+        playable = KnownPlace(key) &&
+                   (Kit_Eq(value, 1) || Kit_Eq(value, 2) || (key == "palace of luminosity" && Kit_Eq(value, 3)));
     }
     KB(ds_map_destroy, map);
     return playable;

@@ -261,15 +261,16 @@ TEST(HeadlessProgram, StartsItsSoundAndRunsOnWithoutADevice) {
     EXPECT_EQ(quiet.output.find("no audio device"), std::string::npos) << quiet.output;
 }
 
-// Ctrl-C and SIGTERM end a run without a window cleanly, as a quit does.
-TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
+// Ctrl-C and SIGTERM end a run without a window cleanly, as a quit does:
+// each is sent once ready says the run has come far enough.
+void ExpectSignalsEndTheRunCleanly(const std::function<bool(pid_t pid, int sig, const std::string& log)>& ready) {
     const fs::path dir = FreshFolder();
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
         pid_t pid = Spawn({Beside(VORTANE_HEADLESS_PROGRAM, dir), "--steps", "1000000000"}, dir, dir / "out.log");
         ASSERT_NE(pid, 0);
-        // Sent once the program listens for it, as it does from its start on.
-        ASSERT_TRUE(testwait::WaitUntil([&] { return Catches(pid, sig); })) << ReadText(dir / "out.log");
+        ASSERT_TRUE(testwait::WaitUntil([&] { return ready(pid, sig, ReadText(dir / "out.log")); }))
+            << ReadText(dir / "out.log");
         kill(pid, sig);
         int status = 0;
         bool ended = testwait::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
@@ -281,6 +282,52 @@ TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
         EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal";
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadText(dir / "out.log");
     }
+}
+
+TEST(HeadlessProgram, AnInterruptOrATerminationEndsTheRunCleanly) {
+    ExpectSignalsEndTheRunCleanly([](pid_t pid, int sig, const std::string& log) {
+        return Catches(pid, sig) && log.find("Entering main loop") != std::string::npos;
+    });
+}
+
+// A signal that comes while the game is still starting (about 0.1 s in, long
+// before its first frame) ends the run as cleanly: the program listens from
+// its first instruction on, before its first log line.
+TEST(HeadlessProgram, AnInterruptWhileStartingEndsTheRunCleanly) {
+    ExpectSignalsEndTheRunCleanly([](pid_t pid, int sig, const std::string& log) {
+        return Catches(pid, sig) || log.find("RunnerLoadGame") != std::string::npos;
+    });
+}
+
+// A game of its own code that shows the best score as it starts and adds
+// one given by its room's creation code.
+std::string ScoreGame(const std::string& name, int score) {
+    return "gen8\n  version 13\n  game_name \"scores\"\n  width 64\n  height 64\n  room_order \"rm_a\"\n"
+           "objt\n  object \"obj_score\"\n"
+           "  event create 0 text \"show_debug_message('best: ' + highscore_name(1) + ' ' + "
+           "string(highscore_value(1))); highscore_add('" + name + "', " + std::to_string(score) + ");\"\n"
+           "rooms\n  room \"rm_a\" 64 64 0x000000 speed 60\n  instance 0 0 \"obj_score\"\n";
+}
+
+// The table is read from the save area as the game starts and written back
+// at its end, so a score stays from one run to the next and the next score
+// joins it.
+TEST(HeadlessProgram, AHighScoreStaysAcrossRuns) {
+    const fs::path dir = FreshFolder();
+    SavedVariable xdg("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    auto run = [&](const std::string& name, int score) {
+        CFormBuilder builder;
+        FormKit_ReadText(builder, ScoreGame(name, score), "scores.txt");
+        builder.WriteFile((dir / "data.win").string());
+        RunResult r = RunHeadless(dir, {"--steps", "2"});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return r.output;
+    };
+    EXPECT_NE(run("abc", 42).find("best: <nobody> 0"), std::string::npos);
+    EXPECT_NE(run("def", 7).find("best: abc 42"), std::string::npos);
+    const std::string third = run("ghi", 1);
+    EXPECT_NE(third.find("best: abc 42"), std::string::npos) << third;
 }
 
 TEST(HeadlessProgram, MemoryStaysFlatOverALongRun) {
@@ -730,6 +777,330 @@ TEST(GameWindow, FirstRunOpensAtThreeTimesTheView) {
     child.Stop();
     EXPECT_FALSE(child.exitedEarly) << "the game ended early:\n" << ReadText(dir / "out.log");
     XCloseDisplay(display);
+}
+
+// ---------------------------------------------------------------- the game's picture in the window
+
+// A key tapped between two steps counts: Alt+F4 pressed and released in one
+// batch on the title screen fades the game out over 30 steps and ends it,
+// with its settings file written.
+TEST(HeadlessProgram, AltF4TappedBetweenTwoStepsFadesOutAndQuits) {
+    const fs::path dir = FreshFolder();
+    SavedVariable xdg("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    std::ofstream(dir / "keys.txt") << "400 18 down\n400 115 down\n400 115 up\n400 18 up\n";
+    const pid_t pid = Spawn({VORTANE_HEADLESS_PROGRAM, "--keys", (dir / "keys.txt").string(), "--steps", "2000"}, dir,
+                            dir / "out.log");
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string output = ReadText(dir / "out.log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    long long run = 0, presented = 0;
+    const size_t at = output.find("vortane-headless: ");
+    ASSERT_NE(at, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + at, "vortane-headless: %lld frames run, %lld presented", &run, &presented), 2)
+        << output;
+    EXPECT_GE(run, 430) << "the fade-out's 30 steps ran";
+    EXPECT_LE(run, 440) << "the game ended after its fade";
+    EXPECT_EQ(ReadText(dir / "data" / "Quill Brasswork" / "Vortane" / "Settings.dat"), "0");
+}
+
+// The road the window's pictures are taken on: the new game's key file with
+// pauses where the pictures are taken (the title, the slow crawl, the
+// cut-scene's whole page, the tutorial, the town just through the pipe);
+// every step after a pause comes its length later. Enter on the world map
+// then opens the pause menu.
+std::string PausedRoad() {
+    struct Pause {
+        int64_t at, length;
+    };
+    static const Pause kPauses[] = {{260, 200}, {330, 150}, {820, 150}, {1071, 120}, {2398, 120}};
+    std::ifstream in(std::string(VORTANE_GAME_KEYS) + "/playthrough-newgame.txt");
+    std::ostringstream road;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        int64_t step = 0;
+        std::string key, state;
+        if (!(words >> step >> key >> state)) continue;
+        int64_t later = 0;
+        for (const Pause& p : kPauses) later += p.at <= step ? p.length : 0;
+        road << step + later << ' ' << key << ' ' << state << '\n';
+    }
+    road << "4400 13 down\n4401 13 up\n";
+    return road.str();
+}
+
+// Where the pictures are taken on the paused road, by the step of the
+// headless program's frame; grain marks the film shader's, whose noise
+// differs at each pixel of the window.
+struct Place {
+    const char* what;
+    int steps;
+    bool grain;
+};
+const Place kPlaces[] = {
+    {"the title", 360, false},        {"the opening crawl", 640, true},         {"the cut-scene's message box", 1250, false},
+    {"the tutorial", 1640, false},    {"the town after the pipe", 3080, false}, {"the world map with its HUD", 4300, false},
+    {"the pause menu", 4500, false},
+};
+
+// The game's headless frames at the steps, at the picture's own size (the
+// headless desktop is the picture's): the runs go side by side, each with a
+// data folder of its own.
+std::vector<PngPicture> HeadlessFrames(const fs::path& dir, const fs::path& keys, const std::vector<int>& steps) {
+    SavedVariable xdg("XDG_DATA_HOME");
+    std::vector<pid_t> runs;
+    for (int s : steps) {
+        const fs::path run = dir / ("headless-" + std::to_string(s));
+        fs::create_directories(run);
+        setenv("XDG_DATA_HOME", run.c_str(), 1);
+        runs.push_back(Spawn({VORTANE_HEADLESS_PROGRAM, "--keys", keys.string(), "--steps", std::to_string(s), "--png",
+                              (run / "frame.png").string()},
+                             run, run / "out.log"));
+    }
+    std::vector<PngPicture> frames(steps.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i] != 0) waitpid(runs[i], nullptr, 0);
+        const fs::path run = dir / ("headless-" + std::to_string(steps[i]));
+        EXPECT_TRUE(PngFile_Read(run / "frame.png", &frames[i])) << ReadText(run / "out.log");
+    }
+    return frames;
+}
+
+// A window manager on a display, up once it marks the root window as managed.
+struct WindowManager {
+    pid_t pid = 0;
+    WindowManager(Display* display, const std::string& name, const fs::path& log) {
+        SavedVariable displayName("DISPLAY");
+        setenv("DISPLAY", name.c_str(), 1);
+        pid = Spawn({"/usr/bin/openbox"}, log.parent_path(), log);
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        const bool up = pid != 0 && testwait::WaitUntil([&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data);
+            if (data != nullptr) XFree(data);
+            return count == 1;
+        });
+        if (!up) Stop();
+    }
+    ~WindowManager() { Stop(); }
+    void Stop() {
+        if (pid == 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+};
+
+// The window's picture against a headless frame, scale times its size with
+// the top-left corner at (left, top).
+struct ShotCheck {
+    bool fits = false;     // the window has the size and lies inside the screen
+    double tilesOff = 1;   // the share of 8 x 8 tiles of the frame whose mean colour the window shows otherwise
+    double blurred = 1;    // the share of the frame's pixels not shown as one colour over their square
+    bool barsBlack = false; // all the window shows beside the picture is black
+};
+
+ShotCheck CheckShot(Display* display, Window window, int width, int height, const PngPicture& frame, int scale, int left,
+                    int top) {
+    ShotCheck c;
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(display, window, &a) == 0 || a.map_state != IsViewable || a.width != width ||
+        a.height != height)
+        return c;
+    // The window and, under a window manager, its frame lie inside the screen.
+    int x = 0, y = 0;
+    Window child = 0, top_level = window, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    while (XQueryTree(display, top_level, &root, &parent, &children, &count) != 0 && parent != root && parent != 0) {
+        if (children != nullptr) XFree(children);
+        children = nullptr;
+        top_level = parent;
+    }
+    if (children != nullptr) XFree(children);
+    XWindowAttributes outer{};
+    XGetWindowAttributes(display, top_level, &outer);
+    const int screenWidth = DisplayWidth(display, 0), screenHeight = DisplayHeight(display, 0);
+    c.fits = x >= 0 && y >= 0 && x + width <= screenWidth && y + height <= screenHeight && outer.x >= 0 && outer.y >= 0 &&
+             outer.x + outer.width <= screenWidth && outer.y + outer.height <= screenHeight;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return c;
+    const int pictureWidth = frame.width * scale, pictureHeight = frame.height * scale;
+    c.barsBlack = true;
+    for (int py = 1; py < height && c.barsBlack; py += 3)
+        for (int px = 1; px < width && c.barsBlack; px += 3) {
+            const bool inside = px >= left && px < left + pictureWidth && py >= top && py < top + pictureHeight;
+            if (!inside) c.barsBlack = WindowPixel(image, px, py) == 0;
+        }
+    auto channel = [](uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); };
+    int tiles = 0, tilesOff = 0, blurred = 0;
+    for (int ty = 0; ty + 8 <= frame.height; ty += 8)
+        for (int tx = 0; tx + 8 <= frame.width; tx += 8) {
+            long want[3] = {}, have[3] = {};
+            for (int fy = ty; fy < ty + 8; ++fy)
+                for (int fx = tx; fx < tx + 8; ++fx) {
+                    const uint32_t f = frame.At(fx, fy);
+                    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+                    for (int sy = 0; sy < scale; ++sy)
+                        for (int sx = 0; sx < scale; ++sx) {
+                            const uint32_t w = WindowPixel(image, left + fx * scale + sx, top + fy * scale + sy);
+                            for (int k = 0; k < 3; ++k) {
+                                have[k] += channel(w, 16 - 8 * k);
+                                low[k] = std::min(low[k], channel(w, 16 - 8 * k));
+                                high[k] = std::max(high[k], channel(w, 16 - 8 * k));
+                            }
+                        }
+                    bool sharp = true;
+                    for (int k = 0; k < 3; ++k) {
+                        want[k] += channel(f, 16 - 8 * k) * scale * scale;
+                        sharp = sharp && high[k] - low[k] <= 6;
+                    }
+                    blurred += !sharp;
+                }
+            bool off = false;
+            for (int k = 0; k < 3; ++k) off = off || std::abs(want[k] - have[k]) > 24L * 64 * scale * scale;
+            ++tiles;
+            tilesOff += off;
+        }
+    XDestroyImage(image);
+    c.tilesOff = double(tilesOff) / tiles;
+    c.blurred = double(blurred) / (frame.width * frame.height);
+    return c;
+}
+
+// Whether the window shows the frame as it should: inside the screen, bars
+// black, the picture at its place and scale, and sharp unless under grain.
+bool ShowsFrame(const ShotCheck& c, bool grain) {
+    return c.fits && c.barsBlack && c.tilesOff < 0.05 && (grain || c.blurred < 0.02);
+}
+
+std::string Describe(const ShotCheck& c) {
+    std::ostringstream s;
+    s << "inside the screen " << c.fits << ", bars black " << c.barsBlack << ", tiles off " << c.tilesOff
+      << ", pixels not sharp " << c.blurred;
+    return s.str();
+}
+
+// The game played in the window under a window manager on a 1920 x 1080
+// screen: the window opens centred at three times the view, inside the
+// screen; along the road from the title to the pause menu each place shows
+// the headless program's frame three times larger; resized, the picture
+// keeps its scale between black bars; full screen shows it at four times
+// between bars, and Alt+Enter again gives the window back where it was.
+TEST(GameWindow, EveryRoomFillsTheWindowAtItsWholeScale) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a paced minute and a half of play; the address checker's pass would take it past its guard";
+#endif
+    OwnScreen screen(1920, 1080);
+    if (screen.display.empty()) GTEST_SKIP() << "no Xvfb can be started";
+    Display* display = XOpenDisplay(screen.display.c_str());
+    ASSERT_NE(display, nullptr);
+    XSetErrorHandler(IgnoreXError);
+    const fs::path dir = FreshFolder();
+    WindowManager manager(display, screen.display, dir / "openbox.log");
+    ASSERT_NE(manager.pid, 0) << "openbox does not run:\n" << ReadText(dir / "openbox.log");
+
+    const fs::path keys = dir / "road.txt";
+    std::ofstream(keys) << PausedRoad();
+    std::vector<int> steps;
+    for (const Place& p : kPlaces) steps.push_back(p.steps);
+    const std::vector<PngPicture> frames = HeadlessFrames(dir, keys, steps);
+    for (const PngPicture& f : frames) ASSERT_EQ(f.width, 432);
+
+    SavedVariable displayName("DISPLAY"), data("XDG_DATA_HOME"), runtime("XDG_RUNTIME_DIR");
+    fs::create_directories(dir / "runtime");
+    setenv("DISPLAY", screen.display.c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "window").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    Child child;
+    child.pid = Spawn({VORTANE_WINDOW_PROGRAM, "--keys", keys.string()}, dir, dir / "out.log");
+    ASSERT_NE(child.pid, 0);
+
+    Window window = 0;
+    ShotCheck last;
+    auto shows = [&](const PngPicture& frame, int width, int height, int scale, int left, int top, bool grain) {
+        return testwait::WaitUntil([&] {
+            window = FindWindow(display, DefaultRootWindow(display), "Vortane");
+            if (window == 0) return false;
+            last = CheckShot(display, window, width, height, frame, scale, left, top);
+            return ShowsFrame(last, grain);
+        }, std::chrono::milliseconds(50));
+    };
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(kPlaces[i].what);
+        ASSERT_TRUE(shows(frames[i], 1296, 720, 3, 0, 0, kPlaces[i].grain))
+            << Describe(last) << "\n" << ReadText(dir / "out.log");
+    }
+    int x = 0, y = 0;
+    Window child_window = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child_window);
+    // Centred, but for the frame the window manager puts around it.
+    EXPECT_NEAR(x + 1296 / 2, 1920 / 2, 32) << "centred";
+    EXPECT_NEAR(y + 720 / 2, 1080 / 2, 32) << "centred";
+
+    // The pause menu holds still while the window changes.
+    const PngPicture& menu = frames.back();
+    XResizeWindow(display, window, 1500, 820);
+    XFlush(display);
+    EXPECT_TRUE(shows(menu, 1500, 820, 3, 102, 50, false)) << "resized: " << Describe(last);
+    XResizeWindow(display, window, 1296, 720);
+    XFlush(display);
+    ASSERT_TRUE(shows(menu, 1296, 720, 3, 0, 0, false)) << "back at its size: " << Describe(last);
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child_window);
+
+    SendAltEnter(display, window);
+    EXPECT_TRUE(shows(menu, 1920, 1080, 4, 96, 60, false)) << "full screen: " << Describe(last);
+    SendAltEnter(display, window);
+    EXPECT_TRUE(shows(menu, 1296, 720, 3, 0, 0, false)) << "windowed again: " << Describe(last);
+    int backX = 0, backY = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &backX, &backY, &child_window);
+    EXPECT_EQ(backX, x) << "where it was";
+    EXPECT_EQ(backY, y) << "where it was";
+
+    child.Stop();
+    EXPECT_FALSE(child.exitedEarly) << "the game ended early:\n" << ReadText(dir / "out.log");
+    manager.Stop();
+    XCloseDisplay(display);
+}
+
+// On a display server with no window manager (the tests' own, 1280 x 1024)
+// the game's window opens at twice the view; Alt+Enter covers the screen
+// with the picture at its whole scale between bars, and again gives the
+// window back.
+TEST_F(WindowProgram, TheGameGoesFullScreenWithoutAWindowManager) {
+    const fs::path keys = dir / "title.txt";
+    std::ofstream(keys) << "# no keys: the title screen waits\n";
+    const std::vector<PngPicture> frames = HeadlessFrames(dir, keys, {360});
+    ASSERT_EQ(frames[0].width, 432);
+    SavedVariable data("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", (dir / "window").c_str(), 1);
+    Child child;
+    child.pid = Spawn({VORTANE_WINDOW_PROGRAM}, dir, dir / "out.log");
+    ASSERT_NE(child.pid, 0);
+    Window window = 0;
+    ShotCheck last;
+    auto shows = [&](int width, int height, int left, int top) {
+        return testwait::WaitUntil([&] {
+            window = FindWindow(display, DefaultRootWindow(display), "Vortane");
+            if (window == 0) return false;
+            last = CheckShot(display, window, width, height, frames[0], 2, left, top);
+            return ShowsFrame(last, false);
+        }, std::chrono::milliseconds(50));
+    };
+    ASSERT_TRUE(shows(864, 480, 0, 0)) << "the window: " << Describe(last) << "\n" << ReadText(dir / "out.log");
+    SendAltEnter(display, window);
+    EXPECT_TRUE(shows(1280, 1024, 208, 272)) << "full screen: " << Describe(last);
+    SendAltEnter(display, window);
+    EXPECT_TRUE(shows(864, 480, 0, 0)) << "windowed again: " << Describe(last);
+    child.Stop();
+    EXPECT_FALSE(child.exitedEarly) << "the game ended early:\n" << ReadText(dir / "out.log");
 }
 
 } // namespace

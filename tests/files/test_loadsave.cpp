@@ -273,6 +273,43 @@ TEST_F(WholeFileTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
     EXPECT_EQ(ReadFile(path), "new");
 }
 
+// Links planted in the save area, under a file's name or its temporary's,
+// are never written through: the file outside stays as it was and the
+// game's file is written whole in the link's place. This holds for the save
+// area's writes (options, buffers, the score file) and the saved game alike.
+TEST_F(WholeFileTest, APlantedLinkIsNeverWrittenThrough) {
+    fs::create_directories(save);
+    const std::string outside = root + "/outside.txt";
+    using Writer = bool (*)(const std::string& name, const std::string& path, const std::string& bytes);
+    const struct {
+        const char* what;
+        Writer write;
+    } writers[] = {
+        {"the save area's writer",
+         [](const std::string& name, const std::string&, const std::string& bytes) {
+             return LoadSave_WriteSaveFile(name.c_str(), bytes.data(), int32_t(bytes.size()));
+         }},
+        {"the saved game's writer",
+         [](const std::string&, const std::string& path, const std::string& bytes) {
+             return _WriteFile(path.c_str(), bytes.data(), int32_t(bytes.size()));
+         }},
+    };
+    for (const auto& w : writers) {
+        for (const char* planted : {"", ".tmp"}) {
+            SCOPED_TRACE(std::string(w.what) + ", link at the name + \"" + planted + "\"");
+            fs::remove_all(save);
+            fs::create_directories(save);
+            WriteFile(outside, "keep");
+            const std::string file = save + "/slot.dat";
+            fs::create_symlink(outside, file + planted);
+            ASSERT_TRUE(w.write("slot.dat", file, "the whole save"));
+            EXPECT_EQ(ReadFile(outside), "keep");
+            EXPECT_FALSE(fs::is_symlink(file));
+            EXPECT_EQ(ReadFile(file), "the whole save");
+        }
+    }
+}
+
 // ---------------------------------------------------------------- MemFile
 
 class MemFileTest : public FilesFixture {

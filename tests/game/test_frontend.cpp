@@ -344,7 +344,7 @@ TEST(SaveSlot, ANewGamesSlotIsWholeAndLoads) {
 // shown as damaged and refused with a message: nothing of it is loaded, no
 // new game overwrites it, and another slot can still be picked.
 TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
-    std::string whole, strangeItem, strangePlace;
+    std::string whole, strangeItem, strangePlace, mangledPlace;
     // Number lines as the writer makes them, encoded while the game runs.
     std::map<std::string, std::string> encoded;
     auto number = [&](const char* text) { return encoded.at(text); };
@@ -360,6 +360,10 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
         strangeItem = kb_ds_list_write(nullptr, nullptr, list);
         DsMap_AddReal(int32_t(map), "frost byte town", 3);
         strangePlace = kb_ds_map_write(nullptr, nullptr, map);
+        // One letter of a place's name damaged: no place of the map.
+        const double mangled = CallBuiltinReal("ds_map_create", {});
+        DsMap_AddReal(int32_t(mangled), "frost byte towm", 1);
+        mangledPlace = kb_ds_map_write(nullptr, nullptr, mangled);
         for (const char* text : {"NaN", "-5", "5", "inf", "99999999999", "13", "-40", "337", "6", "2", "0.50"})
             encoded[text] = kb_base64_encode(nullptr, nullptr, text);
     }
@@ -408,6 +412,8 @@ TEST(SaveSlot, ADamagedSlotIsRefusedAndNothingOfItIsLoaded) {
         {"a key-item flag with a fraction", join(with(21, number("0.50")))},
         {"an item the game does not have", join(with(0, strangeItem))},
         {"a place with a progress no play gives", join(with(1, strangePlace))},
+        {"a place whose name was damaged", join(with(1, mangledPlace))},
+        {"a file far larger than any save", whole + std::string(size_t(100) << 20, 'A')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

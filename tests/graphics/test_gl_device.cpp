@@ -169,7 +169,8 @@ TEST_F(GLDeviceTest, ManualClearDrawsTheSameAsAClear) {
 
 TEST_F(GLDeviceTest, LetterboxedBlitFillsTheBackBuffer) {
     g_GraphicsHooks.windowColour = [] { return 0x0000FF00u; }; // green behind the image
-    // 64 x 48 in 128 x 80: the image is 106.67 wide, from x = 10.67.
+    // 64 x 48 in 128 x 80: twice would not fit the height, so the image
+    // keeps its size, centred at (32, 16).
     ASSERT_TRUE(Start(64, 48, 128, 80, GR_FLAG_KEEPASPECT));
     ASSERT_TRUE(Graphics::BeginFrame());
     Graphics::Clear(0xFF0000FFu, 1.0f, 0, D3DCLEAR_TARGET); // red screen image
@@ -179,15 +180,16 @@ TEST_F(GLDeviceTest, LetterboxedBlitFillsTheBackBuffer) {
     ASSERT_EQ(width, 128u);
     ASSERT_EQ(pixels.size(), 128u * 80u);
     auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x] & 0x00FFFFFFu; };
-    for (int y : {0, 40, 79}) {
+    for (int y : {16, 40, 63}) {
         EXPECT_EQ(at(0, y), 0x0000FF00u) << y;
-        EXPECT_EQ(at(9, y), 0x0000FF00u) << y;
-        EXPECT_EQ(at(12, y), 0x00FF0000u) << y;
+        EXPECT_EQ(at(31, y), 0x0000FF00u) << y;
+        EXPECT_EQ(at(32, y), 0x00FF0000u) << y;
         EXPECT_EQ(at(64, y), 0x00FF0000u) << y;
-        EXPECT_EQ(at(115, y), 0x00FF0000u) << y;
-        EXPECT_EQ(at(118, y), 0x0000FF00u) << y;
+        EXPECT_EQ(at(95, y), 0x00FF0000u) << y;
+        EXPECT_EQ(at(96, y), 0x0000FF00u) << y;
         EXPECT_EQ(at(127, y), 0x0000FF00u) << y;
     }
+    for (int y : {0, 15, 64, 79}) EXPECT_EQ(at(64, y), 0x0000FF00u) << y;
 }
 
 // The scaled copy of the screen runs as a small program unless a state of
@@ -195,7 +197,7 @@ TEST_F(GLDeviceTest, LetterboxedBlitFillsTheBackBuffer) {
 // texture alone, unblended, leaves out): both draw the same picture, point
 // sampled and interpolated.
 TEST_F(GLDeviceTest, LetterboxedCopyIsTheSameThroughTheProgramAndTheFixedFunctionStage) {
-    ASSERT_TRUE(Start(64, 48, 128, 80, GR_FLAG_KEEPASPECT));
+    ASSERT_TRUE(Start(64, 48, 128, 100, GR_FLAG_KEEPASPECT)); // twice, between bars of 2 above and below
     auto frame = [&](bool fixedFunction) {
         EXPECT_TRUE(Graphics::BeginFrame());
         Graphics::SetViewProjection(0.0f, 0.0f, 64.0f, 48.0f, 0.0f); // the last frame's copy left its own
@@ -220,7 +222,7 @@ TEST_F(GLDeviceTest, LetterboxedCopyIsTheSameThroughTheProgramAndTheFixedFunctio
         const std::vector<uint32_t> program = frame(false);
         ASSERT_NE(g_Graphics.screenProgram, nullptr);
         const std::vector<uint32_t> fixedFunction = frame(true);
-        ASSERT_EQ(program.size(), 128u * 80u);
+        ASSERT_EQ(program.size(), 128u * 100u);
         ASSERT_EQ(program.size(), fixedFunction.size());
         // Interpolation may round a channel either way; point sampling is exact.
         const int tolerance = interpolate ? 1 : 0;

@@ -324,7 +324,7 @@ TEST_F(DeviceTest, PendingSizeResizesTheWindowCentred) {
     EXPECT_EQ(g_Graphics.screenTextureSize.width, 800);
     EXPECT_EQ(g_Graphics.defaultView.height, 600);
     EXPECT_EQ(g_Graphics.backBuffer.width, 800);
-    EXPECT_EQ(g_Graphics.screen.width, 800);
+    EXPECT_EQ(g_Graphics.screen.width, 640) << "the room's own screen size stays; the texture holds it scaled";
     EXPECT_EQ(g_Graphics.pending.width, -1);
 }
 

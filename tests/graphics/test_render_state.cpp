@@ -400,8 +400,10 @@ TEST_F(RenderStateTest, LetterboxOffsets) {
         int32_t sw, sh, bw, bh;
         int32_t x, y;
     } cases[] = {
-        {true, 640, 480, 1280, 800, 106, 0},  {true, 640, 480, 1280, 1200, 0, 120}, {true, 640, 480, 1280, 960, 0, 0},
-        {true, 320, 240, 1000, 1000, 0, 125}, {false, 640, 480, 1280, 800, 0, 0},
+        // The largest whole multiple that fits, centred; smaller than the
+        // picture, its shape shrunk to fit.
+        {true, 640, 480, 1280, 800, 320, 160}, {true, 640, 480, 1280, 1200, 0, 120}, {true, 640, 480, 1280, 960, 0, 0},
+        {true, 320, 240, 1000, 1000, 20, 140}, {true, 640, 480, 320, 200, 27, 0},  {false, 640, 480, 1280, 800, 0, 0},
     };
     for (const Case& c : cases) {
         g_Graphics.keepAspect = c.keep;
@@ -437,13 +439,14 @@ TEST_F(RenderStateTest, KeepAspectBlitIsLetterboxed) {
     } v[4];
     ASSERT_EQ(Device()->lastVertices.size(), sizeof(v));
     std::memcpy(v, Device()->lastVertices.data(), sizeof(v));
-    EXPECT_NEAR(v[0].x, 106.6667f, 1e-3);
-    EXPECT_NEAR(v[1].x, 1173.3333f, 1e-3);
-    EXPECT_EQ(v[0].y, 0.0f);
-    EXPECT_EQ(v[2].y, 800.0f);
+    // 640 x 480 once, centred: twice would not fit the height.
+    EXPECT_EQ(v[0].x, 320.0f);
+    EXPECT_EQ(v[1].x, 960.0f);
+    EXPECT_EQ(v[0].y, 160.0f);
+    EXPECT_EQ(v[2].y, 640.0f);
     EXPECT_EQ(v[2].u, 1.0f);
     EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
-    EXPECT_EQ(s_offset[0], 106);
+    EXPECT_EQ(s_offset[0], 320);
     EXPECT_EQ(s_offset[1], 0);
     // The window colour fills the back buffer behind the image.
     auto clears = CallsNamed(Device(), "Clear", mark);

@@ -1,6 +1,7 @@
 // The high-score table: adding, clearing, the builtins and the file.
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -183,6 +184,31 @@ TEST_F(HighscoreTest, ALongNameIsWrittenAndStopsReadingAtItsPlace) {
     EXPECT_EQ(Place(1), "first:30");
     EXPECT_EQ(Place(2), "<nobody>:0");
     EXPECT_EQ(Place(3), "<nobody>:0");
+}
+
+// A score file that is there but cannot be read (here one too large to read
+// whole) is not written over at shutdown: the scores it may hold stay.
+TEST_F(HighscoreTest, AFileThatCouldNotBeReadIsNotWrittenOver) {
+    fs::create_directories(save);
+    WriteFile(File(), Image({Entry("abc", 42)}));
+    fs::resize_file(File(), uintmax_t(3) << 30);
+    Highscore_Load();
+    Call(F_HighscoreAdd, {{"new", 0}, {nullptr, 7}});
+    Highscore_Save();
+    EXPECT_EQ(fs::file_size(File()), uintmax_t(3) << 30);
+    char head[12] = {};
+    std::ifstream(File(), std::ios::binary).read(head, sizeof head);
+    EXPECT_EQ(std::string(head + 8, 4), U32(3)) << "the first name's length, as it was";
+
+    // A file that reads is written back with the new score.
+    fs::remove(File());
+    Highscore_Init();
+    Highscore_Load();
+    Call(F_HighscoreAdd, {{"new", 0}, {nullptr, 7}});
+    Highscore_Save();
+    Highscore_Init();
+    Highscore_Load();
+    EXPECT_EQ(Place(1), "new:7");
 }
 
 TEST_F(HighscoreTest, StylingBuiltinsShowNothing) {

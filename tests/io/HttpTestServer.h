@@ -193,6 +193,14 @@ private:
         } else if (r.path == "/big-unsized") {
             body = LetterBody(200000);
             sized = false;
+        } else if (r.path == "/trickle") {
+            // Slower than a byte a second, but never a gap of two seconds.
+            Send(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 3\r\n\r\n");
+            for (char c : std::string("abc")) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+                Send(connection, std::string(1, c));
+            }
+            return;
         } else if (r.path == "/echo") {
             body = r.body;
         } else if (r.path == "/moved") {

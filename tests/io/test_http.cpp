@@ -211,6 +211,19 @@ TEST_F(HttpTest, AServerThatNeverAnswersFailsTheRequestAfterItsTimeLimit) {
     server.Release(1);
 }
 
+// The idle limit is for a stalled transfer: a reply that trickles in slower
+// than a byte a second, but never stops for the limit, arrives whole.
+TEST_F(HttpTest, ASlowReplyThatNeverStallsArrivesWhole) {
+    HTTP_SetTimeLimits(60, 2);
+    EXPECT_EQ(Call(F_HttpGet, {Text(server.Url("/trickle").c_str())}), 0);
+    std::vector<Delivered> events = StepUntil(1);
+    HTTP_SetTimeLimits(60, 30);
+    ASSERT_EQ(events.size(), 1u) << general.text;
+    EXPECT_EQ(events[0].status, 0);
+    EXPECT_EQ(events[0].result, "abc");
+    EXPECT_FALSE(general.Has("HttpError")) << general.text;
+}
+
 TEST_F(HttpTest, NinthRequestWaitsForAFreeWorker) {
     server.Hold();
     std::vector<int32_t> ids;

@@ -60,6 +60,7 @@ TEST_F(BuiltinTest, KeyTestsOverOneCodeNoKeyAndAnyKey) {
             if (std::string(stage) == "A down") PostKeyDown('A');
             if (std::string(stage) == "A held") {
                 PostKeyDown('B');
+                Step();
                 PostKeyUp('B');
             }
             if (std::string(stage) == "idle") PostKeyUp('A');

@@ -100,11 +100,12 @@ protected:
         EXPECT_EQ(p.client.bottom, 1080);
         EXPECT_EQ(p.backWidth, 1920);
         EXPECT_EQ(p.backHeight, 1080);
-        // 4:3 in 16:9: pillars of 240 on either side.
-        EXPECT_FLOAT_EQ(p.left, 240.0f);
-        EXPECT_FLOAT_EQ(p.right, 1680.0f);
-        EXPECT_FLOAT_EQ(p.top, 0.0f);
-        EXPECT_FLOAT_EQ(p.bottom, 1080.0f);
+        // 640 x 480 at the largest whole scale 16:9 holds, twice: bars of
+        // 320 on either side and 60 above and below.
+        EXPECT_FLOAT_EQ(p.left, 320.0f);
+        EXPECT_FLOAT_EQ(p.right, 1600.0f);
+        EXPECT_FLOAT_EQ(p.top, 60.0f);
+        EXPECT_FLOAT_EQ(p.bottom, 1020.0f);
     }
     void ExpectWindowed(HWND window) {
         Placement p = Frame(window);

@@ -60,13 +60,32 @@ TEST_F(KeyTest, DownRepeatAndUpGivePressedHeldAndReleasedOnTheirSteps) {
     EXPECT_FALSE(IO_KeyReleased('A'));
 }
 
-TEST_F(KeyTest, KeyDownAndUpBetweenStepsArriveAsReleasedOnly) {
-    PostKeyDown('Z');
-    PostKeyUp('Z');
+// A tap between two steps is never lost: the next step sees the key pressed
+// and held (so a chord like Alt+F4 tapped at once still reads Alt as down),
+// the one after sees it released.
+TEST_F(KeyTest, AKeyTappedBetweenStepsIsPressedThenReleased) {
+    constexpr int32_t kF4 = VK_F1 + 3;
+    PostKeyDown(VK_MENU);
+    PostKeyDown(kF4);
+    PostKeyUp(kF4);
+    PostKeyUp(VK_MENU);
     Step();
-    EXPECT_FALSE(IO_KeyPressed('Z'));
-    EXPECT_FALSE(IO_KeyDown('Z'));
-    EXPECT_TRUE(IO_KeyReleased('Z'));
+    for (int32_t key : {int32_t(VK_MENU), int32_t(VK_LMENU), kF4}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(IO_KeyPressed(key));
+        EXPECT_TRUE(IO_KeyDown(key));
+        EXPECT_FALSE(IO_KeyReleased(key));
+    }
+    Step();
+    for (int32_t key : {int32_t(VK_MENU), int32_t(VK_LMENU), kF4}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(IO_KeyPressed(key));
+        EXPECT_FALSE(IO_KeyDown(key));
+        EXPECT_TRUE(IO_KeyReleased(key));
+    }
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
+    Step();
+    EXPECT_FALSE(IO_KeyReleased(kF4));
 
     // Two presses between steps: one pressed mark, the key held.
     PostKeyDown('Z');

@@ -275,7 +275,10 @@ TEST_F(WindowTest, AltEnterSwitchesFullScreenOnlyWhenTheOptionAllowsIt) {
     g_GameOptions.altEnter = false;
     altEnter();
     EXPECT_TRUE(s_calls.fullScreen.empty());
-    // The keys still reach the game.
+    // The keys still reach the game, tapped.
+    IO_Update();
+    EXPECT_TRUE(IO_KeyPressed(13));
+    EXPECT_TRUE(IO_KeyPressed(18));
     IO_Update();
     EXPECT_TRUE(IO_KeyReleased(13));
     EXPECT_TRUE(IO_KeyReleased(18));

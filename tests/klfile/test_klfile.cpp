@@ -4,6 +4,7 @@
 // save slots and the exchange tokens, inside a temporary application-data
 // folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -211,6 +212,94 @@ TEST_F(KLFileTest, PathsOutsideItsFoldersAreRefused) {
     // ".." that stays inside is fine, and so is the program's own folder.
     EXPECT_EQ(Real(DirExists, {TextArg((folder + "..\\Vortane").c_str())}), 1);
     EXPECT_EQ(Real(Exists, {TextArg(PROGRAM_FOLDER "/KLFile.dll")}), 1);
+}
+
+// A link left under a temporary's name, in the game's folder or the exchange
+// folder that other programs write into, is never written through: the file
+// it names stays as it was, and the game's file is written whole.
+TEST_F(KLFileTest, APlantedLinkIsNeverWrittenThrough) {
+    const std::string exchange = maker + "Exchange\\";
+    Real(DirCreate, {TextArg(folder.c_str())});
+    Real(DirCreate, {TextArg(exchange.c_str())});
+    const std::string outside = root + "/outside.txt", absent = root + "/absent.txt";
+    filestest::WriteFile(outside, "keep");
+    for (const std::string& file : {folder + "Settings.dat", folder + "SaveA.dat", exchange + "token.dat"}) {
+        SCOPED_TRACE(file);
+        const std::string target = Posix(file);
+        fs::create_symlink(outside, target + ".tmp");
+        fs::create_symlink(absent, target + ".tmp1"); // one that points nowhere yet
+        double out = Real(OpenWrite, {TextArg(file.c_str())});
+        ASSERT_GT(out, 0);
+        Real(WriteString, {RealArg(out), TextArg("line one")});
+        Real(Writeln, {RealArg(out)});
+        Real(WriteString, {RealArg(out), TextArg("two")});
+        EXPECT_EQ(Real(Close, {RealArg(out)}), 1);
+        EXPECT_EQ(filestest::ReadFile(target), "line one\r\ntwo");
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(filestest::ReadFile(outside), "keep");
+        EXPECT_FALSE(fs::exists(absent));
+        EXPECT_TRUE(fs::is_symlink(target + ".tmp"));
+    }
+}
+
+// Writes reach only the game's own folder and the exchange folder: not the
+// program's folder (where a script could replace the game data or the
+// program) and not the rest of the application-data folder.
+TEST_F(KLFileTest, WritesStayInTheGamesFolders) {
+    const std::string program = PROGRAM_FOLDER "/klfile-write-test.dat";
+    const std::string elsewhere[] = {program, appdata + "\\Other\\x.dat", maker + "x.dat", appdata + "\\x.dat"};
+    fs::create_directories(Posix(appdata + "\\Other"));
+    for (const std::string& path : elsewhere) {
+        SCOPED_TRACE(path);
+        double out = Real(OpenWrite, {TextArg(path.c_str())});
+        if (out > 0) Real(Close, {RealArg(out)});
+        EXPECT_EQ(out, -1);
+        EXPECT_FALSE(fs::exists(Posix(path)));
+    }
+    std::error_code ec;
+    fs::remove(program, ec);
+    EXPECT_EQ(Real(DirCreate, {TextArg((appdata + "\\Elsewhere\\").c_str())}), 0);
+    EXPECT_FALSE(fs::exists(Posix(appdata + "\\Elsewhere")));
+    // An exchange folder that another program made a link to elsewhere.
+    const std::string elsewhereFolder = root + "/elsewhere";
+    fs::create_directories(elsewhereFolder);
+    fs::create_directories(Posix(maker));
+    fs::create_directory_symlink(elsewhereFolder, Posix(maker + "Exchange"));
+    EXPECT_EQ(Real(OpenWrite, {TextArg((maker + "Exchange\\token.dat").c_str())}), -1);
+    EXPECT_TRUE(fs::is_empty(elsewhereFolder));
+    fs::remove(Posix(maker + "Exchange"));
+    // The game's folders are made along with the maker's folder above them.
+    EXPECT_EQ(Real(DirCreate, {TextArg((maker + "Exchange\\").c_str())}), 1);
+    EXPECT_EQ(Real(DirCreate, {TextArg(folder.c_str())}), 1);
+    // Reading the program's folder stays: the game looks for the library there.
+    EXPECT_EQ(Real(Exists, {TextArg(PROGRAM_FOLDER "/KLFile.dll")}), 1);
+}
+
+// The game's files are small: a huge file (a sparse 4 GiB one in the
+// exchange folder, a 100 MB save) or a pipe is refused at its open, never
+// read whole or waited on, and left as it was.
+TEST_F(KLFileTest, HugeFilesAndPipesAreRefused) {
+    const std::string exchange = maker + "Exchange\\";
+    Real(DirCreate, {TextArg(folder.c_str())});
+    Real(DirCreate, {TextArg(exchange.c_str())});
+    const std::string sparse = Posix(exchange + "huge.dat"), save = Posix(folder + "SaveA.dat");
+    filestest::WriteFile(sparse, "x");
+    fs::resize_file(sparse, uintmax_t(4) << 30);
+    filestest::WriteFile(save, std::string(100u << 20, 'A'));
+    ASSERT_EQ(mkfifo(Posix(exchange + "pipe.dat").c_str(), 0600), 0);
+    for (const std::string& path : {exchange + "huge.dat", folder + "SaveA.dat", exchange + "pipe.dat"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Real(OpenRead, {TextArg(path.c_str())}), -1);
+    }
+    EXPECT_EQ(fs::file_size(sparse), uintmax_t(4) << 30);
+    EXPECT_EQ(fs::file_size(save), uintmax_t(100) << 20);
+
+    // A file of a megabyte still reads.
+    filestest::WriteFile(save, std::string(1u << 20, 'A'));
+    double in = Real(OpenRead, {TextArg((folder + "SaveA.dat").c_str())});
+    ASSERT_GT(in, 0);
+    EXPECT_EQ(Text(ReadString, in).size(), size_t(1) << 20);
+    Real(Close, {RealArg(in)});
 }
 
 } // namespace

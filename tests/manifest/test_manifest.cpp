@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "Manifest.h"
 #include "FormKit.h"
 #include "Manifest_Art.h"
+#include "Manifest_HeroArt.h"
 
 namespace {
 
@@ -920,3 +922,109 @@ TEST(ManifestArt, TheFoesAreDrawnFiguresWhoseFramesMove) {
     };
     EXPECT_GT(red(flower.back()), red(flower.front()) * 5 / 4);
 }
+
+namespace {
+
+// The game's own manifest has one painter for every background and every
+// sprite a player sees; a background with no painter, a seen sprite whose
+// shape no painter knows, and a mask a visible object draws are refused by
+// name, while a sprite used only as a mask or by an invisible object may
+// keep the plain box. The level-start plate and the gift banner are told
+// apart, and the night skies, the mountains and the palace are painted.
+TEST(ManifestArt, EverySeenPictureHasOnePainterOfItsOwn) {
+    const Manifest game = GameManifest();
+    std::vector<std::string> errors;
+    Art_CheckPainters(game, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    auto sprite = [&](const char* name) { return game.sprites[size_t(game.Find("sprite", name))]; };
+    auto background = [&](const char* name) { return game.backgrounds[size_t(game.Find("background", name))]; };
+    EXPECT_EQ(Art_SpritePainters(sprite("spr_pelkostart")), std::vector<std::string>{"menu"});
+    EXPECT_EQ(Art_SpritePainters(sprite("spr_gotgift")), std::vector<std::string>{"gadget"});
+    for (const char* sky : {"bg_nightsky_0", "bg_nightsky_1", "bg_nightsky_2", "bg_mountains", "bg_whitepalace"})
+        EXPECT_EQ(Art_BackgroundPainters(background(sky)), std::vector<std::string>{"skies"}) << sky;
+    EXPECT_NE(Art_Background(background("bg_nightsky_0")).pixels, Art_Background(background("bg_nightsky_1")).pixels)
+        << "the night sky's phases differ";
+
+    const std::string level = std::string(kLevel) +
+                              "background bg_sky size=64x32\n"             // no painter
+                              "sprite spr_glow size=16x16 shape=glowing\n" // no painter, drawn by the code
+                              "sprite spr_cover size=8x8 shape=mask\n"     // a mask a visible object draws
+                              "object 0 obj_base sprite=spr_cover\n"
+                              "sprite spr_feet size=8x8\n"                 // only a mask: the box is fine
+                              "object 3 obj_wall mask=spr_feet visible=0\n";
+    Manifest m;
+    ASSERT_TRUE(Manifest_Read(Files(level), m, errors)) << errors.front();
+    Art_CheckPainters(m, errors);
+    std::sort(errors.begin(), errors.end());
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_NE(errors[0].find("background bg_logo"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("background bg_sky: no painter"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("sprite spr_cover: shape=mask, but a visible object draws it"), std::string::npos) << errors[2];
+    EXPECT_NE(errors[3].find("sprite spr_glow: no painter draws its shape \"glowing\""), std::string::npos) << errors[3];
+}
+
+} // namespace
+
+namespace {
+
+// The backdrops of the levels whose rooms are 432 high are as high as them,
+// so the camera low in a room meets no seam where a 240-high picture would
+// start again: the rows about y 240 run on smoothly.
+TEST(ManifestArt, TheLevelsBackdropsReachTheirRoomsBottom) {
+    const Manifest game = GameManifest();
+    for (const char* name : {"bg_plainsnight", "bg_ruinshall", "bg_breachwall"}) {
+        SCOPED_TRACE(name);
+        const ManifestBackground& b = game.backgrounds[size_t(game.Find("background", name))];
+        EXPECT_EQ(b.height, 432);
+        const ArtImage img = Art_Background(b);
+        auto row = [&](int32_t y) {
+            double sum = 0;
+            for (int32_t x = 0; x < img.width; ++x) {
+                const uint32_t c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+                sum += double(c >> 16 & 0xFF) + double(c >> 8 & 0xFF) + double(c & 0xFF);
+            }
+            return sum / img.width;
+        };
+        EXPECT_LT(std::fabs(row(239) - row(240)), 12) << "no seam at y 240";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The hero's portrait is drawn in his figure's colours: his brown hair over
+// his face, the green of his tunic at its foot; and the picture coin turns
+// over its frames, edge on halfway to its back.
+TEST(ManifestArt, TheHerosPortraitAndThePictureCoinsFlip) {
+    const Manifest game = GameManifest();
+    auto sprite = [&](const char* name) { return game.sprites[size_t(game.Find("sprite", name))]; };
+    const ManifestSprite mug = sprite("spr_pelkomug");
+    const ArtHeroLook look = Art_HeroLook(mug.form);
+    const ArtImage face = Art_SpriteFrames(mug)[0];
+    auto count = [](const ArtImage& img, int32_t top, int32_t bottom, auto near) {
+        int32_t n = 0;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = 0; x < img.width; ++x) n += near(img.pixels[size_t(y) * size_t(img.width) + size_t(x)]) ? 1 : 0;
+        return n;
+    };
+    auto like = [](uint32_t colour) {
+        return [colour](uint32_t c) {
+            int32_t most = 0;
+            for (int32_t shift : {0, 8, 16}) most = std::max(most, std::abs(int32_t(c >> shift & 0xFF) - int32_t(colour >> shift & 0xFF)));
+            return (c >> 24) != 0 && most < 48;
+        };
+    };
+    EXPECT_GT(count(face, 0, face.height / 2, like(look.hair)), 40) << "brown hair on top";
+    EXPECT_GT(count(face, face.height * 3 / 4, face.height, like(look.shirt)), 20) << "the green tunic at the foot";
+    EXPECT_EQ(count(face, 0, face.height, like(0xFFD83030u)), 0) << "no red cap";
+
+    const ManifestSprite coin = sprite("spr_vcoin_flip");
+    ASSERT_GE(coin.frames, 4);
+    const std::vector<ArtImage> flip = Art_SpriteFrames(coin);
+    auto opaque = [](const ArtImage& img) { return std::count_if(img.pixels.begin(), img.pixels.end(), [](uint32_t c) { return (c >> 24) != 0; }); };
+    EXPECT_LT(opaque(flip[size_t(coin.frames / 4)]), opaque(flip[0]) / 3) << "edge on a quarter of the way";
+    EXPECT_GT(opaque(flip[size_t(coin.frames / 2)]), opaque(flip[0]) * 9 / 10) << "its back, round again, halfway";
+}
+
+} // namespace

@@ -19,11 +19,13 @@
 namespace {
 
 // A 32 x 32 floor checker of two colours, three 16 x 16 blocks, a stone tile
-// at depth 100; the view looks at (32, 32) of the room.
+// at depth 100; the view looks at (32, 32) of the room, its port the window.
 const char kRoom[] = R"(gen8
   version 13
   debugger_disabled 1
   game_name "RoomDrawTest"
+  width 128
+  height 96
   room_order 0
 optn
 txtr

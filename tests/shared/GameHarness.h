@@ -130,6 +130,9 @@ public:
     // The device the engine draws on: the recording one unless a test needs
     // real pictures (the headless GL device).
     void UseBackend(D3D9Backend backend) { m_backend = backend; }
+    // Every step's mix (16-bit stereo at 44,100 Hz) is added to into, until
+    // null is given.
+    void CaptureMix(std::vector<int16_t>* into) { m_capture = into; }
     // The key (a virtual-key code) goes down or up before step (0 the first).
     void Key(int64_t step, int32_t key, bool down) { m_keys.push_back({step, key, down}); }
 
@@ -312,6 +315,7 @@ private:
         const int32_t speed = room != nullptr && room->speed > 0 ? room->speed : 60;
         std::vector<int16_t> mix(size_t(kMixRate / speed) * 2);
         OpenAL_Render(mix.data(), kMixRate / speed);
+        if (m_capture != nullptr) m_capture->insert(m_capture->end(), mix.begin(), mix.end());
     }
 
     static std::string TempFolder() {
@@ -396,6 +400,7 @@ private:
     std::string m_folder;
     std::string m_error;
     int64_t m_steps = 0;
+    std::vector<int16_t>* m_capture = nullptr;
     bool m_running = false;
     std::map<std::tuple<int32_t, int32_t, int32_t>, CompiledEventFunction> m_logged; // by object, type, sub-type
     std::vector<HarnessEventRun> m_eventsRun;

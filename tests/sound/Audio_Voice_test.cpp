@@ -143,3 +143,35 @@ TEST_F(Voices, UnknownSoundsAndFalloffModels) {
 }
 
 } // namespace
+
+namespace {
+
+// Loud tones, played together: the mix's ceiling turns every voice down by
+// one factor while they would add up past it, and lets them back up after.
+class Headroom : public AudioFixture {
+protected:
+    void SetUp() override {
+        AudioFixture::SetUp();
+        Load({Sound("loud.wav", 101, 0)}, {MakeWav(kRate, 0.9)});
+    }
+};
+
+TEST_F(Headroom, VoicesThatWouldAddUpPastTheCeilingAreTurnedDownTogether) {
+    const int32_t first = Audio_PlaySimpleSound(0, 1, 1);
+    EXPECT_FLOAT_EQ(SourceGain(Audio_FindVoice(first)), 1.0f) << "one tone in the middle fits";
+    const int32_t second = Audio_PlaySimpleSound(0, 1, 1);
+    const int32_t third = Audio_PlaySimpleSound(0, 1, 1);
+    // Each side hears 0.9 x 0.707 of each tone: three come to 1.91.
+    const float factor = AUDIO_MIX_CEILING / (3 * 0.9f * 0.70710678f);
+    for (int32_t id : {first, second, third}) EXPECT_NEAR(SourceGain(Audio_FindVoice(id)), factor, 0.002f);
+    const int32_t peak = Peak(Render(4096));
+    EXPECT_LE(peak, int32_t(0.98 * 32768)) << "the three in step, added up";
+    EXPECT_GT(peak, int32_t(0.6 * 32768)) << "turned down, not away";
+
+    Audio_PauseSound(second);
+    Audio_StopSound(third);
+    Audio_Tick();
+    EXPECT_FLOAT_EQ(SourceGain(Audio_FindVoice(first)), 1.0f) << "a paused and a stopped voice take no room";
+}
+
+} // namespace

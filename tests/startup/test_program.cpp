@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -121,6 +122,31 @@ TEST_F(Program, HeadlessToolArguments) {
     RunResult ok = Run("-game fixture.win --steps 3 --keys keys.txt --png last.png");
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     EXPECT_TRUE(fs::exists(dir / "last.png") || ok.output.find("no PNG written") != std::string::npos);
+}
+
+// A file named on the command line that cannot serve ends the run at once
+// with exit code 1 and says why: a missing folder for the PNG, a key file
+// that is endless or a pipe, a game file that is a pipe (which would be
+// waited on for ever; the time limit only ends a hang).
+TEST_F(Program, HeadlessToolRefusesFilesThatCannotServe) {
+    ASSERT_TRUE(MakeContainer(dir, "fixture.win", kGame));
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"-game fixture.win --steps 3 --png missing/last.png", "no folder"},
+        {"-game fixture.win --steps 3 --keys /dev/zero", "the key file /dev/zero is not a regular file"},
+        {"-game fixture.win --steps 3 --keys pipe", "the key file pipe is not a regular file"},
+        {"-game pipe --steps 3", "FAILED to load File"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = RunIn(dir, "timeout 60 " + Quote(program.string()) + " " + c.args);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 } // namespace

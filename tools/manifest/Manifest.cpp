@@ -333,9 +333,9 @@ private:
             s.shape = Text(*r, "shape");
             s.form = Text(*r, "form");
             s.pose = Text(*r, "pose");
-            if (s.shape == "hero") {
+            if (s.shape == "hero" || s.shape == "heromug") {
                 if (!Art_HeroForm(s.form)) Bad(*r, "form", "one of big, fire, hammer, frog, ninja, bee");
-                if (!Art_HeroPose(s.pose)) Bad(*r, "pose", "a pose the hero's figure knows");
+                if (s.shape == "hero" && !Art_HeroPose(s.pose)) Bad(*r, "pose", "a pose the hero's figure knows");
             }
             if (Get(*r, "speed") != nullptr && !Real(Text(*r, "speed"), s.speed)) Bad(*r, "speed", "a number");
             s.flat = Colour(*r, s.colour);

@@ -25,7 +25,9 @@
 // HUD's pieces, whose frames show an amount (Manifest_Art.cpp); menupanel,
 // medal, star, key, items and costume the pause menu's panel and what its
 // pages show (Manifest_MenuArt.cpp); the world map's shapes draw its pieces
-// and its terrain (Manifest_MapArt.cpp).
+// and its terrain (Manifest_MapArt.cpp). Every background and every sprite a
+// player sees is drawn by one painter of its shape, or the build stops
+// (Art_CheckPainters); shape=mask marks a collision shape no one sees.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "FormKit_Fonts.h"
 #include "Manifest_MenuArt.h"
@@ -353,32 +354,43 @@ void GildLowerCase(const ManifestSprite& s, std::vector<ArtImage>& frames) {
     }
 }
 
-// The frames as the sprite's shape draws them, before any mirroring.
-std::vector<ArtImage> DrawnFrames(const ManifestSprite& s, const std::string& glyphFont) {
-    if (s.glyphs >= 0) {
-        std::vector<ArtImage> frames = GlyphFrames(s, glyphFont);
-        if (s.lowerGold) GildLowerCase(s, frames);
-        return frames;
-    }
-    if (s.shape == "hero") return Art_HeroFrames(s);
-    std::vector<ArtImage> map;
-    if (Art_MapSprite(s, map) || Art_DoorSprite(s, map) || Art_EnemySprite(s, map)) return map;
-    if (Art_HazardSprite(s, map)) return map;
-    if (Art_ItemSprite(s, map)) return map;
-    if (Art_BlockSprite(s, map) || Art_BrickSprite(s, map)) return map;
-    if (Art_LevelSprite(s, map)) return map;
-    if (Art_LightSprite(s, map)) return map;
-    if (Art_PrizeSprite(s, map)) return map;
-    if (Art_CastSprite(s, map) || Art_FoeSprite(s, map) || Art_GadgetSprite(s, map)) return map;
-    if (s.shape == "dial" || s.shape == "gauge" || s.shape == "coin") {
-        std::vector<ArtImage> hud;
-        for (int32_t f = 0; f < s.frames; ++f)
-            hud.push_back(s.shape == "dial" ? DialFrame(s, f) : s.shape == "gauge" ? GaugeFrame(s, f) : CoinFrame(s));
-        return hud;
-    }
-    std::vector<ArtImage> frames;
-    if (Art_MenuFrames(s, frames)) return frames;
+// The HUD's pieces: dial, gauge and coin.
+bool HudSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
+    if (s.shape != "dial" && s.shape != "gauge" && s.shape != "coin") return false;
+    frames.clear();
+    for (int32_t f = 0; f < s.frames; ++f)
+        frames.push_back(s.shape == "dial" ? DialFrame(s, f) : s.shape == "gauge" ? GaugeFrame(s, f) : CoinFrame(s));
+    return true;
+}
+
+bool FontSprite(const ManifestSprite& s, const std::string& glyphFont, std::vector<ArtImage>& frames) {
+    if (s.glyphs < 0) return false;
+    frames = GlyphFrames(s, glyphFont);
+    if (s.lowerGold) GildLowerCase(s, frames);
+    return true;
+}
+
+bool HeroSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
+    if (s.shape != "hero") return false;
+    frames = Art_HeroFrames(s);
+    return true;
+}
+
+// The figure words Inside knows, and "mask": a collision shape no one sees.
+bool IsFigure(const std::string& shape) {
+    static const char* const kWords[] = {"circle", "ball", "ring", "diamond", "triangle-up", "triangle-down",
+                                         "triangle-left", "triangle-right", "slope-up-right", "slope-up-left",
+                                         "slope-down-right", "slope-down-left", "bar", "platform", "cross", "plus",
+                                         "none", "blank", "box", "mask"};
+    return std::find(std::begin(kWords), std::end(kWords), shape) != std::end(kWords);
+}
+
+// The sprite's shape filled with its colour, shaded top to bottom and
+// outlined, each frame's hue turned a little with a light bar marking its
+// number; or flat in its one colour.
+std::vector<ArtImage> FigureFrames(const ManifestSprite& s) {
     const uint32_t h = Hash(s.name);
+    std::vector<ArtImage> frames;
     for (int32_t f = 0; f < s.frames; ++f) {
         ArtImage img;
         img.width = s.width;
@@ -408,10 +420,56 @@ std::vector<ArtImage> DrawnFrames(const ManifestSprite& s, const std::string& gl
     return frames;
 }
 
+// A figure word's shape, or a sprite of one colour with no shape of its own.
+bool FigureSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
+    if (!IsFigure(s.shape) && !(s.flat && s.shape.empty())) return false;
+    frames = FigureFrames(s);
+    return true;
+}
+
+using SpritePainter = bool (*)(const ManifestSprite&, std::vector<ArtImage>&);
+struct NamedSpritePainter {
+    const char* name;
+    SpritePainter paint;
+};
+
+// Every painter of sprites but the font's, which needs the glyph file.
+const NamedSpritePainter kSpritePainters[] = {
+    {"hero", HeroSprite},     {"map", Art_MapSprite},       {"door", Art_DoorSprite},   {"enemy", Art_EnemySprite},
+    {"hazard", Art_HazardSprite}, {"item", Art_ItemSprite}, {"block", Art_BlockSprite}, {"brick", Art_BrickSprite},
+    {"level", Art_LevelSprite}, {"light", Art_LightSprite}, {"prize", Art_PrizeSprite}, {"cast", Art_CastSprite},
+    {"foe", Art_FoeSprite},   {"gadget", Art_GadgetSprite}, {"hud", HudSprite},         {"menu", Art_MenuFrames},
+    {"figure", FigureSprite},
+};
+
+// The frames as the sprite's shape draws them, before any mirroring, and
+// the names of the painters that claim it, the first of which drew them.
+std::vector<ArtImage> DrawnFrames(const ManifestSprite& s, const std::string& glyphFont, std::vector<std::string>* claims) {
+    std::vector<ArtImage> drawn, frames;
+    bool claimed = false;
+    auto claim = [&](const char* name) {
+        if (!claimed) drawn = std::move(frames);
+        claimed = true;
+        if (claims != nullptr) claims->push_back(name);
+    };
+    if (FontSprite(s, glyphFont, frames)) claim("font");
+    for (const NamedSpritePainter& p : kSpritePainters) {
+        if (claimed && claims == nullptr) break;
+        if (p.paint(s, frames)) claim(p.name);
+    }
+    return claimed ? drawn : FigureFrames(s); // the fallback: a box of the name's hue
+}
+
 } // namespace
 
+std::vector<std::string> Art_SpritePainters(const ManifestSprite& s) {
+    std::vector<std::string> claims;
+    DrawnFrames(s, "", &claims);
+    return claims;
+}
+
 std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::string& glyphFont) {
-    std::vector<ArtImage> frames = DrawnFrames(s, glyphFont);
+    std::vector<ArtImage> frames = DrawnFrames(s, glyphFont, nullptr);
     if (!s.mirror) return frames;
     for (size_t f = 1; f < frames.size(); f += 2) {
         const ArtImage& from = frames[f - 1];
@@ -481,40 +539,83 @@ ArtImage Sky(const ManifestBackground& b) {
 
 } // namespace
 
-ArtImage Art_Background(const ManifestBackground& b) {
-    ArtImage land;
-    if (Art_MapBackground(b, land) || Art_LevelBackground(b, land) || Art_IceBackground(b, land) ||
-        Art_PlainsBackground(b, land) || Art_SpectralBackground(b, land) || Art_ShrineBackground(b, land) ||
-        Art_RuinsBackground(b, land) || Art_HorizonBackground(b, land) || Art_KaleidoBackground(b, land) ||
-        Art_VillageBackground(b, land) || Art_BurgBackground(b, land) || Art_WaveBackground(b, land) ||
-        Art_BreachBackground(b, land) || Art_ExchangeBackground(b, land))
-        return land;
-    if (b.coloured && b.tileWidth == 0) return Sky(b);
-    ArtImage img;
-    img.width = b.width;
-    img.height = b.height;
-    img.pixels.resize(size_t(b.width) * size_t(b.height));
-    const uint32_t h = Hash(b.name);
-    const double hue = double(h % 360);
-    for (int32_t y = 0; y < b.height; ++y) {
+namespace {
+
+bool SkyBackground(const ManifestBackground& b, ArtImage& image) {
+    if (!b.coloured || b.tileWidth != 0 || !b.shape.empty()) return false;
+    image = Sky(b);
+    return true;
+}
+
+// A tile set of a colour: each tile a shade of it, rimmed, lighter at its top;
+// without a colour of its own (the fallback) the shades are of the name's hue.
+ArtImage PlainTiles(const ManifestBackground& b) {
+    ArtImage img = Art_Clear(b.width, b.height);
+    const double hue = double(Hash(b.name) % 360);
+    for (int32_t y = 0; y < b.height; ++y)
         for (int32_t x = 0; x < b.width; ++x) {
-            uint32_t c;
-            if (b.tileWidth > 0) {
-                const int32_t tx = x / b.tileWidth, ty = y / b.tileHeight;
-                const int32_t ix = x % b.tileWidth, iy = y % b.tileHeight;
-                // A coloured tile set's tiles are shades of its colour.
-                const uint32_t tile = b.coloured ? Scale(0xFF000000u | b.colour, 0.9 + 0.1 * ((tx + 3 * ty) % 3))
-                                                 : FromHsv(hue + 40.0 * ((tx + 3 * ty) % 5), 0.5, 0.8);
-                const bool rim = ix == 0 || iy == 0 || ix == b.tileWidth - 1 || iy == b.tileHeight - 1;
-                c = rim ? Scale(tile, 0.4) : Scale(tile, 1.0 - 0.3 * iy / std::max(1, b.tileHeight - 1));
-            } else {
-                const uint32_t field = FromHsv(hue, 0.45, 0.35 + 0.45 * (1.0 - double(y) / std::max(1, b.height - 1)));
-                c = (x + y) % 32 == 0 || (x - y + 4096) % 32 == 0 ? Scale(field, 1.5) : field;
-            }
-            img.pixels[size_t(y) * size_t(b.width) + size_t(x)] = c;
+            const int32_t tx = x / b.tileWidth, ty = y / b.tileHeight;
+            const int32_t ix = x % b.tileWidth, iy = y % b.tileHeight;
+            const uint32_t tile = b.coloured ? Scale(0xFF000000u | b.colour, 0.9 + 0.1 * ((tx + 3 * ty) % 3))
+                                             : FromHsv(hue + 40.0 * ((tx + 3 * ty) % 5), 0.5, 0.8);
+            const bool rim = ix == 0 || iy == 0 || ix == b.tileWidth - 1 || iy == b.tileHeight - 1;
+            img.pixels[size_t(y) * size_t(b.width) + size_t(x)] =
+                rim ? Scale(tile, 0.4) : Scale(tile, 1.0 - 0.3 * iy / std::max(1, b.tileHeight - 1));
         }
-    }
     return img;
+}
+
+bool ColouredTiles(const ManifestBackground& b, ArtImage& image) {
+    if (!b.coloured || b.tileWidth == 0 || !b.shape.empty()) return false;
+    image = PlainTiles(b);
+    return true;
+}
+
+// The fallback for a background no painter draws: a field of the name's hue
+// with a diagonal lattice, or tiles of it.
+ArtImage FallbackBackground(const ManifestBackground& b) {
+    if (b.tileWidth > 0) return PlainTiles(b);
+    ArtImage img = Art_Clear(b.width, b.height);
+    const double hue = double(Hash(b.name) % 360);
+    for (int32_t y = 0; y < b.height; ++y)
+        for (int32_t x = 0; x < b.width; ++x) {
+            const uint32_t field = FromHsv(hue, 0.45, 0.35 + 0.45 * (1.0 - double(y) / std::max(1, b.height - 1)));
+            img.pixels[size_t(y) * size_t(b.width) + size_t(x)] =
+                (x + y) % 32 == 0 || (x - y + 4096) % 32 == 0 ? Scale(field, 1.5) : field;
+        }
+    return img;
+}
+
+using BackgroundPainter = bool (*)(const ManifestBackground&, ArtImage&);
+struct NamedBackgroundPainter {
+    const char* name;
+    BackgroundPainter paint;
+};
+
+const NamedBackgroundPainter kBackgroundPainters[] = {
+    {"map", Art_MapBackground},         {"level", Art_LevelBackground},       {"ice", Art_IceBackground},
+    {"plains", Art_PlainsBackground},   {"spectral", Art_SpectralBackground}, {"shrine", Art_ShrineBackground},
+    {"ruins", Art_RuinsBackground},     {"horizon", Art_HorizonBackground},   {"kaleido", Art_KaleidoBackground},
+    {"village", Art_VillageBackground}, {"burg", Art_BurgBackground},         {"wave", Art_WaveBackground},
+    {"breach", Art_BreachBackground},   {"exchange", Art_ExchangeBackground}, {"skies", Art_SkyBackground},
+    {"sky", SkyBackground},             {"tiles", ColouredTiles},
+};
+
+} // namespace
+
+std::vector<std::string> Art_BackgroundPainters(const ManifestBackground& b) {
+    std::vector<std::string> claims;
+    ArtImage image;
+    for (const NamedBackgroundPainter& p : kBackgroundPainters)
+        if (p.paint(b, image)) claims.push_back(p.name);
+    return claims;
+}
+
+ArtImage Art_Background(const ManifestBackground& b) {
+    ArtImage image;
+    for (const NamedBackgroundPainter& p : kBackgroundPainters)
+        if (p.paint(b, image)) return image;
+    return FallbackBackground(b);
 }
 
 ArtFont Art_Font(const ManifestFont& f) {
@@ -543,4 +644,57 @@ ArtFont Art_Font(const ManifestFont& f) {
         }
     }
     return out;
+}
+
+namespace {
+
+// Whether the object or one of its ancestors draws itself (a draw event of
+// its own), so its sprite is not drawn for it.
+bool DrawsItself(const Manifest& m, const ManifestObject& object) {
+    const ManifestObject* o = &object;
+    for (size_t depth = 0; o != nullptr && depth <= m.objects.size(); ++depth) {
+        if (std::find(o->events.begin(), o->events.end(), "Draw_0") != o->events.end()) return true;
+        const int32_t parent = o->parent.empty() ? -1 : m.Find("object", o->parent);
+        o = parent < 0 ? nullptr : &m.objects[size_t(parent)];
+    }
+    return false;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+} // namespace
+
+void Art_CheckPainters(const Manifest& m, std::vector<std::string>& errors) {
+    // The sprites a player sees: those a visible object draws for itself,
+    // and those no object names (the game's code draws them by name).
+    std::set<std::string> drawn, named;
+    for (const ManifestObject& o : m.objects) {
+        if (!o.sprite.empty()) {
+            named.insert(o.sprite);
+            if (o.visible && !DrawsItself(m, o)) drawn.insert(o.sprite);
+        }
+        if (!o.mask.empty()) named.insert(o.mask);
+    }
+    for (const ManifestSprite& s : m.sprites) {
+        const std::vector<std::string> claims = Art_SpritePainters(s);
+        const bool seen = drawn.count(s.name) != 0 || named.count(s.name) == 0;
+        if (claims.size() > 1)
+            errors.push_back("sprite " + s.name + ": its shape \"" + s.shape + "\" is claimed by the painters " + Listed(claims));
+        else if (claims.empty() && seen)
+            errors.push_back("sprite " + s.name + ": no painter draws its shape \"" + s.shape +
+                             "\" and a player sees it (shape=mask for a sprite only used as a mask)");
+        else if (s.shape == "mask" && drawn.count(s.name) != 0)
+            errors.push_back("sprite " + s.name + ": shape=mask, but a visible object draws it");
+    }
+    for (const ManifestBackground& b : m.backgrounds) {
+        const std::vector<std::string> claims = Art_BackgroundPainters(b);
+        if (claims.size() > 1)
+            errors.push_back("background " + b.name + ": its shape \"" + b.shape + "\" is claimed by the painters " + Listed(claims));
+        else if (claims.empty())
+            errors.push_back("background " + b.name + ": no painter draws its shape \"" + b.shape + "\"");
+    }
 }

@@ -60,10 +60,25 @@ uint32_t Art_NameColour(const std::string& name);
 // file they are the characters' patterns of Art_Font. With mirror= each odd
 // frame is the frame before it turned left to right.
 std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& sprite, const std::string& glyphFont = "");
+// The painters that claim the sprite ("font", "hero", "map", ... "figure"
+// for the figure words of the box painter, "mask" among them, and a flat
+// colour): none means the fallback box of the name's hue draws it.
+std::vector<std::string> Art_SpritePainters(const ManifestSprite& sprite);
 
-// A background: a tile set shows each tile with its rim, a plain one a
-// shaded field with a diagonal grid.
+// A background as the painter of its shape draws it; a coloured one without
+// a shape is a night sky of its colour with its title, or tiles of its
+// colour. With no painter, the fallback: a field of the name's hue with a
+// diagonal grid, or tiles of that hue.
 ArtImage Art_Background(const ManifestBackground& background);
+// The painters that claim the background; none means the fallback draws it.
+std::vector<std::string> Art_BackgroundPainters(const ManifestBackground& background);
+
+// The manifest's art faults, one line each: a sprite or background two
+// painters claim, a background no painter draws, and a sprite no painter
+// draws that a player sees (any sprite but those only used as masks or as
+// the sprites of objects that are invisible or draw themselves), or that
+// is a mask (shape=mask) and seen.
+void Art_CheckPainters(const Manifest& manifest, std::vector<std::string>& errors);
 
 // A font's glyph page: a cell a character, each glyph a pattern of the
 // character's code drawn white with full alpha.
@@ -131,6 +146,14 @@ bool Art_KaleidoBackground(const ManifestBackground& background, ArtImage& image
 // shape burgland (the snowy town's tile set in grass and violet roofs, with
 // a row of pipes lying on their side). False for any other shape.
 bool Art_BurgBackground(const ManifestBackground& background, ArtImage& image);
+
+// The open skies (Manifest_SkyArt.cpp): the backgrounds of the shapes
+// nightsky-0, -1 and -2 (a starry night with the vortane lights' ribbons,
+// three phases that tile across and shimmer in turn), mountains (far snowy
+// peaks under a red dusk) and whitepalace (the white palace on its hill,
+// its spires in the top 240 rows, its gate and the hill in the bottom 240).
+// False for any other shape.
+bool Art_SkyBackground(const ManifestBackground& background, ArtImage& image);
 
 // The water caves' ground (Manifest_WaveArt.cpp): the background of the shape
 // wavelevel, the ice tile set's layout in teal stone under a crest of foam.
@@ -261,7 +284,7 @@ bool Art_FoeSprite(const ManifestSprite& sprite, std::vector<ArtImage>& frames);
 // The gadgets' pictures (Manifest_GadgetArt.cpp), by shape word: bouncer,
 // cardface, cardflip, cardcursor, discoball, eswitch, fallingspike,
 // flippers-SIDE (top, bottom, left, right), lockbar (the locked gate along
-// the sprite's longer side), banner, movingpipe, pipenet, pipearrow,
+// the sprite's longer side), giftbanner, movingpipe, pipenet, pipearrow,
 // dottedoutline, spikedblock, carriedbrick-red and -blue, flashshard, panel
 // (in the sprite's colour), bigcoin, vine, walltriangle-l, -r, -il and -ir,
 // waterdetector, waterlevelblock and watertop (-green, -red). False for any

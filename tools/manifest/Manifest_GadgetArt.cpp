@@ -531,17 +531,26 @@ ArtImage Panel(const ManifestSprite& s, int32_t) {
     return img;
 }
 
-// The picture coin waiting to be taken: a large silver coin, rimmed, with a
-// star struck on its face.
-ArtImage BigCoin(const ManifestSprite& s, int32_t) {
+// The picture coin: a large silver coin, rimmed, with a star struck on its
+// face. Frame 0 waits to be taken; the frames after it turn the coin once
+// about its upright middle (narrowing, edge on, its back, and round again),
+// so it flips before its picture shows.
+ArtImage BigCoin(const ManifestSprite& s, int32_t frame) {
     ArtImage img = Art_Clear(s.width, s.height);
     const double c = s.width / 2.0, r = c - 1.5;
+    const double turn = std::cos(2 * PI * frame / std::max(1, s.frames));
+    const double across = std::max(std::fabs(turn), 1.6 / r); // edge on, the rim alone
+    const bool back = turn < 0;
     for (int32_t y = 0; y < s.height; ++y)
         for (int32_t x = 0; x < s.width; ++x) {
-            const double dx = x + 0.5 - c, dy = y + 0.5 - c, d = std::hypot(dx, dy);
+            const double dx = (x + 0.5 - c) / across, dy = y + 0.5 - c, d = std::hypot(dx, dy);
             if (d > r) continue;
             const double a = std::atan2(dy, dx) + PI / 2, star = 4.2 + 3.0 * std::cos(5 * a);
-            uint32_t col = d > r - 2 ? (dx + dy < 0 ? Ink('w') : Ink('S')) : d < star ? (dx + dy < 0 ? Ink('l') : Ink('y')) : Ink('s');
+            const bool lit = dx + dy < 0;
+            uint32_t col = d > r - 2 || across < 0.3 ? (lit ? Ink('w') : Ink('S'))
+                           : back    ? (d < r * 0.45 ? Ink('S') : Ink('s'))
+                           : d < star ? (lit ? Ink('l') : Ink('y'))
+                                      : Ink('s');
             if (d > r - 2.5 && d <= r - 2) col = Ink('S');
             Art_Put(img, x, y, col);
         }
@@ -625,8 +634,11 @@ ArtImage WaterLevelBlock(const ManifestSprite& s, int32_t) {
 }
 
 // The water's surface tile in its colour, to be drawn with max blending: a
-// bright crest that rolls along over the frames on a body of the water's
-// colour; pixel (14, 1) of frame 0 is the body, stretched over the depths.
+// bright crest that rolls along over the frames, a light surface line under
+// it, then the water deepening row by row to the body's colour; pixel
+// (14, 1) of frame 0 is the body, stretched over the depths. The body is
+// dark, so what stands in the water shows through it, lighter than the
+// water itself, and the surface reads as a line.
 ArtImage WaterTop(const ManifestSprite& s, int32_t frame, uint32_t body, uint32_t crest) {
     ArtImage img = Art_Clear(s.width, s.height);
     for (int32_t x = 0; x < s.width; ++x) {
@@ -634,14 +646,14 @@ ArtImage WaterTop(const ManifestSprite& s, int32_t frame, uint32_t body, uint32_
         const double wave = std::sin((x + frame * 4 + 4) * 2 * PI / 16);
         const int32_t top = wave > 0.6 ? 0 : wave > -0.6 ? 1 : 2;
         for (int32_t y = top; y < s.height; ++y) {
-            uint32_t c = 0xFF000000u | body;
+            const double deep = double(y - top - 2) / std::max(1, s.height - 3 - top); // 0 under the line, 1 at the foot
+            uint32_t c = Art_Shade(body, 1.0 + 1.6 * (1 - std::clamp(deep, 0.0, 1.0)));
             if (y == top) c = 0xFF000000u | crest;
-            else if (y == top + 1) c = Art_Shade(crest, 0.75);
-            else if (y == top + 2 && wave > 0) c = Art_Shade(body, 1.25);
+            else if (y == top + 1) c = Art_Shade(crest, 0.7);
             Art_Put(img, x, y, c);
         }
     }
-    Art_Put(img, (frame * 5 + 3) % 16, 4, Art_Shade(crest, 0.9)); // a glint under the crest
+    Art_Put(img, (frame * 5 + 3) % 16, 4, Art_Shade(crest, 0.6)); // a glint under the crest
     if (frame == 0) Art_Put(img, 14, 1, 0xFF000000u | body);
     return img;
 }
@@ -663,7 +675,7 @@ bool Art_GadgetSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
         else if (shape == "fallingspike") out.push_back(FallingSpike(s, f));
         else if (Is(shape, "flippers-")) out.push_back(Oriented(FlipperGateTop(f), shape.substr(9), s.width, s.height));
         else if (shape == "lockbar") out.push_back(LockBar(s.width, s.height));
-        else if (shape == "banner") out.push_back(Banner(s, f));
+        else if (shape == "giftbanner") out.push_back(Banner(s, f));
         else if (shape == "movingpipe") out.push_back(MovingPipe(s, f));
         else if (shape == "pipenet") out.push_back(PipeNet(s, f));
         else if (shape == "pipearrow") out.push_back(PipeArrow(s, f));
@@ -677,9 +689,9 @@ bool Art_GadgetSprite(const ManifestSprite& s, std::vector<ArtImage>& frames) {
         else if (Is(shape, "walltriangle-")) out.push_back(WallTriangle(s, shape.substr(13)));
         else if (shape == "waterdetector") out.push_back(WaterDetector(s, f));
         else if (shape == "waterlevelblock") out.push_back(WaterLevelBlock(s, f));
-        else if (shape == "watertop") out.push_back(WaterTop(s, f, 0x2858B0u, 0x90D0FFu));
-        else if (shape == "watertop-green") out.push_back(WaterTop(s, f, 0x208858u, 0x90F0B8u));
-        else if (shape == "watertop-red") out.push_back(WaterTop(s, f, 0xA02838u, 0xFF9090u));
+        else if (shape == "watertop") out.push_back(WaterTop(s, f, 0x102A60u, 0xC0E8FFu));
+        else if (shape == "watertop-green") out.push_back(WaterTop(s, f, 0x0C3040u, 0xC0FFF0u));
+        else if (shape == "watertop-red") out.push_back(WaterTop(s, f, 0x501018u, 0xFFC0B0u));
         else return false;
     }
     frames = std::move(out);

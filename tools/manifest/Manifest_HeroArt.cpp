@@ -427,6 +427,12 @@ ArtImage Draw(const ManifestSprite& s, const Figure& g, const Palette& c) {
 
 bool Art_HeroForm(const std::string& form) { return PaletteOf(form) != nullptr; }
 
+ArtHeroLook Art_HeroLook(const std::string& form) {
+    const Palette* c = PaletteOf(form);
+    if (c == nullptr) c = &kPalettes[0];
+    return {c->skin, c->hair, c->shirt};
+}
+
 bool Art_HeroPose(const std::string& pose) {
     return std::find_if(std::begin(kPoses), std::end(kPoses), [&](const char* p) { return pose == p; }) != std::end(kPoses);
 }

@@ -14,3 +14,10 @@ bool Art_HeroForm(const std::string& form);
 bool Art_HeroPose(const std::string& pose);
 
 std::vector<ArtImage> Art_HeroFrames(const ManifestSprite& sprite);
+
+// The form's skin, hair and shirt (0xAARRGGBB), the big form's for a form
+// the figure does not know: what a portrait of the hero is drawn in.
+struct ArtHeroLook {
+    uint32_t skin, hair, shirt;
+};
+ArtHeroLook Art_HeroLook(const std::string& form);

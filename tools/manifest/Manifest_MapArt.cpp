@@ -256,7 +256,10 @@ void Exchange(ArtImage& img, int32_t tx, int32_t ty) {
 // Snow spilling over the edge of a grass cell from the side d (0 up, 1
 // right, 2 down, 3 left): solid at the edge, thinning into scattered flakes
 // and a frost over the grass some ten pixels in, clear beyond. Laid over the
-// grass cells that border snow, it blends the halves where they meet.
+// grass cells that border snow, it blends the halves where they meet. Every
+// pixel is opaque or clear: the frost is the grass it lies on mixed with
+// snow, for a partly clear pixel would leave the scene partly clear, and
+// what lies under the view would show through the map's darkness.
 void SnowEdge(ArtImage& img, int32_t tx, int32_t ty, int32_t d) {
     constexpr int32_t kDepth = 10;
     for (int32_t along = 0; along < kTile; ++along) {
@@ -266,7 +269,14 @@ void SnowEdge(ArtImage& img, int32_t tx, int32_t ty, int32_t d) {
             const double left = 1.0 - double(in) / kDepth; // how much snow is left this far in
             const uint32_t snow = Ground(x, y, true);
             if (Art_Noise(x, y, 41 + d) < uint32_t(255 * left * left)) Put(img, tx + x, ty + y, snow);
-            else Put(img, tx + x, ty + y, (snow & 0xFFFFFFu) | uint32_t(150 * left) << 24);
+            else {
+                const uint32_t grass = Ground(x, y, false);
+                const double frost = 150 / 255.0 * left;
+                auto mix = [&](int32_t shift) {
+                    return uint32_t(((grass >> shift) & 0xFF) * (1 - frost) + ((snow >> shift) & 0xFF) * frost + 0.5) << shift;
+                };
+                Put(img, tx + x, ty + y, 0xFF000000u | mix(16) | mix(8) | mix(0));
+            }
         }
     }
 }

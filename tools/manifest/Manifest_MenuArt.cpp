@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Manifest_HeroArt.h"
 #include "Manifest_PixelFace.h"
 
 namespace {
@@ -335,18 +336,25 @@ ArtImage MessageBox(const ManifestSprite& s) {
     return img;
 }
 
-// A speaker's portrait in the sprite's colour: a round face under a cap of
-// that colour, eyes, and the mouth shut (frame 0) or open (frame 1).
-std::vector<ArtImage> Mugs(const ManifestSprite& s) {
+// A speaker's portrait: a round face under a cap (or hair) of its colour,
+// eyes, and the mouth shut (frame 0) or open (frame 1); with a tunic colour,
+// the shoulders in it under the face and a tuft of hair on top.
+std::vector<ArtImage> Mugs(const ManifestSprite& s, uint32_t skin, uint32_t cap, uint32_t tunic = 0) {
     std::vector<ArtImage> frames;
-    const uint32_t cap = 0xFF000000u | (s.colour != 0 ? s.colour : 0xD03030u);
-    const uint32_t skin = 0xFFF2C8A0u, eye = 0xFF1A1A28u, mouth = 0xFF7A2030u;
+    const uint32_t eye = 0xFF1A1A28u, mouth = 0xFF7A2030u;
     const double w = s.width, h = s.height;
     for (int32_t f = 0; f < std::max(1, s.frames); ++f) {
         ArtImage img = Blank(s);
+        if (tunic != 0) {
+            Figure(img, [&](double x, double y) {
+                const double dx = (x - w / 2) / (w * 0.5), dy = (y - h) / (h * 0.3);
+                return dx * dx + dy * dy <= 1;
+            }, tunic);
+            Figure(img, [&](double x, double y) { return std::fabs(x - w / 2 - w * 0.06) < w * 0.1 && y < h * 0.3 && y > h * 0.02; }, cap);
+        }
         Figure(img, [&](double x, double y) {
             const double dx = (x - w / 2) / (w * 0.4), dy = (y - h * 0.58) / (h * 0.38);
-            return dx * dx + dy * dy <= 1;
+            return dx * dx + dy * dy <= 1 && (tunic == 0 || y < h * 0.86);
         }, skin);
         Figure(img, [&](double x, double y) {
             const double dx = (x - w / 2) / (w * 0.46), dy = (y - h * 0.36) / (h * 0.3);
@@ -413,7 +421,11 @@ bool Art_MenuFrames(const ManifestSprite& s, std::vector<ArtImage>& frames) {
     else if (s.shape == "banner") frames.assign(size_t(std::max(1, s.frames)), Banner(s));
     else if (s.shape == "gameover") frames.assign(size_t(std::max(1, s.frames)), GameOver(s));
     else if (s.shape == "messagebox") frames.assign(size_t(std::max(1, s.frames)), MessageBox(s));
-    else if (s.shape == "mug") frames = Mugs(s);
+    else if (s.shape == "mug") frames = Mugs(s, 0xFFF2C8A0u, 0xFF000000u | (s.colour != 0 ? s.colour : 0xD03030u));
+    else if (s.shape == "heromug") {
+        const ArtHeroLook look = Art_HeroLook(s.form);
+        frames = Mugs(s, look.skin, look.hair, look.shirt);
+    }
     else if (s.shape == "villager") frames = Villagers(s);
     else return false;
     return true;

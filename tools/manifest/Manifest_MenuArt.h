@@ -18,6 +18,7 @@
 // sprite's own colour), "banner" (the level-start plate), "gameover" (the
 // words GAME OVER), "messagebox" (the dialogue box's plate) and "mug" (a
 // speaker's face under a cap of the sprite's colour, mouth shut in frame 0
-// and open in frame 1) and "villager" (the villagers and Rasko, one a frame);
+// and open in frame 1), "heromug" (the hero's face as his figure of form=
+// is drawn: his hair, his skin, the shoulders of his shirt) and "villager" (the villagers and Rasko, one a frame);
 // false for any other shape.
 bool Art_MenuFrames(const ManifestSprite& sprite, std::vector<ArtImage>& frames);

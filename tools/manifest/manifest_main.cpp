@@ -4,7 +4,8 @@
 // the numbering they give, and writes the game's container with generated
 // art and sound. Each room file (ROOM.txt, named after its room) adds
 // formkit room lines to its room; the sprite fonts' glyphs are drawn from
-// the TrueType file. Each fragment file (SHADER.fsh, named after its shader)
+// the TrueType file. Every sprite a player sees and every background must
+// have one painter of its own (Manifest_Art.h). Each fragment file (SHADER.fsh, named after its shader)
 // is that shader's GLSL fragment stage. Names every fault and fails, which
 // stops the build.
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "FormKit.h"
 #include "KitCodes.h"
 #include "Manifest.h"
+#include "Manifest_Art.h"
 #include "Manifest_Container.h"
 
 namespace {
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
     if (!errors.empty()) return Fail(errors);
     Manifest m;
     if (!Manifest_Read(files, m, errors)) return Fail(errors);
+    Art_CheckPainters(m, errors); // no fallback art reaches a player
+    if (!errors.empty()) return Fail(errors);
 
     std::string list;
     if (!ReadAll(argv[2], list)) return Fail({std::string("cannot read ") + argv[2]});

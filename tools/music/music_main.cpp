@@ -19,7 +19,9 @@ namespace {
 
 constexpr int32_t kRate = 44100;
 constexpr double kTailSeconds = 3.0;  // how long the last notes and the reverb ring
-constexpr float kPeak = 0.89f;        // the loudest sample, 1 dB under full scale
+// The loudest sample, 6 dB under full scale: the effects sound over the
+// music, and the two together stay clear of it.
+constexpr float kPeak = 0.5f;
 
 struct Event {
     int64_t at;    // sample

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -54,6 +55,21 @@ std::vector<std::string> Sounds(bool music) {
 
 // The pieces that are played once, not looped.
 const std::set<std::string> kJingles = {"Dead", "GameOver", "Winner"};
+// The loops that play under a whole level (the rooms' music players and the
+// title name them); star power and the switch's timer play for moments.
+const std::set<std::string> kLevelTracks = {"Baw", "Crystal", "Dance", "Frostier", "Frostiest", "Frosty", "Jazz", "Shrine"};
+
+// Whether the piece is one passage of `period` steps over and over: every
+// voice's notes the same in each turn.
+bool RepeatsEvery(const MusicScore& s, int32_t period) {
+    for (const MusicVoice& v : s.voices) {
+        std::vector<std::vector<std::tuple<int32_t, int32_t, std::vector<int32_t>>>> turns(size_t(s.steps / period));
+        for (const MusicNote& n : v.notes) turns[size_t(n.start / period)].emplace_back(n.start % period, n.length, n.keys);
+        for (const auto& turn : turns)
+            if (turn != turns.front()) return false;
+    }
+    return true;
+}
 
 Pcm DecodeOgg(const fs::path& path, int32_t* channels = nullptr) {
     Pcm p;
@@ -151,6 +167,22 @@ TEST(MusicScores, EveryTrackIsAPieceOfMelodyHarmonyBassAndDrums) {
     }
 }
 
+// A level's track plays a minute and more before it repeats, and is no
+// shorter passage pasted over: somewhere each turn differs from the first.
+TEST(MusicScores, LevelTracksRunAMinuteWithoutRepeatingAPassage) {
+    for (const std::string& name : kLevelTracks) {
+        SCOPED_TRACE(name);
+        const MusicScore s = Score(name);
+        EXPECT_GE(s.Seconds(), 60.0);
+        for (int32_t period = 1; period < s.steps; ++period) {
+            if (s.steps % period != 0) continue;
+            EXPECT_FALSE(RepeatsEvery(s, period)) << "a passage of " << period << " steps";
+        }
+    }
+    const MusicScore pasted = MusicScore_Parse("tempo 120\nvoice a program=1\n2* | c4:4 e4 g4:8\n", "t");
+    EXPECT_TRUE(RepeatsEvery(pasted, 16));
+}
+
 TEST(MusicScores, NotesChordsRepeatsAndSharpsAreRead) {
     const MusicScore s = MusicScore_Parse("# a tune\ntempo 90\nsteps 2\nloop no\n"
                                           "voice lead program=80 velocity=70  # the tune\n"
@@ -208,8 +240,8 @@ TEST(MusicScores, FaultsNameTheirLine) {
     }
 }
 
-// The build's streams: as long as their scores, loud enough, bass to
-// cymbals, and a loop's end running on into its start.
+// The build's streams: as long as their scores, loud enough with room
+// above, bass to cymbals, and a loop's end running on into its start.
 TEST(MusicStreams, EachStreamIsItsScoreInEveryRegister) {
     for (const std::string& name : Sounds(true)) {
         SCOPED_TRACE(name);
@@ -220,7 +252,12 @@ TEST(MusicStreams, EachStreamIsItsScoreInEveryRegister) {
         const MusicScore s = Score(name);
         const double expected = s.Seconds() + (s.loop ? 0.0 : 3.0);
         EXPECT_NEAR(p.Seconds(), expected, 0.01);
-        EXPECT_GT(listen::Rms(p.mono), 0.05);
+        // Loud enough, yet 6 dB under full scale: the headroom the effects
+        // sound in over it.
+        EXPECT_GT(listen::Rms(p.mono), 0.025);
+        float loudest = 0;
+        for (float v : p.mono) loudest = std::max(loudest, std::fabs(v));
+        EXPECT_LT(loudest, 0.55f);
         const std::vector<double> bands = listen::OctaveBands(p);
         EXPECT_GT(bands[0] + bands[1], 0.03) << "bass under 250 Hz";
         EXPECT_GT(bands[3] + bands[4], 0.05) << "the tune, 500 Hz to 2 kHz";

@@ -1,6 +1,8 @@
 #include "KeyReplay.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -10,9 +12,26 @@
 namespace {
 std::vector<KeyFileEvent> s_keys;
 size_t s_next = 0; // the first event not yet sent
+// The whole-game key file is some tens of kilobytes.
+constexpr std::uintmax_t kLargestKeyFile = 16u << 20;
 } // namespace
 
+bool KeyReplay_CheckFile(const char* path, std::string* error) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && status.type() != std::filesystem::file_type::regular) {
+        *error = std::string("the key file ") + path + " is not a regular file";
+        return false;
+    }
+    if (!ec && std::filesystem::file_size(path, ec) > kLargestKeyFile) {
+        *error = std::string("the key file ") + path + " is larger than " + std::to_string(kLargestKeyFile) + " bytes";
+        return false;
+    }
+    return true;
+}
+
 bool KeyReplay_Load(const char* path, std::string* error) {
+    if (!KeyReplay_CheckFile(path, error)) return false;
     std::ifstream in(path);
     if (!in) {
         *error = std::string("cannot read the key file ") + path;

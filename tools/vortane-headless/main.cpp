@@ -6,6 +6,7 @@
 // picture as a PNG, says on standard error how many frames ran and were
 // presented, and exits with the engine's exit code (0 when the steps ran out).
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,22 @@
 #include "graphics/Graphics_ReadBack.h"
 #include "run/Run_Loop.h"
 #include "runner/Kestrelon.h"
+#include "runner/Runner_Signals.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string s_pngPath;
 bool s_pngWritten = false;
 int64_t s_framesRun = 0;
 int64_t s_framesPresented = 0;
+
+// A file named on the command line that cannot serve.
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "vortane-headless: %s\n", why.c_str());
+    return 1;
+}
 
 int Usage(const char* why) {
     std::fprintf(stderr, "vortane-headless: %s\n", why);
@@ -54,6 +64,7 @@ void AfterLoop() {
 } // namespace
 
 int main(int argc, char** argv) {
+    Runner_CatchSignals();
     int64_t steps = -1;
     const char* keysPath = nullptr;
     std::vector<const char*> engineArgs = {argv[0]};
@@ -71,8 +82,15 @@ int main(int argc, char** argv) {
         }
     }
     if (steps < 0) return Usage("--steps N is required");
+    if (!s_pngPath.empty()) {
+        // Known before the run, not found missing after it.
+        const fs::path folder = fs::absolute(s_pngPath).parent_path();
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) return Refuse("no folder " + folder.string() + " to write the PNG into");
+    }
     if (keysPath != nullptr) {
         std::string error;
+        if (!KeyReplay_CheckFile(keysPath, &error)) return Refuse(error);
         if (!KeyReplay_Load(keysPath, &error)) return Usage(error.c_str());
     }
 
@@ -84,6 +102,10 @@ int main(int argc, char** argv) {
     int code = Kestrelon_Main(g_CommandLine, &control);
     std::fprintf(stderr, "vortane-headless: %lld frames run, %lld presented\n", static_cast<long long>(s_framesRun),
                  static_cast<long long>(s_framesPresented));
+    if (!s_pngPath.empty() && !s_pngWritten && s_framesPresented > 0) {
+        std::fprintf(stderr, "vortane-headless: no PNG written: %s could not be written\n", s_pngPath.c_str());
+        return code != 0 ? code : 1;
+    }
     if (!s_pngPath.empty() && !s_pngWritten) {
         std::fprintf(stderr, "vortane-headless: no PNG written: the graphics layer gave no frame\n");
     }

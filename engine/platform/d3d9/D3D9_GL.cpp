@@ -681,10 +681,12 @@ public:
             glClear(GL_COLOR_BUFFER_BIT);
             m_dirtyRender = true;
         }
-        bool same = static_cast<uint32_t>(right - left) == d.Width && static_cast<uint32_t>(bottom - top) == d.Height;
+        // A whole multiple keeps its pixels sharp; any other size is blended.
+        const auto multiple = [](GLint length, uint32_t of) { return length > 0 && static_cast<uint32_t>(length) % of == 0; };
+        const bool whole = multiple(right - left, d.Width) && multiple(bottom - top, d.Height);
         // The window shows row 0 at the bottom; ours is the top.
         glBlitFramebuffer(0, 0, static_cast<GLint>(d.Width), static_cast<GLint>(d.Height), left, h - top, right, h - bottom,
-                          GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+                          GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
         resolved.reset();
         m_shared->context->Swap();
         glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());

@@ -1,6 +1,9 @@
 #include "platform/win32/Win32Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -618,6 +621,34 @@ bool Win32_IsWindowVisible(HWND window) {
     return w != nullptr && w->visible;
 }
 
+namespace {
+
+// On a display server without a window manager nobody answers the request
+// for full screen: the window keeps its size while SDL takes it for the
+// screen's. The window is then moved over the screen here.
+void CoverScreenWithoutWindowManager(SDL_Window* sdl, const SDL_Rect& bounds) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool managed = check != None &&
+                         XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                            &format, &count, &after, &data) == Success &&
+                         count == 1;
+    if (data != nullptr) XFree(data);
+    if (managed) return;
+    XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y, unsigned(bounds.w), unsigned(bounds.h));
+    XRaiseWindow(display, info.info.x11.window);
+    XFlush(display);
+}
+
+} // namespace
+
 bool Win32_SetFullscreen(HWND window, bool fullScreen) {
     WindowRecord* w = Find(window);
     if (w == nullptr) return false;
@@ -628,6 +659,7 @@ bool Win32_SetFullscreen(HWND window, bool fullScreen) {
         int display = SDL_GetWindowDisplayIndex(w->sdl);
         if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
         if (SDL_SetWindowFullscreen(w->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+        if (fullScreen) CoverScreenWithoutWindowManager(w->sdl, bounds);
         screen = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
     }
     // The size events that follow correct the rectangle should the system differ.
