@@ -2,9 +2,12 @@
 // against 2,000 solid instances spread over a 4,000 x 4,000 room, all with a
 // 16 x 16 box sprite. And the same room's movers each asking place_meeting
 // against the solids once a step, standing still or each moving one pixel
-// and asking place_free.
+// and asking place_free. The grid's cases grow from 1,000 to 20,000 of each
+// at the same density (the room's side grows with the root of the count),
+// each with its time per mover.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "FormKit.h"
@@ -66,7 +69,8 @@ void Movers(benchmark::State& state, Work work, bool walk = false) {
     ObjectLists_Build();
     auto n = static_cast<int32_t>(state.range(0));
     uint32_t seed = 2101988;
-    auto next = [&] { return float((seed = seed * 214013u + 2531011u) >> 16 & 0x7FFF) * 4000.0f / 32768.0f; };
+    const float side = 4000.0f * std::sqrt(float(n) / 2000.0f);
+    auto next = [&] { return float((seed = seed * 214013u + 2531011u) >> 16 & 0x7FFF) * side / 32768.0f; };
     for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), mover)->hspeed = 1;
     for (int32_t i = 0; i < n; ++i) Room_AddInstance(&room, next(), next(), solid)->solid = 1;
     s_hits = 0;
@@ -93,6 +97,8 @@ void Movers(benchmark::State& state, Work work, bool walk = false) {
     Run_UseCollisionGrid(true);
     Collision_UseQueryGrids(true);
     state.counters["events/step"] = double(s_hits) / double(state.iterations());
+    state.counters["ns/mover"] = benchmark::Counter(double(state.iterations()) * double(n) * 1e-9,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Room_ClearActiveInstances(&room);
     Instance_SetCurrentRoom(nullptr);
     ObjectLists_Free();
@@ -103,7 +109,7 @@ void Movers(benchmark::State& state, Work work, bool walk = false) {
     EngineGlobals_Shutdown();
 }
 void BM_MoversAgainstSolids(benchmark::State& state) { Movers(state, Work::Grid); }
-BENCHMARK(BM_MoversAgainstSolids)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoversAgainstSolids)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The same by testing every pair, for comparison.
 void BM_MoversAgainstSolidsPairwise(benchmark::State& state) { Movers(state, Work::Pairwise); }
@@ -113,7 +119,7 @@ void BM_PlaceMeetingSolids(benchmark::State& state) { Movers(state, Work::PlaceM
 BENCHMARK(BM_PlaceMeetingSolids)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_MoveAndPlaceFree(benchmark::State& state) { Movers(state, Work::MoveAndPlaceFree); }
-BENCHMARK(BM_MoveAndPlaceFree)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveAndPlaceFree)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The two query cases walking every instance, for comparison.
 void BM_PlaceMeetingSolidsWalk(benchmark::State& state) { Movers(state, Work::PlaceMeeting, true); }

@@ -3,9 +3,14 @@
 // buffer's alpha, depth and stencil bits takes the back buffer in its own
 // framebuffer; one without them (as_texture) has it copied there at each
 // present, as every window did before. 1296 x 720 in a window of its size,
-// and letterboxed in a 1920 x 1200 one as in full screen.
+// and letterboxed in a 1920 x 1200 one as in full screen, made smaller (of
+// the same shape) where the screen is smaller: a window past the screen's
+// edge costs what no player's does.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
 
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_State.h"
@@ -23,6 +28,14 @@ static void WindowFrames(benchmark::State& state, int32_t width, int32_t height,
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     }
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0 && (backWidth > screen.w || backHeight > screen.h)) {
+        const double scale = std::min(double(screen.w) / backWidth, double(screen.h) / backHeight);
+        backWidth = static_cast<int32_t>(backWidth * scale);
+        backHeight = static_cast<int32_t>(backHeight * scale);
+    }
+    state.SetLabel(std::to_string(backWidth) + "x" + std::to_string(backHeight) + " on " + std::to_string(screen.w) + "x" +
+                   std::to_string(screen.h));
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, backWidth, backHeight, SDL_WINDOW_OPENGL);
     D3D9_SetBackend(D3D9_BACKEND_WINDOW);
     Graphics_SetScreenTextureSize(width, height);

@@ -72,6 +72,20 @@ void Settle(int32_t index) {
 
 void DropPending() { s_pending.clear(); }
 
+} // namespace
+
+void Texture_SettleOneDecoded() {
+    for (const std::shared_ptr<PendingPage>& page : s_pending) {
+        std::unique_lock<std::mutex> lock(page->mutex, std::try_to_lock);
+        if (!lock.owns_lock() || !page->done) continue;
+        lock.unlock();
+        Settle(page->index);
+        return;
+    }
+}
+
+namespace {
+
 TextureEntry* Row(int32_t index) {
     if (index < 0 || index >= s_count || s_rows[index] == nullptr) return nullptr;
     if (!s_pending.empty()) Settle(index);
@@ -304,11 +318,13 @@ bool Texture_LoadChunk(const ContainerView& container, uint32_t payloadOffset, u
         uint32_t flags, image;
         if (!whole.U32(records[i], &flags) || !whole.U32(records[i] + 4, &image)) return false;
         if (image == 0 || image >= container.size) return Wad_Refuse(records[i] + 4, "texture image offset %u lies outside the container", image);
-        // The image runs at most to the container's end.
+        // The image runs at most to the container's end; a PNG page keeps
+        // only its own bytes for the decoder.
         const uint8_t* data = container.base + image;
         const uint32_t size = container.size - image;
         const bool png = size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0;
-        ids[i] = png && g_Graphics.device != nullptr ? DecodeLater(data, size) : Texture_CreateFromImage(data, size, flags);
+        ids[i] = png && g_Graphics.device != nullptr ? DecodeLater(data, D3DX_PNGLength(data, size))
+                                                     : Texture_CreateFromImage(data, size, flags);
     }
     TPE_SetPageTextures(static_cast<int32_t>(ids.size()), ids.data());
     return true;

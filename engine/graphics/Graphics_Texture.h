@@ -76,6 +76,10 @@ DeviceTexture* Texture_GetDeviceTexture(int32_t index);
 TextureEntry* Texture_GetEntry(int32_t index);
 TextureEntry* Texture_Free(int32_t index);
 void Texture_Preload(int32_t index);
+// Makes the device texture of one texture page whose image has been decoded
+// meanwhile and not yet asked for, if there is one: called once a frame, so
+// the pages are ready before a room draws them, one frame's share at a time.
+void Texture_SettleOneDecoded();
 void Texture_SetPriority(int32_t index, double priority);
 void Texture_FlushAll();
 void Texture_FreeAll();

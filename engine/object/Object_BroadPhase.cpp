@@ -19,8 +19,6 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
     m_loose.assign(members.size(), 0);
     m_looseList.clear();
     m_wide.clear();
-    m_seen.assign(members.size(), 0);
-    m_mark = 0;
     m_left = m_top = INT64_MAX;
     m_right = m_bottom = INT64_MIN;
     int64_t extent = 0;
@@ -55,6 +53,19 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
     for (auto& cell : m_cells) cell.clear();
     for (int32_t i = 0; i < n; ++i) Place(i);
     m_wideAtBuild = static_cast<int32_t>(m_wide.size());
+}
+
+void InstanceBroadPhase::Refresh(const std::vector<Instance*>& members) {
+    if (m_columns == 0 || members != m_members) {
+        Build(members);
+        return;
+    }
+    for (int32_t place : m_looseList) m_loose[size_t(place)] = 0;
+    m_looseList.clear();
+    for (size_t place = 0; place < members.size(); ++place) Reposition(static_cast<int32_t>(place), members[place]->BoundingBox());
+    // Members that wandered off the extent are offered to every search: past
+    // a few, the grid is fitted again.
+    if (StrayCount() > 32 + static_cast<int32_t>(members.size()) / 32) Build(members);
 }
 
 // An open-addressed table from each member to its first entry in
@@ -107,19 +118,24 @@ void InstanceBroadPhase::ForCells(const Box& b, Each&& each) {
 void InstanceBroadPhase::Place(int32_t place) {
     const Box& b = m_boxes[size_t(place)];
     if (!InCells(b)) m_wide.push_back(place);
-    else ForCells(b, [&](std::vector<int32_t>& cell) { cell.push_back(place); });
+    else ForCells(b, [&](std::vector<Entry>& cell) { cell.push_back(Entry{place, b}); });
 }
 
 void InstanceBroadPhase::Unplace(int32_t place) {
-    auto drop = [place](std::vector<int32_t>& items) {
-        auto at = std::find(items.begin(), items.end(), place);
-        if (at == items.end()) return;
-        *at = items.back();
-        items.pop_back();
-    };
     const Box& b = m_boxes[size_t(place)];
-    if (!InCells(b)) drop(m_wide);
-    else ForCells(b, drop);
+    if (!InCells(b)) {
+        auto at = std::find(m_wide.begin(), m_wide.end(), place);
+        if (at == m_wide.end()) return;
+        *at = m_wide.back();
+        m_wide.pop_back();
+        return;
+    }
+    ForCells(b, [place](std::vector<Entry>& cell) {
+        auto at = std::find_if(cell.begin(), cell.end(), [place](const Entry& e) { return e.place == place; });
+        if (at == cell.end()) return;
+        *at = cell.back();
+        cell.pop_back();
+    });
 }
 
 bool InstanceBroadPhase::CellRange(const Box& b, int64_t* c0, int64_t* r0, int64_t* c1, int64_t* r1) const {
@@ -131,33 +147,40 @@ bool InstanceBroadPhase::CellRange(const Box& b, int64_t* c0, int64_t* r0, int64
     return true;
 }
 
-void InstanceBroadPhase::Offer(int32_t place, const Box& box, int32_t after, std::vector<int32_t>* out) {
-    if (place <= after || m_seen[size_t(place)] == m_mark) return;
-    m_seen[size_t(place)] = m_mark;
-    if (!m_loose[size_t(place)]) {
-        const Box& b = m_boxes[size_t(place)];
-        if (!(b.left <= box.right && box.left <= b.right && b.top <= box.bottom && box.top <= b.bottom)) return;
-    }
-    out->push_back(place);
+namespace {
+bool Meet(int32_t left, int32_t top, int32_t right, int32_t bottom, const int32_t* box) {
+    return left <= box[2] && box[0] <= right && top <= box[3] && box[1] <= bottom;
 }
+} // namespace
 
+// A member in several cells is taken only in the cell that holds the top
+// left corner of where its box and the query meet; a loose one only from
+// the loose list, whatever its box.
 void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vector<int32_t>* out) {
     out->clear();
-    if (++m_mark == 0) {
-        std::fill(m_seen.begin(), m_seen.end(), 0);
-        m_mark = 1;
-    }
-    Box query{box[0], box[1], box[2], box[3]};
+    const Box query{box[0], box[1], box[2], box[3]};
     int64_t c0, r0, c1, r1;
     if (CellRange(query, &c0, &r0, &c1, &r1)) {
         for (int64_t r = r0; r <= r1; ++r) {
             for (int64_t c = c0; c <= c1; ++c) {
-                for (int32_t place : m_cells[size_t(r * m_columns + c)]) Offer(place, query, after, out);
+                for (const Entry& e : m_cells[size_t(r * m_columns + c)]) {
+                    const Box& b = e.box;
+                    if (e.place <= after || !Meet(b.left, b.top, b.right, b.bottom, box)) continue;
+                    if (std::max(c0, (int64_t(b.left) - m_left) >> m_shift) != c ||
+                        std::max(r0, (int64_t(b.top) - m_top) >> m_shift) != r || m_loose[size_t(e.place)]) {
+                        continue;
+                    }
+                    out->push_back(e.place);
+                }
             }
         }
     }
-    for (int32_t place : m_wide) Offer(place, query, after, out);
-    for (int32_t place : m_looseList) Offer(place, query, after, out);
+    for (int32_t place : m_wide) {
+        const Box& b = m_boxes[size_t(place)];
+        if (place > after && !m_loose[size_t(place)] && Meet(b.left, b.top, b.right, b.bottom, box)) out->push_back(place);
+    }
+    for (int32_t place : m_looseList)
+        if (place > after) out->push_back(place);
     std::sort(out->begin(), out->end());
 }
 
@@ -177,15 +200,26 @@ void InstanceBroadPhase::Move(std::span<Instance* const> changed, const Instance
         auto at = FirstEntry(inst);
         for (; at != m_byAddress.end() && at->first == inst; ++at) {
             const int32_t place = at->second;
-            const int32_t* b = inst == standIn ? standInBox : m_members[size_t(place)]->BoundingBox();
-            const Box now{b[0], b[1], b[2], b[3]};
-            Box& was = m_boxes[size_t(place)];
-            if (now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom) continue;
-            // Most moves stay within the cells they were in.
-            const bool stays = InCells(now) && InCells(was) && SameCells(was, now);
-            if (!stays) Unplace(place);
-            was = now;
-            if (!stays) Place(place);
+            Reposition(place, inst == standIn ? standInBox : m_members[size_t(place)]->BoundingBox());
         }
     }
+}
+
+void InstanceBroadPhase::Reposition(int32_t place, const int32_t* b) {
+    const Box now{b[0], b[1], b[2], b[3]};
+    Box& was = m_boxes[size_t(place)];
+    if (now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom) return;
+    // Most moves stay within the cells they were in: there only the box
+    // the cells keep changes.
+    if (InCells(now) && InCells(was) && SameCells(was, now)) {
+        ForCells(was, [place, &now](std::vector<Entry>& cell) {
+            for (Entry& e : cell)
+                if (e.place == place) e.box = now;
+        });
+        was = now;
+        return;
+    }
+    Unplace(place);
+    was = now;
+    Place(place);
 }

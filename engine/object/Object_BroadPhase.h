@@ -15,6 +15,11 @@ class InstanceBroadPhase {
 public:
     // Computes the members' boxes and sorts them into cells.
     void Build(const std::vector<Instance*>& members);
+    // The members' boxes as they are now. The same list as the grid holds
+    // keeps its cells and only the members whose boxes changed move (so what
+    // stands still is placed once); any other list is built anew. Nothing is
+    // left loose.
+    void Refresh(const std::vector<Instance*>& members);
     // The places after `after` of the members whose box meets box (left,
     // top, right, bottom, inclusive) or that are loose, ascending.
     void Candidates(const int32_t* box, int32_t after, std::vector<int32_t>* out);
@@ -40,9 +45,10 @@ private:
     bool SameCells(const Box& a, const Box& b) const;
     template <typename Each>
     void ForCells(const Box& b, Each&& each);
+    // The member at place takes box b, moving between cells when it must.
+    void Reposition(int32_t place, const int32_t* b);
     void Place(int32_t place);
     void Unplace(int32_t place);
-    void Offer(int32_t place, const Box& box, int32_t after, std::vector<int32_t>* out);
     void IndexAddresses();
     size_t AddressHash(const Instance* inst) const;
     // The first of inst's entries in m_byAddress, or its end.
@@ -61,9 +67,12 @@ private:
     std::vector<int32_t> m_looseList;
     std::vector<int32_t> m_wide; // too many cells or outside: offered to every search
     int32_t m_wideAtBuild = 0;
-    std::vector<std::vector<int32_t>> m_cells; // members in each cell, in no order
-    std::vector<uint32_t> m_seen;
-    uint32_t m_mark = 0;
+    // A cell's member with its box, so a search reads the cell alone.
+    struct Entry {
+        int32_t place;
+        Box box;
+    };
+    std::vector<std::vector<Entry>> m_cells; // members in each cell, in no order
     int64_t m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;
     int32_t m_shift = 0; // cells are 1 << m_shift wide and high
     int64_t m_columns = 0, m_rows = 0;

@@ -1,5 +1,7 @@
 #include "run/Run_Events.h"
 
+#include <unordered_map>
+
 #include "io/IO_Main.h"
 #include "object/Object_BroadPhase.h"
 #include "object/Object_Class.h"
@@ -230,14 +232,17 @@ void CollidePairwise(GameObject* a, GameObject* b, uint64_t stamp) {
 void CollideByGrid(GameObject* a, GameObject* b, uint64_t stamp) {
     static std::vector<Instance*> members, changed;
     static std::vector<int32_t> candidates;
-    static InstanceBroadPhase grid;
+    // A grid for each object searched, kept from step to step: its members
+    // that stand still stay where they were placed.
+    static std::unordered_map<const GameObject*, InstanceBroadPhase> grids;
+    InstanceBroadPhase& grid = grids[b];
     members.clear();
     for (ObjectInstanceNode* n = b->m_instances.first; n != nullptr; n = n->next) members.push_back(n->value);
     changed.clear();
     bool built = false;
     VisitOwn(a, stamp, [&](Instance* x) {
         if (!built) {
-            grid.Build(members);
+            grid.Refresh(members);
             Instance_SetBoxLog(&changed);
             built = true;
         }

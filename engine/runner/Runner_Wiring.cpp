@@ -30,6 +30,7 @@
 #include "graphics/Graphics_ReadBack.h"
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Shader.h"
+#include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_TextureDraw.h"
 #include "graphics/Text_Draw.h"
 #include "graphics/Graphics_State.h"
@@ -87,10 +88,13 @@ namespace {
 // Small adapters where a service's shape differs from the module's own call.
 
 void BeginFrame() { Graphics::BeginFrame(); }
-// An asynchronous dialog open in the game window lies over every picture shown.
+// An asynchronous dialog open in the game window lies over every picture
+// shown. After a shown frame a page decoded meanwhile becomes a texture, so
+// no later frame waits for many at once.
 void EndFrame(bool present) {
     if (present) InputQueryForm_DrawOpen();
     Graphics::EndFrame(present);
+    if (present) Texture_SettleOneDecoded();
 }
 
 // The freeze option holds the game while another window has the focus;

@@ -284,7 +284,9 @@ TEST_F(EventTest, TheGridMeetsWhatThePairwiseSearchMeetsInItsOrder) {
     On(crowd, EVENT_COLLISION, crowd->m_index, handler("cc"));
     On(wall, EVENT_COLLISION, crowd->m_index, handler("wc"));
 
-    auto play = [&](uint32_t roomSeed, bool grid) {
+    // With still walls their grid is kept from step to step: only what
+    // moved, changed sprite or came is placed again.
+    auto play = [&](uint32_t roomSeed, bool grid, bool stillWalls) {
         Room_ClearActiveInstances(room);
         Instance_SetIdCounter(100000);
         Run_UseCollisionGrid(grid);
@@ -293,9 +295,11 @@ TEST_F(EventTest, TheGridMeetsWhatThePairwiseSearchMeetsInItsOrder) {
         seed = roomSeed;
         GameObject* kinds[] = {mover, mover, wall, crowd, crowd, brick};
         for (int32_t i = 0; i < 150; ++i) {
-            Instance* inst = Add(kinds[next(6)], float(next(300)), float(next(300)));
+            GameObject* kind = kinds[next(6)];
+            Instance* inst = Add(kind, float(next(300)), float(next(300)));
             inst->hspeed = float(int32_t(next(7)) - 3);
             inst->vspeed = float(int32_t(next(7)) - 3);
+            if (stillWalls && (kind == wall || kind == brick)) inst->hspeed = inst->vspeed = 0;
         }
         for (int32_t step = 0; step < 6; ++step) {
             for (Instance* inst = room->active.head; inst != nullptr; inst = inst->next) {
@@ -311,11 +315,13 @@ TEST_F(EventTest, TheGridMeetsWhatThePairwiseSearchMeetsInItsOrder) {
             seen.push_back(Id(inst) + "=" + std::to_string(inst->x) + "," + std::to_string(inst->y));
         return seen;
     };
-    for (uint32_t roomSeed = 1; roomSeed <= 12; ++roomSeed) {
-        std::vector<std::string> pairwise = play(roomSeed, false);
-        std::vector<std::string> grid = play(roomSeed, true);
-        EXPECT_GT(pairwise.size(), 200u) << "seed " << roomSeed << ": the rooms meet often";
-        EXPECT_EQ(grid, pairwise) << "seed " << roomSeed;
+    for (bool stillWalls : {false, true}) {
+        for (uint32_t roomSeed = 1; roomSeed <= 12; ++roomSeed) {
+            std::vector<std::string> pairwise = play(roomSeed, false, stillWalls);
+            std::vector<std::string> grid = play(roomSeed, true, stillWalls);
+            EXPECT_GT(pairwise.size(), 200u) << "seed " << roomSeed << ": the rooms meet often";
+            EXPECT_EQ(grid, pairwise) << "seed " << roomSeed << (stillWalls ? ", the walls still" : "");
+        }
     }
 }
 

@@ -1,6 +1,10 @@
 // The surface builtins end to end on the headless GL device: made, drawn
 // into as targets, drawn with, read a pixel at a time, saved as PNG files
 // and copied, whole and in part.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -88,6 +92,32 @@ protected:
 
 constexpr double kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
 
+// The attachments of the context's framebuffers that still name a freed
+// texture or renderbuffer: such an attachment keeps the driver's view of
+// the object alive past its free.
+std::vector<std::string> AttachmentsOfFreedObjects() {
+    std::vector<std::string> found;
+    GLint read = 0, draw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    for (GLuint framebuffer = 1; framebuffer < 256; ++framebuffer) {
+        if (!glIsFramebuffer(framebuffer)) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3,
+                                  GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}) {
+            GLint kind = GL_NONE, name = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &kind);
+            if (kind == GL_NONE) continue;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+            const bool alive = kind == GL_TEXTURE ? glIsTexture(GLuint(name)) : glIsRenderbuffer(GLuint(name));
+            if (!alive) found.push_back("framebuffer " + std::to_string(framebuffer) + " attachment " + std::to_string(attachment));
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    return found;
+}
+
 TEST_F(SurfaceBuiltinsGL, CreateTargetDrawReadSaveAndCopy) {
     EXPECT_EQ(Call("surface_create", {0, 5}), -1);
     EXPECT_TRUE(errors.Has("Invalid surface dimensions"));
@@ -172,6 +202,59 @@ TEST_F(SurfaceBuiltinsGL, CreateTargetDrawReadSaveAndCopy) {
     errors.text.clear();
     Call("draw_surface", {a, 0, 0});
     EXPECT_TRUE(errors.Has("Trying to use non-existing surface."));
+}
+
+// Room after room, as the game makes and frees them: surfaces drawn with,
+// read back and copied (so the copies' framebuffers last held them), a
+// texture made and freed among them, a surface freed while still the last
+// one drawn with, and new ones made in their place (taking the freed GL
+// names) show their own pictures, never a freed one's; and no framebuffer
+// keeps a freed one attached.
+TEST_F(SurfaceBuiltinsGL, SurfacesAndTexturesMadeAndFreedRoomAfterRoomShowTheirOwnPictures) {
+    const std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+    for (int room = 0; room < 6; ++room) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        const double colourA = 0x000010 * (room + 1), colourC = 0x100000 * (room + 1);
+        const int32_t texture = Texture_CreateFromPixels(4, 4, white.data(), 64);
+        ASSERT_GE(texture, 0);
+        double a = Call("surface_create", {8, 8}), b = Call("surface_create", {16, 16});
+        Call("surface_set_target", {a});
+        Call("draw_clear", {colourA});
+        Call("surface_reset_target", {});
+        Call("surface_set_target", {b});
+        Call("draw_clear", {kBlue});
+        Call("draw_surface", {a, 0, 0});
+        Call("surface_reset_target", {});
+        EXPECT_EQ(Call("surface_getpixel", {a, 1, 1}), colourA);
+        Call("surface_copy", {b, 8, 8, a});
+        EXPECT_EQ(Call("surface_getpixel", {b, 9, 9}), colourA);
+        // a goes while the copies and the last draw still name it; a texture
+        // made meanwhile takes the unit a was drawn from.
+        Call("surface_free", {a});
+        Texture_Free(texture);
+        EXPECT_EQ(AttachmentsOfFreedObjects(), std::vector<std::string>{}) << "a freed surface left attached";
+        const int32_t other = Texture_CreateFromPixels(4, 4, white.data(), 64);
+        ASSERT_GE(other, 0);
+        double c = Call("surface_create", {8, 8});
+        Call("surface_set_target", {c});
+        Call("draw_clear", {colourC});
+        Call("surface_reset_target", {});
+        Call("surface_set_target", {b});
+        Call("draw_surface", {c, 8, 0});
+        Call("draw_surface", {c, 0, 8});
+        Call("surface_reset_target", {});
+        EXPECT_EQ(Call("surface_getpixel", {b, 1, 1}), colourA);
+        EXPECT_EQ(Call("surface_getpixel", {b, 9, 1}), colourC);
+        EXPECT_EQ(Call("surface_getpixel", {b, 1, 9}), colourC);
+        EXPECT_EQ(Call("surface_getpixel", {b, 9, 9}), colourA);
+        Call("surface_free", {c});
+        Call("surface_free", {b});
+        Texture_Free(other);
+        EXPECT_EQ(AttachmentsOfFreedObjects(), std::vector<std::string>{}) << "the room's surfaces left attached";
+        ASSERT_TRUE(Graphics::EndFrame(true));
+        ASSERT_TRUE(Graphics::BeginFrame());
+    }
+    EXPECT_TRUE(errors.text.empty()) << errors.text;
 }
 
 } // namespace

@@ -135,6 +135,20 @@ TEST_F(TextureTable, PngImagesDecodeAndDamagedOnesGiveNoTexture) {
     EXPECT_EQ(Texture_CreateFromImage(damaged.data(), static_cast<uint32_t>(damaged.size()), 1), -1);
 }
 
+// A page is kept by its own bytes: the image's length ends at its closing
+// chunk, whatever follows it in the container; without one, all there is.
+TEST_F(TextureTable, APngsLengthEndsAtItsClosingChunk) {
+    std::vector<uint8_t> png = FormKit_EncodePNG(3, 2, {1, 2, 3, 4, 5, 6});
+    const uint32_t own = static_cast<uint32_t>(png.size());
+    std::vector<uint8_t> followed = png;
+    followed.resize(png.size() + 4096, 0xAB);
+    EXPECT_EQ(D3DX_PNGLength(followed.data(), static_cast<uint32_t>(followed.size())), own);
+    EXPECT_EQ(D3DX_PNGLength(png.data(), own), own);
+    for (uint32_t cut : {own - 1, own - 12, 20u, 8u, 3u}) EXPECT_EQ(D3DX_PNGLength(png.data(), cut), cut) << cut;
+    const uint8_t notPng[16] = {'D', 'D', 'S', ' '};
+    EXPECT_EQ(D3DX_PNGLength(notPng, 16), 16u);
+}
+
 TEST_F(TextureTable, TheContainersPagesBecomeRowsAndEntriesPointAtThem) {
     CFormBuilder builder;
     std::vector<TexturePageEntry> entries = {

@@ -131,6 +131,10 @@ struct GLShared {
     bool windowFits = false;           // the window's framebuffer holds A8R8G8B8 with D24S8 as the back buffer does
     GLuint copyRead = 0, copyDraw = 0; // framebuffers for copies and read-back
     GLuint drawFramebuffer = 0;        // the device's drawing framebuffer, rebound after copies
+    GLuint targetFramebuffer = 0;      // the device's own framebuffer, holding its targets even while the window is drawn in
+    // A texture unit's binding changed behind the device's back (a texture
+    // made, filled or freed): the device binds its stages' textures again.
+    bool unitsMoved = false;
     void AddRef() { ++refs; }
     void Release() {
         if (--refs == 0) delete this;
@@ -139,6 +143,59 @@ struct GLShared {
     void EnsureCopyFramebuffers() {
         if (copyRead == 0) glGenFramebuffers(1, &copyRead);
         if (copyDraw == 0) glGenFramebuffers(1, &copyDraw);
+    }
+    // Binds texture on the active unit to make or fill it.
+    void BindToFill(GLuint texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        unitsMoved = true;
+    }
+    // Frees a texture or renderbuffer once nothing of ours names it: it is
+    // unbound from every texture unit and detached from every framebuffer
+    // first, so no binding or view of it outlives it in the driver, not even
+    // in a framebuffer that is not bound (the copies' and the targets' one
+    // while the window is drawn in).
+    void FreeTexture(GLuint texture) {
+        if (texture == 0) return;
+        GLint active = GL_TEXTURE0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        for (uint32_t unit = 0; unit < D3D9_MAX_SAMPLERS; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            if (static_cast<GLuint>(bound) == texture) glBindTexture(GL_TEXTURE_2D, 0), unitsMoved = true;
+        }
+        glActiveTexture(static_cast<GLenum>(active));
+        Detach(GL_TEXTURE, texture);
+        glDeleteTextures(1, &texture);
+    }
+    void FreeRenderbuffer(GLuint renderbuffer) {
+        if (renderbuffer == 0) return;
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        Detach(GL_RENDERBUFFER, renderbuffer);
+        glDeleteRenderbuffers(1, &renderbuffer);
+    }
+    void Detach(GLenum type, GLuint object) {
+        GLint read = 0, draw = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        static const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
+                                             GL_COLOR_ATTACHMENT3, GL_DEPTH_ATTACHMENT,  GL_STENCIL_ATTACHMENT};
+        static_assert(D3D9_MAX_TARGETS == 4, "every colour attachment a target takes");
+        for (GLuint framebuffer : {copyRead, copyDraw, targetFramebuffer}) {
+            if (framebuffer == 0) continue;
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            for (GLenum attachment : attachments) {
+                GLint kind = GL_NONE, name = 0;
+                glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &kind);
+                if (static_cast<GLenum>(kind) != type) continue;
+                glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+                if (static_cast<GLuint>(name) != object) continue;
+                if (type == GL_TEXTURE) glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+                else glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, 0);
+            }
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
     }
     ~GLShared() {
         if (context != nullptr && (copyRead != 0 || copyDraw != 0)) {
@@ -185,9 +242,9 @@ GLenum DepthFormatOf(D3DFORMAT f) {
     }
 }
 
-void UploadLevel(GLuint texture, uint32_t level, D3DFORMAT format, const D3D9Level& data) {
+void UploadLevel(GLShared* shared, GLuint texture, uint32_t level, D3DFORMAT format, const D3D9Level& data) {
     GLFormat gl = FormatOf(format);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    shared->BindToFill(texture);
     if (gl.compressed) {
         glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(data.width),
                                   static_cast<GLsizei>(data.height), gl.internal, static_cast<GLsizei>(data.bits.size()), data.bits.data());
@@ -212,7 +269,7 @@ public:
         if (pool == D3DPOOL_SYSTEMMEM || pool == D3DPOOL_SCRATCH) return;
         shared->Use();
         glGenTextures(1, &m_texture);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
+        shared->BindToFill(m_texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_levels.size()) - 1);
         if (m_format == D3DFMT_R16F || m_format == D3DFMT_R32F) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE); // as the single-channel formats sample here
@@ -224,7 +281,7 @@ public:
     ~CGLTexture() override {
         if (m_texture != 0) {
             m_shared->Use();
-            glDeleteTextures(1, &m_texture);
+            m_shared->FreeTexture(m_texture);
         }
         m_shared->Release();
     }
@@ -249,7 +306,7 @@ public:
         if (level >= m_levels.size()) return D3DERR_INVALIDCALL;
         if (m_texture != 0 && (m_lockFlags & (D3DLOCK_READONLY | D3DLOCK_NO_DIRTY_UPDATE)) == 0) {
             m_shared->Use();
-            UploadLevel(m_texture, level, m_format, m_levels[level]);
+            UploadLevel(m_shared, m_texture, level, m_format, m_levels[level]);
         }
         return D3D_OK;
     }
@@ -258,7 +315,7 @@ public:
     void UploadAll() {
         if (m_texture == 0 || m_levels.empty() || m_levels[0].bits.empty()) return;
         m_shared->Use();
-        for (uint32_t level = 0; level < m_levels.size(); ++level) UploadLevel(m_texture, level, m_format, m_levels[level]);
+        for (uint32_t level = 0; level < m_levels.size(); ++level) UploadLevel(m_shared, m_texture, level, m_format, m_levels[level]);
     }
     GLuint Texture() const { return m_texture; }
     D3DFORMAT Format() const { return m_format; }
@@ -296,7 +353,7 @@ public:
         if (kind == COLOUR_TEXTURE && samples >= 2) m_kind = kind = RENDERBUFFER;
         if (kind == COLOUR_TEXTURE) {
             glGenTextures(1, &m_texture);
-            glBindTexture(GL_TEXTURE_2D, m_texture);
+            shared->BindToFill(m_texture);
             glTexStorage2D(GL_TEXTURE_2D, 1, FormatOf(m_desc.Format).internal, w, h);
         } else {
             glGenRenderbuffers(1, &m_renderbuffer);
@@ -317,8 +374,8 @@ public:
     }
     ~CGLSurface() override {
         m_shared->Use();
-        if (m_texture != 0) glDeleteTextures(1, &m_texture);
-        if (m_renderbuffer != 0) glDeleteRenderbuffers(1, &m_renderbuffer);
+        m_shared->FreeTexture(m_texture);
+        m_shared->FreeRenderbuffer(m_renderbuffer);
         if (m_owner != nullptr) {
             m_owner->Forget(m_level);
             m_owner->Release();
@@ -494,7 +551,7 @@ HRESULT CGLSurface::UnlockRect() {
     if (m_readBack.empty()) return D3D_OK;
     if ((m_lockFlags & D3DLOCK_READONLY) == 0 && (m_kind == COLOUR_TEXTURE || m_kind == TEXTURE_LEVEL)) {
         m_shared->Use();
-        glBindTexture(GL_TEXTURE_2D, m_kind == COLOUR_TEXTURE ? m_texture : m_owner->Texture());
+        m_shared->BindToFill(m_kind == COLOUR_TEXTURE ? m_texture : m_owner->Texture());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(m_level), m_lockRect.left, m_lockRect.top, m_lockRect.right - m_lockRect.left,
                         m_lockRect.bottom - m_lockRect.top, GL_BGRA, GL_UNSIGNED_BYTE, m_readBack.data());
@@ -609,12 +666,12 @@ public:
         glHint(GL_FOG_HINT, GL_NICEST);
         glGenFramebuffers(1, &m_framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        shared->drawFramebuffer = m_framebuffer;
+        shared->drawFramebuffer = shared->targetFramebuffer = m_framebuffer;
         glGenSamplers(static_cast<GLsizei>(D3D9_MAX_SAMPLERS), m_samplers);
         for (uint32_t i = 0; i < D3D9_MAX_SAMPLERS; ++i) glBindSampler(i, m_samplers[i]);
         const uint32_t white = 0xFFFFFFFFu;
         glGenTextures(1, &m_white);
-        glBindTexture(GL_TEXTURE_2D, m_white);
+        shared->BindToFill(m_white);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         MakeBackBuffer();
@@ -626,8 +683,9 @@ public:
         if (m_backBuffer != nullptr) m_backBuffer->Release();
         if (m_autoDepth != nullptr) m_autoDepth->Release();
         glDeleteFramebuffers(1, &m_framebuffer);
+        m_shared->targetFramebuffer = 0;
         glDeleteSamplers(static_cast<GLsizei>(D3D9_MAX_SAMPLERS), m_samplers);
-        glDeleteTextures(1, &m_white);
+        m_shared->FreeTexture(m_white);
         m_shared->drawFramebuffer = 0;
         m_shared->Release();
     }
@@ -1553,8 +1611,8 @@ private:
             if (m_dirtySamplers & (1u << unit)) ApplySampler(unit);
         }
         m_dirtySamplers = 0;
-        if (!m_dirtyStages && program == m_lastProgramStages) return;
-        m_dirtyStages = false;
+        if (!m_dirtyStages && !m_shared->unitsMoved && program == m_lastProgramStages) return;
+        m_dirtyStages = m_shared->unitsMoved = false;
         m_lastProgramStages = program;
         if (program) {
             for (uint32_t unit = 0; unit < D3D9_MAX_SAMPLERS; ++unit) {

@@ -86,6 +86,20 @@ HRESULT FromDDS(IDirect3DDevice9* device, const uint8_t* data, uint32_t size, D3
 
 } // namespace
 
+uint32_t D3DX_PNGLength(const void* data, uint32_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (p == nullptr || !IsPNG(p, size)) return size;
+    // Each chunk: a big-endian length, a type, the data and a check word.
+    for (uint64_t at = 8; at + 12 <= size;) {
+        const uint64_t length = uint64_t(p[at]) << 24 | uint64_t(p[at + 1]) << 16 | uint64_t(p[at + 2]) << 8 | p[at + 3];
+        const uint64_t end = at + 12 + length;
+        if (end > size) break;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0) return static_cast<uint32_t>(end);
+        at = end;
+    }
+    return size;
+}
+
 bool D3DX_DecodePNG(const void* data, uint32_t size, uint32_t* width, uint32_t* height, uint32_t** pixels) {
     *pixels = nullptr;
     if (data == nullptr || !IsPNG(static_cast<const uint8_t*>(data), size)) return false;

@@ -35,6 +35,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 // It touches no device, so it may run on any thread.
 bool D3DX_DecodePNG(const void* data, uint32_t size, uint32_t* width, uint32_t* height, uint32_t** pixels);
 void D3DX_FreePixels(uint32_t* pixels);
+// The bytes of the PNG image that data starts with, its signature through its
+// closing chunk; size when no closing chunk lies within it (the decoder then
+// judges what there is).
+uint32_t D3DX_PNGLength(const void* data, uint32_t size);
 // The texture D3DXCreateTextureFromFileInMemoryEx makes of a PNG image, from
 // the image's decoded pixels.
 HRESULT D3DX_CreateTextureFromPNGPixels(IDirect3DDevice9* device, uint32_t width, uint32_t height, const uint32_t* pixels,
