@@ -6,6 +6,7 @@
 // each room looks like a level on the headless device, HUD and all.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -110,6 +111,59 @@ TEST(SeekingSwitches, TheExclamationSwitchRaisesAStairToTheHighLedgeForAWhile) {
     for (Instance* p : stair) EXPECT_TRUE(solid(p)) << Var(p, kv_x) << "," << Var(p, kv_y);
     play.game.harness.Step(620);
     for (Instance* p : stair) EXPECT_FALSE(solid(p)) << "open again once the effect is over";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
+// The ice cave's high way, played by its key script from the room's entry
+// to its door: the hero lands on the exclamation switch, a blue spring stands at the
+// hidden spring's place beside it and the hidden coins show over the
+// stair; up the stair onto the high ledge of glare ice, where the hero lets
+// go of the arrow and slides on with half the friction of snow, onto the
+// donut lifts at its end, which sink and take him down.
+TEST(SeekingSwitches, TheSwitchMakesABlueSpringAndTheHighLedgeIsGlareIce) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmSeekingSwitchesB")) << play.game.harness.Error();
+    auto all = [&](const char* object) { return play.game.harness.Instances(play.game.manifest.Find("object", object)); };
+    const std::vector<Instance*> hidden = all("obj_spring_hidden");
+    ASSERT_EQ(hidden.size(), 1u);
+    const double springX = Var(hidden[0], kv_x), springY = Var(hidden[0], kv_y);
+    const std::vector<Instance*> coins = all("obj_pcoin");
+    ASSERT_EQ(coins.size(), 4u);
+    for (Instance* c : coins) EXPECT_EQ(Var(c, kv_visible), 0) << "hidden before the switch";
+
+    const std::vector<Instance*> donuts = all("obj_donut");
+    ASSERT_EQ(donuts.size(), 2u);
+    const double donutY = Var(donuts[0], kv_y);
+
+    bool springMade = false, coinsShown = false, donutSank = false;
+    int64_t slidSteps = 0; // steps on the glare ice with no arrow held and the hero still moving
+    double slidFrom = 0, slidTo = 0;
+    Seen way;
+    ASSERT_TRUE(play.Play("rmSeekingSwitchesB-high", "rmSeekingSwitchesC", 1700, [&](int64_t) {
+        Watch(play.game, way);
+        for (Instance* s : all("obj_spring_blue"))
+            springMade = springMade || (Var(s, kv_x) == springX && Var(s, kv_y) == springY);
+        coinsShown = coinsShown || (!coins.empty() && Var(coins.back(), kv_visible) == 1);
+        Instance* hero = play.Hero();
+        if (hero == nullptr) return;
+        // A falling donut carries the hero standing on it down with it.
+        for (Instance* d : all("obj_donut"))
+            donutSank = donutSank || (Var(d, kv_vspeed) > 0 && Var(d, kv_y) > donutY + 16 &&
+                                      std::abs(Var(hero, kv_y) + 32 - Var(d, kv_y)) <= 4);
+        if (CTheGame::Slot(hero, KSLOT(isslip)) == 1 && Var(hero, kv_hspeed) != 0 &&
+            !Kit_True(kb_keyboard_check(nullptr, nullptr, 39)) && !Kit_True(kb_keyboard_check(nullptr, nullptr, 37))) {
+            if (slidSteps++ == 0) slidFrom = Var(hero, kv_x);
+            slidTo = Var(hero, kv_x);
+        }
+    })) << "down from the ledge to the door";
+    EXPECT_TRUE(springMade) << "a blue spring at the hidden spring's place";
+    EXPECT_TRUE(coinsShown) << "the hidden coins over the stair";
+    // Braking by 0.025 a step, a walk's speed of 1.5 takes 60 steps to stop,
+    // twice as long as on snow.
+    EXPECT_GE(slidSteps, 50) << "slid on the glare ice";
+    EXPECT_GE(slidTo - slidFrom, 30);
+    EXPECT_TRUE(donutSank) << "the donut lift took the hero down";
+    EXPECT_EQ(way.lowestHp, 4) << "never hurt";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }
 

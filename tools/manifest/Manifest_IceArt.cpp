@@ -73,6 +73,17 @@ void Ledge(ArtImage& img, int32_t tx, int32_t ty) {
         }
 }
 
+// A one-way ledge of glare ice, bare of snow and polished: the hero slides
+// on it, so it must not look like the snowy ledge.
+void GlareLedge(ArtImage& img, int32_t tx, int32_t ty) {
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < kTile; ++x) {
+            double f = y == 0 ? 1.45 : y == 5 ? 0.7 : 1.1 - 0.04 * y;
+            if (y == 1 && (x + 3) % 8 < 3) f = 1.6; // glints along the top
+            Art_Put(img, tx + x, ty + y, Art_Shade(0xB4E4FFu, f));
+        }
+}
+
 // A block of clear ice, bevelled, for walls and ceilings.
 void IceBlock(ArtImage& img, int32_t tx, int32_t ty) {
     for (int32_t y = 0; y < kTile; ++y)
@@ -92,7 +103,8 @@ void IceBlock(ArtImage& img, int32_t tx, int32_t ty) {
 //   row 1: a one-way ice ledge, a pipe's mouth (left, right), a pipe's
 //          body (left, right), an ice block, the ground's left and right
 //          ends under snow
-//   row 2, from its second tile: a hanging pipe's mouth (left, right)
+//   row 2, from its second tile: a hanging pipe's mouth (left, right), a
+//          one-way ledge of glare ice
 ArtImage IceLevel() {
     ArtImage img = Art_Clear(8 * kTile, 3 * kTile);
     GroundTile(img, 0, 0, [](int32_t) { return 0; });
@@ -112,6 +124,7 @@ ArtImage IceLevel() {
     PipeHalf(img, 4 * kTile, kTile, true, Mouth::kNone);
     PipeHalf(img, 1 * kTile, 2 * kTile, false, Mouth::kBottom);
     PipeHalf(img, 2 * kTile, 2 * kTile, true, Mouth::kBottom);
+    GlareLedge(img, 3 * kTile, 2 * kTile);
     IceBlock(img, 5 * kTile, kTile);
     // The ground's ends: the snow rounds off over the edge.
     GroundTile(img, 6 * kTile, kTile, [](int32_t x) { return x < 3 ? 3 - x : 0; });
