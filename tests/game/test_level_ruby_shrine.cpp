@@ -175,3 +175,48 @@ TEST(RubyShrinePictures, EachRoomShowsTheLevelAndTheHud) {
 }
 
 } // namespace
+
+// The bricks behind the start, played by their key script from the room's
+// entry: Ctrl by the wall takes the blue brick into the hero's hands;
+// let go, it slides along the floor at 3 a step, kills the round wumpet
+// and goes on to the wall, where it breaks; the red brick left hanging
+// beside him is taken and thrown the same way.
+TEST(RubyShrine, TheBricksBehindTheStartAreCarriedAndThrown) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmRubyShrine")) << play.game.harness.Error();
+    auto all = [&](int32_t object) { return play.game.harness.Instances(object); };
+    ASSERT_EQ(all(KR(obj_bluebrick)).size(), 1u);
+    ASSERT_EQ(all(KR(obj_redbrick)).size(), 1u);
+    ASSERT_EQ(all(KR(obj_roundwumpet)).size(), 1u);
+    struct Brick {
+        int32_t object;
+        bool carried = false, thrown = false, passedTheWumpet = false, shards = false;
+    } bricks[] = {{KR(obj_thrownbrick)}, {KR(obj_redbrick_th)}};
+    Seen way;
+    play.Play("rmRubyShrine-bricks", "rmRubyShrineB", 400, [&](int64_t) {
+        Watch(play.game, way);
+        Instance* hero = play.Hero();
+        if (hero == nullptr) return;
+        const bool shards = !all(KR(obj_shard_flash)).empty();
+        for (Brick& b : bricks) {
+            // The shards come once the brick is gone.
+            b.shards = b.shards || (b.thrown && all(b.object).empty() && shards);
+            for (Instance* t : all(b.object)) {
+                b.carried = b.carried || (CTheGame::Slot(t, KSLOT(held)) == 1 && CTheGame::Slot(hero, KSLOT(holding)) == 2);
+                b.thrown = b.thrown || (b.carried && CTheGame::Slot(t, KSLOT(held)) == 0 && Var(t, kv_hspeed) == 3);
+                b.passedTheWumpet = b.passedTheWumpet || (b.thrown && all(KR(obj_roundwumpet)).empty());
+            }
+        }
+    });
+    for (const Brick& b : bricks) {
+        SCOPED_TRACE(b.object);
+        EXPECT_TRUE(b.carried) << "in the hero's hands";
+        EXPECT_TRUE(b.thrown) << "sent off along the floor";
+        EXPECT_TRUE(all(b.object).empty()) << "broken at the wall";
+    }
+    EXPECT_TRUE(bricks[0].passedTheWumpet) << "the loose blue brick killed the wumpet and went on";
+    EXPECT_TRUE(bricks[0].shards && bricks[1].shards) << "each broke into shards";
+    EXPECT_TRUE(all(KR(obj_bluebrick)).empty() && all(KR(obj_redbrick)).empty()) << "both taken from their places";
+    EXPECT_EQ(way.lowestHp, 4) << "never hurt";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
