@@ -89,7 +89,8 @@ float Audio_PeakOf(const int16_t* samples, size_t count) {
 }
 
 float Audio_WaveImagePeak(const uint8_t* bytes, uint32_t length, uint8_t* mono) {
-    if (!Audio_WaveImageFits(bytes, length) || length < 12) return 1.0f;
+    // Only a RIFF image has its chunks checked to lie inside it; anything else counts as full scale.
+    if (length < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || !Audio_WaveImageFits(bytes, length)) return 1.0f;
     uint32_t bits = 0;
     for (uint32_t at = 12; at + 8 <= length;) {
         const uint32_t size = Wad_Get32(bytes + at + 4);
