@@ -29,20 +29,9 @@ struct RunResult {
 };
 
 // The program run in folder, with the folder's own (empty) data folder.
-// Under the address checker its leak check at exit is off: the leak
-// checker's stop of the program's threads fails now and then on a large
-// room's picture ("LeakSanitizer has encountered a fatal error"); the same
-// drawing is leak-checked in process by the room-drawing tests.
 RunResult RunRoomPic(const fs::path& folder, const std::string& arguments) {
     fs::create_directories(folder / "appdata");
-#if defined(__SANITIZE_ADDRESS__)
-    const char* options = std::getenv("ASAN_OPTIONS");
-    const std::string noLeakCheck =
-        "ASAN_OPTIONS=" + Quote(std::string(options != nullptr ? options : "") + ":detect_leaks=0") + " ";
-#else
-    const std::string noLeakCheck;
-#endif
-    const std::string command = "cd " + Quote(folder.string()) + " && " + noLeakCheck + "XDG_DATA_HOME=" +
+    const std::string command = "cd " + Quote(folder.string()) + " && XDG_DATA_HOME=" +
                                 Quote((folder / "appdata").string()) + " " + Quote(VORTANE_ROOMPIC_PROGRAM) + " " +
                                 arguments + " >log.txt 2>&1";
     const int status = std::system(command.c_str());
