@@ -180,3 +180,27 @@ inline void ExpectStartsCleanly(const char* room) {
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }
 
+
+// A pipe cannon's shot, seen after each step by Watch: how many steps the
+// cannon held the traveller still, his speeds as the shot began, where the
+// hero came out of it and where he first stood again.
+struct CannonShot {
+    double cannon = 0;  // the traveller's cannon state while held (1 small, 2 giant)
+    int32_t held = 0;
+    double shotH = 0, shotV = 0;
+    bool shot = false, out = false, landed = false;
+    double outX = 0, outY = 0, landX = 0, landY = 0;
+
+    void Watch(CTheGame& game) {
+        if (Instance* t = game.First(kr_obj_warppelko); t != nullptr && CTheGame::Slot(t, KSLOT(cannon)) != 0) {
+            cannon = CTheGame::Slot(t, KSLOT(cannon));
+            if (!shot && Var(t, kv_hspeed) == 0 && Var(t, kv_vspeed) == 0) ++held;
+            else if (!shot) shot = true, shotH = Var(t, kv_hspeed), shotV = Var(t, kv_vspeed);
+            return;
+        }
+        Instance* hero = game.First(kr_obj_pelko);
+        if (!shot || hero == nullptr || landed) return;
+        if (!out) out = true, outX = Var(hero, kv_x), outY = Var(hero, kv_y);
+        else if (StandsOnGround(hero) && Var(hero, kv_vspeed) == 0) landed = true, landX = Var(hero, kv_x), landY = Var(hero, kv_y);
+    }
+};

@@ -112,6 +112,38 @@ TEST(ChromaticWaves, TheActivationBlockTurnsTheHiddenArrowToTheAlcove) {
 
 // The road from the world map, the balloon on the panel of the place before
 // it, SPECTRAL ANALYSIS (368, 240): over to this level's panel (320, 208),
+
+// Behind the start, played by its key script from the room's entry: the
+// short pipe's giant cannon holds the rider still for 30 steps, then shoots
+// him up and to the right at 4 a step each way; once his arc starts to fall
+// he comes out, lands on the high ledge over the pool and slides through its
+// seven coins.
+TEST(ChromaticWaves, TheGiantCannonBehindTheStartShootsItsRiderOntoTheHighLedge) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmChromaticWavesB")) << play.game.harness.Error();
+    const auto ledgeCoins = [&] {
+        size_t n = 0;
+        for (Instance* c : play.game.harness.Instances(KR(obj_coin))) n += Var(c, kv_y) == 144 && Var(c, kv_x) < 512;
+        return n;
+    };
+    ASSERT_EQ(ledgeCoins(), 7u);
+    CannonShot shot;
+    Seen way;
+    play.Play("rmChromaticWavesB-cannon", "rmChromaticWavesC", 300, [&](int64_t) {
+        Watch(play.game, way);
+        shot.Watch(play.game);
+    });
+    EXPECT_EQ(shot.cannon, 2) << "the giant cannon";
+    EXPECT_EQ(shot.held, 30) << "held still before it fires";
+    EXPECT_EQ(shot.shotH, 4) << "to the right";
+    EXPECT_EQ(shot.shotV, -4) << "and up";
+    EXPECT_GT(shot.outX, 200) << "out at the top of the arc, over the pool";
+    EXPECT_TRUE(shot.landed);
+    EXPECT_EQ(shot.landY, 128) << "on the high ledge";
+    EXPECT_EQ(ledgeCoins(), 0u) << "its coins taken";
+    EXPECT_EQ(way.lowestHp, 4) << "never hurt";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
 // in, through the three rooms to the plum and back to the map, which saves.
 Road LevelRoad() {
     return {SaveKnowing({"frost byte town", "SEEKING SWITCHES", "CELESTIAL PLAINS", "AURORA HEIGHTS", "sapphire shrine",

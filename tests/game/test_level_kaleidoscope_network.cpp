@@ -121,6 +121,42 @@ TEST(KaleidoscopeNetwork, TheTowersBlockTurnsItsArrowsApart) {
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }
 
+// Beside the door, played by its key script from the room's entry: the
+// short pipe's cannon holds the rider still for 16 steps, then shoots him
+// straight up at 4 a step out of its mouth until the marker over the high
+// ledge, where he comes out, lands on the ledge and takes its six coins; he
+// drops back to the door and goes on to the prize room.
+TEST(KaleidoscopeNetwork, TheCannonByTheDoorShootsItsRiderUpToTheHighLedge) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmKaleidoscopeNetworkB")) << play.game.harness.Error();
+    const auto ledgeCoins = [&] {
+        size_t n = 0;
+        for (Instance* c : play.game.harness.Instances(KR(obj_coin))) n += Var(c, kv_y) == 80 && Var(c, kv_x) >= 1360;
+        return n;
+    };
+    ASSERT_EQ(ledgeCoins(), 6u);
+    CannonShot shot;
+    size_t left = 6;
+    Seen way;
+    const bool on = play.Play("rmKaleidoscopeNetworkB-cannon", "rmKaleidoscopeNetworkC", 3100, [&](int64_t) {
+        Watch(play.game, way);
+        shot.Watch(play.game);
+        if (CurrentRoom() == play.game.manifest.Find("room", "rmKaleidoscopeNetworkB")) left = ledgeCoins();
+    });
+    EXPECT_TRUE(on) << "on through the door";
+    EXPECT_EQ(shot.cannon, 1) << "the small cannon";
+    EXPECT_EQ(shot.held, 16) << "held still before it fires";
+    EXPECT_EQ(shot.shotH, 0);
+    EXPECT_EQ(shot.shotV, -4) << "straight up";
+    EXPECT_EQ(shot.outX, 1488) << "out above the pipe's mouth";
+    EXPECT_LT(shot.outY, 64) << "at the marker over the ledge";
+    EXPECT_TRUE(shot.landed);
+    EXPECT_EQ(shot.landY, 64) << "on the high ledge";
+    EXPECT_EQ(left, 0u) << "its coins taken";
+    EXPECT_EQ(way.lowestHp, 4) << "never hurt";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
 // The road from the world map, the balloon on the panel of the place before
 // it, kilo byte burg (384, 192): up to this level's panel (384, 112), through
 // Rasko's cut-scene, the three rooms to the anchor and back to the map,
