@@ -157,6 +157,43 @@ TEST(KaleidoscopeNetwork, TheCannonByTheDoorShootsItsRiderUpToTheHighLedge) {
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }
 
+// The hall's west wall, played by its key script from the room's entry:
+// the gate there stands locked, a bar, until the hall's block's signal puts
+// a gate that opens only from the hall's side in its place; the hero walks
+// west through it, it shuts behind him, and pressed from the west it stays
+// shut and shows him so.
+TEST(KaleidoscopeNetwork, TheHallsBlockUnlocksTheWestGateThatLetsTheHeroOutButNotIn) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmKaleidoscopeNetworkB")) << play.game.harness.Error();
+    Instance* lock = At(play.game, "obj_lockflippers_right", 768, 304);
+    ASSERT_NE(lock, nullptr);
+    bool lockedOnTheWay = true, opened = false, out = false, pressed = false;
+    Seen way;
+    play.Play("rmKaleidoscopeNetworkB-gate", "rmKaleidoscopeNetworkC", 1900, [&](int64_t) {
+        Watch(play.game, way);
+        Instance* hero = play.Hero();
+        Instance* gate = At(play.game, "obj_flippers_right", 768, 304);
+        if (hero == nullptr) return;
+        const double x = Var(hero, kv_x);
+        if (gate == nullptr) {
+            lockedOnTheWay = lockedOnTheWay && Var(lock, kv_visible) == 1;
+            return;
+        }
+        opened = opened || CTheGame::Slot(gate, KSLOT(ready)) == 2;
+        out = out || (opened && x < 760);
+        pressed = pressed || (out && Var(gate, kv_image_index) == 3);
+    });
+    EXPECT_TRUE(lockedOnTheWay) << "a bar until the hall's block is bumped";
+    EXPECT_EQ(Var(lock, kv_visible), 0) << "unlocked";
+    EXPECT_TRUE(opened) << "opened from the hall's side";
+    EXPECT_TRUE(out) << "the hero out west of it";
+    EXPECT_TRUE(pressed) << "shut, and pressed from the west";
+    ASSERT_NE(play.Hero(), nullptr);
+    EXPECT_LT(Var(play.Hero(), kv_x), 768) << "never back in that way";
+    EXPECT_EQ(way.lowestHp, 4) << "never hurt";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
 // The road from the world map, the balloon on the panel of the place before
 // it, kilo byte burg (384, 192): up to this level's panel (384, 112), through
 // Rasko's cut-scene, the three rooms to the anchor and back to the map,

@@ -50,6 +50,7 @@ const std::map<std::string, std::string> kMadeBy = {
     {"obj_fennaball", "obj_cindermallow"},
     {"obj_firebarball", "obj_firebar"},
     {"obj_flipblock_flip", "obj_flipblock"},
+    {"obj_flippers_left", "obj_lockflippers_left"},
     {"obj_football", "obj_pelko"},
     {"obj_gotgift", "obj_npc"},
     {"obj_hobrinshoe", "obj_getshoe"},
@@ -118,8 +119,8 @@ const std::map<std::string, std::string> kReasons = {
 // them: each is listed as awaiting its room, and must leave this list once
 // a room places it.
 const std::set<std::string> kAwaitingARoom = {
-    "obj_blowpipe_bottom", "obj_blowpipe_left",     "obj_blowpipe_right", "obj_door_hidden_locked",
-    "obj_flippers_left",   "obj_hurtsolid2",        "obj_lockflippers_right", "obj_stopblock",
+    "obj_blowpipe_bottom", "obj_blowpipe_left", "obj_blowpipe_right",
+    "obj_door_hidden_locked", "obj_hurtsolid2", "obj_stopblock",
 };
 
 // The room files' placements: a legend's object wherever a row uses its
