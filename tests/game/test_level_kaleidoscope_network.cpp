@@ -10,6 +10,7 @@
 // headless device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -124,7 +125,7 @@ TEST(KaleidoscopeNetwork, TheTowersBlockTurnsItsArrowsApart) {
 // Beside the door, played by its key script from the room's entry: the
 // short pipe's cannon holds the rider still for 16 steps, then shoots him
 // straight up at 4 a step out of its mouth until the marker over the high
-// ledge, where he comes out, lands on the ledge and takes its six coins; he
+// ledge, where he comes out, lands on the ledge and takes its five coins; he
 // drops back to the door and goes on to the prize room.
 TEST(KaleidoscopeNetwork, TheCannonByTheDoorShootsItsRiderUpToTheHighLedge) {
     CLevelPlay play;
@@ -134,9 +135,9 @@ TEST(KaleidoscopeNetwork, TheCannonByTheDoorShootsItsRiderUpToTheHighLedge) {
         for (Instance* c : play.game.harness.Instances(KR(obj_coin))) n += Var(c, kv_y) == 80 && Var(c, kv_x) >= 1360;
         return n;
     };
-    ASSERT_EQ(ledgeCoins(), 6u);
+    ASSERT_EQ(ledgeCoins(), 5u);
     CannonShot shot;
-    size_t left = 6;
+    size_t left = 5;
     Seen way;
     const bool on = play.Play("rmKaleidoscopeNetworkB-cannon", "rmKaleidoscopeNetworkC", 3100, [&](int64_t) {
         Watch(play.game, way);
@@ -190,6 +191,43 @@ TEST(KaleidoscopeNetwork, TheHallsBlockUnlocksTheWestGateThatLetsTheHeroOutButNo
     EXPECT_TRUE(pressed) << "shut, and pressed from the west";
     ASSERT_NE(play.Hero(), nullptr);
     EXPECT_LT(Var(play.Hero(), kv_x), 768) << "never back in that way";
+    EXPECT_EQ(way.lowestHp, 4) << "never hurt";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
+// The second way's blow pipes, played by their key script from the room's
+// entry: out of the high junction's hanging mouth the down-draft presses
+// the hero past his own top speed of fall; out of its lying mouth the wind
+// carries him along the ledge of coins to 4 a step, over the gap to the
+// second ledge, whose pipe blows him back as fast; both ledges' coins are
+// taken on the way.
+TEST(KaleidoscopeNetwork, TheSecondWaysBlowPipesPressTheHeroDownAndCarryHimBothWays) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmKaleidoscopeNetworkB")) << play.game.harness.Error();
+    const auto ledgeCoins = [&] {
+        size_t n = 0;
+        for (Instance* c : play.game.harness.Instances(KR(obj_coin)))
+            n += Var(c, kv_y) == 128 && Var(c, kv_x) >= 832 && Var(c, kv_x) < 1040;
+        return n;
+    };
+    ASSERT_EQ(ledgeCoins(), 6u);
+    const auto in = [](Instance* h, double left, double top, double right, double bottom) {
+        return Var(h, kv_x) >= left && Var(h, kv_x) <= right && Var(h, kv_y) >= top && Var(h, kv_y) <= bottom;
+    };
+    double fastestFall = 0, fastestRight = 0, fastestLeft = 0;
+    Seen way;
+    play.Play("rmKaleidoscopeNetworkB-wind", "rmKaleidoscopeNetworkC", 2120, [&](int64_t) {
+        Watch(play.game, way);
+        Instance* hero = play.Hero();
+        if (hero == nullptr) return;
+        if (in(hero, 704, 144, 736, 208)) fastestFall = std::max(fastestFall, Var(hero, kv_vspeed));
+        if (in(hero, 832, 80, 912, 112)) fastestRight = std::max(fastestRight, Var(hero, kv_hspeed));
+        if (in(hero, 960, 80, 1040, 112)) fastestLeft = std::min(fastestLeft, Var(hero, kv_hspeed));
+    });
+    EXPECT_GT(fastestFall, 3.3) << "pressed down past his own top speed of fall";
+    EXPECT_GE(fastestRight, 4) << "carried right along the ledge";
+    EXPECT_LE(fastestLeft, -4) << "blown back left off the second";
+    EXPECT_EQ(ledgeCoins(), 0u) << "both ledges' coins taken";
     EXPECT_EQ(way.lowestHp, 4) << "never hurt";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }

@@ -119,8 +119,9 @@ const std::map<std::string, std::string> kReasons = {
 // them: each is listed as awaiting its room, and must leave this list once
 // a room places it.
 const std::set<std::string> kAwaitingARoom = {
-    "obj_blowpipe_bottom", "obj_blowpipe_left", "obj_blowpipe_right",
-    "obj_door_hidden_locked", "obj_hurtsolid2", "obj_stopblock",
+    "obj_door_hidden_locked",
+    "obj_hurtsolid2",
+    "obj_stopblock",
 };
 
 // The room files' placements: a legend's object wherever a row uses its
