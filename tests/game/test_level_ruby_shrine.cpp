@@ -176,6 +176,39 @@ TEST(RubyShrinePictures, EachRoomShowsTheLevelAndTheHud) {
 
 } // namespace
 
+// The hidden shelf, played by its key script from the room's entry: up the
+// dark slabs onto the shelf, whose two spiked blocks are not solid but hurt
+// from every side: the first, walked into, hurts the hero once, its reach
+// a pixel beyond its cell; the second, passed while he cannot be hurt,
+// does not; the shelf's five coins are taken.
+TEST(RubyShrine, TheHiddenShelfsSpikedBlocksHurtFromTheirSide) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmRubyShrine")) << play.game.harness.Error();
+    ASSERT_EQ(play.game.harness.Instances(Object(play.game, "obj_hurtsolid2")).size(), 2u);
+    const auto shelfCoins = [&] {
+        size_t n = 0;
+        for (Instance* c : play.game.harness.Instances(KR(obj_coin))) n += Var(c, kv_y) < 48 && Var(c, kv_x) < 560;
+        return n;
+    };
+    ASSERT_EQ(shelfCoins(), 5u);
+    double hurtAt = -1, hp = 4;
+    play.Play("rmRubyShrine-shelf", "rmRubyShrineB", 2640, [&](int64_t) {
+        Instance* hero = play.Hero();
+        if (hero == nullptr) return;
+        if (CTheGame::Global(gvar_hp) < hp && hurtAt < 0) hurtAt = Var(hero, kv_x);
+        hp = CTheGame::Global(gvar_hp);
+    });
+    EXPECT_EQ(hp, 3) << "hurt once";
+    // The first block's cell is x 512 to 527; the hero's box reaches 5 to
+    // the left of his x, so he is hurt a pixel short of the cell.
+    EXPECT_GT(hurtAt, 527 + 5) << "from its side, before he reached its cell";
+    EXPECT_LE(hurtAt, 527 + 5 + 2);
+    EXPECT_EQ(shelfCoins(), 0u) << "the shelf's coins taken";
+    ASSERT_NE(play.Hero(), nullptr);
+    EXPECT_LT(Var(play.Hero(), kv_x), 480) << "past the second block";
+    EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
+}
+
 // The bricks behind the start, played by their key script from the room's
 // entry: Ctrl by the wall takes the blue brick into the hero's hands;
 // let go, it slides along the floor at 3 a step, kills the round wumpet

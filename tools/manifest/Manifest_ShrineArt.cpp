@@ -4,6 +4,7 @@
 // the ruby shrine's deep reds or the palace's white marble and gold.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Manifest_Art.h"
 
@@ -166,9 +167,23 @@ void Spikes(ArtImage& img, int32_t tx, int32_t ty) {
         }
 }
 
+// A spiked block: a dark iron core with steel points out of all four sides,
+// for the block that hurts whichever side the hero touches.
+void SpikeBlock(ArtImage& img, int32_t tx, int32_t ty) {
+    for (int32_t y = 0; y < kTile; ++y)
+        for (int32_t x = 0; x < kTile; ++x) {
+            const int32_t edge = std::min(std::min(x, kTile - 1 - x), std::min(y, kTile - 1 - y));
+            // Along the side nearest the pixel, a point every 4 pixels, 3 rows high.
+            const int32_t along = (edge == x || edge == kTile - 1 - x) ? y : x;
+            const int32_t reach = 3 - std::abs(along % 4 - 2) * 3 / 2;
+            if (edge >= 4) Art_Put(img, tx + x, ty + y, Art_Shade(0x3A3A44u, 1.0 - 0.05 * (edge - 4)));
+            else if (4 - edge <= reach + 1) Art_Put(img, tx + x, ty + y, Art_Shade(0xD8DCE8u, along % 4 == 2 ? 1.0 : 0.7));
+        }
+}
+
 // The ruby shrine's set: the shrine's tiles and a fourth row, the lying
 // pipe's mouth turned to open to the left (upper, lower), where its
-// sideways plants look out westwards, then spikes.
+// sideways plants look out westwards, then spikes and a spiked block.
 ArtImage RubyLevel() {
     const ArtImage three = ShrineLevel(kRuby);
     ArtImage img = Art_Clear(three.width, 4 * kTile);
@@ -180,6 +195,7 @@ ArtImage RubyLevel() {
                 Art_Put(img, half * kTile + u, 3 * kTile + v, three.pixels[size_t(from)]);
             }
     Spikes(img, 2 * kTile, 3 * kTile);
+    SpikeBlock(img, 3 * kTile, 3 * kTile);
     return img;
 }
 
