@@ -81,6 +81,31 @@ TEST(VibrantBreach, TheVrexSpoilsTheGreenAndTheBlueBeamShutsTheHatchAsItPasses) 
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;
 }
 
+// The stop wall on the room's top edge, where the rock band over the
+// hidden room meets the fence chamber's open top: a solid column from 96
+// pixels above the room down into its top row, so a hero walking east
+// along the band above the room stops against it instead of dropping into
+// the chamber past the on/off block.
+TEST(VibrantBreach, TheStopWallKeepsTheHeroAboveTheRoomOutOfTheFenceChamber) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmVibrantBreach")) << play.game.harness.Error();
+    Instance* wall = At(play.game, "obj_stopblock", 1376, 0);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(Var(wall, kv_bbox_top), -96);
+    EXPECT_EQ(Var(wall, kv_bbox_bottom), 15);
+    Instance* hero = play.Hero();
+    SetVar(hero, kv_x, 1300);
+    SetVar(hero, kv_y, -32);
+    const int64_t now = play.game.harness.StepsRun();
+    play.game.harness.Key(now, 39, true);
+    play.game.harness.Key(now + 150, 39, false);
+    play.game.harness.Step(160);
+    hero = play.Hero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_LT(Var(hero, kv_x), 1376) << "stopped against the wall";
+    EXPECT_EQ(Var(hero, kv_y), -32) << "still on the band, not down in the chamber";
+}
+
 // The road from the world map, the balloon on the panel of under byte
 // village (80, 64), where the vrexs' hall told of this place: over to this
 // level's panel (48, 80), in, through both rooms to the icy key and back to

@@ -120,7 +120,6 @@ const std::map<std::string, std::string> kReasons = {
 // a room places it.
 const std::set<std::string> kAwaitingARoom = {
     "obj_door_hidden_locked",
-    "obj_stopblock",
 };
 
 // The room files' placements: a legend's object wherever a row uses its
