@@ -5,6 +5,7 @@
 // save; each room shows the level on the headless device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "LevelPicturesKit.h"
@@ -90,7 +91,13 @@ TEST(RuinsOfHue, TheKeyScriptsPlayFromThePanelToTheFeatherAndTheProgramReplaysIt
     // goes by), and the two white ones still lit as the ruins are left.
     const double detectors[][2] = {{704, 224}, {960, 304}, {1248, 160}, {1360, 416}, {1536, 400}};
     bool lit[5] = {}, whiteAtTheEnd[2] = {};
+    // The prize room's fire bars: the leap and the hops pass between them.
+    double hpAtTheAltar = -1, lowestAtTheAltar = 99;
     const RoadRun run = play.Play([&](size_t leg) {
+        if (leg == 3 && CurrentRoom() == play.game.manifest.Find("room", "rmRuinsOfHueB")) {
+            if (hpAtTheAltar < 0) hpAtTheAltar = CTheGame::Global(gvar_hp);
+            lowestAtTheAltar = std::min(lowestAtTheAltar, CTheGame::Global(gvar_hp));
+        }
         if (leg != 2 || CurrentRoom() != play.game.manifest.Find("room", "rmRuinsOfHue")) return;
         for (int32_t k = 0; k < 5; ++k) lit[k] = lit[k] || Lit(play.game, detectors[k][0], detectors[k][1]);
         for (int32_t k = 0; k < 2; ++k) whiteAtTheEnd[k] = Lit(play.game, detectors[3 + k][0], detectors[3 + k][1]);
@@ -103,6 +110,8 @@ TEST(RuinsOfHue, TheKeyScriptsPlayFromThePanelToTheFeatherAndTheProgramReplaysIt
     }
     EXPECT_TRUE(whiteAtTheEnd[0] && whiteAtTheEnd[1]) << "the spheres left by the white detectors";
     EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
+    EXPECT_GT(hpAtTheAltar, 0);
+    EXPECT_EQ(lowestAtTheAltar, hpAtTheAltar) << "no fire bar touched the hero in the prize room";
     EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 5) << "the feather";
     EXPECT_NE(run.save, road.save) << "the map saved the level's prize";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;

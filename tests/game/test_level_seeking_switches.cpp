@@ -202,9 +202,9 @@ TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     EXPECT_EQ(Var(nullptr, kv_score), 600 + 2900) << "the coins, a wumpet and the picture coin";
     EXPECT_EQ(cave.lowestHp, 4);
 
-    // The prize room: up the ledges for four coins to the bunny; ten
-    // seconds later the world map, the bunny in the inventory, and the map
-    // saves the game.
+    // The prize room: onto the switch and up its stair for four coins to
+    // the bunny; ten seconds later the world map, the bunny in the
+    // inventory, and the map saves the game.
     Seen prize;
     ASSERT_TRUE(play.Play("rmSeekingSwitchesC", "rmMapScreen", 900, [&](int64_t) { Watch(play.game, prize); }));
     EXPECT_EQ(CTheGame::Global(gvar_coins), 5 + 18 + 4);
