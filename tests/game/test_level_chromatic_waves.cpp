@@ -172,11 +172,12 @@ TEST(ChromaticWaves, TheKeyScriptsPlayFromThePanelToThePlumAndTheProgramReplaysI
     EXPECT_TRUE(swam);
     EXPECT_TRUE(flooded) << "the bank's block";
     EXPECT_TRUE(drained) << "the hall's block";
-    // The way in: 4 coins on the pool's floor; the caves: 60 more, many of
-    // them in the alcove; the prize room: 3 over the gaps between its rocks.
-    EXPECT_EQ(run.coins[3], 4);
-    EXPECT_EQ(run.coins[4], 64);
-    EXPECT_EQ(run.coins.back(), 67);
+    // The way in: 4 coins on the pool's floor and the beach's coin block; the
+    // caves: 60 more, many of them in the alcove; the prize room: 3 over the
+    // gaps between its rocks.
+    EXPECT_EQ(run.coins[3], 5);
+    EXPECT_EQ(run.coins[4], 65);
+    EXPECT_EQ(run.coins.back(), 68);
     EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
     EXPECT_NE(run.save, road.save) << "the map saved the level's prize";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;

@@ -265,13 +265,13 @@ TEST(KaleidoscopeNetwork, TheKeyScriptsPlayFromThePanelToTheAnchorAndTheProgramR
         << "the cut-scene seen";
     EXPECT_TRUE(picture) << "the picture coin taken";
     EXPECT_TRUE(hatch) << "the hatch unlocked";
-    // The way in: 3 coins; the network: 22 more and the picture coin; the
-    // prize room: 3, one over each hop.
-    EXPECT_EQ(run.coins[4], 3);
-    EXPECT_EQ(run.coins[5], 25);
-    EXPECT_EQ(run.coins.back(), 28);
-    EXPECT_EQ(run.score[5], 3500);
-    EXPECT_EQ(run.score.back(), 3800);
+    // The way in: 5 coins and a wumpet stomped; the network: 22 more and the
+    // picture coin; the prize room: 3, one over each hop.
+    EXPECT_EQ(run.coins[4], 5);
+    EXPECT_EQ(run.coins[5], 27);
+    EXPECT_EQ(run.coins.back(), 30);
+    EXPECT_EQ(run.score[5], 3800);
+    EXPECT_EQ(run.score.back(), 4100);
     EXPECT_EQ(run.seen.lowestHp, 4) << "never hurt";
     EXPECT_NE(run.save, road.save) << "the map saved the level's prize";
     EXPECT_TRUE(play.game.dialogs.dialogs.empty()) << play.game.dialogs.dialogs.front().text;

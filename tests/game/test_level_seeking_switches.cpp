@@ -173,10 +173,10 @@ TEST(SeekingSwitches, TheKeyScriptsPlayFromTheWayInToThePrizeAndBackToTheMap) {
     ASSERT_TRUE(play.EnterFromMap("SEEKING SWITCHES", 184, 248, "rmSeekingSwitches")) << play.game.harness.Error();
     EXPECT_EQ(CTheGame::Global(gvar_pelkostart), 1) << "the music player took the level's start";
 
-    // The way in: three coins on the snow and two from blocks, a wumpet
-    // stomped, down the pipe.
+    // The way in: two coins from blocks, a wumpet stomped, three coins on the
+    // high ledge over the pipe, down the pipe.
     Seen way;
-    ASSERT_TRUE(play.Play("rmSeekingSwitches", "rmSeekingSwitchesB", 600, [&](int64_t) { Watch(play.game, way); }));
+    ASSERT_TRUE(play.Play("rmSeekingSwitches", "rmSeekingSwitchesB", 800, [&](int64_t) { Watch(play.game, way); }));
     EXPECT_EQ(way.stomps, 1);
     EXPECT_EQ(CTheGame::Global(gvar_coins), 5);
     EXPECT_EQ(Var(nullptr, kv_score), 600);

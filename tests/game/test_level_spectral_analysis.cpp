@@ -81,11 +81,12 @@ TEST(SpectralAnalysis, TheKeyScriptsPlayFromThePanelToTheMusicBoxAndTheProgramRe
         EXPECT_TRUE(lit[k]) << "green, yellow, cyan";
         EXPECT_TRUE(open[k]);
     }
-    // The way in: 8 coins; the caves: 13 more; the prize room: none.
-    EXPECT_EQ(run.coins[3], 8);
-    EXPECT_EQ(run.score[3], 800);
-    EXPECT_EQ(run.coins.back(), 21);
-    EXPECT_EQ(run.score.back(), 2400);
+    // The way in: 6 coins and a wumpet stomped; the caves: 13 more coins;
+    // the prize room: none.
+    EXPECT_EQ(run.coins[3], 6);
+    EXPECT_EQ(run.score[3], 700);
+    EXPECT_EQ(run.coins.back(), 19);
+    EXPECT_EQ(run.score.back(), 2300);
     EXPECT_GT(run.seen.lowestHp, 0) << "never lost";
     EXPECT_EQ(kb_ds_list_find_value(nullptr, nullptr, CTheGame::Global(gvar_inventory), 0), 6) << "the music box";
     EXPECT_NE(run.save, road.save) << "the map saved the level's prize";

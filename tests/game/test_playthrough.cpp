@@ -272,7 +272,7 @@ TEST(Playthrough, ASavedFileGoesFromTheTitleThroughTheFirstLevelToThePrizeAndThe
     CRoad road("playthrough-level", shipped);
     const LevelRun run = PlayLevel(road);
     ASSERT_EQ(run.entered.size(), 6u);
-    EXPECT_EQ(run.saved, 3132) << "as the key file and the README say";
+    EXPECT_EQ(run.saved, 3306) << "as the key file and the README say";
     EXPECT_EQ(road.seen.stomps, 2) << "wumpets stomped";
     EXPECT_TRUE(road.seen.pipeLink) << "through the cave's pipe link";
     EXPECT_EQ(road.seen.lowestHp, 4) << "never hurt";
