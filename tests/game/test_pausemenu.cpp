@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GamePictures.h"
 #include "GameTestKit.h"
+#include "font/Font_Main.h"
 #include "graphics/Graphics_Shader.h"
 #include "shared/CallBuiltin.h"
+#include "shared/HeadlessGL.h"
 
 namespace {
 
@@ -440,6 +443,131 @@ TEST(PauseMenu, TheMainPageShowsTheCoinsStarsAndKeysHeld) {
         EXPECT_EQ(MenuSlot(game, KSLOT(pelko_image)), KR(spr_pelko_frog_walk));
         EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
     }
+}
+
+// ---- the texts inside the panel, on the headless device ----
+
+// The panel's box on the screen (spr_pause, 288 x 208 about (216, 120)), and
+// the header's band and a row of it inside the tabs, clear of the letters.
+constexpr uint32_t kPanelLeft = 72, kPanelTop = 16, kPanelRight = 360, kPanelBottom = 224;
+constexpr uint32_t kHeaderBottom = 35, kTabRow = 20;
+
+// What a menu page showed, and the pixels its texts coloured: those that
+// change when the menu's two fonts are swapped for one that draws nothing.
+struct TextShot {
+    Picture shown;
+    Picture bare;
+};
+
+TextShot ShootTexts(CTheGame& game, double silent) {
+    const double font = CTheGame::Global(gvar_font), digits = CTheGame::Global(gvar_wdigits);
+    TextShot shot;
+    game.harness.Step(1);
+    shot.shown = LastPresented();
+    SetGlobal(gvar_font, silent);
+    SetGlobal(gvar_wdigits, silent);
+    game.harness.Step(1);
+    shot.bare = LastPresented();
+    SetGlobal(gvar_font, font);
+    SetGlobal(gvar_wdigits, digits);
+    return shot;
+}
+
+// The panel's rim: the colour of its light edge, as at the middle of its
+// left side; the lit tab's underline is of it too.
+bool Rim(const Picture& bare, uint32_t x, uint32_t y) {
+    return !PixelsDiffer(bare.At(x, y), bare.At(kPanelLeft, (kPanelTop + kPanelBottom) / 2));
+}
+
+// Every text pixel lies inside the panel, two pixels clear of its rim; each
+// word of the header (its letters one column apart, the words a space or
+// more) stands on one tab, the same colour from a column before the word to
+// a column after it.
+void ExpectTextsInsideThePanel(const TextShot& shot, const std::string& what) {
+    SCOPED_TRACE(what);
+    const Picture& a = shot.shown;
+    const Picture& b = shot.bare;
+    ASSERT_EQ(a.width, 432u);
+    ASSERT_EQ(b.pixels.size(), a.pixels.size());
+    size_t text = 0, outside = 0, nearRim = 0;
+    std::vector<bool> headerColumn(a.width);
+    for (uint32_t y = 0; y < a.height; ++y)
+        for (uint32_t x = 0; x < a.width; ++x) {
+            if (!PixelsDiffer(a.At(x, y), b.At(x, y))) continue;
+            ++text;
+            if (x < kPanelLeft || x >= kPanelRight || y < kPanelTop || y >= kPanelBottom) {
+                ++outside;
+                continue;
+            }
+            bool rim = false;
+            for (uint32_t v = y - 2; v <= y + 2; ++v)
+                for (uint32_t u = x - 2; u <= x + 2; ++u) rim = rim || Rim(b, u, v);
+            nearRim += rim;
+            if (y < kHeaderBottom) headerColumn[x] = true;
+        }
+    EXPECT_GT(text, 100u) << "the page's texts";
+    EXPECT_EQ(outside, 0u) << "text pixels outside the panel";
+    EXPECT_EQ(nearRim, 0u) << "text pixels at the panel's rim";
+    for (uint32_t x = 0; x < a.width;) {
+        if (!headerColumn[x]) {
+            ++x;
+            continue;
+        }
+        const uint32_t first = x;
+        uint32_t last = x;
+        for (; x < a.width && x <= last + 3; ++x)
+            if (headerColumn[x]) last = x;
+        for (uint32_t u = first - 1; u <= last + 1; ++u)
+            EXPECT_FALSE(PixelsDiffer(b.At(u, kTabRow), b.At(first - 1, kTabRow)))
+                << "the header's word at " << first << " to " << last << " leaves its tab at " << u;
+    }
+}
+
+// Each page of the pause menu, every row of the inventory and every costume
+// chosen in turn (so every description shows), and the shop's choice, its
+// list to buy and its list to sell: each kept as a PNG in the test's folder.
+TEST(PauseMenuPicture, EveryTextStaysInsideThePanelAndEachHeaderWordOnItsTab) {
+    if (!HeadlessGL_Select()) GTEST_SKIP() << kNoHeadlessGL;
+    CTheGame game;
+    game.harness.UseBackend(D3D9_BACKEND_HEADLESS);
+    AddLevel(game);
+    ASSERT_TRUE(EnterLevel(game)) << game.harness.Error();
+    game.harness.Step(60); // past the fade-in, which would change the pictures' every pixel
+    std::vector<double> all;
+    for (int32_t item = 0; item < 15; ++item) all.push_back(item);
+    SetInventory(all);
+    SetGlobal(gvar_costumes, 5);
+    const double silent = Font_AddSpriteExt(-1, "", false, 0); // no sprite: no glyphs
+    std::vector<std::pair<std::string, Picture>> kept;
+    const auto check = [&](const std::string& what) {
+        const TextShot shot = ShootTexts(game, silent);
+        ExpectTextsInsideThePanel(shot, what);
+        kept.push_back({what, shot.shown});
+    };
+
+    Tap(game, kKeyEnter);
+    Instance* menu = game.First(kr_obj_pauseshade);
+    ASSERT_NE(menu, nullptr);
+    SetVar(menu, kv_image_speed, 0); // the hero's preview stands still between the two pictures
+    check("main");
+    Tap(game, kKeyRight);
+    for (int32_t row = 0; row < 15; ++row, Tap(game, kKeyDown)) check("inventory-" + std::to_string(row));
+    Tap(game, kKeyRight);
+    for (int32_t row = 0; row < 6; ++row, Tap(game, kKeyDown)) check("costume-" + std::to_string(row));
+    Tap(game, kKeyEnter);
+    ASSERT_EQ(game.First(kr_obj_pauseshade), nullptr);
+
+    CallBuiltinReal("instance_create", {0, 0, double(KR(obj_shop))});
+    game.harness.Step(3);
+    check("shop");
+    Tap(game, kKeyShift);
+    for (int32_t row = 0; row < 3; ++row, Tap(game, kKeyDown)) check("shop-buy-" + std::to_string(row));
+    Tap(game, kKeyCtrl);
+    Tap(game, kKeyDown);
+    Tap(game, kKeyShift);
+    for (int32_t row = 0; row < 15; ++row, Tap(game, kKeyDown)) check("shop-sell-" + std::to_string(row));
+    for (const auto& [what, picture] : kept) WritePng(picture, TestFolder("pictures") / (what + ".png"));
+    EXPECT_TRUE(game.dialogs.dialogs.empty()) << game.dialogs.dialogs.front().text;
 }
 
 }  // namespace

@@ -12,9 +12,13 @@
 #include "Manifest.h"
 #include "Manifest_Container.h"
 #include "KitCodes.h"
+#include "font/CFontKL.h"
+#include "font/Font_Main.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "run/Run_State.h"
+#include "sprite/CSprite.h"
+#include "sprite/Sprite_Main.h"
 #include "shared/GameHarness.h"
 
 namespace {
@@ -227,6 +231,50 @@ TEST(GameContainer, LoadsEveryManifestResourceByNameAndRunsTheFirstRoom) {
     EXPECT_STREQ(Run_CurrentRoom()->GetTemplate()->name, "rmLogo");
     for (const ManifestPlaced& p : m.rooms[0].placed)
         EXPECT_NE(h.First(m.Find("object", p.object)), nullptr) << p.object << " is placed in the first room";
+}
+
+// A proportional sprite font's frames go on the pages cut to their ink and
+// the two columns after it, and a proportional font advances a glyph by the width of
+// its frame's entry plus its separation: with the menu font's -1 each letter
+// takes its ink and one clear column, and draws from its ink's first column.
+// Any other sprite's frames, another sprite font's too, go whole.
+TEST(GameContainer, AProportionalSpriteFontsLettersAdvanceByTheirInk) {
+    const std::string manifest = "room 0 rmOne size=64x64\n"
+                                 "sprite spr_glyphs size=8x8 frames=3 glyphs=33 proportional=1\n"
+                                 "sprite spr_digits size=8x8 frames=1 glyphs=48\n";
+    Manifest m;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Manifest_Read({{"font.txt", manifest}}, m, errors)) << errors.front();
+    CGameHarness h;
+    ASSERT_TRUE(h.StartOn(Manifest_BuildContainer(m, ManifestBuild{}), {}, kNoSlots, 0)) << h.Error();
+    const CSprite* digits = Sprite_Get(Sprite_Find("spr_digits"));
+    ASSERT_NE(digits, nullptr);
+    const TexturePageEntry* whole = digits->GetPageEntry(0);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->targetX, 0);
+    EXPECT_EQ(whole->targetWidth, 8);
+    EXPECT_EQ(whole->fullWidth, 8);
+
+    CFontKL* font = Font_Get(Font_AddSpriteExt(Sprite_Find("spr_glyphs"), "!\"#", true, -1));
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        char16_t character;
+        int32_t shift, offset;
+    } cases[] = {
+        {u'!', 2, -2},  // ink in column 2: entry 2 to 5
+        {u'"', 4, -1},  // ink in columns 1 to 3: entry 1 to 6
+        {u'#', 6, 0},   // ink in columns 0 to 4: entry 0 to 7
+        {u' ', 6, 0},   // the widest
+    };
+    for (const Case& c : cases) {
+        const FontGlyph* g = font->FindGlyph(c.character);
+        ASSERT_NE(g, nullptr) << char(c.character);
+        EXPECT_EQ(g->shift, c.shift) << char(c.character);
+        EXPECT_EQ(g->offset, c.offset) << char(c.character);
+    }
+    EXPECT_EQ(font->TextWidth(u"# #"), 18);
+    // Not proportional, every letter takes the frame's width.
+    EXPECT_EQ(Font_Get(Font_AddSpriteExt(Sprite_Find("spr_glyphs"), "!\"#", false, -1))->TextWidth(u"!\"#"), 21);
 }
 
 } // namespace

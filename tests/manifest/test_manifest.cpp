@@ -158,6 +158,8 @@ TEST(Manifest, RefusesBadManifestsNamingTheFault) {
         {"background bg_sky colour=0A10\n", "level.txt:1: background bg_sky: colour=0A10 is not RRGGBB in hexadecimal"},
         {"background bg_sky title=VORTANE\n",
          "level.txt:1: background bg_sky: title=VORTANE is not allowed but on a sky of a colour"},
+        {"sprite spr_wall size=16x16 proportional=1\n",
+         "level.txt:1: sprite spr_wall: proportional=1 is not allowed but on a sprite font (glyphs=)"},
         {"sprite spr_wall size=16x16 shape=hero form=dragon pose=walk\n",
          "level.txt:1: sprite spr_wall: form=dragon is not one of big, fire, hammer, frog, ninja, bee"},
         {"sprite spr_wall size=16x16 shape=hero form=big pose=dance\n",
@@ -847,6 +849,24 @@ TEST(ManifestArt, SmallSpriteFontsTakeThePixelFace) {
     std::string top;
     for (int32_t x = 0; x < 5; ++x) top += frames['A' - 33].pixels[size_t(x)] >> 24 != 0 ? '#' : '.';
     EXPECT_EQ(top, ".###.");
+}
+
+// The columns a glyph's page entry keeps: its ink and the two after it, cut
+// at the frame's right; a frame with no ink is kept whole.
+TEST(ManifestArt, AGlyphKeepsItsInkAndTwoColumnsAfterIt) {
+    struct Case {
+        const char* row; // one row of the frame: '#' ink
+        int32_t left, right;
+    } cases[] = {{"..#.....", 2, 5}, {"#####...", 0, 7}, {"...#..#.", 3, 8}, {"......##", 6, 8}, {"........", 0, 8}};
+    for (const Case& c : cases) {
+        ArtImage frame = Art_Clear(8, 3);
+        for (int32_t x = 0; x < 8; ++x)
+            if (c.row[x] == '#') Art_Put(frame, x, 1, 0xFFFFFFFFu);
+        int32_t left = -1, right = -1;
+        Art_GlyphColumns(frame, left, right);
+        EXPECT_EQ(left, c.left) << c.row;
+        EXPECT_EQ(right, c.right) << c.row;
+    }
 }
 
 TEST(ManifestArt, SoundsAreWavesOfTheirLength) {

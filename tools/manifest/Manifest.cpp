@@ -43,7 +43,7 @@ const std::map<std::string, std::set<std::string>>& Keys() {
     static const std::map<std::string, std::set<std::string>> keys = {
         {"script", {}},
         {"object", {"parent", "sprite", "mask", "depth", "solid", "visible", "persistent", "events"}},
-        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed", "colour", "glyphs", "lowergold", "mirror", "form", "pose"}},
+        {"sprite", {"index", "size", "origin", "frames", "box", "mask", "shape", "speed", "colour", "glyphs", "lowergold", "proportional", "mirror", "form", "pose"}},
         {"background", {"index", "size", "tile", "colour", "title", "titley", "shape"}},
         {"sound", {"index", "kind", "seconds"}},
         {"font", {"index", "sprite", "first", "last", "size"}},
@@ -341,6 +341,8 @@ private:
             s.flat = Colour(*r, s.colour);
             Int(*r, "glyphs", 32, 0xFFFF, s.glyphs);
             Flag(*r, "lowergold", s.lowerGold);
+            Flag(*r, "proportional", s.proportional);
+            if (s.proportional && s.glyphs < 0) Bad(*r, "proportional", "allowed but on a sprite font (glyphs=)");
             Flag(*r, "mirror", s.mirror);
             m.sprites.push_back(s);
         }

@@ -10,7 +10,8 @@
 //   script     INDEX NAME
 //   object     INDEX NAME [parent= sprite= mask= depth= solid= visible= persistent= events=]
 //   sprite     NAME [size=WxH origin=X,Y frames=N box=L,T,R,B mask=box|precise shape=WORD speed=N
-//                    colour=RRGGBB glyphs=FIRST_CHARACTER_CODE lowergold=0|1 mirror=0|1]
+//                    colour=RRGGBB glyphs=FIRST_CHARACTER_CODE lowergold=0|1
+//                    proportional=0|1 mirror=0|1]
 //   background NAME [size=WxH tile=WxH colour=RRGGBB title=TEXT titley=Y shape=WORD]
 //   sound      NAME kind=sfx|music [seconds=N]
 //   font       NAME [sprite= first= last= size=]
@@ -61,6 +62,7 @@ struct ManifestSprite {
     uint32_t colour = 0; // 0xRRGGBB
     int32_t glyphs = -1; // a sprite font: frame f is the character glyphs + f, -1 none
     bool lowerGold = false; // a sprite font whose lower-case letters are its capitals in gold
+    bool proportional = false; // a sprite font whose frames go on the pages cut to their glyphs (Art_GlyphColumns)
     bool mirror = false;    // each odd frame is the frame before it mirrored left to right
     std::string form, pose; // the hero's figure (shape=hero): its form's colours and its posture
     bool operator==(const ManifestSprite&) const = default;

@@ -468,6 +468,18 @@ std::vector<std::string> Art_SpritePainters(const ManifestSprite& s) {
     return claims;
 }
 
+void Art_GlyphColumns(const ArtImage& frame, int32_t& left, int32_t& right) {
+    left = frame.width, right = 0;
+    for (int32_t x = 0; x < frame.width; ++x)
+        for (int32_t y = 0; y < frame.height; ++y)
+            if (Art_Opaque(frame, x, y)) {
+                left = std::min(left, x), right = x + 1;
+                break;
+            }
+    if (right == 0) left = 0, right = frame.width;
+    else right = std::min(frame.width, right + 2);
+}
+
 std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& s, const std::string& glyphFont) {
     std::vector<ArtImage> frames = DrawnFrames(s, glyphFont, nullptr);
     if (!s.mirror) return frames;

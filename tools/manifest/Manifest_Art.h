@@ -60,6 +60,14 @@ uint32_t Art_NameColour(const std::string& name);
 // file they are the characters' patterns of Art_Font. With mirror= each odd
 // frame is the frame before it turned left to right.
 std::vector<ArtImage> Art_SpriteFrames(const ManifestSprite& sprite, const std::string& glyphFont = "");
+// The columns [left, right) of a proportional sprite font's frame that its
+// page entry keeps (the other sprites' entries keep them all). A
+// proportional font advances a glyph by its entry's width plus the
+// font's separation, and the menu font's separation is -1: so the entry
+// holds the glyph's ink and the two columns after it (as far as the frame
+// reaches), which leaves one clear column between letters. A frame without
+// ink is kept whole.
+void Art_GlyphColumns(const ArtImage& frame, int32_t& left, int32_t& right);
 // The painters that claim the sprite ("font", "hero", "map", ... "figure"
 // for the figure words of the box painter, "mask" among them, and a flat
 // colour): none means the fallback box of the name's hue draws it.

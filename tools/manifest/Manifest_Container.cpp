@@ -29,9 +29,11 @@ constexpr int32_t ROOM_SPEED = 60;
 // Images laid out on pages in shelves, each with a pixel of space around.
 class CPacker {
 public:
-    // The image's page entry, once Write has run.
-    size_t Add(ArtImage image) {
-        const int32_t w = image.width + 1, h = image.height + 1;
+    // The image's page entry, once Write has run; only its columns
+    // [left, right) go on the page when right is given.
+    size_t Add(ArtImage image, int32_t left = 0, int32_t right = -1) {
+        if (right < 0) right = image.width;
+        const int32_t w = right - left + 1, h = image.height + 1;
         if (m_pages.empty() || w > PAGE_SIZE || h > PAGE_SIZE) {
             NewPage(std::max(w, PAGE_SIZE), std::max(h, PAGE_SIZE));
         } else {
@@ -41,11 +43,13 @@ public:
         FormTexture& page = m_pages.back();
         for (int32_t y = 0; y < image.height; ++y)
             std::memcpy(&page.pixels[size_t(m_y + y) * size_t(page.width) + size_t(m_x)],
-                        &image.pixels[size_t(y) * size_t(image.width)], size_t(image.width) * 4);
+                        &image.pixels[size_t(y) * size_t(image.width) + size_t(left)], size_t(right - left) * 4);
         TexturePageEntry e{};
         e.sourceX = int16_t(m_x);
         e.sourceY = int16_t(m_y);
-        e.sourceWidth = e.targetWidth = e.fullWidth = int16_t(image.width);
+        e.targetX = int16_t(left);
+        e.sourceWidth = e.targetWidth = int16_t(right - left);
+        e.fullWidth = int16_t(image.width);
         e.sourceHeight = e.targetHeight = e.fullHeight = int16_t(image.height);
         e.texture = int16_t(m_pages.size() - 1);
         m_entries.push_back(e);
@@ -179,7 +183,11 @@ GeneratedArt MakeArt(const ArtInputs& in) {
             f.masks.push_back(std::move(box));
         }
         std::vector<size_t> entries;
-        for (ArtImage& img : frames) entries.push_back(packer.Add(std::move(img)));
+        for (ArtImage& img : frames) {
+            int32_t left = 0, right = img.width;
+            if (s.proportional) Art_GlyphColumns(img, left, right);
+            entries.push_back(packer.Add(std::move(img), left, right));
+        }
         art.spriteEntries.push_back(std::move(entries));
         art.sprites.push_back(std::move(f));
     }

@@ -124,8 +124,10 @@ ArtImage PanelFrame(const ManifestSprite& s, int32_t page) {
                               x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
             Put(img, x, y, edge ? kPanelEdge : Mix(Shade(kPanel, 1.25), Shade(kPanel, 0.8), double(y) / h));
         }
-    // The tabs behind the header's three words, the current page's lit.
-    const int32_t tabs[4] = {3, 98, 192, w - 3};
+    // The tabs behind the header's three words, the current page's lit: the
+    // menu font sets them at 6, 88 and 194 of the panel, each three columns
+    // into its tab.
+    const int32_t tabs[4] = {3, 84, 190, w - 3};
     for (int32_t t = 0; t < 3; ++t) {
         const int32_t left = tabs[t] + (t > 0 ? 1 : 0), right = tabs[t + 1] - 1;
         Fill(img, left, 3, right, 17, t == page ? kTabLit : kTab);
