@@ -35,6 +35,9 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
     }
     std::sort(m_byAddress.begin(), m_byAddress.end());
     IndexAddresses();
+    m_unique = std::adjacent_find(m_byAddress.begin(), m_byAddress.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }) == m_byAddress.end();
+    m_nextPlace = 0;
     m_columns = m_rows = 0;
     m_wideAtBuild = 0;
     if (n == 0) return;
@@ -49,8 +52,17 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
         m_rows = ((m_bottom - m_top) >> m_shift) + 1;
         if (m_columns <= limit && m_rows <= limit && m_columns * m_rows <= limit) break;
     }
-    m_cells.resize(size_t(m_columns * m_rows));
-    for (auto& cell : m_cells) cell.clear();
+    // Each cell's members counted first, so that they lie side by side.
+    m_cells.assign(size_t(m_columns * m_rows), Cell{0, 0, 0});
+    for (const Box& b : m_boxes)
+        if (InCells(b)) ForCells(b, [](Cell& cell) { ++cell.capacity; });
+    uint32_t start = 0;
+    for (Cell& cell : m_cells) {
+        cell.start = start;
+        start += cell.capacity;
+    }
+    m_entries.resize(start);
+    m_unused = 0;
     for (int32_t i = 0; i < n; ++i) Place(i);
     m_wideAtBuild = static_cast<int32_t>(m_wide.size());
 }
@@ -94,6 +106,18 @@ std::vector<std::pair<const Instance*, int32_t>>::const_iterator InstanceBroadPh
     }
 }
 
+template <typename Each>
+void InstanceBroadPhase::ForPlaces(const Instance* inst, Each&& each) {
+    if (m_unique && size_t(m_nextPlace) < m_members.size() && m_members[size_t(m_nextPlace)] == inst) {
+        each(m_nextPlace++);
+        return;
+    }
+    for (auto at = FirstEntry(inst); at != m_byAddress.end() && at->first == inst; ++at) {
+        m_nextPlace = at->second + 1;
+        each(at->second);
+    }
+}
+
 bool InstanceBroadPhase::InCells(const Box& b) const {
     if (b.left < m_left || b.right > m_right || b.top < m_top || b.bottom > m_bottom) return false;
     const int64_t columns = ((int64_t(b.right) - m_left) >> m_shift) - ((int64_t(b.left) - m_left) >> m_shift) + 1;
@@ -115,10 +139,39 @@ void InstanceBroadPhase::ForCells(const Box& b, Each&& each) {
         for (int64_t c = c0; c <= c1; ++c) each(m_cells[size_t(r * m_columns + c)]);
 }
 
+void InstanceBroadPhase::Grow(Cell& cell) {
+    const uint32_t capacity = std::max<uint32_t>(2, 2 * cell.capacity);
+    const size_t start = m_entries.size();
+    m_entries.resize(start + capacity);
+    std::copy_n(m_entries.begin() + cell.start, cell.count, m_entries.begin() + ptrdiff_t(start));
+    m_unused += cell.capacity;
+    cell.start = static_cast<uint32_t>(start);
+    cell.capacity = capacity;
+}
+
+void InstanceBroadPhase::LayOut() {
+    std::vector<Entry> packed;
+    packed.reserve(m_entries.size() - m_unused);
+    for (Cell& cell : m_cells) {
+        const auto first = m_entries.begin() + cell.start;
+        cell.start = static_cast<uint32_t>(packed.size());
+        packed.insert(packed.end(), first, first + cell.count);
+        cell.capacity = cell.count;
+    }
+    m_entries.swap(packed);
+    m_unused = 0;
+}
+
 void InstanceBroadPhase::Place(int32_t place) {
     const Box& b = m_boxes[size_t(place)];
-    if (!InCells(b)) m_wide.push_back(place);
-    else ForCells(b, [&](std::vector<Entry>& cell) { cell.push_back(Entry{place, b}); });
+    if (!InCells(b)) {
+        m_wide.push_back(place);
+        return;
+    }
+    ForCells(b, [&](Cell& cell) {
+        if (cell.count == cell.capacity) Grow(cell);
+        m_entries[cell.start + cell.count++] = Entry{place, b};
+    });
 }
 
 void InstanceBroadPhase::Unplace(int32_t place) {
@@ -130,11 +183,13 @@ void InstanceBroadPhase::Unplace(int32_t place) {
         m_wide.pop_back();
         return;
     }
-    ForCells(b, [place](std::vector<Entry>& cell) {
-        auto at = std::find_if(cell.begin(), cell.end(), [place](const Entry& e) { return e.place == place; });
-        if (at == cell.end()) return;
-        *at = cell.back();
-        cell.pop_back();
+    ForCells(b, [&](Cell& cell) {
+        Entry* first = m_entries.data() + cell.start;
+        Entry* last = first + cell.count;
+        Entry* at = std::find_if(first, last, [place](const Entry& e) { return e.place == place; });
+        if (at == last) return;
+        *at = last[-1];
+        --cell.count;
     });
 }
 
@@ -163,7 +218,10 @@ void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vect
     if (CellRange(query, &c0, &r0, &c1, &r1)) {
         for (int64_t r = r0; r <= r1; ++r) {
             for (int64_t c = c0; c <= c1; ++c) {
-                for (const Entry& e : m_cells[size_t(r * m_columns + c)]) {
+                const Cell& cell = m_cells[size_t(r * m_columns + c)];
+                const Entry* entries = m_entries.data() + cell.start;
+                for (uint32_t k = 0; k < cell.count; ++k) {
+                    const Entry& e = entries[k];
                     const Box& b = e.box;
                     if (e.place <= after || !Meet(b.left, b.top, b.right, b.bottom, box)) continue;
                     if (std::max(c0, (int64_t(b.left) - m_left) >> m_shift) != c ||
@@ -186,22 +244,19 @@ void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vect
 
 void InstanceBroadPhase::Loosen(std::span<Instance* const> changed) {
     for (const Instance* inst : changed) {
-        auto at = FirstEntry(inst);
-        for (; at != m_byAddress.end() && at->first == inst; ++at) {
-            if (m_loose[size_t(at->second)]) continue;
-            m_loose[size_t(at->second)] = 1;
-            m_looseList.push_back(at->second);
-        }
+        ForPlaces(inst, [this](int32_t place) {
+            if (m_loose[size_t(place)]) return;
+            m_loose[size_t(place)] = 1;
+            m_looseList.push_back(place);
+        });
     }
 }
 
 void InstanceBroadPhase::Move(std::span<Instance* const> changed, const Instance* standIn, const int32_t* standInBox) {
     for (const Instance* inst : changed) {
-        auto at = FirstEntry(inst);
-        for (; at != m_byAddress.end() && at->first == inst; ++at) {
-            const int32_t place = at->second;
+        ForPlaces(inst, [&](int32_t place) {
             Reposition(place, inst == standIn ? standInBox : m_members[size_t(place)]->BoundingBox());
-        }
+        });
     }
 }
 
@@ -212,9 +267,10 @@ void InstanceBroadPhase::Reposition(int32_t place, const int32_t* b) {
     // Most moves stay within the cells they were in: there only the box
     // the cells keep changes.
     if (InCells(now) && InCells(was) && SameCells(was, now)) {
-        ForCells(was, [place, &now](std::vector<Entry>& cell) {
-            for (Entry& e : cell)
-                if (e.place == place) e.box = now;
+        ForCells(was, [&](const Cell& cell) {
+            Entry* first = m_entries.data() + cell.start;
+            for (Entry* e = first; e != first + cell.count; ++e)
+                if (e->place == place) e->box = now;
         });
         was = now;
         return;
@@ -222,4 +278,6 @@ void InstanceBroadPhase::Reposition(int32_t place, const int32_t* b) {
     Unplace(place);
     was = now;
     Place(place);
+    // Cells that grew left their old room behind: past half, all are packed again.
+    if (m_unused > 1024 && m_unused > m_entries.size() / 2) LayOut();
 }

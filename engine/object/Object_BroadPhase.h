@@ -43,8 +43,17 @@ private:
     bool InCells(const Box& b) const;
     // Whether two boxes kept in cells are in the same ones.
     bool SameCells(const Box& a, const Box& b) const;
+    // A cell's members lie side by side in m_entries, with room for more
+    // after them: all cells in one block, so a search reads few lines.
+    struct Cell {
+        uint32_t start, count, capacity;
+    };
     template <typename Each>
     void ForCells(const Box& b, Each&& each);
+    // Room in cell for one more, moving its members to the end when full.
+    void Grow(Cell& cell);
+    // The cells' members side by side again, with no room left between them.
+    void LayOut();
     // The member at place takes box b, moving between cells when it must.
     void Reposition(int32_t place, const int32_t* b);
     void Place(int32_t place);
@@ -53,6 +62,9 @@ private:
     size_t AddressHash(const Instance* inst) const;
     // The first of inst's entries in m_byAddress, or its end.
     std::vector<std::pair<const Instance*, int32_t>>::const_iterator FirstEntry(const Instance* inst) const;
+    // Calls each with every place inst holds.
+    template <typename Each>
+    void ForPlaces(const Instance* inst, Each&& each);
 
     struct AddressSlot {
         const Instance* member;
@@ -63,6 +75,10 @@ private:
     std::vector<Instance*> m_members;
     std::vector<std::pair<const Instance*, int32_t>> m_byAddress; // sorted
     std::vector<AddressSlot> m_addressSlots;                      // a power of two long, half empty at least
+    // Members are named mostly in their order: the place after the last one
+    // found is tried first, when no member is held twice.
+    bool m_unique = true;
+    int32_t m_nextPlace = 0;
     std::vector<uint8_t> m_loose;
     std::vector<int32_t> m_looseList;
     std::vector<int32_t> m_wide; // too many cells or outside: offered to every search
@@ -72,7 +88,9 @@ private:
         int32_t place;
         Box box;
     };
-    std::vector<std::vector<Entry>> m_cells; // members in each cell, in no order
+    std::vector<Cell> m_cells;
+    std::vector<Entry> m_entries; // each cell's members, in no order
+    size_t m_unused = 0;          // entries left behind by cells that grew
     int64_t m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;
     int32_t m_shift = 0; // cells are 1 << m_shift wide and high
     int64_t m_columns = 0, m_rows = 0;
