@@ -54,8 +54,10 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
     }
     // Each cell's members counted first, so that they lie side by side.
     m_cells.assign(size_t(m_columns * m_rows), Cell{0, 0, 0});
-    for (const Box& b : m_boxes)
-        if (InCells(b)) ForCells(b, [](Cell& cell) { ++cell.capacity; });
+    for (const Box& b : m_boxes) {
+        Span span;
+        if (CellsOf(b, &span)) ForCells(span, [](Cell& cell) { ++cell.capacity; });
+    }
     uint32_t start = 0;
     for (Cell& cell : m_cells) {
         cell.start = start;
@@ -118,25 +120,28 @@ void InstanceBroadPhase::ForPlaces(const Instance* inst, Each&& each) {
     }
 }
 
-bool InstanceBroadPhase::InCells(const Box& b) const {
-    if (b.left < m_left || b.right > m_right || b.top < m_top || b.bottom > m_bottom) return false;
-    const int64_t columns = ((int64_t(b.right) - m_left) >> m_shift) - ((int64_t(b.left) - m_left) >> m_shift) + 1;
-    const int64_t rows = ((int64_t(b.bottom) - m_top) >> m_shift) - ((int64_t(b.top) - m_top) >> m_shift) + 1;
-    return columns * rows <= kWideCells;
+bool InstanceBroadPhase::CellRange(const Box& b, Span* span) const {
+    if (m_columns == 0 || b.right < m_left || b.left > m_right || b.bottom < m_top || b.top > m_bottom) return false;
+    span->c0 = (Clamp(b.left, m_left, m_right) - m_left) >> m_shift;
+    span->c1 = (Clamp(b.right, m_left, m_right) - m_left) >> m_shift;
+    span->r0 = (Clamp(b.top, m_top, m_bottom) - m_top) >> m_shift;
+    span->r1 = (Clamp(b.bottom, m_top, m_bottom) - m_top) >> m_shift;
+    return true;
 }
 
-bool InstanceBroadPhase::SameCells(const Box& a, const Box& b) const {
-    auto cell = [this](int64_t v, int64_t origin) { return (v - origin) >> m_shift; };
-    return cell(a.left, m_left) == cell(b.left, m_left) && cell(a.right, m_left) == cell(b.right, m_left) &&
-           cell(a.top, m_top) == cell(b.top, m_top) && cell(a.bottom, m_top) == cell(b.bottom, m_top);
+bool InstanceBroadPhase::CellsOf(const Box& b, Span* span) const {
+    if (b.left < m_left || b.right > m_right || b.top < m_top || b.bottom > m_bottom) return false;
+    span->c0 = (int64_t(b.left) - m_left) >> m_shift;
+    span->c1 = (int64_t(b.right) - m_left) >> m_shift;
+    span->r0 = (int64_t(b.top) - m_top) >> m_shift;
+    span->r1 = (int64_t(b.bottom) - m_top) >> m_shift;
+    return (span->c1 - span->c0 + 1) * (span->r1 - span->r0 + 1) <= kWideCells;
 }
 
 template <typename Each>
-void InstanceBroadPhase::ForCells(const Box& b, Each&& each) {
-    int64_t c0, r0, c1, r1;
-    CellRange(b, &c0, &r0, &c1, &r1);
-    for (int64_t r = r0; r <= r1; ++r)
-        for (int64_t c = c0; c <= c1; ++c) each(m_cells[size_t(r * m_columns + c)]);
+void InstanceBroadPhase::ForCells(const Span& span, Each&& each) {
+    for (int64_t r = span.r0; r <= span.r1; ++r)
+        for (int64_t c = span.c0; c <= span.c1; ++c) each(m_cells[size_t(r * m_columns + c)]);
 }
 
 void InstanceBroadPhase::Grow(Cell& cell) {
@@ -164,26 +169,27 @@ void InstanceBroadPhase::LayOut() {
 
 void InstanceBroadPhase::Place(int32_t place) {
     const Box& b = m_boxes[size_t(place)];
-    if (!InCells(b)) {
+    Span span;
+    if (!CellsOf(b, &span)) {
         m_wide.push_back(place);
         return;
     }
-    ForCells(b, [&](Cell& cell) {
+    ForCells(span, [&](Cell& cell) {
         if (cell.count == cell.capacity) Grow(cell);
         m_entries[cell.start + cell.count++] = Entry{place, b};
     });
 }
 
 void InstanceBroadPhase::Unplace(int32_t place) {
-    const Box& b = m_boxes[size_t(place)];
-    if (!InCells(b)) {
+    Span span;
+    if (!CellsOf(m_boxes[size_t(place)], &span)) {
         auto at = std::find(m_wide.begin(), m_wide.end(), place);
         if (at == m_wide.end()) return;
         *at = m_wide.back();
         m_wide.pop_back();
         return;
     }
-    ForCells(b, [&](Cell& cell) {
+    ForCells(span, [&](Cell& cell) {
         Entry* first = m_entries.data() + cell.start;
         Entry* last = first + cell.count;
         Entry* at = std::find_if(first, last, [place](const Entry& e) { return e.place == place; });
@@ -191,15 +197,6 @@ void InstanceBroadPhase::Unplace(int32_t place) {
         *at = last[-1];
         --cell.count;
     });
-}
-
-bool InstanceBroadPhase::CellRange(const Box& b, int64_t* c0, int64_t* r0, int64_t* c1, int64_t* r1) const {
-    if (m_columns == 0 || b.right < m_left || b.left > m_right || b.bottom < m_top || b.top > m_bottom) return false;
-    *c0 = (Clamp(b.left, m_left, m_right) - m_left) >> m_shift;
-    *c1 = (Clamp(b.right, m_left, m_right) - m_left) >> m_shift;
-    *r0 = (Clamp(b.top, m_top, m_bottom) - m_top) >> m_shift;
-    *r1 = (Clamp(b.bottom, m_top, m_bottom) - m_top) >> m_shift;
-    return true;
 }
 
 namespace {
@@ -213,9 +210,9 @@ bool Meet(int32_t left, int32_t top, int32_t right, int32_t bottom, const int32_
 // the loose list, whatever its box.
 void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vector<int32_t>* out) {
     out->clear();
-    const Box query{box[0], box[1], box[2], box[3]};
-    int64_t c0, r0, c1, r1;
-    if (CellRange(query, &c0, &r0, &c1, &r1)) {
+    Span span;
+    if (CellRange(Box{box[0], box[1], box[2], box[3]}, &span)) {
+        const auto [c0, r0, c1, r1] = span;
         for (int64_t r = r0; r <= r1; ++r) {
             for (int64_t c = c0; c <= c1; ++c) {
                 const Cell& cell = m_cells[size_t(r * m_columns + c)];
@@ -266,8 +263,9 @@ void InstanceBroadPhase::Reposition(int32_t place, const int32_t* b) {
     if (now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom) return;
     // Most moves stay within the cells they were in: there only the box
     // the cells keep changes.
-    if (InCells(now) && InCells(was) && SameCells(was, now)) {
-        ForCells(was, [&](const Cell& cell) {
+    Span wasSpan, nowSpan;
+    if (CellsOf(was, &wasSpan) && CellsOf(now, &nowSpan) && wasSpan == nowSpan) {
+        ForCells(wasSpan, [&](const Cell& cell) {
             Entry* first = m_entries.data() + cell.start;
             for (Entry* e = first; e != first + cell.count; ++e)
                 if (e->place == place) e->box = now;

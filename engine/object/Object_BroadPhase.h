@@ -38,18 +38,26 @@ private:
     struct Box {
         int32_t left, top, right, bottom;
     };
-    bool CellRange(const Box& b, int64_t* c0, int64_t* r0, int64_t* c1, int64_t* r1) const;
-    // Whether the box is kept in cells (else in the wide list).
-    bool InCells(const Box& b) const;
-    // Whether two boxes kept in cells are in the same ones.
-    bool SameCells(const Box& a, const Box& b) const;
+    // Columns c0 to c1 of rows r0 to r1.
+    struct Span {
+        int64_t c0, r0, c1, r1;
+        bool operator==(const Span&) const = default;
+    };
+    // The cells a box meets, false when it meets none.
+    bool CellRange(const Box& b, Span* span) const;
+    // The cells of a box kept in cells; false for a box kept in the wide list.
+    bool CellsOf(const Box& b, Span* span) const;
+    bool InCells(const Box& b) const {
+        Span span;
+        return CellsOf(b, &span);
+    }
     // A cell's members lie side by side in m_entries, with room for more
     // after them: all cells in one block, so a search reads few lines.
     struct Cell {
         uint32_t start, count, capacity;
     };
     template <typename Each>
-    void ForCells(const Box& b, Each&& each);
+    void ForCells(const Span& span, Each&& each);
     // Room in cell for one more, moving its members to the end when full.
     void Grow(Cell& cell);
     // The cells' members side by side again, with no room left between them.
