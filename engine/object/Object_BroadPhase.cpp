@@ -19,6 +19,7 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
     m_loose.assign(members.size(), 0);
     m_looseList.clear();
     m_wide.clear();
+    m_placed = 0;
     m_left = m_top = INT64_MAX;
     m_right = m_bottom = INT64_MIN;
     int64_t extent = 0;
@@ -64,7 +65,6 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
         start += cell.capacity;
     }
     m_entries.resize(start);
-    m_unused = 0;
     for (int32_t i = 0; i < n; ++i) Place(i);
     m_wideAtBuild = static_cast<int32_t>(m_wide.size());
 }
@@ -120,7 +120,7 @@ void InstanceBroadPhase::ForPlaces(const Instance* inst, Each&& each) {
     }
 }
 
-bool InstanceBroadPhase::CellRange(const Box& b, Span* span) const {
+inline bool InstanceBroadPhase::CellRange(const Box& b, Span* span) const {
     if (m_columns == 0 || b.right < m_left || b.left > m_right || b.bottom < m_top || b.top > m_bottom) return false;
     span->c0 = (Clamp(b.left, m_left, m_right) - m_left) >> m_shift;
     span->c1 = (Clamp(b.right, m_left, m_right) - m_left) >> m_shift;
@@ -129,7 +129,7 @@ bool InstanceBroadPhase::CellRange(const Box& b, Span* span) const {
     return true;
 }
 
-bool InstanceBroadPhase::CellsOf(const Box& b, Span* span) const {
+inline bool InstanceBroadPhase::CellsOf(const Box& b, Span* span) const {
     if (b.left < m_left || b.right > m_right || b.top < m_top || b.bottom > m_bottom) return false;
     span->c0 = (int64_t(b.left) - m_left) >> m_shift;
     span->c1 = (int64_t(b.right) - m_left) >> m_shift;
@@ -149,14 +149,13 @@ void InstanceBroadPhase::Grow(Cell& cell) {
     const size_t start = m_entries.size();
     m_entries.resize(start + capacity);
     std::copy_n(m_entries.begin() + cell.start, cell.count, m_entries.begin() + ptrdiff_t(start));
-    m_unused += cell.capacity;
     cell.start = static_cast<uint32_t>(start);
     cell.capacity = capacity;
 }
 
 void InstanceBroadPhase::LayOut() {
     std::vector<Entry> packed;
-    packed.reserve(m_entries.size() - m_unused);
+    packed.reserve(m_placed);
     for (Cell& cell : m_cells) {
         const auto first = m_entries.begin() + cell.start;
         cell.start = static_cast<uint32_t>(packed.size());
@@ -164,7 +163,6 @@ void InstanceBroadPhase::LayOut() {
         cell.capacity = cell.count;
     }
     m_entries.swap(packed);
-    m_unused = 0;
 }
 
 void InstanceBroadPhase::Place(int32_t place) {
@@ -177,6 +175,7 @@ void InstanceBroadPhase::Place(int32_t place) {
     ForCells(span, [&](Cell& cell) {
         if (cell.count == cell.capacity) Grow(cell);
         m_entries[cell.start + cell.count++] = Entry{place, b};
+        ++m_placed;
     });
 }
 
@@ -196,6 +195,7 @@ void InstanceBroadPhase::Unplace(int32_t place) {
         if (at == last) return;
         *at = last[-1];
         --cell.count;
+        --m_placed;
     });
 }
 
@@ -206,26 +206,26 @@ bool Meet(int32_t left, int32_t top, int32_t right, int32_t bottom, const int32_
 } // namespace
 
 // A member in several cells is taken only in the cell that holds the top
-// left corner of where its box and the query meet; a loose one only from
-// the loose list, whatever its box.
+// left corner of where its box and the query meet, that is in the query's
+// first column or the one its box begins in, and likewise for rows; a loose
+// one only from the loose list, whatever its box.
 void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vector<int32_t>* out) {
     out->clear();
     Span span;
     if (CellRange(Box{box[0], box[1], box[2], box[3]}, &span)) {
-        const auto [c0, r0, c1, r1] = span;
-        for (int64_t r = r0; r <= r1; ++r) {
-            for (int64_t c = c0; c <= c1; ++c) {
-                const Cell& cell = m_cells[size_t(r * m_columns + c)];
-                const Entry* entries = m_entries.data() + cell.start;
-                for (uint32_t k = 0; k < cell.count; ++k) {
-                    const Entry& e = entries[k];
-                    const Box& b = e.box;
-                    if (e.place <= after || !Meet(b.left, b.top, b.right, b.bottom, box)) continue;
-                    if (std::max(c0, (int64_t(b.left) - m_left) >> m_shift) != c ||
-                        std::max(r0, (int64_t(b.top) - m_top) >> m_shift) != r || m_loose[size_t(e.place)]) {
+        for (int64_t r = span.r0; r <= span.r1; ++r) {
+            const Cell* row = m_cells.data() + r * m_columns;
+            const int64_t top = r == span.r0 ? INT64_MIN : m_top + (r << m_shift);
+            for (int64_t c = span.c0; c <= span.c1; ++c) {
+                const int64_t left = c == span.c0 ? INT64_MIN : m_left + (c << m_shift);
+                const Entry* e = m_entries.data() + row[c].start;
+                for (const Entry* end = e + row[c].count; e != end; ++e) {
+                    const Box& b = e->box;
+                    if (e->place <= after || !Meet(b.left, b.top, b.right, b.bottom, box) || b.left < left || b.top < top ||
+                        m_loose[size_t(e->place)]) {
                         continue;
                     }
-                    out->push_back(e.place);
+                    out->push_back(e->place);
                 }
             }
         }
@@ -236,7 +236,7 @@ void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vect
     }
     for (int32_t place : m_looseList)
         if (place > after) out->push_back(place);
-    std::sort(out->begin(), out->end());
+    if (out->size() > 1) std::sort(out->begin(), out->end());
 }
 
 void InstanceBroadPhase::Loosen(std::span<Instance* const> changed) {
@@ -276,6 +276,7 @@ void InstanceBroadPhase::Reposition(int32_t place, const int32_t* b) {
     Unplace(place);
     was = now;
     Place(place);
-    // Cells that grew left their old room behind: past half, all are packed again.
-    if (m_unused > 1024 && m_unused > m_entries.size() / 2) LayOut();
+    // Cells that grew left their old room behind, and cells left keep
+    // theirs: past twice what is held, all are packed again.
+    if (m_entries.size() > 2 * m_placed + 1024) LayOut();
 }

@@ -98,7 +98,7 @@ private:
     };
     std::vector<Cell> m_cells;
     std::vector<Entry> m_entries; // each cell's members, in no order
-    size_t m_unused = 0;          // entries left behind by cells that grew
+    size_t m_placed = 0;          // entries held by the cells
     int64_t m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;
     int32_t m_shift = 0; // cells are 1 << m_shift wide and high
     int64_t m_columns = 0, m_rows = 0;
