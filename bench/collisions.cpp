@@ -47,7 +47,7 @@ std::vector<uint8_t> LoadBlock() {
     return bytes;
 }
 
-enum class Work { Grid, Pairwise, PlaceMeeting, MoveAndPlaceFree };
+enum class Work { Grid, Pairwise, PlaceMeeting, MoveAndPlaceFree, MoveAndPlaceFreeRebuilt };
 
 void Movers(benchmark::State& state, Work work, bool walk = false) {
     EngineGlobals_Init();
@@ -81,9 +81,12 @@ void Movers(benchmark::State& state, Work work, bool walk = false) {
             for (ObjectInstanceNode* m = Object_GetByIndex(mover)->m_instances.first; m != nullptr; m = m->next)
                 s_hits += Place_Meeting(m->value, solid, m->value->x + 1, m->value->y);
         }
-    } else if (work == Work::MoveAndPlaceFree) {
+    } else if (work == Work::MoveAndPlaceFree || work == Work::MoveAndPlaceFreeRebuilt) {
         float step = 1;
         for (auto _ : state) {
+            // As though the room's lists changed every step: the query grid
+            // is built again on the first question of each.
+            if (work == Work::MoveAndPlaceFreeRebuilt) ++g_InstanceListsVersion;
             for (ObjectInstanceNode* m = Object_GetByIndex(mover)->m_instances.first; m != nullptr; m = m->next) {
                 Instance* inst = m->value;
                 inst->SetPosition(inst->x + step, inst->y);
@@ -120,6 +123,11 @@ BENCHMARK(BM_PlaceMeetingSolids)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_MoveAndPlaceFree(benchmark::State& state) { Movers(state, Work::MoveAndPlaceFree); }
 BENCHMARK(BM_MoveAndPlaceFree)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same with the grid built anew every step, the way it was kept before
+// its members were moved in place, for comparison.
+void BM_MoveAndPlaceFreeRebuilt(benchmark::State& state) { Movers(state, Work::MoveAndPlaceFreeRebuilt); }
+BENCHMARK(BM_MoveAndPlaceFreeRebuilt)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The two query cases walking every instance, for comparison.
 void BM_PlaceMeetingSolidsWalk(benchmark::State& state) { Movers(state, Work::PlaceMeeting, true); }

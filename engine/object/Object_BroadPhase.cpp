@@ -19,6 +19,7 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
     m_loose.assign(members.size(), 0);
     m_looseList.clear();
     m_wide.clear();
+    m_placed = 0;
     m_left = m_top = INT64_MAX;
     m_right = m_bottom = INT64_MIN;
     int64_t extent = 0;
@@ -35,6 +36,9 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
     }
     std::sort(m_byAddress.begin(), m_byAddress.end());
     IndexAddresses();
+    m_unique = std::adjacent_find(m_byAddress.begin(), m_byAddress.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }) == m_byAddress.end();
+    m_nextPlace = 0;
     m_columns = m_rows = 0;
     m_wideAtBuild = 0;
     if (n == 0) return;
@@ -49,8 +53,18 @@ void InstanceBroadPhase::Build(const std::vector<Instance*>& members) {
         m_rows = ((m_bottom - m_top) >> m_shift) + 1;
         if (m_columns <= limit && m_rows <= limit && m_columns * m_rows <= limit) break;
     }
-    m_cells.resize(size_t(m_columns * m_rows));
-    for (auto& cell : m_cells) cell.clear();
+    // Each cell's members counted first, so that they lie side by side.
+    m_cells.assign(size_t(m_columns * m_rows), Cell{0, 0, 0});
+    for (const Box& b : m_boxes) {
+        Span span;
+        if (CellsOf(b, &span)) ForCells(span, [](Cell& cell) { ++cell.capacity; });
+    }
+    uint32_t start = 0;
+    for (Cell& cell : m_cells) {
+        cell.start = start;
+        start += cell.capacity;
+    }
+    m_entries.resize(start);
     for (int32_t i = 0; i < n; ++i) Place(i);
     m_wideAtBuild = static_cast<int32_t>(m_wide.size());
 }
@@ -94,57 +108,95 @@ std::vector<std::pair<const Instance*, int32_t>>::const_iterator InstanceBroadPh
     }
 }
 
-bool InstanceBroadPhase::InCells(const Box& b) const {
-    if (b.left < m_left || b.right > m_right || b.top < m_top || b.bottom > m_bottom) return false;
-    const int64_t columns = ((int64_t(b.right) - m_left) >> m_shift) - ((int64_t(b.left) - m_left) >> m_shift) + 1;
-    const int64_t rows = ((int64_t(b.bottom) - m_top) >> m_shift) - ((int64_t(b.top) - m_top) >> m_shift) + 1;
-    return columns * rows <= kWideCells;
+template <typename Each>
+void InstanceBroadPhase::ForPlaces(const Instance* inst, Each&& each) {
+    if (m_unique && size_t(m_nextPlace) < m_members.size() && m_members[size_t(m_nextPlace)] == inst) {
+        each(m_nextPlace++);
+        return;
+    }
+    for (auto at = FirstEntry(inst); at != m_byAddress.end() && at->first == inst; ++at) {
+        m_nextPlace = at->second + 1;
+        each(at->second);
+    }
 }
 
-bool InstanceBroadPhase::SameCells(const Box& a, const Box& b) const {
-    auto cell = [this](int64_t v, int64_t origin) { return (v - origin) >> m_shift; };
-    return cell(a.left, m_left) == cell(b.left, m_left) && cell(a.right, m_left) == cell(b.right, m_left) &&
-           cell(a.top, m_top) == cell(b.top, m_top) && cell(a.bottom, m_top) == cell(b.bottom, m_top);
+inline bool InstanceBroadPhase::CellRange(const Box& b, Span* span) const {
+    if (m_columns == 0 || b.right < m_left || b.left > m_right || b.bottom < m_top || b.top > m_bottom) return false;
+    span->c0 = (Clamp(b.left, m_left, m_right) - m_left) >> m_shift;
+    span->c1 = (Clamp(b.right, m_left, m_right) - m_left) >> m_shift;
+    span->r0 = (Clamp(b.top, m_top, m_bottom) - m_top) >> m_shift;
+    span->r1 = (Clamp(b.bottom, m_top, m_bottom) - m_top) >> m_shift;
+    return true;
+}
+
+inline bool InstanceBroadPhase::CellsOf(const Box& b, Span* span) const {
+    if (b.left < m_left || b.right > m_right || b.top < m_top || b.bottom > m_bottom) return false;
+    span->c0 = (int64_t(b.left) - m_left) >> m_shift;
+    span->c1 = (int64_t(b.right) - m_left) >> m_shift;
+    span->r0 = (int64_t(b.top) - m_top) >> m_shift;
+    span->r1 = (int64_t(b.bottom) - m_top) >> m_shift;
+    return (span->c1 - span->c0 + 1) * (span->r1 - span->r0 + 1) <= kWideCells;
 }
 
 template <typename Each>
-void InstanceBroadPhase::ForCells(const Box& b, Each&& each) {
-    int64_t c0, r0, c1, r1;
-    CellRange(b, &c0, &r0, &c1, &r1);
-    for (int64_t r = r0; r <= r1; ++r)
-        for (int64_t c = c0; c <= c1; ++c) each(m_cells[size_t(r * m_columns + c)]);
+void InstanceBroadPhase::ForCells(const Span& span, Each&& each) {
+    for (int64_t r = span.r0; r <= span.r1; ++r)
+        for (int64_t c = span.c0; c <= span.c1; ++c) each(m_cells[size_t(r * m_columns + c)]);
+}
+
+void InstanceBroadPhase::Grow(Cell& cell) {
+    const uint32_t capacity = std::max<uint32_t>(2, 2 * cell.capacity);
+    const size_t start = m_entries.size();
+    m_entries.resize(start + capacity);
+    std::copy_n(m_entries.begin() + cell.start, cell.count, m_entries.begin() + ptrdiff_t(start));
+    cell.start = static_cast<uint32_t>(start);
+    cell.capacity = capacity;
+}
+
+void InstanceBroadPhase::LayOut() {
+    std::vector<Entry> packed;
+    packed.reserve(m_placed);
+    for (Cell& cell : m_cells) {
+        const auto first = m_entries.begin() + cell.start;
+        cell.start = static_cast<uint32_t>(packed.size());
+        packed.insert(packed.end(), first, first + cell.count);
+        cell.capacity = cell.count;
+    }
+    m_entries.swap(packed);
 }
 
 void InstanceBroadPhase::Place(int32_t place) {
     const Box& b = m_boxes[size_t(place)];
-    if (!InCells(b)) m_wide.push_back(place);
-    else ForCells(b, [&](std::vector<Entry>& cell) { cell.push_back(Entry{place, b}); });
+    Span span;
+    if (!CellsOf(b, &span)) {
+        m_wide.push_back(place);
+        return;
+    }
+    ForCells(span, [&](Cell& cell) {
+        if (cell.count == cell.capacity) Grow(cell);
+        m_entries[cell.start + cell.count++] = Entry{place, b};
+        ++m_placed;
+    });
 }
 
 void InstanceBroadPhase::Unplace(int32_t place) {
-    const Box& b = m_boxes[size_t(place)];
-    if (!InCells(b)) {
+    Span span;
+    if (!CellsOf(m_boxes[size_t(place)], &span)) {
         auto at = std::find(m_wide.begin(), m_wide.end(), place);
         if (at == m_wide.end()) return;
         *at = m_wide.back();
         m_wide.pop_back();
         return;
     }
-    ForCells(b, [place](std::vector<Entry>& cell) {
-        auto at = std::find_if(cell.begin(), cell.end(), [place](const Entry& e) { return e.place == place; });
-        if (at == cell.end()) return;
-        *at = cell.back();
-        cell.pop_back();
+    ForCells(span, [&](Cell& cell) {
+        Entry* first = m_entries.data() + cell.start;
+        Entry* last = first + cell.count;
+        Entry* at = std::find_if(first, last, [place](const Entry& e) { return e.place == place; });
+        if (at == last) return;
+        *at = last[-1];
+        --cell.count;
+        --m_placed;
     });
-}
-
-bool InstanceBroadPhase::CellRange(const Box& b, int64_t* c0, int64_t* r0, int64_t* c1, int64_t* r1) const {
-    if (m_columns == 0 || b.right < m_left || b.left > m_right || b.bottom < m_top || b.top > m_bottom) return false;
-    *c0 = (Clamp(b.left, m_left, m_right) - m_left) >> m_shift;
-    *c1 = (Clamp(b.right, m_left, m_right) - m_left) >> m_shift;
-    *r0 = (Clamp(b.top, m_top, m_bottom) - m_top) >> m_shift;
-    *r1 = (Clamp(b.bottom, m_top, m_bottom) - m_top) >> m_shift;
-    return true;
 }
 
 namespace {
@@ -154,23 +206,26 @@ bool Meet(int32_t left, int32_t top, int32_t right, int32_t bottom, const int32_
 } // namespace
 
 // A member in several cells is taken only in the cell that holds the top
-// left corner of where its box and the query meet; a loose one only from
-// the loose list, whatever its box.
+// left corner of where its box and the query meet, that is in the query's
+// first column or the one its box begins in, and likewise for rows; a loose
+// one only from the loose list, whatever its box.
 void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vector<int32_t>* out) {
     out->clear();
-    const Box query{box[0], box[1], box[2], box[3]};
-    int64_t c0, r0, c1, r1;
-    if (CellRange(query, &c0, &r0, &c1, &r1)) {
-        for (int64_t r = r0; r <= r1; ++r) {
-            for (int64_t c = c0; c <= c1; ++c) {
-                for (const Entry& e : m_cells[size_t(r * m_columns + c)]) {
-                    const Box& b = e.box;
-                    if (e.place <= after || !Meet(b.left, b.top, b.right, b.bottom, box)) continue;
-                    if (std::max(c0, (int64_t(b.left) - m_left) >> m_shift) != c ||
-                        std::max(r0, (int64_t(b.top) - m_top) >> m_shift) != r || m_loose[size_t(e.place)]) {
+    Span span;
+    if (CellRange(Box{box[0], box[1], box[2], box[3]}, &span)) {
+        for (int64_t r = span.r0; r <= span.r1; ++r) {
+            const Cell* row = m_cells.data() + r * m_columns;
+            const int64_t top = r == span.r0 ? INT64_MIN : m_top + (r << m_shift);
+            for (int64_t c = span.c0; c <= span.c1; ++c) {
+                const int64_t left = c == span.c0 ? INT64_MIN : m_left + (c << m_shift);
+                const Entry* e = m_entries.data() + row[c].start;
+                for (const Entry* end = e + row[c].count; e != end; ++e) {
+                    const Box& b = e->box;
+                    if (e->place <= after || !Meet(b.left, b.top, b.right, b.bottom, box) || b.left < left || b.top < top ||
+                        m_loose[size_t(e->place)]) {
                         continue;
                     }
-                    out->push_back(e.place);
+                    out->push_back(e->place);
                 }
             }
         }
@@ -181,27 +236,24 @@ void InstanceBroadPhase::Candidates(const int32_t* box, int32_t after, std::vect
     }
     for (int32_t place : m_looseList)
         if (place > after) out->push_back(place);
-    std::sort(out->begin(), out->end());
+    if (out->size() > 1) std::sort(out->begin(), out->end());
 }
 
 void InstanceBroadPhase::Loosen(std::span<Instance* const> changed) {
     for (const Instance* inst : changed) {
-        auto at = FirstEntry(inst);
-        for (; at != m_byAddress.end() && at->first == inst; ++at) {
-            if (m_loose[size_t(at->second)]) continue;
-            m_loose[size_t(at->second)] = 1;
-            m_looseList.push_back(at->second);
-        }
+        ForPlaces(inst, [this](int32_t place) {
+            if (m_loose[size_t(place)]) return;
+            m_loose[size_t(place)] = 1;
+            m_looseList.push_back(place);
+        });
     }
 }
 
 void InstanceBroadPhase::Move(std::span<Instance* const> changed, const Instance* standIn, const int32_t* standInBox) {
     for (const Instance* inst : changed) {
-        auto at = FirstEntry(inst);
-        for (; at != m_byAddress.end() && at->first == inst; ++at) {
-            const int32_t place = at->second;
+        ForPlaces(inst, [&](int32_t place) {
             Reposition(place, inst == standIn ? standInBox : m_members[size_t(place)]->BoundingBox());
-        }
+        });
     }
 }
 
@@ -211,10 +263,12 @@ void InstanceBroadPhase::Reposition(int32_t place, const int32_t* b) {
     if (now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom) return;
     // Most moves stay within the cells they were in: there only the box
     // the cells keep changes.
-    if (InCells(now) && InCells(was) && SameCells(was, now)) {
-        ForCells(was, [place, &now](std::vector<Entry>& cell) {
-            for (Entry& e : cell)
-                if (e.place == place) e.box = now;
+    Span wasSpan, nowSpan;
+    if (CellsOf(was, &wasSpan) && CellsOf(now, &nowSpan) && wasSpan == nowSpan) {
+        ForCells(wasSpan, [&](const Cell& cell) {
+            Entry* first = m_entries.data() + cell.start;
+            for (Entry* e = first; e != first + cell.count; ++e)
+                if (e->place == place) e->box = now;
         });
         was = now;
         return;
@@ -222,4 +276,7 @@ void InstanceBroadPhase::Reposition(int32_t place, const int32_t* b) {
     Unplace(place);
     was = now;
     Place(place);
+    // Cells that grew left their old room behind, and cells left keep
+    // theirs: past twice what is held, all are packed again.
+    if (m_entries.size() > 2 * m_placed + 1024) LayOut();
 }

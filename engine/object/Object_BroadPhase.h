@@ -38,13 +38,30 @@ private:
     struct Box {
         int32_t left, top, right, bottom;
     };
-    bool CellRange(const Box& b, int64_t* c0, int64_t* r0, int64_t* c1, int64_t* r1) const;
-    // Whether the box is kept in cells (else in the wide list).
-    bool InCells(const Box& b) const;
-    // Whether two boxes kept in cells are in the same ones.
-    bool SameCells(const Box& a, const Box& b) const;
+    // Columns c0 to c1 of rows r0 to r1.
+    struct Span {
+        int64_t c0, r0, c1, r1;
+        bool operator==(const Span&) const = default;
+    };
+    // The cells a box meets, false when it meets none.
+    bool CellRange(const Box& b, Span* span) const;
+    // The cells of a box kept in cells; false for a box kept in the wide list.
+    bool CellsOf(const Box& b, Span* span) const;
+    bool InCells(const Box& b) const {
+        Span span;
+        return CellsOf(b, &span);
+    }
+    // A cell's members lie side by side in m_entries, with room for more
+    // after them: all cells in one block, so a search reads few lines.
+    struct Cell {
+        uint32_t start, count, capacity;
+    };
     template <typename Each>
-    void ForCells(const Box& b, Each&& each);
+    void ForCells(const Span& span, Each&& each);
+    // Room in cell for one more, moving its members to the end when full.
+    void Grow(Cell& cell);
+    // The cells' members side by side again, with no room left between them.
+    void LayOut();
     // The member at place takes box b, moving between cells when it must.
     void Reposition(int32_t place, const int32_t* b);
     void Place(int32_t place);
@@ -53,6 +70,9 @@ private:
     size_t AddressHash(const Instance* inst) const;
     // The first of inst's entries in m_byAddress, or its end.
     std::vector<std::pair<const Instance*, int32_t>>::const_iterator FirstEntry(const Instance* inst) const;
+    // Calls each with every place inst holds.
+    template <typename Each>
+    void ForPlaces(const Instance* inst, Each&& each);
 
     struct AddressSlot {
         const Instance* member;
@@ -63,6 +83,10 @@ private:
     std::vector<Instance*> m_members;
     std::vector<std::pair<const Instance*, int32_t>> m_byAddress; // sorted
     std::vector<AddressSlot> m_addressSlots;                      // a power of two long, half empty at least
+    // Members are named mostly in their order: the place after the last one
+    // found is tried first, when no member is held twice.
+    bool m_unique = true;
+    int32_t m_nextPlace = 0;
     std::vector<uint8_t> m_loose;
     std::vector<int32_t> m_looseList;
     std::vector<int32_t> m_wide; // too many cells or outside: offered to every search
@@ -72,7 +96,9 @@ private:
         int32_t place;
         Box box;
     };
-    std::vector<std::vector<Entry>> m_cells; // members in each cell, in no order
+    std::vector<Cell> m_cells;
+    std::vector<Entry> m_entries; // each cell's members, in no order
+    size_t m_placed = 0;          // entries held by the cells
     int64_t m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;
     int32_t m_shift = 0; // cells are 1 << m_shift wide and high
     int64_t m_columns = 0, m_rows = 0;

@@ -71,13 +71,13 @@ struct QueryGrids {
     const Instance* tried = nullptr; // the instance a question moved elsewhere, with its box where it stands
     const int32_t* triedBox = nullptr;
     std::unordered_map<int32_t, QueryGrid> byTarget; // all (-3) or an object index
+    QueryGrid* all = nullptr;                        // byTarget's all, the one place_free asks
     std::vector<int32_t> candidates;
 };
 
-QueryGrids& Grids() {
-    static QueryGrids grids;
-    return grids;
-}
+// Asked for several times by every query: no guard of a first use.
+QueryGrids s_grids;
+QueryGrids& Grids() { return s_grids; }
 
 void Rebuild(QueryGrid& grid, const void* list, size_t logged) {
     grid.list = list;
@@ -129,7 +129,8 @@ QueryGrid* GridFor(int32_t target) {
         }
         g.log.clear();
     }
-    QueryGrid& grid = g.byTarget[target];
+    if (target == TARGET_ALL && g.all == nullptr) g.all = &g.byTarget[TARGET_ALL];
+    QueryGrid& grid = target == TARGET_ALL ? *g.all : g.byTarget[target];
     if (grid.list != list || grid.version != g_InstanceListsVersion) {
         grid.members.clear();
         if (target == TARGET_ALL) {

@@ -438,6 +438,43 @@ TEST_F(EventTest, TheQueriesFindThroughTheirGridsWhatTheWalkFinds) {
     }
 }
 
+// A crowd that keeps moving from cell to cell: the grids' cells outgrow
+// their room again and again and are packed anew, and nothing is lost.
+TEST_F(EventTest, ACrowdWanderingFromCellToCellIsFoundAsTheWalkFindsIt) {
+    GameObject* wall = MakeObject(-1, MakeSprite(kBlock, false));
+    wall->m_flags |= OBJECT_FLAG_SOLID;
+    GameObject* crowd = MakeObject(-1, MakeSprite(kBlock, false));
+    uint32_t seed = 0;
+    auto next = [&](uint32_t n) { return ((seed = seed * 214013u + 2531011u) >> 16 & 0x7FFF) % n; };
+    auto play = [&](bool grids) {
+        Room_ClearActiveInstances(room);
+        Instance_SetIdCounter(100000);
+        Collision_UseQueryGrids(grids);
+        seed = 5;
+        std::vector<std::string> seen;
+        for (int32_t i = 0; i < 300; ++i) Add(wall, float(next(1000)), float(next(1000)));
+        for (int32_t i = 0; i < 700; ++i) Add(crowd, float(next(1000)), float(next(1000)));
+        for (int32_t step = 0; step < 30; ++step) {
+            for (ObjectInstanceNode* n = crowd->m_instances.first; n != nullptr; n = n->next) {
+                Instance* inst = n->value;
+                // Most of the crowd drifts towards the middle, so cells fill up.
+                const float dx = float(int32_t(next(41)) - 20) + (inst->x < 500 ? 6.0f : -6.0f);
+                const float dy = float(int32_t(next(41)) - 20) + (inst->y < 500 ? 6.0f : -6.0f);
+                inst->SetPosition(inst->x + dx, inst->y + dy);
+                Instance* met = Instance_Place(inst, inst->x + 2, inst->y, crowd->m_index);
+                seen.push_back(std::string(Place_Free(inst, inst->x, inst->y + 2) ? "f" : "s") + Id(inst) + ":" +
+                               (met != nullptr ? Id(met) : "-"));
+            }
+        }
+        Collision_UseQueryGrids(true);
+        return seen;
+    };
+    std::vector<std::string> walked = play(false);
+    EXPECT_EQ(play(true), walked);
+    EXPECT_GT(std::count_if(walked.begin(), walked.end(), [](const std::string& s) { return s[0] == 's'; }), 100);
+    EXPECT_GT(std::count_if(walked.begin(), walked.end(), [](const std::string& s) { return s.back() != '-'; }), 1000);
+}
+
 TEST_F(EventTest, AnInstanceTriedElsewhereIsFoundWhereItIs) {
     GameObject* wall = MakeObject(-1, MakeSprite(kBlock, false));
     for (int32_t i = 0; i < 100; ++i) Add(wall, float(i * 8), 500);
