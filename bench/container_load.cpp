@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -254,7 +255,7 @@ void StartToFirstFrame(benchmark::State& state, const std::string& file) {
     const std::string command = "vortane-headless -game " + file;
     KestrelonRunControl control{1, nullptr, FirstFrameEnded, file.c_str()};
     for (auto _ : state) {
-        if (std::getenv("VORTANE_BENCH_LOG") == nullptr) DebugConsole = &silent;
+        DebugConsole = &silent;
         const auto start = std::chrono::steady_clock::now();
         const int code = Kestrelon_Main(command.c_str(), &control);
         if (code != 0) {
@@ -280,6 +281,7 @@ void BM_StartToFirstFrameFourTimes(benchmark::State& state) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bigger.data()), std::streamsize(bigger.size()));
     StartToFirstFrame(state, file.string());
     state.counters["container_bytes"] = double(bigger.size());
+    // VORTANE_BENCH_KEEP leaves the container for timing the shipped program on it.
     if (std::getenv("VORTANE_BENCH_KEEP") == nullptr) std::filesystem::remove(file);
 }
 BENCHMARK(BM_StartToFirstFrameFourTimes)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
