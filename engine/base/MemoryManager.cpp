@@ -127,7 +127,9 @@ void* MemoryManager::Alloc(size_t size, const char* /*file*/, int /*line*/, bool
     if (size == 0) return nullptr;
     // The header holds the size in 31 bits; a larger block cannot be described.
     if (size > kSizeMask - kHeader) MemoryManager_OutOfMemory();
-    auto* raw = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    // A cleared block comes from calloc, whose large blocks are fresh pages
+    // the system zeroes only when first touched.
+    auto* raw = static_cast<unsigned char*>(clear ? std::calloc(1, size + kHeader) : std::malloc(size + kHeader));
     if (raw == nullptr) MemoryManager_OutOfMemory();
     auto* h = reinterpret_cast<MemoryBlockHeader*>(raw);
     h->size = static_cast<int32_t>(size);
@@ -135,7 +137,6 @@ void* MemoryManager::Alloc(size_t size, const char* /*file*/, int /*line*/, bool
     h->mark2 = kMark2;
     h->reserved = 0;
     void* p = raw + kHeader;
-    if (clear) std::memset(p, 0, size);
     s_total += static_cast<int64_t>(size);
     s_total2 += static_cast<int64_t>(size);
     ++s_count;

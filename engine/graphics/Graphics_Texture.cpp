@@ -40,7 +40,13 @@ const uint8_t* s_embedded = nullptr;
 // no one draws, not even the program's end.
 struct PendingPage {
     int32_t index = -1;
-    std::vector<uint8_t> data; // the image, kept for the decoder
+    // The image: in place in the game file, held for the decoder, or a copy
+    // of borrowed bytes.
+    const uint8_t* image = nullptr;
+    uint32_t size = 0;
+    bool held = false;
+    uint32_t serial = 0; // the game file's, when held
+    std::vector<uint8_t> copy;
     std::mutex mutex;
     std::condition_variable decoded;
     bool done = false;
@@ -48,6 +54,9 @@ struct PendingPage {
     uint32_t width = 0, height = 0;
 };
 std::vector<std::shared_ptr<PendingPage>> s_pending;
+// Pages whose decoding began when the header pass looked ahead, before their
+// rows were taken: the TXTR reader takes them over.
+std::vector<std::shared_ptr<PendingPage>> s_ahead;
 
 void Fill(int32_t index, DeviceTexture* texture, int32_t width, int32_t height, float texelWidth, float texelHeight);
 
@@ -226,6 +235,9 @@ void Texture_FlushAll() {
 }
 
 void Texture_FreeAll() {
+    // The look ahead's pages have no rows: the table emptied at the device's
+    // start keeps them for the walk, the end of the game drops them.
+    s_ahead.clear();
     DropPending();
     for (int32_t i = 0; i < s_count; ++i) {
         if (s_rows[i]->valid == ROW_USED) Texture_FreeDevice(s_rows[i]->texture);
@@ -284,16 +296,23 @@ int32_t Texture_ValueToIndex(double value) {
 
 namespace {
 
-// A row for a PNG page, its image decoding meanwhile.
-int32_t DecodeLater(const uint8_t* data, uint32_t size) {
+bool IsPNG(const uint8_t* data, uint32_t size) { return size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0; }
+
+// A PNG image decoding on a thread of its own; a copy made of borrowed bytes
+// unless copy is false, when only the game file's own bytes are taken (null
+// for others).
+std::shared_ptr<PendingPage> StartDecoding(const uint8_t* data, uint32_t size, bool copy) {
     auto page = std::make_shared<PendingPage>();
-    page->index = Texture_AllocEntry();
-    page->data.assign(data, data + size);
-    s_rows[page->index]->texture = nullptr;
-    s_rows[page->index]->valid = ROW_USED;
+    page->held = Runner_HoldContainer(data);
+    if (!page->held && !copy) return nullptr;
+    if (!page->held) page->copy.assign(data, data + size);
+    page->image = page->held ? data : page->copy.data();
+    page->size = size;
+    page->serial = Runner_ContainerSerial();
     std::thread([page] {
         uint32_t width = 0, height = 0, *pixels = nullptr;
-        if (!D3DX_DecodePNG(page->data.data(), static_cast<uint32_t>(page->data.size()), &width, &height, &pixels)) pixels = nullptr;
+        if (!D3DX_DecodePNG(page->image, page->size, &width, &height, &pixels)) pixels = nullptr;
+        if (page->held) Runner_LetContainerGo();
         std::lock_guard<std::mutex> lock(page->mutex);
         page->pixels.reset(pixels);
         page->width = width;
@@ -301,9 +320,48 @@ int32_t DecodeLater(const uint8_t* data, uint32_t size) {
         page->done = true;
         page->decoded.notify_all();
     }).detach();
+    return page;
+}
+
+// A row for a PNG page, its image decoding meanwhile: the decoding the look
+// ahead began for the same bytes, or a new one.
+int32_t DecodeLater(const uint8_t* data, uint32_t size) {
+    std::shared_ptr<PendingPage> page;
+    for (size_t i = 0; i < s_ahead.size() && page == nullptr; ++i) {
+        const PendingPage& ahead = *s_ahead[i];
+        if (ahead.image != data || ahead.size != size || ahead.serial != Runner_ContainerSerial()) continue;
+        page = std::move(s_ahead[i]);
+        s_ahead.erase(s_ahead.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (page == nullptr) page = StartDecoding(data, size, true);
+    page->index = Texture_AllocEntry();
+    s_rows[page->index]->texture = nullptr;
+    s_rows[page->index]->valid = ROW_USED;
     const int32_t index = page->index;
     s_pending.push_back(std::move(page));
     return index;
+}
+
+// The header pass's look at TXTR: each PNG page of the game file starts
+// decoding, so the pages are ready sooner once the walk takes their rows.
+// Nothing is refused here; records that do not read are left to the walk.
+bool DecodeAhead(const ContainerView& container, uint32_t payloadOffset, uint32_t payloadSize) {
+    s_ahead.clear();
+    std::vector<uint32_t> records;
+    CWadReader chunk(container, payloadOffset, payloadSize);
+    CWadReader whole(container);
+    // The pass stops at no refusal of the look ahead's own.
+    if (!chunk.List(payloadOffset, &records)) return Wad_ClearError(), true;
+    for (uint32_t record : records) {
+        uint32_t image;
+        if (!whole.U32(record + 4, &image)) return Wad_ClearError(), true;
+        if (image == 0 || image >= container.size) return true;
+        const uint8_t* data = container.base + image;
+        const uint32_t size = container.size - image;
+        if (!IsPNG(data, size)) continue;
+        if (std::shared_ptr<PendingPage> page = StartDecoding(data, D3DX_PNGLength(data, size), false)) s_ahead.push_back(std::move(page));
+    }
+    return true;
 }
 
 } // namespace
@@ -318,14 +376,15 @@ bool Texture_LoadChunk(const ContainerView& container, uint32_t payloadOffset, u
         uint32_t flags, image;
         if (!whole.U32(records[i], &flags) || !whole.U32(records[i] + 4, &image)) return false;
         if (image == 0 || image >= container.size) return Wad_Refuse(records[i] + 4, "texture image offset %u lies outside the container", image);
-        // The image runs at most to the container's end; a PNG page keeps
-        // only its own bytes for the decoder.
+        // The image runs at most to the container's end; a PNG page's
+        // decoder reads only its own bytes.
         const uint8_t* data = container.base + image;
         const uint32_t size = container.size - image;
-        const bool png = size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0;
+        const bool png = IsPNG(data, size);
         ids[i] = png && g_Graphics.device != nullptr ? DecodeLater(data, D3DX_PNGLength(data, size))
                                                      : Texture_CreateFromImage(data, size, flags);
     }
+    s_ahead.clear(); // pages the look ahead saw that the walk did not
     TPE_SetPageTextures(static_cast<int32_t>(ids.size()), ids.data());
     return true;
 }
@@ -404,6 +463,7 @@ void Texture_RegisterFunctions() {
 
 void Texture_Init() {
     Runner_SetChunkReader(WAD_PASS_WALK, "TXTR", Texture_LoadChunk, nullptr);
+    Runner_SetChunkReader(WAD_PASS_HEADER, "TXTR", DecodeAhead, nullptr);
     g_GraphicsHooks.clearTextureTable = Texture_ClearTable;
     g_SpriteGraphics.createTexture = SpriteCreateTexture;
     g_SpriteGraphics.freeTexture = SpriteFreeTexture;
@@ -413,6 +473,7 @@ void Texture_Init() {
 void Texture_End() {
     Texture_Shutdown();
     Runner_SetChunkReader(WAD_PASS_WALK, "TXTR", nullptr, nullptr);
+    Runner_SetChunkReader(WAD_PASS_HEADER, "TXTR", nullptr, nullptr);
     if (g_GraphicsHooks.clearTextureTable == Texture_ClearTable) g_GraphicsHooks.clearTextureTable = nullptr;
     if (g_SpriteGraphics.createTexture == SpriteCreateTexture) g_SpriteGraphics.createTexture = nullptr;
     if (g_SpriteGraphics.freeTexture == SpriteFreeTexture) g_SpriteGraphics.freeTexture = nullptr;

@@ -1,10 +1,12 @@
 #include "runner/Runner_Form.h"
 
 #include <climits>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,13 +42,27 @@ GameHeader DefaultHeader() {
 // ---------------------------------------------------------------- state
 
 // A file read whole into a memory-manager block, or borrowed bytes.
+// Readers on other threads (the texture pages' decoders) may hold the game
+// file's bytes; they are freed only once no reader holds them.
+std::mutex s_holdMutex;
+std::condition_variable s_holdEnded;
+int32_t s_holders = 0;
+uint32_t s_freed = 0; // game files freed so far
+
 struct LoadedFile {
     uint8_t* owned = nullptr;
     ContainerView view;
+    bool lasting = false; // read or carried by the program, not borrowed
 
     void Free() {
+        if (owned != nullptr) {
+            std::unique_lock<std::mutex> lock(s_holdMutex);
+            s_holdEnded.wait(lock, [] { return s_holders == 0; });
+        }
+        if (lasting) ++s_freed;
         MEM_FREE(owned);
         owned = nullptr;
+        lasting = false;
         view = ContainerView();
     }
     void Borrow(const uint8_t* data, uint32_t size) {
@@ -103,6 +119,9 @@ ChunkEntry s_header[] = {
     {"GEN7", false, READER_OWN, nullptr, nullptr}, {"GENL", false, READER_OWN, nullptr, nullptr},
     {"GEN8", false, READER_OWN, nullptr, nullptr}, {"STRG", false, READER_OWN, nullptr, nullptr},
     {"CODE", false, READER_SLOT, nullptr, nullptr}, {"VARI", false, READER_SLOT, nullptr, nullptr},
+    // A look ahead at the texture pages, whose images may be decoded from here
+    // on; the walk reads and checks the chunk.
+    {"TXTR", false, READER_SLOT, nullptr, nullptr},
 };
 
 ChunkEntry s_debugTable[] = {
@@ -266,6 +285,7 @@ bool ReadWholeFile(const char* path, LoadedFile* out) {
             uint8_t* data = static_cast<uint8_t*>(MEM_ALLOC(size_t(length) + 1, false));
             if (std::fread(data, 1, size_t(length), f) == size_t(length)) {
                 out->owned = data;
+                out->lasting = true;
                 out->view.base = data;
                 out->view.size = static_cast<uint32_t>(length);
                 ok = true;
@@ -452,6 +472,7 @@ bool RunnerLoadGame() {
     Runner_Log("Reading File %s\n", path.c_str());
     if (s_carried != nullptr) {
         s_game.Borrow(s_carried, s_carriedSize);
+        s_game.lasting = true;
     } else if (ReadWholeFile(path.c_str(), &s_game)) {
         Runner_Log("Loaded File %s\n", path.c_str());
     } else {
@@ -468,6 +489,20 @@ bool RunnerLoadGame() {
 void Runner_SetContainer(const uint8_t* data, uint32_t size) { s_game.Borrow(data, size); }
 
 const ContainerView& Runner_Container() { return s_game.view; }
+
+bool Runner_HoldContainer(const uint8_t* data) {
+    if (!s_game.lasting || data == nullptr || data < s_game.view.base || data >= s_game.view.base + s_game.view.size) return false;
+    std::lock_guard<std::mutex> lock(s_holdMutex);
+    ++s_holders;
+    return true;
+}
+
+uint32_t Runner_ContainerSerial() { return s_freed; }
+
+void Runner_LetContainerGo() {
+    std::lock_guard<std::mutex> lock(s_holdMutex);
+    if (--s_holders == 0) s_holdEnded.notify_all();
+}
 
 bool Runner_HeaderPass() {
     Wad_ClearError();
@@ -493,6 +528,8 @@ bool Runner_HeaderPass() {
         } else if (TagIs(c.tag, "VARI")) {
             Runner_Log("VARI_Load()\n");
             ok = CallReader(*e, v, c);
+        } else if (TagIs(c.tag, "TXTR")) {
+            if (e->reader != nullptr) e->reader(v, c.payload, c.size);
         } else {
             ok = Header_Pass(v, c);
         }

@@ -93,6 +93,14 @@ bool Runner_NoGameFile();
 // Uses data as the loaded container (not copied), as RunnerLoadGame would.
 void Runner_SetContainer(const uint8_t* data, uint32_t size);
 const ContainerView& Runner_Container();
+// For a reader on another thread: true, and the bytes at data kept until
+// Runner_LetContainerGo, when they lie in the game file the program read or
+// carries; false for borrowed bytes, which the reader must copy.
+bool Runner_HoldContainer(const uint8_t* data);
+void Runner_LetContainerGo();
+// Changes whenever a read or carried game file is let go, so bytes held from
+// an earlier one are not taken for the present one's at the same address.
+uint32_t Runner_ContainerSerial();
 
 // The header pass ("Get Resolution"): GEN8, STRG, CODE and VARI.
 bool Runner_HeaderPass();

@@ -1,8 +1,11 @@
 // The texture table, image decoding and the texture builtins over the recording device.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "FormKit.h"
+#include "FormKit_Settings.h"
 #include "FormKit_Sprites.h"
 #include "FormKit_Textures.h"
 #include "TextureTestSupport.h"
@@ -11,6 +14,7 @@
 #include "runner/Runner_Form.h"
 #include "platform/d3dx9/D3DX9_Texture.h"
 #include "runner/Runner_Wad.h"
+#include "shared/TestFolder.h"
 
 using namespace texturetest;
 
@@ -220,6 +224,46 @@ TEST_F(TextureTable, PagesDecodeMeanwhileAndADamagedOneKeepsItsRowEmpty) {
     Texture_GetDeviceTexture(0)->texture->UnlockRect(0);
     EXPECT_EQ(Page(), 2) << "the freed page's row is taken again, the damaged one's is not";
     EXPECT_EQ(Page(), 3);
+}
+
+// Pages of a game file the program read are decoded in place, from the
+// header pass's look at TXTR on, and the walk takes those decodings over; the
+// file is freed only once no decoder reads it. Borrowed bytes are not held.
+TEST_F(TextureTable, AGameFilesPagesDecodeInPlaceFromTheHeaderPassOn) {
+    FormTexture green, blue;
+    green.width = green.height = 64;
+    green.pixels.assign(64 * 64, 0xFF00FF00u);
+    blue.width = blue.height = 64;
+    blue.pixels.assign(64 * 64, 0xFF0000FFu);
+    CFormBuilder builder;
+    FormKit_WriteGEN8(builder, FormGameHeader{});
+    FormKit_WriteTXTR(builder, {green, blue});
+    std::vector<uint8_t> bytes = builder.Build();
+    const std::filesystem::path file = TestFolder("texture-pages") / "game.win";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    EXPECT_FALSE(Runner_HoldContainer(bytes.data())) << "borrowed bytes are copied, not held";
+
+    // The file freed while its pages may still be decoding: nothing reads it after.
+    Runner_SetGameFileName(file.c_str());
+    ASSERT_TRUE(RunnerLoadGame());
+    ASSERT_TRUE(Runner_HeaderPass()) << (Wad_Error() != nullptr ? Wad_Error() : "");
+    Runner_Form_Free();
+
+    Runner_SetGameFileName(file.c_str());
+    ASSERT_TRUE(RunnerLoadGame());
+    ASSERT_TRUE(Runner_HeaderPass());
+    const ContainerView& view = Runner_Container();
+    const uint32_t txtr = builder.PayloadOffset("TXTR");
+    ASSERT_TRUE(Texture_LoadChunk(view, txtr, view.size - txtr));
+    for (int32_t page : {0, 1}) {
+        D3DLOCKED_RECT locked;
+        ASSERT_NE(Texture_GetDeviceTexture(page), nullptr) << page;
+        ASSERT_EQ(Texture_GetDeviceTexture(page)->texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        EXPECT_EQ(static_cast<uint32_t*>(locked.pBits)[64 * 63 + 5], page == 0 ? 0xFF00FF00u : 0xFF0000FFu) << page;
+        Texture_GetDeviceTexture(page)->texture->UnlockRect(0);
+    }
+    Runner_Form_Free();
+    Runner_SetGameFileName(nullptr);
 }
 
 TEST_F(TextureTable, AnImageOffsetOutsideTheContainerIsRefused) {

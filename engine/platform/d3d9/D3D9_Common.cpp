@@ -156,7 +156,7 @@ std::vector<D3D9Level> D3D9_MakeLevels(D3DFORMAT format, uint32_t width, uint32_
         level.width = w;
         level.height = h;
         level.pitch = D3D9_FormatPitch(format, w);
-        if (withMemory) level.bits.assign(static_cast<size_t>(level.pitch) * D3D9_FormatRows(format, h), 0);
+        if (withMemory) level.bits.resize(static_cast<size_t>(level.pitch) * D3D9_FormatRows(format, h));
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
     }

@@ -2,6 +2,9 @@
 // resources and the vertex layouts read from formats and declarations.
 #pragma once
 
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/D3D9.h"
@@ -53,11 +56,36 @@ struct D3D9VertexLayout {
 D3D9VertexLayout D3D9_LayoutFromFVF(uint32_t fvf);
 D3D9VertexLayout D3D9_LayoutFromDeclaration(const std::vector<D3DVERTEXELEMENT9>& elements);
 
-// A block of memory per mip level.
+// Bytes that come zeroed from calloc, whose large blocks are fresh pages the
+// system zeroes only when first touched, so a level filled from an image is
+// written once, not cleared first. Only a vector's first growth may rely on
+// it: the bytes are left as they are, not cleared.
+template <class T>
+struct CZeroedAllocator {
+    using value_type = T;
+    CZeroedAllocator() = default;
+    template <class U>
+    CZeroedAllocator(const CZeroedAllocator<U>&) {}
+    T* allocate(size_t n) {
+        void* p = std::calloc(n, sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    bool operator==(const CZeroedAllocator&) const { return true; }
+};
+
+// A block of memory per mip level, zeroed when made.
 struct D3D9Level {
     uint32_t width = 0, height = 0;
     uint32_t pitch = 0;
-    std::vector<uint8_t> bits;
+    std::vector<uint8_t, CZeroedAllocator<uint8_t>> bits;
 };
 std::vector<D3D9Level> D3D9_MakeLevels(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels, bool withMemory);
 
