@@ -284,6 +284,8 @@ int32_t Texture_ValueToIndex(double value) {
 
 namespace {
 
+TexturePageDecoder s_pageDecoder = nullptr; // read where a page starts decoding, on the loading thread
+
 // A row for a PNG page, its image decoding meanwhile.
 int32_t DecodeLater(const uint8_t* data, uint32_t size) {
     auto page = std::make_shared<PendingPage>();
@@ -291,9 +293,9 @@ int32_t DecodeLater(const uint8_t* data, uint32_t size) {
     page->data.assign(data, data + size);
     s_rows[page->index]->texture = nullptr;
     s_rows[page->index]->valid = ROW_USED;
-    std::thread([page] {
+    std::thread([page, decode = s_pageDecoder != nullptr ? s_pageDecoder : D3DX_DecodePNG] {
         uint32_t width = 0, height = 0, *pixels = nullptr;
-        if (!D3DX_DecodePNG(page->data.data(), static_cast<uint32_t>(page->data.size()), &width, &height, &pixels)) pixels = nullptr;
+        if (!decode(page->data.data(), static_cast<uint32_t>(page->data.size()), &width, &height, &pixels)) pixels = nullptr;
         std::lock_guard<std::mutex> lock(page->mutex);
         page->pixels.reset(pixels);
         page->width = width;
@@ -307,6 +309,8 @@ int32_t DecodeLater(const uint8_t* data, uint32_t size) {
 }
 
 } // namespace
+
+void Texture_SetPageDecoder(TexturePageDecoder decoder) { s_pageDecoder = decoder; }
 
 bool Texture_LoadChunk(const ContainerView& container, uint32_t payloadOffset, uint32_t payloadSize) {
     std::vector<uint32_t> records;
