@@ -74,13 +74,15 @@ private:
         *pixels = out;
         return true;
     }
+    // Never destroyed: a page's decoding thread outlives its start, and may
+    // still run as the process exits.
     static std::mutex& Lock() {
-        static std::mutex lock;
-        return lock;
+        static auto* lock = new std::mutex;
+        return *lock;
     }
     static std::unordered_multimap<size_t, Page>& Pages() {
-        static std::unordered_multimap<size_t, Page> pages;
-        return pages;
+        static auto* pages = new std::unordered_multimap<size_t, Page>;
+        return *pages;
     }
     static size_t& Bytes() {
         static size_t bytes = 0;
