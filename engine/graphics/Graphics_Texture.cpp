@@ -296,6 +296,8 @@ int32_t Texture_ValueToIndex(double value) {
 
 namespace {
 
+TexturePageDecoder s_pageDecoder = nullptr; // read where a page starts decoding, on the loading thread
+
 bool IsPNG(const uint8_t* data, uint32_t size) { return size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0; }
 
 // A PNG image decoding on a thread of its own; a copy made of borrowed bytes
@@ -309,9 +311,9 @@ std::shared_ptr<PendingPage> StartDecoding(const uint8_t* data, uint32_t size, b
     page->image = page->held ? data : page->copy.data();
     page->size = size;
     page->serial = Runner_ContainerSerial();
-    std::thread([page] {
+    std::thread([page, decode = s_pageDecoder != nullptr ? s_pageDecoder : D3DX_DecodePNG] {
         uint32_t width = 0, height = 0, *pixels = nullptr;
-        if (!D3DX_DecodePNG(page->image, page->size, &width, &height, &pixels)) pixels = nullptr;
+        if (!decode(page->image, page->size, &width, &height, &pixels)) pixels = nullptr;
         if (page->held) Runner_LetContainerGo();
         std::lock_guard<std::mutex> lock(page->mutex);
         page->pixels.reset(pixels);
@@ -365,6 +367,8 @@ bool DecodeAhead(const ContainerView& container, uint32_t payloadOffset, uint32_
 }
 
 } // namespace
+
+void Texture_SetPageDecoder(TexturePageDecoder decoder) { s_pageDecoder = decoder; }
 
 bool Texture_LoadChunk(const ContainerView& container, uint32_t payloadOffset, uint32_t payloadSize) {
     std::vector<uint32_t> records;

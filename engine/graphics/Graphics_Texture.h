@@ -104,6 +104,13 @@ double Texture_PageEntryHandle(const TexturePageEntry* entry);
 
 // TXTR: the chunk reader; the page entries then point at the rows.
 bool Texture_LoadChunk(const ContainerView& container, uint32_t payloadOffset, uint32_t payloadSize);
+// Optional: what decodes a PNG page of TXTR, as D3DX_DecodePNG does (its
+// pixels freed with D3DX_FreePixels); null is D3DX_DecodePNG itself. It runs
+// on the pages' decoding threads, several at once. A process that loads the
+// same container again and again (the game's tests) keeps its pages decoded.
+using TexturePageDecoder = bool (*)(const void* data, uint32_t size, uint32_t* width, uint32_t* height,
+                                    uint32_t** pixels);
+void Texture_SetPageDecoder(TexturePageDecoder decoder);
 
 // The texture table's place in the engine: the TXTR reader, the device
 // hooks, the sprites' texture hooks; Shutdown frees every row.

@@ -25,6 +25,7 @@
 
 #include "LevelPlayKit.h"
 #include "shared/CallBuiltin.h"
+#include "shared/ProgramRun.h"
 
 inline const char* const kRoadSlotA = "Quill Brasswork/Vortane/SaveA.dat";
 
@@ -197,13 +198,17 @@ inline void ExpectProgramReplays(const RoadRun& run, const Road& road) {
     namespace fs = std::filesystem;
     ASSERT_TRUE(run.ok);
     const fs::path folder = TestFolder("road");
-    fs::remove_all(folder);
     const fs::path slot = folder / "appdata" / kRoadSlotA;
-    fs::create_directories(slot.parent_path());
-    PutRoadFiles(road, folder / "appdata");
-    std::ofstream(folder / "keys.txt") << KeyFileText(run.keys);
-    ASSERT_EQ(RunHeadlessProgram(folder, "--keys keys.txt --steps " + std::to_string(run.saved + 5)), 0)
-        << CTheGame::Read(folder / "log.txt");
+    const int code = RunProgramUntilLeakCheckHolds(
+        [&] {
+            fs::remove_all(folder);
+            fs::create_directories(slot.parent_path());
+            PutRoadFiles(road, folder / "appdata");
+            std::ofstream(folder / "keys.txt") << KeyFileText(run.keys);
+            return RunHeadlessProgram(folder, "--keys keys.txt --steps " + std::to_string(run.saved + 5));
+        },
+        folder / "log.txt");
+    ASSERT_EQ(code, 0) << CTheGame::Read(folder / "log.txt");
     EXPECT_EQ(CTheGame::Read(slot), run.save) << "byte for byte";
 }
 

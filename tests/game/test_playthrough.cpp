@@ -95,6 +95,17 @@ fs::path ProgramFolder(bool withSave) {
     return folder;
 }
 
+// The built program run in the folder, made anew for each run as
+// ProgramFolder makes it: its exit code.
+int RunProgramIn(const fs::path& folder, bool withSave, const std::string& arguments) {
+    return RunProgramUntilLeakCheckHolds(
+        [&] {
+            ProgramFolder(withSave);
+            return RunHeadlessProgram(folder, arguments);
+        },
+        folder / "log.txt");
+}
+
 // The new game's road: the title screen after the logo, File A picked, the
 // crawl sped by Shift, the first cut-scene with its line read, the
 // tutorial, the town and its balloon, and the world map, which saves the
@@ -308,16 +319,17 @@ TEST(Playthrough, ASavedFileGoesFromTheTitleThroughTheFirstLevelToThePrizeAndThe
 
 // The built program, given a key file, saves File A as the harness did after
 // `saved` steps, byte for byte.
-void ExpectProgramSaves(const fs::path& folder, const std::string& keys, int64_t saved, const std::string& save) {
+void ExpectProgramSaves(bool withSave, const std::string& keys, int64_t saved, const std::string& save) {
     ASSERT_GT(saved, 0);
+    const fs::path folder = ProgramFolder(withSave);
     const std::string arguments = "--keys " + ShellQuoted((kKeys / keys).string()) + " --steps " + std::to_string(saved + 5);
-    ASSERT_EQ(RunHeadlessProgram(folder, arguments), 0) << CTheGame::Read(folder / "log.txt");
+    ASSERT_EQ(RunProgramIn(folder, withSave, arguments), 0) << CTheGame::Read(folder / "log.txt");
     EXPECT_EQ(CTheGame::Read(folder / "appdata" / kSlotA), save) << "byte for byte";
 }
 
 TEST(Playthrough, TheProgramReplaysTheLevelToTheSameSave) {
     const LevelRun& run = LevelRoad();
-    ExpectProgramSaves(ProgramFolder(true), "playthrough-level.txt", run.saved, run.save);
+    ExpectProgramSaves(true, "playthrough-level.txt", run.saved, run.save);
 }
 
 // The built program, given the new game's key file and an empty data
@@ -325,7 +337,7 @@ TEST(Playthrough, TheProgramReplaysTheLevelToTheSameSave) {
 TEST(Playthrough, TheProgramReplaysTheNewGameToTheSameSave) {
     const NewGameRun& run = NewGameRoad();
     ASSERT_FALSE(run.save.empty());
-    ExpectProgramSaves(ProgramFolder(false), "playthrough-newgame.txt", run.saved, run.save);
+    ExpectProgramSaves(false, "playthrough-newgame.txt", run.saved, run.save);
 }
 
 // The program's picture of the new game's first cut-scene line is the
@@ -347,7 +359,7 @@ TEST(Playthrough, TheProgramShowsTheNewGamesCutSceneAsTheHarnessDoes) {
     const fs::path folder = ProgramFolder(false);
     const std::string arguments = "--keys " + ShellQuoted((kKeys / "playthrough-newgame.txt").string()) + " --steps " +
                                   std::to_string(step) + " --png cutscene.png";
-    ASSERT_EQ(RunHeadlessProgram(folder, arguments), 0) << CTheGame::Read(folder / "log.txt");
+    ASSERT_EQ(RunProgramIn(folder, false, arguments), 0) << CTheGame::Read(folder / "log.txt");
     const Picture program = ReadPng(folder / "cutscene.png");
     ASSERT_EQ(program.width, shown.width) << CTheGame::Read(folder / "log.txt");
     ASSERT_EQ(program.height, shown.height);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "shared/PngFile.h"
+#include "shared/ProgramRun.h"
 #include "shared/TestFolder.h"
 
 namespace {
@@ -34,9 +35,13 @@ RunResult RunRoomPic(const fs::path& folder, const std::string& arguments) {
     const std::string command = "cd " + Quote(folder.string()) + " && XDG_DATA_HOME=" +
                                 Quote((folder / "appdata").string()) + " " + Quote(VORTANE_ROOMPIC_PROGRAM) + " " +
                                 arguments + " >log.txt 2>&1";
-    const int status = std::system(command.c_str());
     RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exitCode = RunProgramUntilLeakCheckHolds(
+        [&] {
+            const int status = std::system(command.c_str());
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        },
+        folder / "log.txt");
     std::ifstream in(folder / "log.txt");
     std::stringstream text;
     text << in.rdbuf();

@@ -23,8 +23,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -41,6 +43,7 @@
 #include "Manifest_Container.h"
 #include "code/Code_CompiledTable.h"
 #include "gamekit/GameKit.h"
+#include "graphics/Graphics_Texture.h"
 #include "io/IO_Window.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
@@ -54,6 +57,7 @@
 #include "runner/Kestrelon.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Wiring.h"
+#include "shared/KeptLoad.h"
 #include "sound/Audio_Main.h"
 #include "sound/Audio_Sound.h"
 
@@ -160,13 +164,7 @@ public:
         m_table = table;
         LogEventsOfTable();
         m_path = (m_folder.empty() ? TempFolder() : m_folder) + "/harness_" + std::to_string(getpid()) + ".win";
-        FILE* f = std::fopen(m_path.c_str(), "wb");
-        if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-            if (f != nullptr) std::fclose(f);
-            m_error = "cannot write " + m_path;
-            return false;
-        }
-        std::fclose(f);
+        if (!CKeptContainer::Place(bytes, m_path, TempFolder(), m_error)) return false;
 
         Win32_SetHeadless(true);
         D3D9_SetBackend(m_backend);
@@ -174,6 +172,7 @@ public:
         Audio_SetVoiceObserver(&VoiceNoted);
         Run_SetPacing(false);
         Runner_WireModules();
+        Texture_SetPageDecoder(&CKeptPages::Decode);
         m_running = true;
         s_live = this;
         if (const char* missing = Runner_MissingService()) {
@@ -237,6 +236,7 @@ public:
             Platform_PostQuit();
             Runner_FreeAll();
             GameKit_Uninstall();
+            Texture_SetPageDecoder(nullptr);
             OpenAL_UseDevice(OPENAL_DEVICE_DEFAULT);
             m_running = false;
         }
@@ -320,8 +320,10 @@ private:
 
     static std::string TempFolder() {
         const char* t = std::getenv("VORTANE_TEST_TMP");
-        std::string dir = t != nullptr ? t : "/tmp";
-        return std::system(("mkdir -p '" + dir + "'").c_str()) == 0 ? dir : "/tmp";
+        const std::string dir = t != nullptr ? t : "/tmp";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        return !ec ? dir : "/tmp";
     }
 
     bool Build(std::vector<uint8_t>& bytes) {

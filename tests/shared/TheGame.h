@@ -49,21 +49,12 @@ public:
         for (const auto& entry : fs::directory_iterator(VORTANE_MUSIC_STREAMS))
             if (entry.path().extension() == ".ogg") fs::create_symlink(entry.path(), folder / entry.path().filename());
 
-        const fs::path game = VORTANE_GAME_DIR;
-        std::vector<ManifestFile> files;
-        for (const auto& entry : fs::directory_iterator(game / "manifest"))
-            if (entry.path().extension() == ".txt") files.push_back({entry.path().filename().string(), Read(entry.path())});
-        std::vector<std::string> errors;
-        if (!Manifest_Read(files, manifest, errors)) ADD_FAILURE() << errors.front();
-        const std::string list = Read(game / "codes.txt");
-        if (!Manifest_ListedCodes(manifest, list, "codes.txt", build.listedCodes, errors)) ADD_FAILURE() << errors.front();
+        const Sources& game = TheSources();
+        if (!game.error.empty()) ADD_FAILURE() << game.error;
+        manifest = game.manifest;
+        build = game.build;
         // The test's own codes come after every number the game's codes take.
         for (const ManifestCode& c : manifest.codes) m_firstOwnRow = std::max(m_firstOwnRow, c.number + 1);
-        build.glyphFont = VORTANE_GLYPH_FONT;
-        for (const auto& entry : fs::directory_iterator(game / "rooms"))
-            if (entry.path().extension() == ".txt") build.roomTexts[entry.path().stem().string()] = Read(entry.path());
-        for (const auto& entry : fs::directory_iterator(game / "shaders"))
-            if (entry.path().extension() == ".fsh") build.shaderFragments[entry.path().stem().string()] = Read(entry.path());
 
         m_previousDialogs = Dialog_GetProvider();
         Dialog_SetProvider(&dialogs);
@@ -187,6 +178,36 @@ public:
     std::filesystem::path folder, appdata;
 
 private:
+    // The game's manifest, code list, rooms and shaders as its files give
+    // them, read once a process: a case changes its own copy.
+    struct Sources {
+        Manifest manifest;
+        ManifestBuild build;
+        std::string error; // the first, where the files do not read
+    };
+    static const Sources& TheSources() {
+        static const Sources sources = ReadSources();
+        return sources;
+    }
+    static Sources ReadSources() {
+        namespace fs = std::filesystem;
+        Sources s;
+        const fs::path game = VORTANE_GAME_DIR;
+        std::vector<ManifestFile> files;
+        for (const auto& entry : fs::directory_iterator(game / "manifest"))
+            if (entry.path().extension() == ".txt") files.push_back({entry.path().filename().string(), Read(entry.path())});
+        std::vector<std::string> errors;
+        if (!Manifest_Read(files, s.manifest, errors) ||
+            !Manifest_ListedCodes(s.manifest, Read(game / "codes.txt"), "codes.txt", s.build.listedCodes, errors))
+            s.error = errors.empty() ? "the game's manifest does not read" : errors.front();
+        s.build.glyphFont = VORTANE_GLYPH_FONT;
+        for (const auto& entry : fs::directory_iterator(game / "rooms"))
+            if (entry.path().extension() == ".txt") s.build.roomTexts[entry.path().stem().string()] = Read(entry.path());
+        for (const auto& entry : fs::directory_iterator(game / "shaders"))
+            if (entry.path().extension() == ".fsh") s.build.shaderFragments[entry.path().stem().string()] = Read(entry.path());
+        return s;
+    }
+
     SavedVariable m_xdg{"XDG_DATA_HOME"};
     std::deque<std::string> m_names; // the test's own codes, after the game's rows
     std::vector<void*> m_functions;
