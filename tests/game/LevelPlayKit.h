@@ -48,12 +48,13 @@ public:
 
     // Starts a new game in File A on the world map with the place known and
     // the balloon on its panel at (x, y), and enters the place as the player
-    // does, with Shift: true once the game is in the place's room.
-    bool EnterFromMap(const char* place, double x, double y, const std::string& room) {
+    // does, with Shift: true once the game is in the place's room. A place
+    // known as 2 has had its cut-scene seen.
+    bool EnterFromMap(const char* place, double x, double y, const std::string& room, double known = 1) {
         if (!game.Start()) return false;
         NewGame(game);
         SetGlobal(gvar_file, 0);
-        DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), place, 1);
+        DsMap_AddReal(int32_t(CTheGame::Global(gvar_worldmap)), place, known);
         SetGlobal(gvar_balloonx, x);
         SetGlobal(gvar_balloony, y);
         kb_room_goto(nullptr, nullptr, KR(rmMapScreen));

@@ -1,10 +1,11 @@
 // The third world's last level, VORTANE HORIZON: each room starts cleanly;
 // in the hidden loop room a run at the ramp goes round walls and ceiling
-// through the coins, and its switch shows the hidden door; the key scripts
-// play from the world map's panel through Rasko's cut-scene, the shoe ride,
-// three wall runs and the star's power to the lightning bolt and back to
-// the map, and the built program replays that road to the same save; each
-// room shows the level on the headless device.
+// through the coins, and its switch shows the hidden locked door that the
+// key opens; the key scripts play from the world map's panel through
+// Rasko's cut-scene, the shoe ride, three wall runs and the star's power to
+// the lightning bolt and back to the map, and the built program replays
+// that road to the same save; each room shows the level on the headless
+// device.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -39,9 +40,8 @@ int32_t CoinsIn(CTheGame& game, double left, double top, double right, double bo
 
 // In the hidden loop room over the arena, a run at its ramp goes up the
 // right wall, along the ceiling and down the left wall, through every coin
-// of the loop, and the hero comes out running the way he went in. Its red
-// switch, jumped on, shows the hidden door, which leads on.
-TEST(VortaneHorizon, TheHiddenRoomsLoopRunsRoundThroughItsCoinsAndItsSwitchShowsTheDoor) {
+// of the loop, and the hero comes out running the way he went in.
+TEST(VortaneHorizon, TheHiddenRoomsLoopRunsRoundThroughItsCoins) {
     CLevelPlay play;
     ASSERT_TRUE(play.Enter("rmVortaneHorizon")) << play.game.harness.Error();
     SetVar(play.Hero(), kv_x, 1480); // on the loop room's floor, by its entry
@@ -67,20 +67,76 @@ TEST(VortaneHorizon, TheHiddenRoomsLoopRunsRoundThroughItsCoinsAndItsSwitchShows
     ASSERT_NE(play.Hero(), nullptr);
     EXPECT_GT(Var(play.Hero(), kv_hspeed), 2.9) << "out running the way he went in";
     EXPECT_EQ(Var(play.Hero(), kv_visible), 1);
+    EXPECT_GT(CTheGame::Global(gvar_hp), 0);
+}
 
-    Instance* door = play.game.First(kr_obj_door_hidden);
-    ASSERT_NE(door, nullptr);
-    EXPECT_EQ(Var(door, kv_visible), 0) << "hidden until the switch";
-    EXPECT_EQ(kb_position_meeting(door, door, Var(door, kv_x), Var(door, kv_y), KR(obj_warpnextroom)), 1)
+// The loop room's door, played from the room's entry by its key script: it
+// stays unseen until the red switch shows it; shown, it stays locked until
+// the key carried from the loop's foot touches it, and then a hidden door
+// stands in its place, shown, that leads on to the prize room.
+TEST(VortaneHorizon, TheLoopRoomsLockedDoorShowsForTheSwitchAndOpensForTheKey) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.EnterFromMap("VORTANE HORIZON", 192, 16, "rmVortaneHorizon", 2)) << play.game.harness.Error();
+    Instance* locked = play.game.First(kr_obj_door_hidden_locked);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(kb_position_meeting(locked, locked, Var(locked, kv_x), Var(locked, kv_y), KR(obj_warpnextroom)), 1)
         << "it leads on to the prize room";
-    play.game.harness.Key(play.game.harness.StepsRun(), kKeyRight, false);
-    play.game.harness.Key(play.game.harness.StepsRun(), kKeyCtrl, false);
-    play.game.harness.Step(60);
+    const int32_t level = play.game.manifest.Find("room", "rmVortaneHorizon");
+    bool carried = false, hiddenTillTheSwitch = true, shownLocked = false, opened = false, shownOpen = false;
+    ASSERT_TRUE(play.Play("rmVortaneHorizon-door", "rmVortaneHorizonB", 1500, [&](int64_t) {
+        Instance* key = play.game.First(kr_obj_key);
+        Instance* door = play.game.First(kr_obj_door_hidden_locked);
+        Instance* hero = play.Hero();
+        const bool pressed = Var(play.game.harness.First(Object(play.game, "obj_eswitch_red")), kv_image_index) == 1;
+        if (key && hero && CTheGame::Slot(hero, KSLOT(holding)) != 0) carried = true;
+        if (door && !pressed && Var(door, kv_visible) != 0) hiddenTillTheSwitch = false;
+        if (door && pressed && Var(door, kv_visible) == 1) shownLocked = true;
+        Instance* open = play.game.First(kr_obj_door_hidden);
+        if (open && !opened && CurrentRoom() == level) {
+            opened = true;
+            EXPECT_EQ(door, nullptr) << "the locked door made way for it";
+            EXPECT_EQ(key, nullptr) << "the key is spent on the door";
+            EXPECT_TRUE(carried && shownLocked) << "opened by the key carried there, once shown";
+            EXPECT_EQ(hero ? CTheGame::Slot(hero, KSLOT(holding)) : 0, 0) << "the hero's hands are empty";
+        }
+        if (open) shownOpen = shownOpen || Var(open, kv_visible) == 1;
+    }));
+    EXPECT_TRUE(hiddenTillTheSwitch) << "unseen until the switch";
+    EXPECT_TRUE(shownLocked) << "the switch shows it, still locked";
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(shownOpen) << "the door the key leaves stands shown";
+}
+
+// A key dropped through the unseen doorway falls through it and stays; once
+// the switch, jumped on, shows the door, the key dropped again opens it.
+TEST(VortaneHorizon, AKeyDroppedThroughTheDoorwayOpensItOnlyOnceShown) {
+    CLevelPlay play;
+    ASSERT_TRUE(play.Enter("rmVortaneHorizon")) << play.game.harness.Error();
+    SetVar(play.Hero(), kv_x, 1480); // on the loop room's floor, by its entry
+    SetVar(play.Hero(), kv_y, 144);
+    play.game.harness.Step(5);
+    Instance* key = play.game.First(kr_obj_key);
+    ASSERT_NE(key, nullptr);
+    const auto drop = [&] {
+        SetVar(key, kv_x, 1552);
+        SetVar(key, kv_y, 120);
+    };
+    drop();
+    play.game.harness.Step(30);
+    EXPECT_NE(play.game.First(kr_obj_key), nullptr) << "the key stays";
+    EXPECT_NE(play.game.First(kr_obj_door_hidden_locked), nullptr) << "the unseen door stays locked";
     SetVar(play.Hero(), kv_x, 1528); // over the switch
     SetVar(play.Hero(), kv_y, 100);
-    for (int32_t i = 0; i < 60 && Var(door, kv_visible) == 0; ++i) play.game.harness.Step(1);
-    EXPECT_EQ(Var(door, kv_visible), 1) << "the switch shows the hidden door";
-    EXPECT_GT(CTheGame::Global(gvar_hp), 0);
+    Instance* locked = play.game.First(kr_obj_door_hidden_locked);
+    for (int32_t i = 0; i < 60 && Var(locked, kv_visible) == 0; ++i) play.game.harness.Step(1);
+    ASSERT_EQ(Var(locked, kv_visible), 1) << "the switch shows it";
+    drop();
+    for (int32_t i = 0; i < 30 && play.game.First(kr_obj_door_hidden) == nullptr; ++i) play.game.harness.Step(1);
+    EXPECT_EQ(play.game.First(kr_obj_key), nullptr);
+    EXPECT_EQ(play.game.First(kr_obj_door_hidden_locked), nullptr);
+    Instance* door = play.game.First(kr_obj_door_hidden);
+    ASSERT_NE(door, nullptr) << "shown, it opens for the key lying there";
+    EXPECT_EQ(Var(door, kv_visible), 1);
 }
 
 // The road from the world map, the balloon on the panel of the place before

@@ -43,6 +43,7 @@ const std::map<std::string, std::string> kMadeBy = {
     {"obj_daskfire", "obj_skaldor"},
     {"obj_daskhammer", "obj_bolvaster"},
     {"obj_deadpelko", "obj_pelko"},
+    {"obj_door_hidden", "obj_key"},
     {"obj_doorpelko", "obj_door"},
     {"obj_enemy_dead", "obj_skorv"},
     {"obj_enemy_eaten", "obj_tounge"},
@@ -118,9 +119,7 @@ const std::map<std::string, std::string> kReasons = {
 // Written objects that no room places yet, though a player should meet
 // them: each is listed as awaiting its room, and must leave this list once
 // a room places it.
-const std::set<std::string> kAwaitingARoom = {
-    "obj_door_hidden_locked",
-};
+const std::set<std::string> kAwaitingARoom = {};
 
 // The room files' placements: a legend's object wherever a row uses its
 // character, and every instance line.
