@@ -51,6 +51,14 @@ void Bump(CLevelPlay& play) {
 }
 
 // Steps until the hero comes out of a pipe again (at most 400 steps): where.
+// The coins left on the row at y from x left up to (not at) right.
+size_t CoinsOnARow(CLevelPlay& play, double y, double left, double right) {
+    size_t n = 0;
+    for (Instance* c : play.game.harness.Instances(KR(obj_coin)))
+        n += Var(c, kv_y) == y && Var(c, kv_x) >= left && Var(c, kv_x) < right;
+    return n;
+}
+
 std::pair<double, double> RideOut(CLevelPlay& play) {
     for (int32_t t = 0; t < 400 && play.game.First(kr_obj_warppelko) == nullptr; ++t) play.game.harness.Step(1);
     for (int32_t t = 0; t < 400 && play.game.First(kr_obj_warppelko) != nullptr; ++t) play.game.harness.Step(1);
@@ -130,11 +138,7 @@ TEST(KaleidoscopeNetwork, TheTowersBlockTurnsItsArrowsApart) {
 TEST(KaleidoscopeNetwork, TheCannonByTheDoorShootsItsRiderUpToTheHighLedge) {
     CLevelPlay play;
     ASSERT_TRUE(play.Enter("rmKaleidoscopeNetworkB")) << play.game.harness.Error();
-    const auto ledgeCoins = [&] {
-        size_t n = 0;
-        for (Instance* c : play.game.harness.Instances(KR(obj_coin))) n += Var(c, kv_y) == 80 && Var(c, kv_x) >= 1360;
-        return n;
-    };
+    const auto ledgeCoins = [&] { return CoinsOnARow(play, 80, 1360, 1e9); };
     ASSERT_EQ(ledgeCoins(), 5u);
     CannonShot shot;
     size_t left = 5;
@@ -204,12 +208,7 @@ TEST(KaleidoscopeNetwork, TheHallsBlockUnlocksTheWestGateThatLetsTheHeroOutButNo
 TEST(KaleidoscopeNetwork, TheSecondWaysBlowPipesPressTheHeroDownAndCarryHimBothWays) {
     CLevelPlay play;
     ASSERT_TRUE(play.Enter("rmKaleidoscopeNetworkB")) << play.game.harness.Error();
-    const auto ledgeCoins = [&] {
-        size_t n = 0;
-        for (Instance* c : play.game.harness.Instances(KR(obj_coin)))
-            n += Var(c, kv_y) == 128 && Var(c, kv_x) >= 832 && Var(c, kv_x) < 1040;
-        return n;
-    };
+    const auto ledgeCoins = [&] { return CoinsOnARow(play, 128, 832, 1040); };
     ASSERT_EQ(ledgeCoins(), 6u);
     const auto in = [](Instance* h, double left, double top, double right, double bottom) {
         return Var(h, kv_x) >= left && Var(h, kv_x) <= right && Var(h, kv_y) >= top && Var(h, kv_y) <= bottom;
